@@ -1,0 +1,32 @@
+// The hook through which the host gets control while the program runs. The program has one
+// thread and never yields, so every keyboard poll, mouse read, file access and printer write
+// passes through here: the terminal host reads terminal input, presents the visible page and
+// notices signals; a test's headless host delivers the next scripted event.
+#pragma once
+
+namespace qm {
+
+// Abstract so tests can script the PC's surroundings. The real one is host/TerminalHost.
+class Host {
+ public:
+  virtual ~Host() = default;
+
+  // The program looked for a key (keyboard queue) and found none waiting; typed keys, mouse
+  // motion and button changes should be delivered now. Called once per empty keyboard poll.
+  virtual void OnKeyPoll() = 0;
+
+  // The program read the mouse driver.
+  virtual void OnMouseRead() {}
+
+  // The program is doing work (a record read, a printer write): a chance to present the screen
+  // without waiting for the next key poll.
+  virtual void OnWork() {}
+};
+
+// A host that does nothing: a PC with nobody at it.
+class IdleHost final : public Host {
+ public:
+  void OnKeyPoll() override {}
+};
+
+}  // namespace qm

@@ -1,0 +1,40 @@
+// The host's file system as the DOS file services need it: host paths, host names, and
+// std::errc for failures (DosFiles turns those into DOS messages through one table).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <system_error>
+#include <vector>
+
+namespace qm {
+
+// Abstract so the DOS layer can be tested over a fake; the real one is host/PosixFileSystem.
+class HostFileSystem {
+ public:
+  using Handle = int;
+
+  struct DirectoryEntry {
+    std::string name;
+    bool isDirectory = false;
+  };
+
+  virtual ~HostFileSystem() = default;
+
+  // Each call returns an empty error_code on success.
+  virtual std::error_code IsDirectory(const std::string& path, bool& isDirectory) = 0;
+  virtual std::error_code ListDirectory(const std::string& path,
+                                        std::vector<DirectoryEntry>& entries) = 0;
+  // Opens an existing file for reading; with createIfMissing, a missing file is created empty.
+  virtual std::error_code OpenForReading(const std::string& path, bool createIfMissing,
+                                         Handle& handle) = 0;
+  virtual std::error_code ReadAt(Handle handle, int64_t offset, void* buffer, size_t length,
+                                 size_t& bytesRead) = 0;
+  // Creates the file, or truncates an existing one, for writing.
+  virtual std::error_code CreateForWriting(const std::string& path, Handle& handle) = 0;
+  virtual std::error_code Write(Handle handle, const void* data, size_t length) = 0;
+  virtual std::error_code Close(Handle handle) = 0;
+};
+
+}  // namespace qm
