@@ -3,7 +3,7 @@
 #include <atomic>
 #include <unistd.h>
 
-#include "host/posix_file_system.h"
+#include "host/files/posix_file_system.h"
 #include "platform/code_page_437.h"
 #include "platform/run_error.h"
 
