@@ -43,6 +43,7 @@ class PtyTerminal {
   std::pair<int, int> Cursor() const;
   bool CursorVisible() const { return cursorVisible_; }
   bool AltScreen() const { return altScreen_; }
+  bool SawAltScreen() const { return sawAltScreen_; }  // ever, since the start
   int MouseMode() const { return mouseMode_; }  // VTERM_PROP_MOUSE_*
   size_t BytesReceived() const { return bytesReceived_; }
 
@@ -69,6 +70,7 @@ class PtyTerminal {
   std::optional<int> exitStatus_;
   bool cursorVisible_ = true;
   bool altScreen_ = false;
+  bool sawAltScreen_ = false;
   int mouseMode_ = VTERM_PROP_MOUSE_NONE;
   size_t bytesReceived_ = 0;
 };

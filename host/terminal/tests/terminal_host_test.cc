@@ -30,6 +30,14 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
+// The probe has shown its first screen whole: the cursor is placed last.
+bool WaitForProbe(PtyTerminal& terminal) {
+  return terminal.WaitFor([&] {
+    return terminal.RowText(kMouseRow).find("mouse") != std::string::npos &&
+           terminal.Cursor() == std::pair{22, 5} && terminal.CursorVisible();
+  });
+}
+
 class TerminalHostTest : public ::testing::Test {
  protected:
   void StartProbe(std::vector<std::string> arguments = {},
@@ -37,7 +45,7 @@ class TerminalHostTest : public ::testing::Test {
                   const std::vector<std::string>& environment = {"LC_ALL=C.UTF-8"}) {
     arguments.insert(arguments.begin(), TERMINAL_PROBE);
     terminal.Start(arguments, term, environment);
-    ASSERT_TRUE(terminal.WaitForText(kMouseRow, "mouse")) << "the probe never showed its screen";
+    ASSERT_TRUE(WaitForProbe(terminal)) << "the probe never showed its screen";
   }
 
   // Sends the bytes and waits until the key row lists exactly these codes.
@@ -59,7 +67,7 @@ TEST_F(TerminalHostTest, ShowsEveryCodePage437Glyph) {
     SCOPED_TRACE(locale);
     PtyTerminal run;
     run.Start({TERMINAL_PROBE}, "xterm-256color", {locale});
-    ASSERT_TRUE(run.WaitForText(kMouseRow, "mouse"));
+    ASSERT_TRUE(WaitForProbe(run));
     for (int code = 0; code < 256; ++code) {
       SCOPED_TRACE(code);
       const VTermScreenCell cell = run.CellAt(1 + code / 32, 1 + code % 32);
@@ -90,7 +98,7 @@ TEST_F(TerminalHostTest, ShowsAllColourPairs) {
     SCOPED_TRACE(c.term);
     PtyTerminal run;
     run.Start({TERMINAL_PROBE}, c.term);
-    ASSERT_TRUE(run.WaitForText(kMouseRow, "mouse"));
+    ASSERT_TRUE(WaitForProbe(run));
     for (int background = 0; background < 8; ++background) {
       for (int foreground = 0; foreground < 16; ++foreground) {
         SCOPED_TRACE(std::to_string(foreground) + " on " + std::to_string(background));
@@ -124,9 +132,10 @@ TEST_F(TerminalHostTest, CursorFollowsThePc) {
   EXPECT_TRUE(terminal.CursorVisible());
   terminal.Send("\x1bOQ");  // F2: hide
   EXPECT_TRUE(terminal.WaitFor([&] { return !terminal.CursorVisible(); }));
-  terminal.Send("\x1bOQ");  // F2: show
-  EXPECT_TRUE(terminal.WaitFor([&] { return terminal.CursorVisible(); }));
-  EXPECT_EQ(terminal.Cursor(), (std::pair{22, 5}));
+  terminal.Send("\x1bOQ");  // F2: show, where it was
+  EXPECT_TRUE(terminal.WaitFor([&] {
+    return terminal.CursorVisible() && terminal.Cursor() == std::pair{22, 5};
+  }));
 }
 
 TEST_F(TerminalHostTest, DecodesKeys) {
@@ -209,7 +218,7 @@ TEST_F(TerminalHostTest, GivesTheTerminalBackOnEveryWayOut) {
     SCOPED_TRACE(c.how);
     PtyTerminal run;
     run.Start({TERMINAL_PROBE});
-    ASSERT_TRUE(run.WaitForText(kMouseRow, "mouse"));
+    ASSERT_TRUE(WaitForProbe(run));
     EXPECT_TRUE(run.AltScreen());
     EXPECT_EQ(run.MouseMode(), VTERM_PROP_MOUSE_MOVE);
     EXPECT_FALSE(run.Modes().c_lflag & ECHO);
@@ -228,6 +237,32 @@ TEST_F(TerminalHostTest, GivesTheTerminalBackOnEveryWayOut) {
     EXPECT_TRUE(modes.c_lflag & ECHO);
     EXPECT_TRUE(modes.c_lflag & ICANON);
     EXPECT_TRUE(modes.c_iflag & ICRNL);
+  }
+}
+
+// The safety nets: a program that has stopped polling is ended by a second signal, and one that
+// dies through std::terminate, both with the terminal given back.
+TEST_F(TerminalHostTest, GivesTheTerminalBackWhenNotPolling) {
+  struct Case {
+    const char* mode;
+    int exitStatus;
+  } cases[] = {{"--stuck", 128 + SIGTERM}, {"--terminate", 128 + SIGABRT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    PtyTerminal run;
+    run.Start({TERMINAL_PROBE, c.mode});
+    if (std::string(c.mode) == "--stuck") {
+      ASSERT_TRUE(WaitForProbe(run));
+      run.Signal(SIGTERM);
+      EXPECT_EQ(run.WaitForExit(std::chrono::milliseconds(200)), std::nullopt);
+      run.Signal(SIGTERM);
+    }
+    EXPECT_EQ(run.WaitForExit(), c.exitStatus);
+    EXPECT_TRUE(run.SawAltScreen());
+    EXPECT_FALSE(run.AltScreen());
+    EXPECT_TRUE(run.CursorVisible());
+    EXPECT_EQ(run.MouseMode(), VTERM_PROP_MOUSE_NONE);
+    EXPECT_TRUE(run.Modes().c_lflag & ECHO);
   }
 }
 

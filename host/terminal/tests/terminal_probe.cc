@@ -2,16 +2,21 @@
 // (every glyph, every colour pair, the cursor), the keys it receives as KeyCodes, and the mouse
 // as a menu reads it. Keys: F2 toggles the cursor, F3 draws on page 1 while page 0 stays
 // visible, F4 shows page 1, F10 ends normally.
-//   terminal_probe [--no-mouse] [--work N]
+//   terminal_probe [--no-mouse] [--work N] [--stuck] [--terminate]
 // With --work it runs N units of work (a progress line and OnWork each, with a key poll) and
-// shows how long they took, then waits like a menu.
+// shows how long they took, then waits like a menu. With --stuck it shows the screen and then
+// never polls again; with --terminate it dies through std::terminate.
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <iostream>
+#include <stdexcept>
 #include <string>
+
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include "host/terminal/terminal_host.h"
 
@@ -58,14 +63,23 @@ void DrawTestScreen(VideoPages& video) {
   video.Write("Z");
 }
 
+// An exception that escapes a noexcept function ends the program through std::terminate.
+void Throw() { throw std::logic_error("escaped"); }
+void (*volatile gThrow)() = Throw;
+void FailInsideNoexcept() noexcept { gThrow(); }
+
 }  // namespace
 
 int main(int argc, char** argv) {
   bool wantMouse = true;
+  bool stuck = false;
+  bool terminate = false;
   long work = 0;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--no-mouse") == 0) wantMouse = false;
     if (std::strcmp(argv[i], "--work") == 0 && i + 1 < argc) work = std::atol(argv[++i]);
+    if (std::strcmp(argv[i], "--stuck") == 0) stuck = true;
+    if (std::strcmp(argv[i], "--terminate") == 0) terminate = true;
   }
 
   VideoPages video;
@@ -102,6 +116,17 @@ int main(int argc, char** argv) {
     }
 
     video.Locate(22, 5, true);
+    if (stuck || terminate) {
+      WriteRow(video, kMouseRow, "mouse");
+      video.Locate(22, 5);
+      keyboard.Inkey();  // presents the screen
+      if (terminate) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);  // the abort is expected: leave no core file
+        FailInsideNoexcept();
+      }
+      for (;;) ::pause();
+    }
     std::deque<std::string> keys;
     long motionX = 0, motionY = 0;
     int leftClicks = 0, rightClicks = 0;
