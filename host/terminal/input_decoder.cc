@@ -47,18 +47,27 @@ void InputDecoder::Feed(std::string_view bytes) {
   while (!bytes.empty()) {
     const size_t taken = termkey_push_bytes(termkey_, bytes.data(), bytes.size());
     if (taken == 0 || taken == static_cast<size_t>(-1)) {
-      // The buffer is full: decode what is there to make room.
-      std::vector<InputEvent> ignored;
-      Take(true, ignored);
+      // The buffer is full: decode what is there to make room, keeping the keys for later.
+      Take(false, early_);
+      // Full of one unfinished sequence: take it as it stands.
+      if (termkey_get_buffer_remaining(termkey_) == 0) Take(true, early_);
       continue;
     }
     bytes.remove_prefix(taken);
   }
 }
 
-void InputDecoder::Decode(std::vector<InputEvent>& out) { Take(false, out); }
+void InputDecoder::Decode(std::vector<InputEvent>& out) {
+  out.insert(out.end(), early_.begin(), early_.end());
+  early_.clear();
+  Take(false, out);
+}
 
-void InputDecoder::Expire(std::vector<InputEvent>& out) { Take(true, out); }
+void InputDecoder::Expire(std::vector<InputEvent>& out) {
+  out.insert(out.end(), early_.begin(), early_.end());
+  early_.clear();
+  Take(true, out);
+}
 
 void InputDecoder::Take(bool force, std::vector<InputEvent>& out) {
   TermKeyKey key;

@@ -50,6 +50,7 @@ class InputDecoder {
   void Take(bool force, std::vector<InputEvent>& out);
 
   TermKey* termkey_ = nullptr;
+  std::vector<InputEvent> early_;  // decoded while feeding, when the buffer ran full
   bool pending_ = false;
   bool left_ = false;
   bool right_ = false;

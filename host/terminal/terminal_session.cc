@@ -146,6 +146,8 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(bool wantMouse, std::stri
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     for (int signal : kEndSignals) ::signal(signal, SIG_DFL);
+    for (int signal : kCrashSignals) ::signal(signal, SIG_DFL);
+    ::signal(SIGWINCH, SIG_DFL);
     error = "unknown terminal type \"" + session->terminalName_ + "\"";
     return nullptr;
   }

@@ -100,6 +100,17 @@ TEST(KeyTableTest, EscWaitsForTheRestOfASequence) {
   EXPECT_FALSE(decoder.Pending());
 }
 
+TEST(KeyTableTest, APasteLongerThanTheBufferLosesNoKey) {
+  InputDecoder decoder("xterm-256color", true);
+  std::string paste;
+  for (int i = 0; i < 3000; ++i) paste += static_cast<char>('a' + i % 26);
+  paste += "\x1b[A";
+  const std::vector<int> codes = Decode(decoder, paste);
+  ASSERT_EQ(codes.size(), 3001u);
+  for (int i = 0; i < 3000; ++i) ASSERT_EQ(codes[i], 'a' + i % 26) << i;
+  EXPECT_EQ(codes.back(), 18432);
+}
+
 TEST(KeyTableTest, ByteInputTakesLatin1) {
   InputDecoder decoder("xterm-256color", false);
   EXPECT_EQ(Decode(decoder, "\xe9" "a"), (std::vector<int>{130, 'a'}));

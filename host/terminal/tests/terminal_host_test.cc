@@ -90,10 +90,12 @@ TEST_F(TerminalHostTest, ShowsEveryCodePage437Glyph) {
 }
 
 TEST_F(TerminalHostTest, ShowsAllColourPairs) {
+  enum class Colours { Sixteen, Eight, None };
   struct Case {
     const char* term;
-    bool sixteen;
-  } cases[] = {{"xterm-256color", true}, {"xterm", false}};
+    Colours colours;
+  } cases[] = {
+      {"xterm-256color", Colours::Sixteen}, {"xterm", Colours::Eight}, {"vt100", Colours::None}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.term);
     PtyTerminal run;
@@ -103,24 +105,32 @@ TEST_F(TerminalHostTest, ShowsAllColourPairs) {
       for (int foreground = 0; foreground < 16; ++foreground) {
         SCOPED_TRACE(std::to_string(foreground) + " on " + std::to_string(background));
         const VTermScreenCell cell = run.CellAt(9 + background, 1 + foreground);
+        if (c.colours == Colours::None) {
+          // Reverse video stands for a coloured background, bold for a bright foreground.
+          EXPECT_EQ(cell.chars[0], U'X');
+          EXPECT_EQ(static_cast<bool>(cell.attrs.reverse), background != 0);
+          EXPECT_EQ(static_cast<bool>(cell.attrs.bold), foreground >= 8);
+          continue;
+        }
+        const bool sixteen = c.colours == Colours::Sixteen;
         ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.bg));
         EXPECT_EQ(cell.bg.indexed.idx, TerminalColour(background, false));
-        if (!c.sixteen && foreground == background) {
+        if (!sixteen && foreground == background) {
           // A glyph in its own background colour shows nothing: 8 colours draw it as a blank.
           EXPECT_EQ(cell.chars[0], U' ');
           continue;
         }
         EXPECT_EQ(cell.chars[0], U'X');
         ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg));
-        if (!c.sixteen && foreground == 8 && background == 0) {
+        if (!sixteen && foreground == 8 && background == 0) {
           // The one pair 64 colour pairs leave out: dark grey on black shows as light grey.
           EXPECT_EQ(cell.fg.indexed.idx, 7);
           EXPECT_FALSE(cell.attrs.bold);
           continue;
         }
-        EXPECT_EQ(cell.fg.indexed.idx, TerminalColour(foreground, c.sixteen));
+        EXPECT_EQ(cell.fg.indexed.idx, TerminalColour(foreground, sixteen));
         // With 8 colours, bold makes the bright ones.
-        EXPECT_EQ(static_cast<bool>(cell.attrs.bold), !c.sixteen && foreground >= 8);
+        EXPECT_EQ(static_cast<bool>(cell.attrs.bold), !sixteen && foreground >= 8);
       }
     }
   }
