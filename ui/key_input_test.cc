@@ -136,12 +136,12 @@ TEST(RestoreVisiblePageTest, NestedWindowsStepBackOnePageAtATime) {
   WindowSpec first = Window(3, 3);
   ShowWindow(hm.machine(), first, MenuLines{1, {"first window"}}, "", "");
   const PageCells firstScreen = hm.video().Page(1);
-  WindowSpec second = Window(4, 10);
+  WindowSpec second = Window(6, 10);
   ShowWindow(hm.machine(), second, MenuLines{1, {"second window"}}, "", "");
   EXPECT_EQ(hm.video().VisiblePage(), 2);
   // The second page holds both windows; the first page is as the first window left it.
   EXPECT_NE(hm.VisibleRowText(4).find("first window"), std::string::npos);
-  EXPECT_NE(hm.VisibleRowText(5).find("second window"), std::string::npos);
+  EXPECT_NE(hm.VisibleRowText(7).find("second window"), std::string::npos);
   EXPECT_EQ(hm.video().Page(1), firstScreen);
 
   RestoreVisiblePage(hm.machine());

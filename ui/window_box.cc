@@ -20,7 +20,7 @@ namespace {
 constexpr int kTopVideoPage = kVideoPageCount - 1;
 // The row limit is a constant: the BIOS is asked for the columns only.
 constexpr int kBottomScreenRow = 25;
-// Vertical mouse motion, in driver units, that moves the bar by one item (a row is about 16).
+// Vertical mouse motion, in driver units, beyond which the bar moves by one item.
 constexpr int kMotionThreshold = 17;
 
 constexpr const char* kNotEnoughPages = "Error: Windows - not enough video pages";
@@ -35,9 +35,9 @@ struct EdgeCharacters {
 };
 
 constexpr std::array<EdgeCharacters, 3> kEdgeStyles = {{
-    {' ', ' ', ' ', ' ', ' ', ' '},                                  // 0 blank
-    {'\xDA', '\xBF', '\xC0', '\xD9', '\xB3', '\xC4'},                // 1 single line
-    {'\xC9', '\xBB', '\xC8', '\xBC', '\xBA', '\xCD'},                // 2 double line
+    {' ', ' ', ' ', ' ', ' ', ' '},  // 0 blank
+    {'\xDA', '\xBF', '\xC0', '\xD9', '\xB3', '\xC4'},  // 1 single line
+    {'\xC9', '\xBB', '\xC8', '\xBC', '\xBA', '\xCD'},  // 2 double line
 }};
 
 // What the box needs of the description, worked out afresh on every call.

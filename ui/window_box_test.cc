@@ -76,6 +76,16 @@ const std::map<std::pair<int, int>, char> kColouredLegend = {
     {{4, 3}, 'e'}, {{0, 7}, 't'}, {{15, 0}, 'B'}, {{14, 2}, 'T'}, {{11, 5}, 'F'},
     {{kBaseForeground, kBaseBackground}, '.'}};
 
+// ShowWindow, with a script that runs dry reported as a failure of the case at hand.
+void Show(HeadlessMachine& hm, WindowSpec& spec, const MenuLines& lines,
+          const std::string& title = "", const std::string& footer = "") {
+  try {
+    ShowWindow(hm.machine(), spec, lines, title, footer);
+  } catch (const qm::testing::ScriptExhausted& dry) {
+    ADD_FAILURE() << dry.what();
+  }
+}
+
 // Runs ShowWindow expecting a window fault; gives its message after checking how it ended.
 std::string WindowFault(HeadlessMachine& hm, WindowSpec spec, const MenuLines& lines,
                         const std::string& title = "", const std::string& footer = "") {
@@ -113,7 +123,7 @@ TEST(WindowBoxTest, DrawsEachEdgeStyleWithTitleAndFooterOverTheEdge) {
     hm.video().Locate(20, 7, true);
     WindowSpec spec = ColouredSpec(0, c.edge, 2, 3);
     spec.choice = 9;
-    ShowWindow(hm.machine(), spec, Lines({"ab", "", "wxyz"}), c.title, c.footer);
+    Show(hm, spec, Lines({"ab", "", "wxyz"}), c.title, c.footer);
 
     EXPECT_EQ(spec.choice, 0);
     EXPECT_EQ(hm.video().VisiblePage(), 1);
@@ -159,7 +169,7 @@ TEST(WindowBoxTest, LocationMenuOverTheTitleScreenAndRestoredWithoutTrace) {
                   .textFg = 0, .textBg = 7, .barFg = 15, .barBg = 0, .titleFg = 14,
                   .titleBg = 7, .footFg = 14, .footBg = 7, .choice = 1};
   hm.Enter();
-  ShowWindow(hm.machine(), spec, Lines(items), title, footer);
+  Show(hm, spec, Lines(items), title, footer);
   EXPECT_EQ(spec.choice, 1);
   EXPECT_EQ(hm.video().Page(0), base);
 
@@ -263,7 +273,11 @@ TEST(WindowBoxTest, MenuKeysButtonsAndStartItem) {
        2},
       {"typed-ahead Esc", 3, [](HeadlessMachine& hm) { hm.TypeAhead(27); }, -1},
       {"button held as the menu opens chooses the start item", 2,
-       [](HeadlessMachine& hm) { hm.mouse().SetButtons(true, false); }, 2},
+       [](HeadlessMachine& hm) {
+         hm.mouse().SetButtons(true, false);
+         hm.Idle(1);
+       },
+       2},
       {"held button wins over Esc", 3,
        [](HeadlessMachine& hm) {
          hm.mouse().SetButtons(true, false);
@@ -293,7 +307,7 @@ TEST(WindowBoxTest, MenuKeysButtonsAndStartItem) {
     c.act(hm);
     WindowSpec spec = ColouredSpec(2, 1, kFruitTop, kFruitLeft);
     spec.choice = c.start;
-    ShowWindow(hm.machine(), spec, kFruit, "", "");
+    Show(hm, spec, kFruit, "", "");
     EXPECT_EQ(spec.choice, c.choice);
     // The bar stands on the chosen item, or on the current one after Esc.
     const int expectedBar = c.choice > 0 ? c.choice : (c.start >= 1 && c.start <= 3 ? c.start : 1);
@@ -327,7 +341,7 @@ TEST(WindowBoxTest, MenuMotionSumAndThreshold) {
     hm.Enter();
     WindowSpec spec = ColouredSpec(2, 1, kFruitTop, kFruitLeft);
     spec.choice = c.start;
-    ShowWindow(hm.machine(), spec, kFruit, "", "");
+    Show(hm, spec, kFruit, "", "");
     EXPECT_EQ(spec.choice, c.choice);
     EXPECT_EQ(BarItem(hm, spec, 3), c.choice);
   }
@@ -352,7 +366,7 @@ TEST(WindowBoxTest, HotKeysTakeTheFirstCharacterNotYetTaken) {
     hm.Key(static_cast<uint8_t>(c.key));
     WindowSpec spec = ColouredSpec(2, 2, 2, 2);
     spec.choice = 1;
-    ShowWindow(hm.machine(), spec, Lines(c.lines), "", "");
+    Show(hm, spec, Lines(c.lines), "", "");
     EXPECT_EQ(spec.choice, c.choice);
     EXPECT_EQ(BarItem(hm, spec, static_cast<int>(c.lines.size())), c.choice);
   }
@@ -363,7 +377,7 @@ TEST(WindowBoxTest, OneLineMenu) {
   hm.Up().Down().MouseMove(0, 50).Idle(2).MouseMove(0, -50).Idle(2).Enter();
   WindowSpec spec = ColouredSpec(2, 1, 3, 3);
   spec.choice = 1;
-  ShowWindow(hm.machine(), spec, Lines({"Only"}), "", "");
+  Show(hm, spec, Lines({"Only"}), "", "");
   EXPECT_EQ(spec.choice, 1);
   EXPECT_EQ(BarItem(hm, spec, 1), 1);
   EXPECT_EQ(ColourRow(hm, 1, 4, kColouredLegend).substr(2, 8), "etBBBBte");
@@ -371,7 +385,7 @@ TEST(WindowBoxTest, OneLineMenu) {
 
 TEST(WindowBoxTest, ItemWithoutUniqueCharacterEndsMenuAfterTheWindowIsShown) {
   const std::vector<std::vector<std::string>> menus = {
-      {"One", "   "}, {"One", ""}, {"ab", "BA"}, {"x", "X"}};
+      {"One", "   "}, {"One", ""}, {"Ab", "aa"}, {"x", "X"}};
   for (const auto& lines : menus) {
     SCOPED_TRACE("'" + lines[1] + "'");
     HeadlessMachine hm;
@@ -394,7 +408,7 @@ TEST(WindowBoxTest, ItemWithoutUniqueCharacterEndsMenuAfterTheWindowIsShown) {
     HeadlessMachine hm;
     if (mode == 1) hm.Key('x');
     WindowSpec spec = ColouredSpec(mode, 1, 10, 10);
-    ShowWindow(hm.machine(), spec, Lines({"One", "   "}), "", "");
+    Show(hm, spec, Lines({"One", "   "}), "", "");
     EXPECT_EQ(Text(hm, 1, 11, 10, 16), "│ One │");
     EXPECT_EQ(Text(hm, 1, 12, 10, 16), "│     │");
   }
@@ -428,7 +442,7 @@ TEST(WindowBoxTest, KeyWaitReturnsTheKeyCodeAndOtherModesReturnAtOnce) {
     c.act(hm);
     WindowSpec spec = ColouredSpec(c.mode, 1, 3, 3);
     spec.choice = 2;
-    ShowWindow(hm.machine(), spec, Lines({"Press a key"}), "", "");
+    Show(hm, spec, Lines({"Press a key"}), "", "");
     EXPECT_EQ(spec.choice, c.choice);
     EXPECT_TRUE(hm.ScriptDone());
     EXPECT_EQ(hm.video().VisiblePage(), 1);
@@ -458,13 +472,13 @@ TEST(WindowBoxTest, GeometryLimits) {
     HeadlessMachine hm;
     hm.video().SetReportedColumns(c.columns);
     WindowSpec spec = ColouredSpec(0, 2, c.top, c.left);
-    const MenuLines lines =
-        Lines(std::vector<std::string>(static_cast<size_t>(c.lineCount), std::string(c.width, 'x')));
+    const MenuLines lines = Lines(
+        std::vector<std::string>(static_cast<size_t>(c.lineCount), std::string(c.width, 'x')));
     if (!c.accepted) {
       EXPECT_EQ(WindowFault(hm, spec, lines), "Error: Windows - part of window is off screen");
       continue;
     }
-    ShowWindow(hm.machine(), spec, lines, "", "");
+    Show(hm, spec, lines, "", "");
     const int bottom = c.top + c.lineCount + 1;
     const int right = c.left + c.width + 3;
     EXPECT_EQ(hm.video().At(1, c.top, c.left).character, 0xC9);
@@ -525,7 +539,7 @@ TEST(WindowBoxTest, SevenNestedWindowsOpenAndTheEighthDoesNot) {
     const auto top = static_cast<int16_t>(window);
     const auto left = static_cast<int16_t>(window * 5);
     WindowSpec spec = ColouredSpec(0, 1, top, left);
-    ShowWindow(hm.machine(), spec, Lines({text}), "", "");
+    Show(hm, spec, Lines({text}), "", "");
     EXPECT_EQ(hm.video().VisiblePage(), window);
     EXPECT_EQ(hm.video().DrawingPage(), window);
     EXPECT_EQ(Text(hm, window, top + 1, left + 2, left + 9), text);
