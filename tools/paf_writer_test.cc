@@ -129,6 +129,15 @@ TEST(PafWriterTest, DemoDatabaseReadsBackAsDescribed) {
   for (const Case& c : shown) {
     EXPECT_EQ(ComposeName(machine, path, ReadIndividual(machine, path, c.rin)), c.name);
   }
+
+  // Reading changed nothing.
+  PafFiles written = BuildPafFiles(demo);
+  const std::pair<const char*, const std::string*> files[] = {
+      {"INDIV2.DAT", &written.individuals}, {"MARR2.DAT", &written.marriages},
+      {"NAME2.DAT", &written.names}};
+  for (const auto& [name, bytes] : files) {
+    EXPECT_EQ(ReadWholeFile((headless.root() / "PAF" / "DATA" / name).c_str()), *bytes) << name;
+  }
 }
 
 TEST(PafWriterTest, DatesAreWrittenAsTheReadersDecodeThem) {
