@@ -1,0 +1,93 @@
+// The file or device printer sink: plain POSIX open, write and close, with errno turned into the
+// run-time messages through one table.
+#include "host/printer/device_printer_sink.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "host/printer/sigpipe_guard.h"
+#include "platform/run_error.h"
+
+namespace qm {
+
+namespace {
+
+struct ErrnoMessage {
+  int error;
+  const char* message;
+};
+
+constexpr ErrnoMessage kErrnoMessages[] = {
+    {ENOSPC, "Disk full"},
+    {EDQUOT, "Disk full"},
+    {EFBIG, "Disk full"},
+    {EACCES, "Permission denied"},
+    {EPERM, "Permission denied"},
+    {EROFS, "Permission denied"},
+    {ETXTBSY, "Permission denied"},
+    {ENOENT, "Path not found"},
+    {ENOTDIR, "Path not found"},
+    {ELOOP, "Path not found"},
+    {ENAMETOOLONG, "Bad file name"},
+    {EISDIR, "Path/File access error"},
+    {ENXIO, "Device unavailable"},
+    {ENODEV, "Device unavailable"},
+    {EBUSY, "Device unavailable"},
+    {ETIMEDOUT, "Device timeout"},
+    {EPIPE, "Device fault"},
+    {EIO, "Device I/O error"},
+};
+
+const char* MessageFor(int error, bool characterDevice) {
+  if (characterDevice && error == ENOSPC) return "Out of paper";
+  for (const ErrnoMessage& entry : kErrnoMessages) {
+    if (entry.error == error) return entry.message;
+  }
+  return "Device I/O error";
+}
+
+}  // namespace
+
+void DevicePrinterSink::Fail(int error) {
+  const bool characterDevice = characterDevice_;
+  AbandonJob();
+  throw RunError(MessageFor(error, characterDevice));
+}
+
+void DevicePrinterSink::Write(std::string_view bytes) {
+  SigpipeGuard guard;
+  if (fd_ < 0) {
+    do {
+      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
+    } while (fd_ < 0 && errno == EINTR);
+    if (fd_ < 0) Fail(errno);
+    struct stat status {};
+    characterDevice_ = ::fstat(fd_, &status) == 0 && S_ISCHR(status.st_mode);
+  }
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written < 0) {
+      if (errno == EINTR) continue;
+      Fail(errno);
+    }
+    bytes.remove_prefix(static_cast<size_t>(written));
+  }
+}
+
+void DevicePrinterSink::EndJob() {
+  if (fd_ < 0) return;
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) throw RunError(MessageFor(errno, characterDevice_));
+}
+
+void DevicePrinterSink::AbandonJob() noexcept {
+  if (fd_ < 0) return;
+  ::close(fd_);
+  fd_ = -1;
+}
+
+}  // namespace qm
