@@ -1,5 +1,5 @@
 // The file or device printer sink: plain POSIX open, write and close, with errno turned into the
-// run-time messages through one table.
+// run-time messages of the DOS file services.
 #include "host/printer/device_printer_sink.h"
 
 #include <fcntl.h>
@@ -7,46 +7,25 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
+#include <system_error>
 
 #include "host/printer/sigpipe_guard.h"
+#include "platform/host_file_system.h"
 #include "platform/run_error.h"
 
 namespace qm {
 
 namespace {
 
-struct ErrnoMessage {
-  int error;
-  const char* message;
-};
-
-constexpr ErrnoMessage kErrnoMessages[] = {
-    {ENOSPC, "Disk full"},
-    {EDQUOT, "Disk full"},
-    {EFBIG, "Disk full"},
-    {EACCES, "Permission denied"},
-    {EPERM, "Permission denied"},
-    {EROFS, "Permission denied"},
-    {ETXTBSY, "Permission denied"},
-    {ENOENT, "Path not found"},
-    {ENOTDIR, "Path not found"},
-    {ELOOP, "Path not found"},
-    {ENAMETOOLONG, "Bad file name"},
-    {EISDIR, "Path/File access error"},
-    {ENXIO, "Device unavailable"},
-    {ENODEV, "Device unavailable"},
-    {EBUSY, "Device unavailable"},
-    {ETIMEDOUT, "Device timeout"},
-    {EPIPE, "Device fault"},
-    {EIO, "Device I/O error"},
-};
-
-const char* MessageFor(int error, bool characterDevice) {
+// The one table of host errors is the DOS file services'; a printer adds two readings of its
+// own. A missing directory on the way to a file that is created is a missing path, and a
+// character device that is full is a printer out of paper: the Linux printer drivers report
+// a paper-out as ENOSPC.
+std::string MessageFor(int error, bool characterDevice) {
   if (characterDevice && error == ENOSPC) return "Out of paper";
-  for (const ErrnoMessage& entry : kErrnoMessages) {
-    if (entry.error == error) return entry.message;
-  }
-  return "Device I/O error";
+  if (error == ENOENT) return "Path not found";
+  return std::string(DosMessageFor(std::error_code(error, std::generic_category())));
 }
 
 }  // namespace
