@@ -1,5 +1,5 @@
-// Test fixture for the lists: a headless machine with a small PAF database in C:\DB\ built
-// from people and marriages written out in the test, and a run state pointing at it.
+// Test fixture for the lists: a small PAF database built from people and marriages written out
+// in the test, and a headless machine with a run state pointing at it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -42,16 +42,9 @@ struct Marriage {
   char mark = ' ';
 };
 
-class ListTest : public ::testing::Test {
- protected:
-  ListTest() {
-    std::filesystem::create_directories(headless_.root() / "DB");
-    state_.databasePath = "C:\\DB\\";
-    state_.currentYear = 2026;
-  }
-
-  Machine& machine() { return headless_.machine(); }
-
+// Writes a database of the people and marriages added, in the order added, into a directory.
+class ListDatabase {
+ public:
   // RIN and MRIN count from 1 in the order given.
   int32_t Add(const Person& person) {
     people_.push_back(person);
@@ -61,11 +54,12 @@ class ListTest : public ::testing::Test {
     marriages_.push_back(marriage);
     return static_cast<int32_t>(marriages_.size());
   }
+  int32_t individualCount() const { return static_cast<int32_t>(people_.size()); }
+  int32_t marriageCount() const { return static_cast<int32_t>(marriages_.size()); }
 
-  // Writes INDIV2.DAT, MARR2.DAT and NAME2.DAT and sets the record counts of the run state.
-  // headerBytes35 fills offsets 35-38 of the INDIV2.DAT header, where RIN 0's death date would
-  // be read.
-  void WriteDatabase(PafDate headerBytes35 = kNoDate) {
+  // Writes INDIV2.DAT, MARR2.DAT and NAME2.DAT. headerBytes35 fills offsets 35-38 of the
+  // INDIV2.DAT header, where RIN 0's death date would be read.
+  void Write(const std::filesystem::path& directory, PafDate headerBytes35 = kNoDate) const {
     std::string names(21, '\0');  // name pointer 0: record 1, never used
     auto namePointer = [&names](const std::string& text) -> uint16_t {
       if (text.empty()) return 0;
@@ -107,31 +101,15 @@ class ListTest : public ::testing::Test {
       marriages += record;
     }
 
-    Put("INDIV2.DAT", individuals);
-    Put("MARR2.DAT", marriages);
-    Put("NAME2.DAT", names);
-    state_.individualCount = static_cast<int32_t>(people_.size());
-    state_.marriageCount = static_cast<int32_t>(marriages_.size());
+    std::filesystem::create_directories(directory);
+    Put(directory / "INDIV2.DAT", individuals);
+    Put(directory / "MARR2.DAT", marriages);
+    Put(directory / "NAME2.DAT", names);
   }
 
-  void Put(const std::string& name, const std::string& bytes) {
-    std::ofstream(headless_.root() / "DB" / name, std::ios::binary | std::ios::trunc) << bytes;
+  static void Put(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
   }
-
-  // Entries 1..entryCount as record numbers.
-  std::vector<int32_t> Entries() const {
-    return {state_.entryRecords.begin() + 1, state_.entryRecords.begin() + 1 + state_.entryCount};
-  }
-  // Sets the list directly, as collecting and sorting would have left it.
-  void SetEntries(const std::vector<int32_t>& records) {
-    state_.entryCount = static_cast<int32_t>(records.size());
-    state_.entryKeys.assign(records.size() + 1, 0);
-    state_.entryRecords.assign(1, 0);
-    state_.entryRecords.insert(state_.entryRecords.end(), records.begin(), records.end());
-  }
-
-  HeadlessMachine headless_;
-  RunState state_;
 
  private:
   static std::string Header(size_t count, size_t length) {
@@ -150,6 +128,44 @@ class ListTest : public ::testing::Test {
 
   std::vector<Person> people_;
   std::vector<Marriage> marriages_;
+};
+
+// A headless machine with the database in C:\DB\ and a run state pointing at it.
+class ListTest : public ::testing::Test {
+ protected:
+  ListTest() {
+    state_.databasePath = "C:\\DB\\";
+    state_.currentYear = 2026;
+  }
+
+  Machine& machine() { return headless_.machine(); }
+  std::filesystem::path directory() const { return headless_.root() / "DB"; }
+
+  int32_t Add(const Person& person) { return database_.Add(person); }
+  int32_t Add(const Marriage& marriage) { return database_.Add(marriage); }
+
+  // Writes the files and sets the record counts of the run state.
+  void WriteDatabase(PafDate headerBytes35 = kNoDate) {
+    database_.Write(directory(), headerBytes35);
+    state_.individualCount = database_.individualCount();
+    state_.marriageCount = database_.marriageCount();
+  }
+
+  // Entries 1..entryCount as record numbers.
+  std::vector<int32_t> Entries() const {
+    return {state_.entryRecords.begin() + 1, state_.entryRecords.begin() + 1 + state_.entryCount};
+  }
+  // Sets the list directly, as collecting and sorting would have left it.
+  void SetEntries(const std::vector<int32_t>& records) {
+    state_.entryCount = static_cast<int32_t>(records.size());
+    state_.entryKeys.assign(records.size() + 1, 0);
+    state_.entryRecords.assign(1, 0);
+    state_.entryRecords.insert(state_.entryRecords.end(), records.begin(), records.end());
+  }
+
+  HeadlessMachine headless_;
+  RunState state_;
+  ListDatabase database_;
 };
 
 }  // namespace qm::testing

@@ -160,8 +160,8 @@ TEST_F(SelectionTest, TheLargestFileStillFits) {
 
 TEST_F(SelectionTest, ProgressIsShownBeforeEachRecordIsRead) {
   WriteDatabase();
-  std::filesystem::remove(headless_.root() / "DB" / "INDIV2.DAT");
-  std::filesystem::create_directory(headless_.root() / "DB" / "INDIV2.DAT");  // unreadable
+  std::filesystem::remove(directory() / "INDIV2.DAT");
+  std::filesystem::create_directory(directory() / "INDIV2.DAT");  // unreadable
   state_.individualCount = 200;
   state_.listKind = kAllBirthdays;
   EXPECT_THROW(CollectEntries(machine(), state_), RunError);

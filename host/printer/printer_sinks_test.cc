@@ -100,10 +100,8 @@ TEST_F(CupsSinkTest, RawJobsArriveByteForByteAsTheFileSinkWritesThem) {
   auto file = MakePrinterSink(paper.string());
   auto office = MakePrinterSink("");
   for (const std::string* report : {&first, &second}) {
-    Send(*file, *report);
-    file->EndJob();
-    Send(*office, *report);
-    office->EndJob();
+    ASSERT_EQ(Outcome(*file, *report), "");
+    ASSERT_EQ(Outcome(*office, *report), "") << cupsd_->LogTail();
   }
 
   EXPECT_EQ(ReadAll(paper), first + second);  // appended, report after report
@@ -112,8 +110,7 @@ TEST_F(CupsSinkTest, RawJobsArriveByteForByteAsTheFileSinkWritesThem) {
   EXPECT_EQ(cupsd_->ActiveJobs("office"), 0);
 
   auto upstairs = MakePrinterSink("upstairs");
-  Send(*upstairs, first);
-  upstairs->EndJob();
+  ASSERT_EQ(Outcome(*upstairs, first), "") << cupsd_->LogTail();
   EXPECT_TRUE(cupsd_->Output("upstairs") == first);
 }
 
@@ -142,7 +139,7 @@ TEST_F(CupsSinkTest, FaultsGiveTheirMessagesAndDropTheJob) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.queue);
     auto sink = MakePrinterSink(c.queue);
-    EXPECT_EQ(Outcome(*sink, report), c.message);
+    EXPECT_EQ(Outcome(*sink, report), c.message) << cupsd_->LogTail();
     EXPECT_EQ(cupsd_->Output(c.queue), "");
     if (std::string(c.queue) != "nowhere") {
       EXPECT_EQ(cupsd_->ActiveJobs(c.queue), 0);

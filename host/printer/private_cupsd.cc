@@ -95,6 +95,14 @@ void PrivateCupsd::WriteConfiguration() {
                           "state", "log", "ssl", "output", "faults"}) {
     fs::create_directories(directory_ / sub);
   }
+  // As root, cupsd runs only programs in directories that nobody else may write to, whatever
+  // the umask made of them.
+  for (const char* sub : {"bin", "bin/backend", "bin/daemon", "bin/filter"}) {
+    fs::permissions(directory_ / sub,
+                    fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                        fs::perms::others_read | fs::perms::others_exec,
+                    fs::perm_options::replace);
+  }
   // cupsd starts every backend through its helper cups-exec, found beside the backends.
   const fs::path cupsExec = "/usr/lib/cups/daemon/cups-exec";
   fs::create_symlink(fs::exists(cupsExec) ? cupsExec : fs::path("/usr/libexec/cups/daemon/cups-exec"),
