@@ -37,6 +37,7 @@ constexpr int kJobPending = 3;
 constexpr int kJobHeld = 4;
 constexpr int kJobProcessing = 5;
 constexpr int kJobCompleted = 9;
+constexpr int kPrinterProcessing = 4;
 constexpr int kPrinterStopped = 5;
 
 // Refusals of a request, by IPP status.
@@ -247,7 +248,8 @@ bool CupsPrinterSink::Query(JobStatus& status) {
 
 // Watches the job until it is done. A job that the scheduler gives up on, holds after a failed
 // attempt, or keeps waiting on a printer that stopped meanwhile has failed; so has one that
-// prints while the printer shows a fault reason for that reason's grace time.
+// prints while the printer shows a fault reason for that reason's grace time. A job queued
+// behind another one is left to the scheduler at once.
 void CupsPrinterSink::AwaitOutcome() {
   const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kCupsJobWaitSeconds);
   auto poll = kFirstPoll;
@@ -264,7 +266,11 @@ void CupsPrinterSink::AwaitOutcome() {
       if (Contains(status.jobReasons, "job-hold-until-specified")) return;  // held on purpose
       Fail(failure);
     }
-    if (status.jobState == kJobPending && status.printerState == kPrinterStopped) Fail(failure);
+    if (status.jobState == kJobPending) {
+      if (status.printerState == kPrinterStopped) Fail(failure);
+      // Queued behind another job: what the printer shows now is that job's.
+      if (status.printerState == kPrinterProcessing) return;
+    }
     if (status.jobState > kJobProcessing) Fail(failure);  // stopped, cancelled or aborted
 
     if (status.jobState == kJobProcessing && fault != nullptr) {

@@ -22,9 +22,9 @@ namespace qm {
 //                                           "Device timeout"      (at EndJob)
 //   anything else: a refused request, a lost connection, a job that fails or is cancelled
 //                                           "Device fault"
-// EndJob waits while the job is pending or printing, up to kCupsJobWaitSeconds; a job still
-// under way then stays with the scheduler and counts as sent. A failed or abandoned job is
-// cancelled.
+// EndJob waits while the job is about to print or printing, up to kCupsJobWaitSeconds; a job
+// still under way then, or queued behind another job, stays with the scheduler and counts as
+// sent. A failed or abandoned job is cancelled.
 inline constexpr int kCupsJobWaitSeconds = 30;
 
 std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue);

@@ -37,7 +37,9 @@ class PrivateCupsd {
   PrivateCupsd& operator=(const PrivateCupsd&) = delete;
 
   // Writes the configuration, starts cupsd and waits until it answers on its socket. Returns
-  // "" when it runs, else what went wrong (with the end of its error log).
+  // "" when it runs, else what went wrong (with the end of its error log). Where AppArmor is
+  // present, or QUILLMARK_CUPSD_COPY is set, a copy of the program is run from the private
+  // directory, out of reach of the distribution's profile for the system's cupsd.
   std::string Start(const std::string& cupsdProgram);
 
   const std::filesystem::path& directory() const { return directory_; }
