@@ -1,15 +1,16 @@
-// Figures for the largest lists a database may give: 16,383 individuals and 8,192 marriages,
+// Figures for the largest lists a database may give: 16,383 individuals and 8,000 marriages,
 // collected, sorted and written to the report file and to the printer, on the headless machine
 // over real files. Every record read opens, reads and closes its file, so these figures are
 // mostly the host's file calls.
 #include <benchmark/benchmark.h>
 
 #include <random>
-#include <string>
 
-#include "lists/list_test_database.h"
+#include "flow/run_state.h"
 #include "lists/report.h"
 #include "lists/selection.h"
+#include "tests/support/headless_machine.h"
+#include "tools/paf_writer.h"
 
 namespace qm::testing {
 namespace {
@@ -18,21 +19,12 @@ constexpr int32_t kPeople = 16383;
 
 struct LargeDatabase {
   LargeDatabase() {
-    const char* given[] = {"Ann Mary", "Bob", "Christabella Maximilianne Bartholomea", "Di"};
-    ListDatabase database;
-    for (int32_t i = 0; i < kPeople; ++i) {
-      database.Add(Person{given[i % 4], "Surname" + std::to_string(i % 977),
-                          Date(1 + i % 28, 1 + i % 12, 1900 + i % 120)});
-      if (i % 2 == 0) {
-        database.Add(Marriage{static_cast<int16_t>(i + 1), static_cast<int16_t>(i / 2 + 1),
-                              Date(1 + i % 28, 1 + i % 12, 1950 + i % 70)});
-      }
-    }
-    database.Write(pc.root() / "DB");
+    const SampleDatabase database = MakeBenchmarkDatabase(kPeople, 8000);
+    WritePafDatabase(database, pc.root() / "DB");
     state.databasePath = "C:\\DB\\";
     state.currentYear = 2026;
-    state.individualCount = database.individualCount();
-    state.marriageCount = database.marriageCount();
+    state.individualCount = static_cast<int32_t>(database.individuals.size());
+    state.marriageCount = static_cast<int32_t>(database.marriages.size());
   }
 
   void MakeList(int16_t kind) {

@@ -13,6 +13,7 @@
 #include "flow/run_state.h"
 #include "paf/packed_dates.h"
 #include "tests/support/headless_machine.h"
+#include "tools/paf_writer.h"
 
 namespace qm::testing {
 
@@ -42,7 +43,7 @@ struct Marriage {
   char mark = ' ';
 };
 
-// Writes a database of the people and marriages added, in the order added, into a directory.
+// A database of the people and marriages added, numbered in the order added.
 class ListDatabase {
  public:
   // RIN and MRIN count from 1 in the order given.
@@ -57,75 +58,44 @@ class ListDatabase {
   int32_t individualCount() const { return static_cast<int32_t>(people_.size()); }
   int32_t marriageCount() const { return static_cast<int32_t>(marriages_.size()); }
 
-  // Writes INDIV2.DAT, MARR2.DAT and NAME2.DAT. headerBytes35 fills offsets 35-38 of the
-  // INDIV2.DAT header, where RIN 0's death date would be read.
+  // Writes INDIV2.DAT, MARR2.DAT and NAME2.DAT through the sample-database writer.
+  // headerBytes35 then fills offsets 35-38 of the INDIV2.DAT header, where RIN 0's death date
+  // would be read.
   void Write(const std::filesystem::path& directory, PafDate headerBytes35 = kNoDate) const {
-    std::string names(21, '\0');  // name pointer 0: record 1, never used
-    auto namePointer = [&names](const std::string& text) -> uint16_t {
-      if (text.empty()) return 0;
-      std::string record(2, '\0');
-      record += text;
-      record.resize(21, '\0');
-      names += record;
-      return static_cast<uint16_t>(names.size() / 21 - 1);
-    };
-
-    std::string individuals = Header(people_.size(), 92);
-    for (int i = 0; i < 4; ++i) individuals[35 + i] = static_cast<char>(headerBytes35[i]);
+    SampleDatabase database;
     for (const Person& person : people_) {
-      std::string record(92, '\0');
-      std::vector<std::string> given;
+      SampleIndividual& individual = database.individuals.emplace_back();
+      individual.rin = static_cast<int32_t>(database.individuals.size());
       size_t start = 0;
-      while (start < person.givenNames.size()) {
+      for (std::string& given : individual.givenNames) {
+        if (start >= person.givenNames.size()) break;
         size_t end = person.givenNames.find(' ', start);
         if (end == std::string::npos) end = person.givenNames.size();
-        given.push_back(person.givenNames.substr(start, end - start));
+        given = person.givenNames.substr(start, end - start);
         start = end + 1;
       }
-      given.resize(3);
-      PutWord(record, 0, namePointer(person.surname));
-      for (int i = 0; i < 3; ++i) PutWord(record, 2 + 2 * i, namePointer(given[i]));
-      record[10] = person.mark;
-      PutDate(record, 11, person.birth);
-      PutDate(record, 35, person.death);
-      individuals += record;
+      individual.surname = person.surname;
+      individual.mark = person.mark;
+      individual.birthDate = person.birth;
+      individual.deathDate = person.death;
     }
-
-    std::string marriages = Header(marriages_.size(), 28);
     for (const Marriage& marriage : marriages_) {
-      std::string record(28, '\0');
-      PutWord(record, 0, static_cast<uint16_t>(marriage.firstSpouseRin));
-      PutWord(record, 2, static_cast<uint16_t>(marriage.secondSpouseRin));
-      PutDate(record, 6, marriage.date);
-      record[27] = marriage.mark;
-      marriages += record;
+      SampleMarriage& sample = database.marriages.emplace_back();
+      sample.mrin = static_cast<int32_t>(database.marriages.size());
+      sample.firstSpouseRin = marriage.firstSpouseRin;
+      sample.secondSpouseRin = marriage.secondSpouseRin;
+      sample.mark = marriage.mark;
+      sample.marriageDate = marriage.date;
     }
-
-    std::filesystem::create_directories(directory);
-    Put(directory / "INDIV2.DAT", individuals);
-    Put(directory / "MARR2.DAT", marriages);
-    Put(directory / "NAME2.DAT", names);
-  }
-
-  static void Put(const std::filesystem::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    WritePafDatabase(database, directory);
+    if (!IsEmptyDate(headerBytes35)) {
+      std::fstream file(directory / "INDIV2.DAT", std::ios::binary | std::ios::in | std::ios::out);
+      file.seekp(35);
+      file.write(reinterpret_cast<const char*>(headerBytes35.data()), 4);
+    }
   }
 
  private:
-  static std::string Header(size_t count, size_t length) {
-    std::string header(length, '\0');
-    const std::string text = std::to_string(count);
-    header.replace(1, text.size(), text);
-    return header;
-  }
-  static void PutWord(std::string& record, size_t offset, uint16_t word) {
-    record[offset] = static_cast<char>(word & 0xFF);
-    record[offset + 1] = static_cast<char>(word >> 8);
-  }
-  static void PutDate(std::string& record, size_t offset, const PafDate& date) {
-    for (int i = 0; i < 4; ++i) record[offset + i] = static_cast<char>(date[i]);
-  }
-
   std::vector<Person> people_;
   std::vector<Marriage> marriages_;
 };
