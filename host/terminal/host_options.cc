@@ -1,3 +1,5 @@
+// The host options parser: "--name value" and "--name=value" alike, each option checked as it
+// comes, the first problem reported.
 #include "host/terminal/host_options.h"
 
 #include <cctype>

@@ -1,3 +1,4 @@
+// The date from the host's local time zone, as DOS shows it.
 #include "host/terminal/local_clock.h"
 
 #include <ctime>

@@ -48,7 +48,7 @@ void TerminalHost::Stop() noexcept {
   if (session_) session_->Close();
 }
 
-void TerminalHost::CheckForShutdown() {
+void TerminalHost::HandleSignals() {
   if (const int signal = TerminalSession::PendingSignal(); signal != 0) {
     throw TerminalShutdown{128 + signal};
   }
@@ -62,7 +62,7 @@ void TerminalHost::Present() {
 }
 
 void TerminalHost::OnKeyPoll() {
-  CheckForShutdown();
+  HandleSignals();
   bool delivered = ReadInput(std::chrono::milliseconds(0));
   if (!delivered) {
     // Two empty polls with no work between them: the program is waiting for a key, so the
@@ -70,17 +70,17 @@ void TerminalHost::OnKeyPoll() {
     if (!workSinceLastPoll_ || Clock::now() - lastPresent_ >= kWorkPresentInterval) Present();
     if (++emptyPolls_ >= kBusyPollsBeforeWaiting) {
       delivered = ReadInput(IdleTimeout());
-      CheckForShutdown();
+      HandleSignals();
     }
   }
   if (delivered) emptyPolls_ = 0;
   workSinceLastPoll_ = false;
 }
 
-void TerminalHost::OnMouseRead() { CheckForShutdown(); }
+void TerminalHost::OnMouseRead() { HandleSignals(); }
 
 void TerminalHost::OnWork() {
-  CheckForShutdown();
+  HandleSignals();
   workSinceLastPoll_ = true;
   emptyPolls_ = 0;
   if (Clock::now() - lastPresent_ >= kWorkPresentInterval) Present();

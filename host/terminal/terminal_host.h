@@ -54,7 +54,8 @@ class TerminalHost final : public Host {
  private:
   using Clock = std::chrono::steady_clock;
 
-  void CheckForShutdown();
+  // Ends the run (TerminalShutdown) on an ending signal or the end of input; notes a resize.
+  void HandleSignals();
   void Present();
   // Reads what the terminal has sent, waiting up to timeout for it; returns whether any key or
   // mouse report was delivered.

@@ -1,3 +1,6 @@
+// The pseudo-terminal and libvterm side of the terminal tests: the program gets the slave as its
+// controlling terminal; the test keeps the master and its own handle on the slave, so it can read
+// the terminal modes the program leaves behind.
 #include "host/terminal/tests/pty_terminal.h"
 
 #include <fcntl.h>
