@@ -17,6 +17,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <string>
 
 namespace qm {
 
@@ -95,10 +96,13 @@ bool CodesetIsUtf8() {
 }
 
 // The locale decides whether curses writes UTF-8. Without a UTF-8 codeset it shows non-ASCII
-// glyphs as blanks, so try C.UTF-8 before settling for ASCII look-alikes.
+// glyphs as blanks, so try C.UTF-8 before settling for ASCII look-alikes. Only the character
+// type is taken from the user's locale: numbers and letter case stay as the program expects.
 bool ChooseLocale() {
-  std::setlocale(LC_ALL, "");
-  if (CodesetIsUtf8()) return true;
+  const char* user = std::setlocale(LC_ALL, "");
+  const std::string characterType = user != nullptr ? std::setlocale(LC_CTYPE, nullptr) : "C";
+  std::setlocale(LC_ALL, "C");
+  if (std::setlocale(LC_CTYPE, characterType.c_str()) != nullptr && CodesetIsUtf8()) return true;
   if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && CodesetIsUtf8()) return true;
   std::setlocale(LC_CTYPE, "C");
   return false;
