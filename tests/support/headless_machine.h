@@ -45,6 +45,7 @@ class HeadlessMachine {
 
   Machine& machine() { return machine_; }
   VideoPages& video() { return video_; }
+  const VideoPages& video() const { return video_; }
   Keyboard& keyboard() { return keyboard_; }
   MouseDriver& mouse() { return mouse_; }
   DosFiles& files() { return *files_; }
@@ -89,7 +90,7 @@ class HeadlessMachine {
     BiosKey key{};
     int a = 0;
     int b = 0;
-    std::function<void()> action;
+    std::function<void()> action = {};
   };
 
   class ScriptedHost final : public Host {
