@@ -1,20 +1,22 @@
 // The three record files of a PAF 2.x database directory: INDIV2.DAT (individuals), MARR2.DAT
 // (marriages) and NAME2.DAT (name parts). Nothing here writes to them or keeps them open: every
-// read opens its file, reads one record and closes it again.
+// read opens its file, reads one record and closes it again (the DOS file services do the
+// opening; a missing file in an existing directory is created empty there).
 //
 // Each file is a sequence of fixed-length records; record k (from 1) lies at offsets
 // (k - 1) x length to k x length - 1. Record 1 is not a data record: RIN r is record r + 1 of
 // INDIV2.DAT (offset r x 92), MRIN m record m + 1 of MARR2.DAT (offset m x 28), name pointer p
-// record p + 1 of NAME2.DAT (offset p x 21). Bytes past the end of a file read as zeros. A word
-// is 2 bytes, little-endian, signed; a text field is held byte for byte; a date is a 4-byte
-// PafDate (paf/packed_dates.h).
+// record p + 1 of NAME2.DAT (offset p x 21). RIN 0, MRIN 0 and pointer 0 address record 1 like
+// any other number. Bytes past the end of a file read as zeros, so a record wholly past the end
+// is all zeros and a partial last record is completed with zeros. A word is 2 bytes,
+// little-endian, signed (FF FF is -1), except that name pointers and name links are unsigned
+// (FF FF is 65535): databases hold more than 32,767 names. A text field is held byte for byte,
+// zero bytes included; a date is a 4-byte PafDate (paf/packed_dates.h).
 //
 // Header, record 1 of INDIV2.DAT and MARR2.DAT (only bytes 1-21 are read):
 //   offset  0      1 byte   unused
-//   offset  1-10  10 bytes  number of data records, as decimal text
+//   offset  1-10  10 bytes  number of data records, as decimal text (see ReadRecordCount)
 //   offset 11-20  10 bytes  unused
-//
-// (The full byte-by-byte layouts of the three records are written out beside each struct.)
 #pragma once
 
 #include <array>
@@ -27,29 +29,112 @@
 
 namespace qm {
 
-// INDIV2.DAT, 92 bytes a record.
+inline constexpr int kIndividualRecordLength = 92;
+inline constexpr int kMarriageRecordLength = 28;
+inline constexpr int kNameRecordLength = 21;
+inline constexpr int kHeaderLength = 21;
+
+// INDIV2.DAT, 92 bytes a record. Fields in file order; those named unused* are carried unread
+// and named after their offset.
+//   offset  0- 9  5 words    namePointers: 0 surname, 1-3 given names, 4 unused (unsigned)
+//   offset 10     1 byte     mark
+//   offset 11-14  PafDate    birthDate
+//   offset 15-22  4 words    unusedWords15
+//   offset 23-26  4 bytes    unusedText23
+//   offset 27-34  4 words    unusedWords27
+//   offset 35-38  PafDate    deathDate
+//   offset 39-46  4 words    unusedWords39
+//   offset 47-50  4 bytes    unusedText47
+//   offset 51-58  4 words    unusedWords51
+//   offset 59-61  3 bytes    unusedText59
+//   offset 62-63  1 word     unusedWord62
+//   offset 64-66  3 bytes    unusedText64
+//   offset 67-68  1 word     unusedWord67
+//   offset 69-71  3 bytes    unusedText69
+//   offset 72-73  1 word     unusedWord72
+//   offset 74-79  3 words    unusedWords74
+//   offset 80-89 10 bytes    unusedText80
+//   offset 90-91  1 word     unusedWord90
 struct IndividualRecord {
-  std::array<int16_t, 5> namePointers{};  // 0: surname, 1-3: given names, 4: unused
-  char mark = 0;                          // "D" keeps the individual out of the birthday lists
+  std::array<uint16_t, 5> namePointers{};  // 0: surname, 1-3: given names, 4: unused
+  char mark = 0;                           // "D" keeps the individual out of the birthday lists
   PafDate birthDate{};
-  // (the remaining fields, in file order, are laid out by the implementation)
+  std::array<int16_t, 4> unusedWords15{};
+  std::array<char, 4> unusedText23{};
+  std::array<int16_t, 4> unusedWords27{};
   PafDate deathDate{};
+  std::array<int16_t, 4> unusedWords39{};
+  std::array<char, 4> unusedText47{};
+  std::array<int16_t, 4> unusedWords51{};
+  std::array<char, 3> unusedText59{};
+  int16_t unusedWord62 = 0;
+  std::array<char, 3> unusedText64{};
+  int16_t unusedWord67 = 0;
+  std::array<char, 3> unusedText69{};
+  int16_t unusedWord72 = 0;
+  std::array<int16_t, 3> unusedWords74{};
+  std::array<char, 10> unusedText80{};
+  int16_t unusedWord90 = 0;
+
+  bool operator==(const IndividualRecord&) const = default;
 };
 
 // MARR2.DAT, 28 bytes a record.
+//   offset  0- 1  1 word     firstSpouseRin (0: not recorded)
+//   offset  2- 3  1 word     secondSpouseRin (0: not recorded)
+//   offset  4- 5  1 word     unusedWord4
+//   offset  6- 9  PafDate    marriageDate
+//   offset 10-17  4 words    unusedWords10
+//   offset 18-20  3 bytes    unusedText18
+//   offset 21-26  3 words    unusedWords21
+//   offset 27     1 byte     mark ("D", " " and "N" matter to the anniversary lists)
 struct MarriageRecord {
   int16_t firstSpouseRin = 0;
   int16_t secondSpouseRin = 0;
+  int16_t unusedWord4 = 0;
   PafDate marriageDate{};
+  std::array<int16_t, 4> unusedWords10{};
+  std::array<char, 3> unusedText18{};
+  std::array<int16_t, 3> unusedWords21{};
   char mark = 0;
+
+  bool operator==(const MarriageRecord&) const = default;
 };
 
-// The record count in bytes 2-11 of the file's header.
+// NAME2.DAT, 21 bytes a record, one name part (a surname or one given name). The links make the
+// records a binary search tree by name text compared without regard to case, rooted at name
+// pointer 1; the program only ever reads records by pointer.
+//   offset  0- 1  1 word     leftLink: pointer of the names that sort before (0: none)
+//   offset  2-18 17 bytes    nameText, ended by a zero byte when shorter than 17
+//   offset 19-20  1 word     rightLink: pointer of the names that sort after (0: none)
+struct NameRecord {
+  uint16_t leftLink = 0;
+  std::array<char, 17> nameText{};
+  uint16_t rightLink = 0;
+
+  bool operator==(const NameRecord&) const = default;
+};
+
+// The record count in bytes 2-11 of the file's header (as far as they exist), read as the
+// era's BASIC reads a number from text: blank, tab, line feed and carriage return are ignored
+// wherever they stand; an optional sign, digits, a decimal point and an exponent (E or D, with
+// its own sign) are taken; reading stops at the first byte that cannot continue the number;
+// text without a number gives 0. The count is the nearest whole number (a half to the even
+// one). A count outside the 32-bit range throws RunError("Overflow").
 int32_t ReadRecordCount(Machine& machine, std::string_view databasePath,
                         std::string_view fileName);
+
+// The records of RIN and MRIN (record number + 1, from databasePath + "INDIV2.DAT" or
+// "MARR2.DAT"). A number below 0 throws RunError("Bad record number").
 IndividualRecord ReadIndividual(Machine& machine, std::string_view databasePath, int32_t rin);
 MarriageRecord ReadMarriage(Machine& machine, std::string_view databasePath, int32_t mrin);
-// The name text (0-18 characters) of a name pointer.
-std::string ReadNameText(Machine& machine, std::string_view databasePath, int16_t namePointer);
+
+// The name record of a name pointer (record pointer + 1 of NAME2.DAT, 1 to 65536).
+NameRecord ReadNameRecord(Machine& machine, std::string_view databasePath, uint16_t namePointer);
+
+// The name text (0-18 characters) of a name pointer: the bytes from offset 2 up to the first
+// zero byte at or after it, searching to the record's end, so that a 17-character name runs on
+// into rightLink. No zero byte, or a zero byte at offset 2, gives "".
+std::string ReadNameText(Machine& machine, std::string_view databasePath, uint16_t namePointer);
 
 }  // namespace qm

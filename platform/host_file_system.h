@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
@@ -36,5 +37,10 @@ class HostFileSystem {
   virtual std::error_code Write(Handle handle, const void* data, size_t length) = 0;
   virtual std::error_code Close(Handle handle) = 0;
 };
+
+// The DOS run-time message for a host error ("File not found", "Path not found", "Disk full",
+// ...): the one table, used by the DOS file services and by anything else that writes files or
+// devices for the program (the printer's file sink). Unknown errors give "Device I/O error".
+std::string_view DosMessageFor(std::error_code error);
 
 }  // namespace qm

@@ -1,4 +1,5 @@
-// The host file system through plain POSIX calls.
+// The host file system through plain POSIX calls (open, pread, write, close, stat, readdir).
+// It takes host paths as they come; DosFiles forms them and finds names without regard to case.
 #pragma once
 
 #include "platform/host_file_system.h"

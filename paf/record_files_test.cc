@@ -1,0 +1,284 @@
+#include "paf/record_files.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "paf/test_database.h"
+
+namespace qm::testing {
+namespace {
+
+// A header record whose bytes 2-11 are countText (shorter text is padded with zero bytes).
+std::string Header(std::string_view countText) {
+  std::string header(kHeaderLength, '\0');
+  header[0] = 'X';
+  header.replace(1, countText.size(), countText);
+  return header;
+}
+
+// A record of the given length whose byte at offset k is (first + k) mod 256.
+std::string Counting(int length, int first) {
+  std::string bytes;
+  for (int k = 0; k < length; ++k) bytes.push_back(static_cast<char>((first + k) & 0xFF));
+  return bytes;
+}
+
+using RecordFilesTest = DatabaseTest;
+
+TEST_F(RecordFilesTest, CountIsReadAsBasicReadsANumber) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;  // bytes 2-11
+    std::string expected;
+  } cases[] = {
+      {"        42", "42"},
+      {"4 2", "42"},
+      {"\0\0\0\0\0\0\0\0\0\0"s, "0"},
+      {"\t42\r\n", "42"},
+      {"42abc", "42"},
+      {"42\0" "99"s, "42"},
+      {"abc42", "0"},
+      {"-", "0"},
+      {".", "0"},
+      {"E5", "0"},
+      {"+12", "12"},
+      {"- 7", "-7"},
+      {"--7", "0"},
+      {"1.5", "2"},
+      {"2.5", "2"},  // a half goes to the even neighbour
+      {"3.5", "4"},
+      {"-2.5", "-2"},
+      {"0.49999", "0"},
+      {"1E3", "1000"},
+      {"4.2e1", "42"},
+      {"12D2", "1200"},
+      {"1E", "1"},
+      {"1E+ 2", "100"},
+      {"15E-1", "2"},
+      {"1E-99", "0"},
+      {"0E999", "0"},
+      {"1.2.3", "1"},
+      {"2147483647", "2147483647"},
+      {"-2147483648", "-214748364"},  // eleven characters: the eleventh is not read
+      {"-214748E4", "-2147480000"},
+      {"-2147484E3", "Overflow"},
+      {"2147483648", "Overflow"},
+      {"9999999999", "Overflow"},
+      {"1E10", "Overflow"},
+      {"1E99999", "Overflow"},
+      {"-3E9", "Overflow"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Put("INDIV2.DAT", Header(c.text.substr(0, 10)) + Counting(92, 0));
+    int32_t count = 0;
+    std::string got = ErrorOf([&] { count = ReadRecordCount(machine(), kDatabasePath, "INDIV2.DAT"); });
+    EXPECT_EQ(got == "(no error)" ? std::to_string(count) : got, c.expected);
+  }
+}
+
+TEST_F(RecordFilesTest, ShortHeaderIsReadAsFarAsItGoes) {
+  struct Case {
+    std::string file;
+    int32_t expected;
+  } cases[] = {
+      {"", 0},
+      {"X", 0},
+      {"X4", 4},
+      {"X42", 42},
+      {"X       42", 42},
+      {"X        4" "2", 42},   // byte 11
+      {"X         4" "2", 4},   // byte 12 is not part of the count
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.file);
+    Put("MARR2.DAT", c.file);
+    EXPECT_EQ(ReadRecordCount(machine(), kDatabasePath, "MARR2.DAT"), c.expected);
+  }
+}
+
+TEST_F(RecordFilesTest, IndividualFieldsAreDecodedInFileOrder) {
+  std::string record = Counting(92, 0);
+  record.replace(0, 6, Bytes({0x02, 0x01, 0xFF, 0xFF, 0x00, 0x80}));
+  record[10] = 'D';
+  record.replace(15, 4, Bytes({0xFF, 0xFF, 0x00, 0x80}));
+  Put("INDIV2.DAT", Header("2") + std::string(71, '\0') + record);
+
+  IndividualRecord individual = ReadIndividual(machine(), kDatabasePath, 1);
+  EXPECT_EQ(individual.namePointers, (std::array<uint16_t, 5>{258, 65535, 32768, 0x0706, 0x0908}));
+  EXPECT_EQ(individual.mark, 'D');
+  EXPECT_EQ(individual.birthDate, (PafDate{11, 12, 13, 14}));
+  EXPECT_EQ(individual.unusedWords15, (std::array<int16_t, 4>{-1, -32768, 0x1413, 0x1615}));
+  EXPECT_EQ(individual.unusedText23, (std::array<char, 4>{23, 24, 25, 26}));
+  EXPECT_EQ(individual.unusedWords27, (std::array<int16_t, 4>{0x1C1B, 0x1E1D, 0x201F, 0x2221}));
+  EXPECT_EQ(individual.deathDate, (PafDate{35, 36, 37, 38}));
+  EXPECT_EQ(individual.unusedWords39, (std::array<int16_t, 4>{0x2827, 0x2A29, 0x2C2B, 0x2E2D}));
+  EXPECT_EQ(individual.unusedText47, (std::array<char, 4>{47, 48, 49, 50}));
+  EXPECT_EQ(individual.unusedWords51, (std::array<int16_t, 4>{0x3433, 0x3635, 0x3837, 0x3A39}));
+  EXPECT_EQ(individual.unusedText59, (std::array<char, 3>{59, 60, 61}));
+  EXPECT_EQ(individual.unusedWord62, 0x3F3E);
+  EXPECT_EQ(individual.unusedText64, (std::array<char, 3>{64, 65, 66}));
+  EXPECT_EQ(individual.unusedWord67, 0x4443);
+  EXPECT_EQ(individual.unusedText69, (std::array<char, 3>{69, 70, 71}));
+  EXPECT_EQ(individual.unusedWord72, 0x4948);
+  EXPECT_EQ(individual.unusedWords74, (std::array<int16_t, 3>{0x4B4A, 0x4D4C, 0x4F4E}));
+  EXPECT_EQ(individual.unusedText80, (std::array<char, 10>{80, 81, 82, 83, 84, 85, 86, 87, 88, 89}));
+  EXPECT_EQ(individual.unusedWord90, 0x5B5A);
+}
+
+TEST_F(RecordFilesTest, MarriageFieldsAreDecodedInFileOrder) {
+  std::string record = Counting(28, 0);
+  record.replace(0, 4, Bytes({0xFF, 0xFF, 0x00, 0x80}));
+  record[27] = 'N';
+  Put("MARR2.DAT", Header("1") + std::string(7, '\0') + record);
+
+  MarriageRecord marriage = ReadMarriage(machine(), kDatabasePath, 1);
+  EXPECT_EQ(marriage.firstSpouseRin, -1);
+  EXPECT_EQ(marriage.secondSpouseRin, -32768);
+  EXPECT_EQ(marriage.unusedWord4, 0x0504);
+  EXPECT_EQ(marriage.marriageDate, (PafDate{6, 7, 8, 9}));
+  EXPECT_EQ(marriage.unusedWords10, (std::array<int16_t, 4>{0x0B0A, 0x0D0C, 0x0F0E, 0x1110}));
+  EXPECT_EQ(marriage.unusedText18, (std::array<char, 3>{18, 19, 20}));
+  EXPECT_EQ(marriage.unusedWords21, (std::array<int16_t, 3>{0x1615, 0x1817, 0x1A19}));
+  EXPECT_EQ(marriage.mark, 'N');
+}
+
+TEST_F(RecordFilesTest, RecordNumbersAddressRecordsFromTheHeaderOn) {
+  // Header, RIN 1, and RIN 2 cut short after 10 bytes.
+  Put("INDIV2.DAT", Counting(92, 100) + Counting(92, 1) + Counting(10, 50));
+
+  IndividualRecord header = ReadIndividual(machine(), kDatabasePath, 0);
+  EXPECT_EQ(header.namePointers[0], 100 + 101 * 256);
+  EXPECT_EQ(header.unusedWord90, static_cast<int16_t>(190 + 191 * 256));
+  EXPECT_EQ(ReadIndividual(machine(), kDatabasePath, 1).namePointers[0], 1 + 2 * 256);
+
+  IndividualRecord partial = ReadIndividual(machine(), kDatabasePath, 2);
+  EXPECT_EQ(partial.namePointers[4], 58 + 59 * 256);
+  EXPECT_EQ(partial.mark, 0);
+  EXPECT_TRUE(IsEmptyDate(partial.birthDate));
+  EXPECT_EQ(partial.unusedWord90, 0);
+
+  EXPECT_EQ(ReadIndividual(machine(), kDatabasePath, 3), IndividualRecord{});
+  EXPECT_EQ(ReadIndividual(machine(), kDatabasePath, 2147483647), IndividualRecord{});
+  EXPECT_EQ(ReadMarriage(machine(), kDatabasePath, 5), MarriageRecord{});
+
+  EXPECT_EQ(ErrorOf([&] { ReadIndividual(machine(), kDatabasePath, -1); }), "Bad record number");
+  EXPECT_EQ(ErrorOf([&] { ReadMarriage(machine(), kDatabasePath, -2147483647 - 1); }),
+            "Bad record number");
+}
+
+// A name record: leftLink, up to 17 text bytes (zero-padded), rightLink as two bytes.
+std::string NameRecordBytes(std::string_view text, int right0 = 0, int right1 = 0) {
+  std::string record = Bytes({0, 0}) + std::string(text);
+  record.resize(19, '\0');
+  return record + Bytes({right0, right1});
+}
+
+TEST_F(RecordFilesTest, NameTextRunsToTheFirstZeroByte) {
+  const std::string seventeen = "Abcdefghijklmnopq";
+  struct Case {
+    const char* what;
+    std::string record;
+    std::string expected;
+  } cases[] = {
+      {"five letters", NameRecordBytes("Smith"), "Smith"},
+      {"zero at byte 3", NameRecordBytes(""), ""},
+      {"zero at byte 3, text after", NameRecordBytes(std::string("\0Hidden", 7)), ""},
+      {"17 characters, byte 20 zero", NameRecordBytes(seventeen, 0, 'Z'), seventeen},
+      {"17 characters, byte 21 zero", NameRecordBytes(seventeen, 'r', 0), seventeen + "r"},
+      {"17 characters, no zero", NameRecordBytes(seventeen, 'r', 's'), ""},
+      {"blanks and bytes kept", NameRecordBytes(" \x8E" "bel "), " \x8E" "bel "},
+  };
+  std::string file = NameRecordBytes("Header");  // pointer 0
+  for (const Case& c : cases) file += c.record;
+  Put("NAME2.DAT", file);
+  uint16_t pointer = 1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(ReadNameText(machine(), kDatabasePath, pointer++), c.expected);
+  }
+  EXPECT_EQ(ReadNameText(machine(), kDatabasePath, 0), "Header");
+  EXPECT_EQ(ReadNameText(machine(), kDatabasePath, pointer), "");  // past the end
+
+  NameRecord record = ReadNameRecord(machine(), kDatabasePath, 6);
+  EXPECT_EQ(std::string(record.nameText.begin(), record.nameText.end()), seventeen);
+  EXPECT_EQ(record.rightLink, 'r' + 's' * 256);
+}
+
+TEST_F(RecordFilesTest, NamePointersAboveTheSignedRangeReadTheirRecords) {
+  std::string file(65537 * 21, '\0');
+  auto place = [&](uint32_t pointer, std::string_view text) {
+    file.replace(pointer * 21, 21, NameRecordBytes(text));
+  };
+  place(32766, "Below");
+  place(32767, "Edge");
+  place(32768, "Above");
+  place(65535, "Last");
+  Put("NAME2.DAT", file);
+  struct Case {
+    uint16_t pointer;
+    const char* expected;
+  } cases[] = {{32766, "Below"}, {32767, "Edge"}, {32768, "Above"}, {0xFFFF, "Last"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pointer);
+    EXPECT_EQ(ReadNameText(machine(), kDatabasePath, c.pointer), c.expected);
+  }
+}
+
+TEST_F(RecordFilesTest, MissingFilesAreCreatedEmptyAndMissingDirectoriesEndTheRun) {
+  EXPECT_EQ(ReadRecordCount(machine(), kDatabasePath, "INDIV2.DAT"), 0);
+  EXPECT_EQ(ReadIndividual(machine(), kDatabasePath, 1), IndividualRecord{});
+  EXPECT_EQ(ReadMarriage(machine(), kDatabasePath, 1), MarriageRecord{});
+  EXPECT_EQ(ReadNameText(machine(), kDatabasePath, 1), "");
+  for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(std::filesystem::exists(directory() / name));
+    EXPECT_EQ(std::filesystem::file_size(directory() / name), 0u);
+  }
+
+  const std::string missing = "C:\\NOWHERE\\";
+  EXPECT_EQ(ErrorOf([&] { ReadRecordCount(machine(), missing, "INDIV2.DAT"); }), "Path not found");
+  EXPECT_EQ(ErrorOf([&] { ReadIndividual(machine(), missing, 1); }), "Path not found");
+  EXPECT_EQ(ErrorOf([&] { ReadNameText(machine(), missing, 1); }), "Path not found");
+  EXPECT_FALSE(std::filesystem::exists(headless_.root() / "NOWHERE"));
+}
+
+TEST_F(RecordFilesTest, FileCutAtEveryLengthReadsAsZeroCompleted) {
+  const std::string individuals = Header("       2") + std::string(71, 'h') + Counting(92, 7) +
+                                  Counting(92, 200);
+  const std::string marriages = Header("2") + std::string(7, 'm') + Counting(28, 3) +
+                                Counting(28, 90);
+  const std::string names = NameRecordBytes("Zero") + NameRecordBytes("Abcdefghijklmnopq", 'x', 0) +
+                            NameRecordBytes("Third");
+  std::filesystem::create_directories(headless_.root() / "PADDED");
+  const std::string padded = "C:\\PADDED\\";
+  auto putPadded = [&](const std::string& name, std::string bytes, size_t length) {
+    std::fill(bytes.begin() + static_cast<long>(length), bytes.end(), '\0');
+    std::ofstream(headless_.root() / "PADDED" / name, std::ios::binary | std::ios::trunc) << bytes;
+  };
+  for (size_t length = 0; length <= individuals.size(); ++length) {
+    SCOPED_TRACE(length);
+    Put("INDIV2.DAT", individuals.substr(0, length));
+    Put("MARR2.DAT", marriages.substr(0, std::min(length, marriages.size())));
+    Put("NAME2.DAT", names.substr(0, std::min(length, names.size())));
+    putPadded("INDIV2.DAT", individuals, length);
+    putPadded("MARR2.DAT", marriages, std::min(length, marriages.size()));
+    putPadded("NAME2.DAT", names, std::min(length, names.size()));
+    for (const char* file : {"INDIV2.DAT", "MARR2.DAT"}) {
+      EXPECT_EQ(ReadRecordCount(machine(), kDatabasePath, file),
+                ReadRecordCount(machine(), padded, file));
+    }
+    for (int32_t number = 0; number <= 3; ++number) {
+      EXPECT_EQ(ReadIndividual(machine(), kDatabasePath, number),
+                ReadIndividual(machine(), padded, number));
+      EXPECT_EQ(ReadMarriage(machine(), kDatabasePath, number),
+                ReadMarriage(machine(), padded, number));
+      EXPECT_EQ(ReadNameText(machine(), kDatabasePath, static_cast<uint16_t>(number)),
+                ReadNameText(machine(), padded, static_cast<uint16_t>(number)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace qm::testing

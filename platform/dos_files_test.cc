@@ -1,0 +1,322 @@
+// DosFiles over the real POSIX file system in a temporary directory, with a counting layer in
+// between so the tests can see which host calls a request costs.
+#include "platform/dos_files.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "host/files/posix_file_system.h"
+#include "platform/run_error.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+
+class CountingFileSystem final : public HostFileSystem {
+ public:
+  std::error_code IsDirectory(const std::string& path, bool& isDirectory) override {
+    ++isDirectoryCalls;
+    return real.IsDirectory(path, isDirectory);
+  }
+  std::error_code ListDirectory(const std::string& path,
+                                std::vector<DirectoryEntry>& entries) override {
+    ++listCalls;
+    return real.ListDirectory(path, entries);
+  }
+  std::error_code OpenForReading(const std::string& path, bool createIfMissing,
+                                 Handle& handle) override {
+    ++openCalls;
+    return real.OpenForReading(path, createIfMissing, handle);
+  }
+  std::error_code ReadAt(Handle handle, int64_t offset, void* buffer, size_t length,
+                         size_t& bytesRead) override {
+    ++readCalls;
+    return real.ReadAt(handle, offset, buffer, length, bytesRead);
+  }
+  std::error_code CreateForWriting(const std::string& path, Handle& handle) override {
+    return real.CreateForWriting(path, handle);
+  }
+  std::error_code Write(Handle handle, const void* data, size_t length) override {
+    return real.Write(handle, data, length);
+  }
+  std::error_code Close(Handle handle) override {
+    ++closeCalls;
+    return real.Close(handle);
+  }
+
+  void Reset() { isDirectoryCalls = listCalls = openCalls = readCalls = closeCalls = 0; }
+
+  PosixFileSystem real;
+  int isDirectoryCalls = 0, listCalls = 0, openCalls = 0, readCalls = 0, closeCalls = 0;
+};
+
+class CountingHost final : public Host {
+ public:
+  void OnKeyPoll() override {}
+  void OnWork() override { ++work; }
+  int work = 0;
+};
+
+class DosFilesTest : public ::testing::Test {
+ protected:
+  DosFilesTest() {
+    static int counter = 0;
+    root_ = fs::temp_directory_path() /
+            ("quillmark-dos-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "PAF" / "DATA");
+    Put("PAF/DATA/INDIV2.DAT", "0123456789");
+    files_.MapDrive('C', root_.string(), "\\");
+    files_.SetCurrentDrive('C');
+  }
+  ~DosFilesTest() override {
+    files_.CloseAll();
+    fs::remove_all(root_);
+  }
+
+  void Put(const std::string& relative, const std::string& bytes) {
+    std::ofstream(root_ / relative, std::ios::binary) << bytes;
+  }
+  std::string Get(const std::string& relative) {
+    std::ifstream in(root_ / relative, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+  std::string Read(std::string_view path, int64_t offset = 0, size_t length = 4) {
+    std::vector<uint8_t> buffer(length, 0xEE);
+    size_t got = files_.ReadAt(path, offset, buffer);
+    return std::string(buffer.begin(), buffer.begin() + static_cast<long>(got));
+  }
+  std::string ErrorOf(const std::function<void()>& action) {
+    try {
+      action();
+    } catch (const RunError& error) {
+      return error.what();
+    }
+    return "(no error)";
+  }
+  std::vector<std::string> Names(const fs::path& directory) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(directory)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  fs::path root_;
+  CountingFileSystem hostFiles_;
+  CountingHost host_;
+  DosFiles files_{hostFiles_, host_};
+};
+
+TEST_F(DosFilesTest, PathFormsReachTheSameFile) {
+  files_.MapDrive('D', root_.string(), "\\PAF");
+  const char* paths[] = {
+      "C:\\PAF\\DATA\\INDIV2.DAT",
+      "c:\\paf\\data\\indiv2.dat",      // names found without regard to case
+      "C:/PAF/DATA/INDIV2.DAT",         // both separators
+      "\\PAF\\DATA/INDIV2.DAT",         // root of the current drive
+      "PAF\\DATA\\INDIV2.DAT",          // relative to its current directory
+      "C:\\PAF\\.\\DATA\\..\\DATA\\INDIV2.DAT",
+      "C:\\..\\..\\PAF\\DATA\\INDIV2.DAT",  // ".." stops at the drive's root
+      "D:DATA\\INDIV2.DAT",             // drive letter alone: its current directory
+      "D:\\PAF\\DATA\\INDIV2.DAT",
+      "d:..\\PAF\\DATA\\INDIV2.DAT",
+  };
+  for (const char* path : paths) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(Read(path, 2), "2345");
+  }
+  EXPECT_EQ(Names(root_ / "PAF" / "DATA"), std::vector<std::string>{"INDIV2.DAT"});
+}
+
+TEST_F(DosFilesTest, ReadsByPositionWithShortReadsPastTheEnd) {
+  EXPECT_EQ(Read("\\PAF\\DATA\\INDIV2.DAT", 0, 10), "0123456789");
+  EXPECT_EQ(Read("\\PAF\\DATA\\INDIV2.DAT", 8, 4), "89");
+  EXPECT_EQ(Read("\\PAF\\DATA\\INDIV2.DAT", 10, 4), "");
+  EXPECT_EQ(Read("\\PAF\\DATA\\INDIV2.DAT", 1'000'000, 4), "");
+  EXPECT_EQ(Get("PAF/DATA/INDIV2.DAT"), "0123456789");
+  EXPECT_EQ(ErrorOf([&] { Read("\\PAF\\DATA\\INDIV2.DAT", -1); }), "Bad record number");
+}
+
+TEST_F(DosFilesTest, ExactNameCostsOneOpenReadAndCloseEachTime) {
+  hostFiles_.Reset();
+  for (int i = 0; i < 3; ++i) Read("C:\\PAF\\DATA\\INDIV2.DAT");
+  EXPECT_EQ(hostFiles_.openCalls, 3);
+  EXPECT_EQ(hostFiles_.readCalls, 3);
+  EXPECT_EQ(hostFiles_.closeCalls, 3);
+  EXPECT_EQ(hostFiles_.listCalls + hostFiles_.isDirectoryCalls, 0);
+  EXPECT_EQ(host_.work, 3);
+}
+
+TEST_F(DosFilesTest, NameInAnotherCaseIsSearchedForOnlyOnce) {
+  Put("PAF/DATA/name2.dat", "abcd");
+  EXPECT_EQ(Read("c:\\paf\\data\\NAME2.DAT"), "abcd");
+  hostFiles_.Reset();
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(Read("c:\\paf\\data\\NAME2.DAT"), "abcd");
+  EXPECT_EQ(hostFiles_.listCalls, 0);
+  EXPECT_EQ(hostFiles_.openCalls, 6);  // the name as asked, then the name found
+  // The file goes away: the name found earlier is not trusted blindly.
+  fs::remove(root_ / "PAF/DATA/name2.dat");
+  EXPECT_EQ(Read("c:\\paf\\data\\NAME2.DAT"), "");
+  EXPECT_EQ(Names(root_ / "PAF" / "DATA"), (std::vector<std::string>{"INDIV2.DAT", "NAME2.DAT"}));
+}
+
+TEST_F(DosFilesTest, MissingFileIsCreatedEmptyWithTheNameAsGiven) {
+  EXPECT_EQ(Read("c:\\paf\\data\\Marr2.dat"), "");
+  EXPECT_EQ(Names(root_ / "PAF" / "DATA"), (std::vector<std::string>{"INDIV2.DAT", "Marr2.dat"}));
+  EXPECT_EQ(fs::file_size(root_ / "PAF/DATA/Marr2.dat"), 0u);
+}
+
+TEST_F(DosFilesTest, ReadFailuresGiveDosMessages) {
+  Put("PAF/FILE", "x");
+  struct Case {
+    const char* path;
+    const char* message;
+  } cases[] = {
+      {"C:\\NOWHERE\\INDIV2.DAT", "Path not found"},
+      {"C:\\PAF\\NOWHERE\\DATA\\INDIV2.DAT", "Path not found"},
+      {"C:\\PAF\\FILE\\INDIV2.DAT", "Path not found"},  // through a file
+      {"A:INDIV2.DAT", "Disk not ready"},
+      {"C:\\PAF\\DATA", "Path/File access error"},      // a directory
+      {"C:\\PAF\\DATA\\", "Bad file name"},
+      {"C:", "Bad file name"},
+      {"C:\\PAF\\*.DAT", "Bad file name"},
+      {"C:\\PAF\\A:B", "Bad file name"},
+      {"1:\\INDIV2.DAT", "Bad file name"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(ErrorOf([&] { Read(c.path); }), c.message);
+  }
+  EXPECT_EQ(ErrorOf([&] { Read(std::string_view("C:\\PAF\\A\0B", 9)); }), "Bad file name");
+  EXPECT_FALSE(fs::exists(root_ / "NOWHERE"));
+  EXPECT_EQ(Names(root_ / "PAF"), (std::vector<std::string>{"DATA", "FILE"}));
+}
+
+TEST_F(DosFilesTest, OutputIsCreatedOrReplacedAndWritten) {
+  DosFiles::Handle handle = files_.CreateOutput("C:\\PAF\\Report.txt");
+  files_.Write(handle, "line one\r\n");
+  files_.Write(handle, std::string("\x0c\x12", 2));
+  files_.Close(handle);
+  EXPECT_EQ(Get("PAF/Report.txt"), "line one\r\n\x0c\x12");
+
+  // An existing file of the name in another case is replaced, not joined by a second file.
+  handle = files_.CreateOutput("paf\\REPORT.TXT");
+  files_.Write(handle, "new");
+  files_.Close(handle);
+  EXPECT_EQ(Names(root_ / "PAF"), (std::vector<std::string>{"DATA", "Report.txt"}));
+  EXPECT_EQ(Get("PAF/Report.txt"), "new");
+
+  EXPECT_EQ(ErrorOf([&] { files_.Write(handle, "late"); }), "Bad file number");
+  EXPECT_EQ(ErrorOf([&] { files_.Close(handle); }), "Bad file number");
+}
+
+TEST_F(DosFilesTest, CloseAllClosesWhatIsOpen) {
+  DosFiles::Handle first = files_.CreateOutput("ONE.TXT");
+  files_.Write(first, "1");
+  files_.CreateOutput("TWO.TXT");
+  files_.CloseAll();
+  EXPECT_EQ(Get("ONE.TXT"), "1");
+  EXPECT_EQ(ErrorOf([&] { files_.Write(first, "x"); }), "Bad file number");
+}
+
+TEST_F(DosFilesTest, OutputFailuresGiveDosMessages) {
+  EXPECT_EQ(ErrorOf([&] { files_.CreateOutput("C:\\NOWHERE\\PRINT.DAT"); }), "Path not found");
+  EXPECT_EQ(ErrorOf([&] { files_.CreateOutput("C:\\PAF\\DATA"); }), "Path/File access error");
+  EXPECT_EQ(ErrorOf([&] { files_.CreateOutput("C:\\PAF\\"); }), "Bad file name");
+  EXPECT_EQ(ErrorOf([&] { files_.CreateOutput("PRINT?.DAT"); }), "Bad file name");
+  EXPECT_EQ(ErrorOf([&] { files_.CreateOutput("B:PRINT.DAT"); }), "Disk not ready");
+  if (fs::exists("/dev/full")) {
+    files_.MapDrive('D', "/dev");
+    DosFiles::Handle handle = files_.CreateOutput("D:\\full");
+    EXPECT_EQ(ErrorOf([&] { files_.Write(handle, "x"); }), "Disk full");
+  }
+}
+
+TEST_F(DosFilesTest, FindFirstMatchesAsDos) {
+  Put("PRINT.DAT", "");
+  Put("notes", "");
+  Put(".hidden", "");
+  Put(".Profile.DAT", "");
+  fs::create_directories(root_ / "Sub");
+  struct Case {
+    const char* pattern;
+    uint16_t attributes;
+    bool found;
+  } cases[] = {
+      {"PRINT.DAT", 0x10, true},
+      {"print.dat", 0x10, true},
+      {"C:\\PRINT.DAT", 0, true},
+      {"PAF\\..\\PRINT.DAT", 0x10, true},
+      {"PRINT.*", 0x10, true},
+      {"P*.DAT", 0x10, true},
+      {"*.*", 0x10, true},
+      {"PRINT.DA?", 0x10, true},
+      {"PRINT?.DAT", 0x10, true},   // "?" matches nothing at the end of the name
+      {"PRINT.DAT?", 0x10, true},   // ... and of the extension
+      {"PR?NT.DAT", 0x10, true},
+      {"PRINT.D?", 0x10, false},
+      {"P?.DAT", 0x10, false},
+      {"PRIN?T.DAT", 0x10, false},  // "?" takes the T; the name has no second T
+      {"*.TXT", 0x10, false},
+      {"PRINT", 0x10, false},
+      {"NOTES", 0, true},
+      {"*", 0, true},               // "*" alone: names without an extension
+      {"NOTES.*", 0, true},
+      {"NOTES.", 0, true},
+      {"sub", 0x10, true},
+      {"sub", 0, false},            // a directory needs the directory attribute
+      {"S*", 0x10, true},
+      {"PAF\\DATA\\INDIV2.DAT", 0x10, true},
+      {"PAF\\DATA\\*.DAT", 0x10, true},
+      {"paf\\data\\.", 0x10, true},
+      {".hidden", 0x10, false},     // names beginning with "." are hidden
+      {"*.HIDDEN", 0x10, false},
+      {"?PROFILE.DAT", 0x10, false},
+      {"MISSING.DAT", 0x10, false},
+      {"NOWHERE\\PRINT.DAT", 0x10, false},
+      {"*\\PRINT.DAT", 0x10, false},
+      {"A:PRINT.DAT", 0x10, false},
+      {"", 0x10, false},
+      {"C:", 0x10, false},
+      {"\\", 0x10, false},
+      {"SUB\\", 0x10, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.pattern);
+    EXPECT_EQ(files_.FindFirst(c.pattern, c.attributes), c.found);
+  }
+}
+
+TEST(DosMessageTest, HostErrorsBecomeDosMessages) {
+  struct Case {
+    std::errc error;
+    const char* message;
+  } cases[] = {
+      {std::errc::no_such_file_or_directory, "File not found"},
+      {std::errc::not_a_directory, "Path not found"},
+      {std::errc::permission_denied, "Permission denied"},
+      {std::errc::read_only_file_system, "Permission denied"},
+      {std::errc::no_space_on_device, "Disk full"},
+      {std::errc::filename_too_long, "Bad file name"},
+      {std::errc::is_a_directory, "Path/File access error"},
+      {std::errc::io_error, "Device I/O error"},
+      {std::errc::broken_pipe, "Device I/O error"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    EXPECT_EQ(DosMessageFor(std::make_error_code(c.error)), c.message);
+  }
+}
+
+}  // namespace
+}  // namespace qm
