@@ -28,5 +28,19 @@ sanitize: deps
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1 \
 	  ctest --test-dir $(BUILD)-sanitize --output-on-failure -j $(JOBS)
 
+# libFuzzer runs (clang): each target for FUZZ_SECONDS from its committed seed corpus.
+FUZZ_SECONDS ?= 60
+FUZZERS ?= records_fuzzer
+fuzz:
+	@QUILLMARK_WITH_CLANG=1 bash scripts/install-deps.sh
+	@CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DQUILLMARK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target $(FUZZERS)
+	@for f in $(FUZZERS); do \
+	  mkdir -p $(BUILD)-fuzz/corpus/$$f; \
+	  echo "== $$f for $(FUZZ_SECONDS) s"; \
+	  $(BUILD)-fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -max_len=8192 -print_final_stats=1 \
+	    $(BUILD)-fuzz/corpus/$$f fuzz/corpus/$$f || exit 1; \
+	done
+
 clean:
 	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz

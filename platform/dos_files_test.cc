@@ -8,8 +8,8 @@
 #include <filesystem>
 #include <functional>
 #include <fstream>
+#include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 #include "host/files/posix_file_system.h"
@@ -68,9 +68,7 @@ class CountingHost final : public Host {
 class DosFilesTest : public ::testing::Test {
  protected:
   DosFilesTest() {
-    static int counter = 0;
-    root_ = fs::temp_directory_path() /
-            ("quillmark-dos-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    root_ = fs::temp_directory_path() / ("quillmark-dos-" + std::to_string(std::random_device{}()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "PAF" / "DATA");
     Put("PAF/DATA/INDIV2.DAT", "0123456789");
