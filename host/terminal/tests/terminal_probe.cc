@@ -146,14 +146,13 @@ int main(int argc, char** argv) {
         }
         if (code == 62 * 256) video.SelectPages(1, 1);  // F4
         keys.push_back(std::to_string(code));
-        std::string text = "keys:";
-        for (const std::string& each : keys) text += " " + each;
-        while (text.size() > 78) {
-          keys.pop_front();
-          text = "keys:";
+        auto keyRow = [&] {
+          std::string text = "keys:";
           for (const std::string& each : keys) text += " " + each;
-        }
-        WriteRow(video, kKeyRow, text);
+          return text;
+        };
+        while (keyRow().size() > 78) keys.pop_front();  // the latest keys that fit
+        WriteRow(video, kKeyRow, keyRow());
         video.Locate(row, column);
       }
       ax = 11;
@@ -164,8 +163,8 @@ int main(int argc, char** argv) {
       ax = 3;
       mouse.Interrupt(ax, bx, cx, dx);
       const bool leftDown = bx & 1, rightDown = bx & 2;
-      if (leftDown && !leftWasDown) ++leftClicks, mouseChanged = true;
-      if (rightDown && !rightWasDown) ++rightClicks, mouseChanged = true;
+      if (leftDown && !leftWasDown) ++leftClicks;
+      if (rightDown && !rightWasDown) ++rightClicks;
       mouseChanged = mouseChanged || leftDown != leftWasDown || rightDown != rightWasDown;
       leftWasDown = leftDown;
       rightWasDown = rightDown;
