@@ -168,6 +168,8 @@ TEST(KeyTableTest, SequencesWithIntermediateBytesAreSwallowedWhole) {
       {"parameters, then ! and a final byte", true, "\x1b[1$;!Qx", {'x'}},
       {"eight-bit CSI", false, "\x9b.Qz", {'z'}},
       {"0x9B inside a UTF-8 character is no CSI", true, "\xc3\xa9\xc2\x9b" "q", {130, 'q'}},
+      {"0x9B after a byte that starts no character", true, "\xff\x9b#Qw", {'w'}},
+      {"an escape ends an unfinished character", true, "\xe3\x1b[A\x9b.Qv", {18432, 'v'}},
       {"an ordinary key after it", true, "\x1b[/Z\x1b[A", {18432}},
   };
   for (const Case& c : cases) {
