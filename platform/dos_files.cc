@@ -195,9 +195,15 @@ struct DosFiles::State {
 
   // The first entry of a host directory whose name matches without regard to case (the least
   // in byte order when several do, so the choice never depends on the directory's order).
+  // nullptr when none does, or when the directory cannot be listed (listError then says why).
   const HostFileSystem::DirectoryEntry* FindEntry(const std::string& directory,
-                                                  std::string_view name, bool directoryWanted) {
-    if (hostFiles.ListDirectory(directory.empty() ? "/" : directory, entries)) return nullptr;
+                                                  std::string_view name, bool directoryWanted,
+                                                  std::error_code* listError = nullptr) {
+    if (std::error_code error = hostFiles.ListDirectory(directory.empty() ? "/" : directory,
+                                                        entries)) {
+      if (listError != nullptr) *listError = error;
+      return nullptr;
+    }
     const HostFileSystem::DirectoryEntry* best = nullptr;
     for (const auto& entry : entries) {
       if ((directoryWanted && !entry.isDirectory) || !SameIgnoringCase(entry.name, name)) continue;
@@ -226,8 +232,10 @@ struct DosFiles::State {
   }
 
   // Appends the path's last name to `resolved`: an existing entry of that name in any case,
-  // else the name as asked.
-  void ResolveLastName() {
+  // else the name as asked. With mustSearch, a directory that cannot be listed (one that may be
+  // written and entered but not read) fails with its error instead: the name may be there in
+  // another case, so it does not count as missing.
+  void ResolveLastName(bool mustSearch = false) {
     std::string_view name = Component(componentStarts.size() - 1);
     size_t mark = resolved.size();
     resolved.push_back('/');
@@ -235,13 +243,17 @@ struct DosFiles::State {
     bool isDirectory = false;
     if (!hostFiles.IsDirectory(resolved, isDirectory)) return;
     resolved.resize(mark);
-    const auto* entry = FindEntry(resolved, name, false);
+    std::error_code listError;
+    const auto* entry = FindEntry(resolved, name, false, &listError);
+    if (mustSearch && listError) Fail(listError);
     resolved.push_back('/');
     resolved.append(entry != nullptr ? std::string_view(entry->name) : name);
   }
 
   // Opens a record file whose name as asked was not found: by a name found earlier, else by
-  // searching each directory, else by creating the file empty in its (existing) directory.
+  // searching each directory, else by creating the file empty in its (existing) directory. A
+  // directory that cannot be searched ends the run rather than get an empty file beside a
+  // record file it may hold in another case.
   std::error_code OpenFoundForReading(HostFileSystem::Handle& handle) {
     for (FoundName& found : foundNames) {
       if (found.asked.empty() || found.asked != hostPath) continue;
@@ -250,7 +262,7 @@ struct DosFiles::State {
       break;
     }
     ResolveDirectories();
-    ResolveLastName();
+    ResolveLastName(true);
     std::error_code error = hostFiles.OpenForReading(resolved, true, handle);
     if (!error && resolved != hostPath) {
       FoundName& slot = foundNames[nextFoundName++ % foundNames.size()];

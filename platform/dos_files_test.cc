@@ -29,6 +29,7 @@ class CountingFileSystem final : public HostFileSystem {
   std::error_code ListDirectory(const std::string& path,
                                 std::vector<DirectoryEntry>& entries) override {
     ++listCalls;
+    if (listError) return listError;
     return real.ListDirectory(path, entries);
   }
   std::error_code OpenForReading(const std::string& path, bool createIfMissing,
@@ -55,6 +56,7 @@ class CountingFileSystem final : public HostFileSystem {
   void Reset() { isDirectoryCalls = listCalls = openCalls = readCalls = closeCalls = 0; }
 
   PosixFileSystem real;
+  std::error_code listError;  // every listing fails with it, as in a directory without read
   int isDirectoryCalls = 0, listCalls = 0, openCalls = 0, readCalls = 0, closeCalls = 0;
 };
 
@@ -172,6 +174,17 @@ TEST_F(DosFilesTest, MissingFileIsCreatedEmptyWithTheNameAsGiven) {
   EXPECT_EQ(Read("c:\\paf\\data\\Marr2.dat"), "");
   EXPECT_EQ(Names(root_ / "PAF" / "DATA"), (std::vector<std::string>{"INDIV2.DAT", "Marr2.dat"}));
   EXPECT_EQ(fs::file_size(root_ / "PAF/DATA/Marr2.dat"), 0u);
+}
+
+// A directory that may be entered and written but not listed: a record file named in another
+// case cannot be found there, and must not be created beside it.
+TEST_F(DosFilesTest, RecordFileInADirectoryThatCannotBeListed) {
+  Put("PAF/DATA/marr2.dat", "abcd");
+  hostFiles_.listError = std::make_error_code(std::errc::permission_denied);
+  EXPECT_EQ(Read("C:\\PAF\\DATA\\INDIV2.DAT"), "0123");  // the name as asked opens at once
+  EXPECT_EQ(ErrorOf([&] { Read("C:\\PAF\\DATA\\MARR2.DAT"); }), "Permission denied");
+  hostFiles_.listError.clear();
+  EXPECT_EQ(Names(root_ / "PAF" / "DATA"), (std::vector<std::string>{"INDIV2.DAT", "marr2.dat"}));
 }
 
 TEST_F(DosFilesTest, ReadFailuresGiveDosMessages) {
