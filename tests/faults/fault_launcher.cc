@@ -1,0 +1,81 @@
+// fault_launcher: starts a program under the limits a fault test needs, then becomes it. Run in
+// the terminal that the test gave it, so the program inherits that terminal unchanged.
+//
+//   fault_launcher [--unprivileged] [--file-size-limit BYTES] -- PROGRAM [ARGUMENT]...
+//
+// --unprivileged   run as the user "nobody" when started as root, so that file permissions
+//                  hold for the program as they would for any user; otherwise as the caller.
+// --file-size-limit   no file the program writes grows past BYTES: a write beyond fails as on
+//                  a disk that is full (EFBIG, with SIGXFSZ ignored so that it does not kill).
+// Exit status 126 when a limit cannot be set, 127 when the program cannot be started.
+#include <grp.h>
+#include <pwd.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr int kCannotLimit = 126;
+constexpr int kCannotStart = 127;
+
+[[noreturn]] void Fail(const char* what) {
+  std::fprintf(stderr, "fault_launcher: %s: %s\n", what, std::strerror(errno));
+  std::_Exit(kCannotLimit);
+}
+
+void DropPrivileges() {
+  if (::geteuid() != 0) return;
+  const passwd* nobody = ::getpwnam("nobody");
+  const uid_t uid = nobody != nullptr ? nobody->pw_uid : 65534;
+  const gid_t gid = nobody != nullptr ? nobody->pw_gid : 65534;
+  if (::setgroups(0, nullptr) != 0) Fail("setgroups");
+  if (::setgid(gid) != 0) Fail("setgid");
+  if (::setuid(uid) != 0) Fail("setuid");
+  if (::setuid(0) == 0) {  // must be gone for good
+    errno = EPERM;
+    Fail("root privileges remain");
+  }
+}
+
+void LimitFileSize(const char* bytes) {
+  char* end = nullptr;
+  const unsigned long long limit = std::strtoull(bytes, &end, 10);
+  if (end == bytes || *end != '\0') {
+    errno = EINVAL;
+    Fail("--file-size-limit");
+  }
+  ::signal(SIGXFSZ, SIG_IGN);
+  const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
+  if (::setrlimit(RLIMIT_FSIZE, &size) != 0) Fail("setrlimit");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  int at = 1;
+  for (; at < argc && std::strcmp(argv[at], "--") != 0; ++at) {
+    if (std::strcmp(argv[at], "--unprivileged") == 0) {
+      DropPrivileges();
+    } else if (std::strcmp(argv[at], "--file-size-limit") == 0 && at + 1 < argc) {
+      LimitFileSize(argv[++at]);
+    } else {
+      std::fprintf(stderr, "fault_launcher: unknown option %s\n", argv[at]);
+      return kCannotStart;
+    }
+  }
+  if (at + 1 >= argc) {
+    std::fprintf(stderr, "usage: fault_launcher [--unprivileged] [--file-size-limit BYTES] -- "
+                         "PROGRAM [ARGUMENT]...\n");
+    return kCannotStart;
+  }
+  ::execv(argv[at + 1], argv + at + 1);
+  std::fprintf(stderr, "fault_launcher: %s: %s\n", argv[at + 1], std::strerror(errno));
+  return kCannotStart;
+}

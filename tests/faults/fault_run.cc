@@ -1,0 +1,177 @@
+// The temporary tree, the launch through fault_launcher and the closing checks of a fault run.
+// The tree is open to everyone (0755, the output directory 0777) so that a program run as
+// "nobody" reaches it and writes its reports; when the
+// tests run as root, such a program runs from a copy of build/quillmark inside the tree, since
+// the build directory may lie where "nobody" may not go.
+#include "tests/faults/fault_run.h"
+
+#include <gtest/gtest.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <atomic>
+
+#include "tests/support/test_files.h"
+
+namespace qm::testing {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr fs::perms kOpen = fs::perms::owner_all | fs::perms::group_read |
+                            fs::perms::group_exec | fs::perms::others_read |
+                            fs::perms::others_exec;
+
+constexpr std::string_view kReturnToSystem = "Hit any key to return to system";
+
+}  // namespace
+
+FaultRun::FaultRun() {
+  static std::atomic<int> counter{0};
+  root_ = fs::temp_directory_path() /
+          ("quillmark-faults-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  fs::remove_all(root_);
+  database_ = root_ / "PAF";
+  output_ = root_ / "OUT";
+  fs::create_directories(database_);
+  fs::create_directories(output_);
+  fs::permissions(root_, kOpen, fs::perm_options::replace);
+  fs::permissions(database_, kOpen, fs::perm_options::replace);
+  fs::permissions(output_, fs::perms::all, fs::perm_options::replace);
+}
+
+FaultRun::~FaultRun() {
+  if (!databaseChecked_) ExpectDatabaseUnchanged();
+  std::error_code ignored;
+  for (const auto& [path, mode] : modes_) fs::permissions(path, mode, ignored);
+  fs::remove_all(root_, ignored);
+}
+
+void FaultRun::WriteDatabase(const SampleDatabase& database) {
+  WriteDatabaseFiles(BuildPafFiles(database));
+}
+
+void FaultRun::WriteDatabase(std::string_view description) {
+  WriteDatabase(ParseDescription(description));
+}
+
+void FaultRun::WriteDatabaseFiles(const PafFiles& files) {
+  WriteTestFile(database_ / "INDIV2.DAT", files.individuals);
+  WriteTestFile(database_ / "MARR2.DAT", files.marriages);
+  WriteTestFile(database_ / "NAME2.DAT", files.names);
+  NoteDatabase();
+}
+
+void FaultRun::NoteDatabase() {
+  databaseFiles_ = ReadDatabase();
+  databaseChecked_ = false;
+}
+
+void FaultRun::SetMode(const fs::path& path, fs::perms mode) {
+  modes_.emplace_back(path, fs::status(path).permissions());
+  fs::permissions(path, mode, fs::perm_options::replace);
+}
+
+void FaultRun::Start(const Launch& launch) {
+  std::string program = QUILLMARK_BINARY;
+  if (launch.unprivileged && ::geteuid() == 0) {
+    const fs::path copy = root_ / "quillmark";
+    fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
+    fs::permissions(copy, kOpen, fs::perm_options::replace);
+    program = copy.string();
+  }
+  std::vector<std::string> argv = {FAULT_LAUNCHER};
+  if (launch.unprivileged) argv.push_back("--unprivileged");
+  if (launch.fileSizeLimit > 0) {
+    argv.push_back("--file-size-limit");
+    argv.push_back(std::to_string(launch.fileSizeLimit));
+  }
+  const std::string printer =
+      launch.printer.empty() ? (root_ / "PRINTER.TXT").string() : launch.printer;
+  argv.insert(argv.end(), {"--", program, "--drive", "A=" + database_.string(), "--drive",
+                           "B=" + output_.string(), "--printer", printer});
+  std::vector<std::string> environment = {"LC_ALL=C.UTF-8"};
+  environment.insert(environment.end(), launch.environment.begin(), launch.environment.end());
+  terminal.Start(argv, "xterm-256color", environment);
+}
+
+bool FaultRun::At(int row, std::string_view text, std::string_view keys) {
+  if (!terminal.WaitForText(row, text, kScreenWait)) {
+    ADD_FAILURE() << "row " << row << " never showed \"" << text << "\"; it shows \""
+                  << terminal.RowText(row) << "\"";
+    return false;
+  }
+  terminal.Send(keys);
+  return true;
+}
+
+bool FaultRun::ShowsFailure(std::string_view message) const {
+  for (int row = 2; row <= 25; ++row) {
+    if (terminal.RowText(row).starts_with(kReturnToSystem) &&
+        terminal.RowText(row - 1).starts_with(message)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void FaultRun::ExpectFailure(std::string_view message) {
+  const bool shown = terminal.WaitFor([&] { return ShowsFailure(message); }, kScreenWait);
+  std::string screen;
+  for (const std::string& row : Screen()) screen += row + "\n";
+  ASSERT_TRUE(shown) << "no \"" << message << "\" over \"" << kReturnToSystem
+                     << "\"; the screen shows:\n" << screen;
+  // Waiting for the key: the program has not ended on its own.
+  terminal.Settle(std::chrono::milliseconds(50));
+  EXPECT_FALSE(terminal.WaitForExit(std::chrono::milliseconds(0)).has_value());
+  terminal.Send("x");
+  ExpectExit(1);
+}
+
+void FaultRun::ExpectExit(int status) {
+  EXPECT_EQ(terminal.WaitForExit(kScreenWait), status);
+  ExpectTerminalBack();
+}
+
+void FaultRun::ExpectTerminalBack() {
+  EXPECT_TRUE(terminal.SawAltScreen());
+  EXPECT_FALSE(terminal.AltScreen());
+  EXPECT_TRUE(terminal.CursorVisible());
+  EXPECT_EQ(terminal.MouseMode(), VTERM_PROP_MOUSE_NONE);
+  const termios modes = terminal.Modes();
+  EXPECT_TRUE(modes.c_lflag & ECHO);
+  EXPECT_TRUE(modes.c_lflag & ICANON);
+}
+
+void FaultRun::ExpectDatabaseUnchanged() {
+  databaseChecked_ = true;
+  std::error_code ignored;
+  for (const auto& [path, mode] : modes_) fs::permissions(path, mode, ignored);
+  modes_.clear();
+  const auto now = ReadDatabase();
+  EXPECT_EQ(now.size(), databaseFiles_.size()) << "files came or went in the database directory";
+  for (const auto& [name, bytes] : databaseFiles_) {
+    SCOPED_TRACE(name);
+    const auto found = now.find(name);
+    ASSERT_NE(found, now.end()) << "gone";
+    EXPECT_TRUE(found->second == bytes) << "changed: " << found->second.size() << " bytes, were "
+                                        << bytes.size();
+  }
+}
+
+std::vector<std::string> FaultRun::Screen() const {
+  std::vector<std::string> rows;
+  for (int row = 1; row <= 25; ++row) rows.push_back(terminal.RowText(row));
+  return rows;
+}
+
+std::map<std::string, std::string> FaultRun::ReadDatabase() const {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : fs::directory_iterator(database_)) {
+    files[entry.path().filename().string()] = ReadTestFile(entry.path());
+  }
+  return files;
+}
+
+}  // namespace qm::testing

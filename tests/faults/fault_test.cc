@@ -1,0 +1,462 @@
+// build/quillmark driven by keys into the faults a real machine has: a full disk, directories it
+// may not read or write, a printer that runs out of paper or goes away, ending signals, a
+// terminal made too small, and databases that are empty, short or garbage. Each run checks the
+// screen, the exit status and that the terminal is given back; FaultRun checks at the end of
+// each run that the database's files are exactly as they were.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "host/printer/private_cupsd.h"
+#include "paf/packed_dates.h"
+#include "tests/faults/fault_run.h"
+#include "tests/support/test_files.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FaultRun;
+using testing::kScreenWait;
+using testing::Launch;
+
+constexpr std::string_view kBirthdayHeading = "  Date               RIN   Name\r\n";
+constexpr std::string_view kAnniversaryHeading = "  Date              MRIN   Name\r\n";
+
+// The menus and prompts, as rows of the screen to wait for.
+struct Prompt {
+  int row;
+  std::string_view text;
+};
+constexpr Prompt kLocationMenu{11, "Where is the PAF database located?"};
+constexpr Prompt kOutputMenu{11, "What is the location of the output?"};
+constexpr Prompt kFilePrompt{18, "Location and name of file: "};
+constexpr Prompt kOverwrite{18, "already exists.  Overwrite it? (Y/N) "};
+constexpr Prompt kListMenu{10, "Generate list for"};
+constexpr Prompt kListDone{24, "Hit <Enter>"};
+constexpr Prompt kNextPage{23, "Hit any key to continue"};
+
+struct Step {
+  Prompt prompt;
+  std::string keys;
+};
+
+// Answers each prompt in turn; false (with a failure added) when one never shows.
+bool Play(FaultRun& run, const std::vector<Step>& steps) {
+  for (const Step& step : steps) {
+    SCOPED_TRACE(std::string(step.prompt.text));
+    if (!run.At(step.prompt.row, step.prompt.text, step.keys)) return false;
+  }
+  return true;
+}
+
+// The database on drive A:, a report file on drive B:, all birthdays.
+std::vector<Step> FileReport(const std::string& name) {
+  return {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, name + "\r"}, {kListMenu, "1"}};
+}
+
+const SampleDatabase& SmallDatabase() {
+  static const SampleDatabase database = MakeBenchmarkDatabase(300, 100, 7);
+  return database;
+}
+
+// The largest database a list takes: a report long enough to be caught half-way.
+const SampleDatabase& LargeDatabase() {
+  static const SampleDatabase database = MakeBenchmarkDatabase(16383, 8000, 11);
+  return database;
+}
+
+// How many lines the all-birthdays report of the database holds, its heading included.
+int BirthdayReportLines(const SampleDatabase& database) {
+  int lines = 1;
+  for (const SampleIndividual& individual : database.individuals) {
+    DateParts parts;
+    DecodePafDate(individual.birthDate, parts);
+    lines += individual.mark != 'D' && parts.day > 0 && parts.month > 0;
+  }
+  return lines;
+}
+
+int Lines(const std::string& text) {
+  int lines = 0;
+  for (char c : text) lines += c == '\n';
+  return lines;
+}
+
+std::string Heading(int list) {
+  return std::string(list <= 2 ? kBirthdayHeading : kAnniversaryHeading);
+}
+
+// Runs that a failure ends: its message, then a key, exit status 1.
+struct FailureCase {
+  const char* name;
+  std::function<void(FaultRun&, Launch&)> arrange;
+  std::vector<Step> steps;
+  std::string_view message;
+  std::function<void(FaultRun&)> check;
+};
+
+TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
+  const std::vector<FailureCase> cases = {
+      {"a report file on a full disk",
+       [](FaultRun&, Launch&) {},
+       {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "/dev/full\r"},
+        {kOverwrite, "y"}, {kListMenu, "1"}},
+       "Disk full",
+       [](FaultRun&) {}},
+      {"a report file whose disk fills part-way",
+       [](FaultRun&, Launch& launch) { launch.fileSizeLimit = 4096; },
+       FileReport("B:REPORT.TXT"),
+       "Disk full",
+       [](FaultRun& run) {
+         // What was written stays: the report up to the full disk.
+         const std::string report = testing::ReadTestFile(run.output() / "REPORT.TXT");
+         EXPECT_EQ(report.size(), 4096u);
+         EXPECT_TRUE(report.starts_with(kBirthdayHeading));
+       }},
+      {"an output directory without write permission",
+       [](FaultRun& run, Launch& launch) {
+         launch.unprivileged = true;
+         run.SetMode(run.output(), fs::perms(0555));
+       },
+       {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:REPORT.TXT\r"}},
+       "Permission denied",
+       [](FaultRun& run) { EXPECT_FALSE(fs::exists(run.output() / "REPORT.TXT")); }},
+      {"a database directory that cannot be read",
+       [](FaultRun& run, Launch& launch) {
+         launch.unprivileged = true;
+         run.SetMode(run.database(), fs::perms::none);
+       },
+       {{kLocationMenu, "1"}},
+       "Permission denied",
+       [](FaultRun&) {}},
+      {"a database directory that may be written but not read, its files in lower case",
+       [](FaultRun& run, Launch& launch) {
+         launch.unprivileged = true;
+         for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) {
+           std::string lower = name;
+           for (char& c : lower) c = static_cast<char>(std::tolower(c));
+           fs::rename(run.database() / name, run.database() / lower);
+         }
+         run.NoteDatabase();
+         run.SetMode(run.database(), fs::perms(0333));
+       },
+       {{kLocationMenu, "1"}},
+       "Permission denied",
+       [](FaultRun&) {}},
+      {"a name file that cannot be read, found when the report is written",
+       [](FaultRun& run, Launch& launch) {
+         launch.unprivileged = true;
+         run.SetMode(run.database() / "NAME2.DAT", fs::perms::none);
+       },
+       FileReport("B:REPORT.TXT"),
+       "Permission denied",
+       [](FaultRun& run) {
+         EXPECT_EQ(testing::ReadTestFile(run.output() / "REPORT.TXT"), kBirthdayHeading);
+       }},
+      {"a printer device out of paper",
+       [](FaultRun&, Launch& launch) { launch.printer = "/dev/full"; },
+       {{kLocationMenu, "1"}, {kOutputMenu, "2"}, {kListMenu, "1"}},
+       "Out of paper",
+       [](FaultRun&) {}},
+  };
+  for (const FailureCase& each : cases) {
+    SCOPED_TRACE(each.name);
+    FaultRun run;
+    run.WriteDatabase(SmallDatabase());
+    Launch launch;
+    each.arrange(run, launch);
+    run.Start(launch);
+    if (!Play(run, each.steps)) continue;
+    run.ExpectFailure(each.message);
+    each.check(run);
+  }
+}
+
+TEST(FaultTest, PrinterRunsOutOfPaperWhilePrinting) {
+  using testing::PrivateCupsd;
+  const std::string program = PrivateCupsd::FindCupsd();
+  if (program.empty()) {
+    const char* required = std::getenv("QUILLMARK_REQUIRE_CUPSD");
+    if (required != nullptr && *required != 0) FAIL() << "cupsd not found";
+    GTEST_SKIP() << "cupsd not found";
+  }
+  PrivateCupsd cupsd({{"paper"}}, "paper");
+  const std::string started = cupsd.Start(program);
+  ASSERT_EQ(started, "");
+  // The printer takes the job, prints until the paper runs out, and waits for more.
+  cupsd.SetFault("paper", PrivateCupsd::Fault::MediaEmpty);
+
+  FaultRun run;
+  run.WriteDatabase(SmallDatabase());
+  Launch launch;
+  launch.printer = "paper";
+  launch.environment = {"CUPS_SERVER=" + cupsd.socketPath()};
+  run.Start(launch);
+  ASSERT_TRUE(Play(run, {{kLocationMenu, "1"}, {kOutputMenu, "2"}, {kListMenu, "1"}}));
+  run.ExpectFailure("Out of paper");
+  // No half-printed job is left waiting for paper.
+  EXPECT_EQ(cupsd.ActiveJobs("paper"), 0);
+  EXPECT_EQ(cupsd.Output("paper"), "");
+}
+
+// A printer on a pipe that stops reading after the first few kilobytes of a long report, as
+// a printer that is switched off does: the write fails part-way.
+TEST(FaultTest, PrinterThatGoesAwayMidReport) {
+  FaultRun run;
+  const fs::path pipe = run.root() / "lp0";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  const int printer = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(printer, 0);
+  run.WriteDatabase(LargeDatabase());
+  Launch launch;
+  launch.printer = pipe.string();
+  run.Start(launch);
+  ASSERT_TRUE(Play(run, {{kLocationMenu, "1"}, {kOutputMenu, "2"}, {kListMenu, "1"}}));
+
+  std::string received;
+  ASSERT_TRUE(run.terminal.WaitFor(
+      [&] {
+        char buffer[4096];
+        const ssize_t length = ::read(printer, buffer, sizeof buffer);
+        if (length > 0) received.append(buffer, static_cast<size_t>(length));
+        return received.size() >= 8192;
+      },
+      kScreenWait));
+  ::close(printer);
+  run.ExpectFailure("Device I/O error");
+  EXPECT_TRUE(received.starts_with("\r\n\r\n" + std::string(33, ' ') + "Birthday List\r\n"));
+}
+
+// An ending signal in a menu and while a report is written: the terminal comes back and the
+// exit status tells the signal; the report file keeps what was written.
+TEST(FaultTest, EndingSignals) {
+  struct Case {
+    int signal;
+    bool duringReport;
+  };
+  for (const Case each : {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGTERM, true},
+                          Case{SIGHUP, true}}) {
+    SCOPED_TRACE(std::string(::strsignal(each.signal)) +
+                 (each.duringReport ? " while a report is written" : " in the list menu"));
+    FaultRun run;
+    const SampleDatabase& database = each.duringReport ? LargeDatabase() : SmallDatabase();
+    run.WriteDatabase(database);
+    run.Start();
+    const fs::path report = run.output() / "REPORT.TXT";
+    if (each.duringReport) {
+      if (!Play(run, FileReport("B:REPORT.TXT"))) continue;
+      // Past the heading: the lines are being written.
+      ASSERT_TRUE(run.terminal.WaitFor(
+          [&] {
+            std::error_code error;
+            const auto size = fs::file_size(report, error);
+            return !error && size > kBirthdayHeading.size();
+          },
+          kScreenWait));
+    } else {
+      if (!Play(run, {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:REPORT.TXT\r"}})) {
+        continue;
+      }
+      ASSERT_TRUE(run.terminal.WaitForText(kListMenu.row, kListMenu.text, kScreenWait));
+    }
+    run.terminal.Signal(each.signal);
+    run.ExpectExit(128 + each.signal);
+    const std::string written = testing::ReadTestFile(report);
+    if (each.duringReport) {
+      EXPECT_TRUE(written.starts_with(kBirthdayHeading));
+      EXPECT_LT(Lines(written), BirthdayReportLines(database)) << "the report was finished";
+    } else {
+      EXPECT_TRUE(fs::exists(report));
+      EXPECT_EQ(written, "");
+    }
+  }
+}
+
+// A screen report waiting for its next page while the terminal shrinks below 80 x 25: a notice
+// while it is too small, the same page when it is big enough again, then the rest of the report.
+TEST(FaultTest, TerminalTooSmallDuringAScreenReport) {
+  FaultRun run;
+  std::string description;
+  for (int rin = 1; rin <= 30; ++rin) {
+    description += "individual " + std::to_string(rin) + ": Ann /Baker/; born " +
+                   std::to_string(rin) + " Mar " + std::to_string(1900 + rin) + "\n";
+  }
+  run.WriteDatabase(description);
+  run.Start();
+  ASSERT_TRUE(Play(run, {{kLocationMenu, "1"}, {kOutputMenu, "1"}, {kListMenu, "1"}}));
+  ASSERT_TRUE(run.terminal.WaitForText(kNextPage.row, kNextPage.text, kScreenWait));
+  run.terminal.Settle(std::chrono::milliseconds(50));
+  const std::vector<std::string> firstPage = run.Screen();
+
+  struct Size {
+    int rows;
+    int columns;
+  };
+  for (const Size size : {Size{24, 80}, Size{25, 79}, Size{20, 60}}) {
+    run.terminal.Resize(size.rows, size.columns);
+    const std::string notice = "Please make the terminal at least 80 x 25 (it is " +
+                               std::to_string(size.columns) + " x " + std::to_string(size.rows) +
+                               ").";
+    EXPECT_TRUE(run.terminal.WaitForText(1, notice, kScreenWait)) << run.terminal.RowText(1);
+  }
+  run.terminal.Resize(25, 80);
+  EXPECT_TRUE(run.terminal.WaitFor([&] { return run.Screen() == firstPage; }, kScreenWait));
+
+  run.terminal.Send(" ");
+  ASSERT_TRUE(run.terminal.WaitForText(kListDone.row, kListDone.text, kScreenWait));
+  std::vector<std::string> expected(25, std::string(80, ' '));
+  expected[0].replace(0, 31, kBirthdayHeading.substr(0, 31));
+  for (int rin = 22; rin <= 30; ++rin) {
+    char line[81];
+    std::snprintf(line, sizeof line, " %2d Mar %d%*s%5d Ann BAKER", rin, 1900 + rin, 7, "", rin);
+    expected[static_cast<size_t>(rin - 21)].replace(0, std::strlen(line), line);
+  }
+  const std::vector<std::string> secondPage = run.Screen();
+  for (int row = 1; row <= 23; ++row) {
+    EXPECT_EQ(secondPage[static_cast<size_t>(row - 1)], expected[static_cast<size_t>(row - 1)])
+        << "row " << row;
+  }
+  run.terminal.Send("x");
+  ASSERT_TRUE(Play(run, {{kOutputMenu, "1"}, {kListMenu, "0"}}));
+  run.ExpectExit(0);
+}
+
+// Headers that promise the most records a list takes, over files that hold nothing else: every
+// record reads as zeros, so every list is empty.
+TEST(FaultTest, HeadersPromiseRecordsTheFilesDoNotHold) {
+  FaultRun run;
+  auto header = [](size_t length) {
+    std::string record(length, ' ');
+    record.replace(1, 10, "     16383");
+    return record;
+  };
+  run.WriteDatabaseFiles({header(92), header(28), ""});
+  run.Start();
+  ASSERT_TRUE(run.At(kLocationMenu.row, kLocationMenu.text, "1"));
+  for (int list = 1; list <= 4; ++list) {
+    SCOPED_TRACE("list " + std::to_string(list));
+    const std::string name = "B:LIST" + std::to_string(list) + ".TXT";
+    ASSERT_TRUE(Play(run, {{kOutputMenu, "3"}, {kFilePrompt, name + "\r"},
+                           {kListMenu, std::to_string(list)}, {kListDone, "x"}}));
+    EXPECT_EQ(testing::ReadTestFile(run.output() / name.substr(2)), Heading(list));
+  }
+  ASSERT_TRUE(Play(run, {{kOutputMenu, "1"}, {kListMenu, "0"}}));
+  run.ExpectExit(0);
+}
+
+// Reads the program's output until none has come for a while: the program waits for a key.
+void WaitUntilQuiet(FaultRun& run) {
+  const auto deadline = std::chrono::steady_clock::now() + kScreenWait;
+  size_t seen = run.terminal.BytesReceived() + 1;
+  while (seen != run.terminal.BytesReceived() && std::chrono::steady_clock::now() < deadline) {
+    seen = run.terminal.BytesReceived();
+    run.terminal.Settle(std::chrono::milliseconds(50));
+  }
+}
+
+// Answers whatever the screen asks until the program ends: every list in turn, to the screen and
+// to a file by turns, then "0.  Return to System". Returns the exit status.
+std::optional<int> AnswerEverything(FaultRun& run) {
+  int nextList = 1;
+  auto shows = [&](const Prompt& prompt) {
+    return run.terminal.RowText(prompt.row).find(prompt.text) != std::string::npos;
+  };
+  auto failed = [&] {
+    for (int row = 1; row <= 25; ++row) {
+      if (run.terminal.RowText(row).starts_with("Hit any key to return to system")) return true;
+    }
+    return false;
+  };
+  struct Answer {
+    std::function<bool()> asks;
+    std::function<std::string()> keys;
+  };
+  // The first that asks is answered: a failure, the end of a list and a page of a screen report
+  // before the menus that they cover.
+  const std::vector<Answer> answers = {
+      {failed, [] { return "x"; }},
+      {[&] { return shows(kListDone); }, [&] { ++nextList; return "x"; }},
+      {[&] { return shows(kNextPage); }, [] { return " "; }},
+      {[&] { return shows(kOverwrite); }, [] { return "y"; }},
+      {[&] { return shows(kFilePrompt); },
+       [&] { return "B:LIST" + std::to_string(nextList) + ".TXT\r"; }},
+      {[&] { return shows(kListMenu); },
+       [&] { return nextList <= 4 ? std::to_string(nextList) : "0"; }},
+      {[&] { return shows(kOutputMenu); },
+       [&] { return nextList % 2 == 0 && nextList <= 4 ? "3" : "1"; }},
+      {[&] { return shows(kLocationMenu); }, [] { return "1"; }},
+  };
+  auto exited = [&] { return run.terminal.WaitForExit(std::chrono::milliseconds(0)); };
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (auto status = exited()) return status;
+    // A screen half sent may still show the question before last.
+    WaitUntilQuiet(run);
+    const auto answer = std::find_if(answers.begin(), answers.end(),
+                                     [](const Answer& each) { return each.asks(); });
+    if (answer == answers.end()) continue;
+    const std::vector<std::string> before = run.Screen();
+    run.terminal.Send(answer->keys());
+    run.terminal.WaitFor([&] { return run.Screen() != before || exited().has_value(); },
+                         kScreenWait);
+  }
+  return std::nullopt;
+}
+
+// Random bytes in all three files, whole or behind a header that gives a record count: any
+// message may end the run, but it ends in order, with exit status 0 or 1.
+TEST(FaultTest, GarbageInAllThreeFiles) {
+  struct Case {
+    unsigned seed;
+    size_t individualBytes, marriageBytes, nameBytes;
+    const char* individualCount;  // nullptr: the header is garbage too
+    const char* marriageCount;
+  };
+  const Case cases[] = {
+      {1, 3000, 1000, 2000, nullptr, nullptr},
+      {2, 92 * 120, 28 * 80, 21 * 400, "120", "80"},
+      {3, 92 * 40, 28 * 40, 21 * 50, "16383", "16383"},
+      {4, 92 * 50, 28 * 50, 0, "50", "-5"},
+      {5, 500, 300, 100, "99999", "3"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE("seed " + std::to_string(each.seed));
+    std::mt19937 random(each.seed);
+    auto garbage = [&](size_t length, const char* count) {
+      std::string bytes(length, '\0');
+      for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+      if (count != nullptr && length >= 11) {
+        std::string field(10, ' ');
+        field.replace(10 - std::strlen(count), std::strlen(count), count);
+        bytes.replace(1, 10, field);
+      }
+      return bytes;
+    };
+    FaultRun run;
+    run.WriteDatabaseFiles({garbage(each.individualBytes, each.individualCount),
+                            garbage(each.marriageBytes, each.marriageCount),
+                            garbage(each.nameBytes, nullptr)});
+    run.Start();
+    const std::optional<int> status = AnswerEverything(run);
+    ASSERT_TRUE(status.has_value()) << "the program never ended";
+    EXPECT_TRUE(*status == 0 || *status == 1) << "exit status " << *status;
+    run.ExpectTerminalBack();
+  }
+}
+
+}  // namespace
+}  // namespace qm
