@@ -36,12 +36,18 @@ void DevicePrinterSink::Fail(int error) {
   throw RunError(MessageFor(error, characterDevice));
 }
 
+void DevicePrinterSink::Interrupted() {
+  if (host_ != nullptr) host_->OnWork();
+}
+
 void DevicePrinterSink::Write(std::string_view bytes) {
   SigpipeGuard guard;
   if (fd_ < 0) {
-    do {
+    for (;;) {
       fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
-    } while (fd_ < 0 && errno == EINTR);
+      if (fd_ >= 0 || errno != EINTR) break;
+      Interrupted();
+    }
     if (fd_ < 0) Fail(errno);
     struct stat status {};
     characterDevice_ = ::fstat(fd_, &status) == 0 && S_ISCHR(status.st_mode);
@@ -49,8 +55,9 @@ void DevicePrinterSink::Write(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0) {
-      if (errno == EINTR) continue;
-      Fail(errno);
+      if (errno != EINTR) Fail(errno);
+      Interrupted();
+      continue;
     }
     bytes.remove_prefix(static_cast<size_t>(written));
   }

@@ -11,7 +11,11 @@ namespace qm {
 
 class DevicePrinterSink final : public PrinterSink {
  public:
-  explicit DevicePrinterSink(std::string path) : path_(std::move(path)) {}
+  // A device that takes no data keeps an open or a write waiting; each signal that interrupts
+  // the wait is passed to host->OnWork() (when host is given), which may end the run by
+  // throwing, before the wait goes on.
+  explicit DevicePrinterSink(std::string path, Host* host = nullptr)
+      : path_(std::move(path)), host_(host) {}
   ~DevicePrinterSink() override { AbandonJob(); }
   DevicePrinterSink(const DevicePrinterSink&) = delete;
   DevicePrinterSink& operator=(const DevicePrinterSink&) = delete;
@@ -26,7 +30,11 @@ class DevicePrinterSink final : public PrinterSink {
  private:
   [[noreturn]] void Fail(int error);
 
+  // Lets the host see a signal that interrupted a wait.
+  void Interrupted();
+
   std::string path_;
+  Host* host_ = nullptr;
   int fd_ = -1;
   bool characterDevice_ = false;
 };

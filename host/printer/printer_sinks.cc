@@ -6,9 +6,9 @@
 
 namespace qm {
 
-std::unique_ptr<PrinterSink> MakePrinterSink(const std::string& setting) {
+std::unique_ptr<PrinterSink> MakePrinterSink(const std::string& setting, Host* host) {
   if (setting.find('/') != std::string::npos) {
-    return std::make_unique<DevicePrinterSink>(setting);
+    return std::make_unique<DevicePrinterSink>(setting, host);
   }
   return MakeCupsPrinterSink(setting);
 }

@@ -85,7 +85,7 @@ int Run(const qm::HostOptions& options) {
   qm::PosixFileSystem hostFiles;
   qm::DosFiles files(hostFiles, host);
   MapDrives(options, files);
-  std::unique_ptr<qm::PrinterSink> printerSink = qm::MakePrinterSink(options.printer);
+  std::unique_ptr<qm::PrinterSink> printerSink = qm::MakePrinterSink(options.printer, &host);
   qm::PrinterPort printer(*printerSink, host);
   qm::LocalClock clock;
   qm::Machine machine{video, keyboard, mouse, files, printer, clock};
