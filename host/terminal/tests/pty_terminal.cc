@@ -60,6 +60,11 @@ void PtyTerminal::Start(const std::vector<std::string>& argv, const std::string&
                         const std::vector<std::string>& environment) {
   std::vector<std::string> env = {"TERM=" + term, "PATH=/usr/bin:/bin"};
   if (const char* home = std::getenv("HOME")) env.push_back(std::string("HOME=") + home);
+  // Under the sanitizers the program keeps the test's settings, so that a fault it finds ends
+  // it with SIGABRT rather than an exit status a test may expect.
+  for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS", "LSAN_OPTIONS"}) {
+    if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
+  }
   env.insert(env.end(), environment.begin(), environment.end());
 
   pid_ = ::fork();
