@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <optional>
 
 #include "tests/support/test_files.h"
 
@@ -130,7 +131,14 @@ void FaultRun::ExpectFailure(std::string_view message) {
 }
 
 void FaultRun::ExpectExit(int status) {
-  EXPECT_EQ(terminal.WaitForExit(kScreenWait), status);
+  const std::optional<int> exit = terminal.WaitForExit(kScreenWait);
+  if (exit != status) {
+    // A sanitizer's report, for one, is on the screen.
+    std::string screen;
+    for (const std::string& row : Screen()) screen += row + "\n";
+    ADD_FAILURE() << "exit status " << (exit ? std::to_string(*exit) : "none") << ", expected "
+                  << status << "; the screen shows:\n" << screen;
+  }
   ExpectTerminalBack();
 }
 

@@ -6,6 +6,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -241,48 +242,84 @@ TEST(FaultTest, PrinterThatGoesAwayMidReport) {
   EXPECT_TRUE(received.starts_with("\r\n\r\n" + std::string(33, ' ') + "Birthday List\r\n"));
 }
 
-// An ending signal in a menu and while a report is written: the terminal comes back and the
-// exit status tells the signal; the report file keeps what was written.
+// An ending signal in a menu, while a report is written, and while the printer takes no more
+// data: each time the first signal ends the run, the terminal comes back and the exit status
+// tells the signal; a report file keeps what was written.
 TEST(FaultTest, EndingSignals) {
+  enum class Place { ListMenu, FileReport, StalledPrinter };
   struct Case {
     int signal;
-    bool duringReport;
+    Place place;
+    const char* where;
   };
-  for (const Case each : {Case{SIGTERM, false}, Case{SIGHUP, false}, Case{SIGTERM, true},
-                          Case{SIGHUP, true}}) {
-    SCOPED_TRACE(std::string(::strsignal(each.signal)) +
-                 (each.duringReport ? " while a report is written" : " in the list menu"));
+  const Case cases[] = {
+      {SIGTERM, Place::ListMenu, "in the list menu, a report file open"},
+      {SIGHUP, Place::ListMenu, "in the list menu, a report file open"},
+      {SIGTERM, Place::FileReport, "while a report is written to a file"},
+      {SIGHUP, Place::FileReport, "while a report is written to a file"},
+      {SIGTERM, Place::StalledPrinter, "while the printer takes no data"},
+      {SIGHUP, Place::StalledPrinter, "while the printer takes no data"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(std::string(::strsignal(each.signal)) + " " + each.where);
     FaultRun run;
-    const SampleDatabase& database = each.duringReport ? LargeDatabase() : SmallDatabase();
+    const SampleDatabase& database =
+        each.place == Place::ListMenu ? SmallDatabase() : LargeDatabase();
     run.WriteDatabase(database);
-    run.Start();
     const fs::path report = run.output() / "REPORT.TXT";
-    if (each.duringReport) {
-      if (!Play(run, FileReport("B:REPORT.TXT"))) continue;
-      // Past the heading: the lines are being written.
-      ASSERT_TRUE(run.terminal.WaitFor(
-          [&] {
-            std::error_code error;
-            const auto size = fs::file_size(report, error);
-            return !error && size > kBirthdayHeading.size();
-          },
-          kScreenWait));
-    } else {
-      if (!Play(run, {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:REPORT.TXT\r"}})) {
-        continue;
-      }
-      ASSERT_TRUE(run.terminal.WaitForText(kListMenu.row, kListMenu.text, kScreenWait));
+    // A printer on a pipe that nobody reads once it is full.
+    const fs::path pipe = run.root() / "lp0";
+    int printer = -1;
+    Launch launch;
+    if (each.place == Place::StalledPrinter) {
+      ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+      printer = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+      ASSERT_GE(printer, 0);
+      launch.printer = pipe.string();
+    }
+    run.Start(launch);
+    switch (each.place) {
+      case Place::ListMenu:
+        if (!Play(run, {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:REPORT.TXT\r"},
+                        {kListMenu, ""}})) {
+          continue;
+        }
+        break;
+      case Place::FileReport:
+        if (!Play(run, FileReport("B:REPORT.TXT"))) continue;
+        // Past the heading: the lines are being written.
+        EXPECT_TRUE(run.terminal.WaitFor(
+            [&] {
+              std::error_code error;
+              const auto size = fs::file_size(report, error);
+              return !error && size > kBirthdayHeading.size();
+            },
+            kScreenWait));
+        break;
+      case Place::StalledPrinter:
+        if (!Play(run, {{kLocationMenu, "1"}, {kOutputMenu, "2"}, {kListMenu, "1"}})) continue;
+        EXPECT_TRUE(run.terminal.WaitFor(
+            [&] {
+              // Full: no room left for another line, which a pipe takes whole.
+              int waiting = 0;
+              return ::ioctl(printer, FIONREAD, &waiting) == 0 &&
+                     waiting + 4096 >= ::fcntl(printer, F_GETPIPE_SZ);
+            },
+            kScreenWait));
+        run.terminal.Settle(std::chrono::milliseconds(50));  // the next write waits
+        break;
     }
     run.terminal.Signal(each.signal);
     run.ExpectExit(128 + each.signal);
     const std::string written = testing::ReadTestFile(report);
-    if (each.duringReport) {
-      EXPECT_TRUE(written.starts_with(kBirthdayHeading));
-      EXPECT_LT(Lines(written), BirthdayReportLines(database)) << "the report was finished";
-    } else {
+    if (each.place == Place::ListMenu) {
       EXPECT_TRUE(fs::exists(report));
       EXPECT_EQ(written, "");
+    } else if (each.place == Place::FileReport) {
+      EXPECT_TRUE(written.starts_with(kBirthdayHeading));
+      EXPECT_LT(Lines(written), BirthdayReportLines(database)) << "the report was finished";
     }
+    if (printer >= 0) ::close(printer);
   }
 }
 
@@ -364,7 +401,7 @@ void WaitUntilQuiet(FaultRun& run) {
   size_t seen = run.terminal.BytesReceived() + 1;
   while (seen != run.terminal.BytesReceived() && std::chrono::steady_clock::now() < deadline) {
     seen = run.terminal.BytesReceived();
-    run.terminal.Settle(std::chrono::milliseconds(50));
+    run.terminal.Settle(std::chrono::milliseconds(30));
   }
 }
 
@@ -418,45 +455,52 @@ std::optional<int> AnswerEverything(FaultRun& run) {
 }
 
 // Random bytes in all three files, whole or behind a header that gives a record count: any
-// message may end the run, but it ends in order, with exit status 0 or 1.
-TEST(FaultTest, GarbageInAllThreeFiles) {
-  struct Case {
-    unsigned seed;
-    size_t individualBytes, marriageBytes, nameBytes;
-    const char* individualCount;  // nullptr: the header is garbage too
-    const char* marriageCount;
+// message may end the run, but it ends in order, with exit status 0 or 1. One test a database,
+// so that they run side by side.
+struct Garbage {
+  const char* name;
+  unsigned seed;
+  size_t individualBytes, marriageBytes, nameBytes;
+  const char* individualCount;  // nullptr: the header is garbage too
+  const char* marriageCount;
+};
+
+class GarbageTest : public ::testing::TestWithParam<Garbage> {};
+
+TEST_P(GarbageTest, RunEndsInOrder) {
+  const Garbage& each = GetParam();
+  std::mt19937 random(each.seed);
+  auto garbage = [&](size_t length, const char* count) {
+    std::string bytes(length, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
+    if (count != nullptr && length >= 11) {
+      std::string field(10, ' ');
+      field.replace(10 - std::strlen(count), std::strlen(count), count);
+      bytes.replace(1, 10, field);
+    }
+    return bytes;
   };
-  const Case cases[] = {
-      {1, 3000, 1000, 2000, nullptr, nullptr},
-      {2, 92 * 120, 28 * 80, 21 * 400, "120", "80"},
-      {3, 92 * 40, 28 * 40, 21 * 50, "16383", "16383"},
-      {4, 92 * 50, 28 * 50, 0, "50", "-5"},
-      {5, 500, 300, 100, "99999", "3"},
-  };
-  for (const Case& each : cases) {
-    SCOPED_TRACE("seed " + std::to_string(each.seed));
-    std::mt19937 random(each.seed);
-    auto garbage = [&](size_t length, const char* count) {
-      std::string bytes(length, '\0');
-      for (char& byte : bytes) byte = static_cast<char>(random() & 0xFF);
-      if (count != nullptr && length >= 11) {
-        std::string field(10, ' ');
-        field.replace(10 - std::strlen(count), std::strlen(count), count);
-        bytes.replace(1, 10, field);
-      }
-      return bytes;
-    };
-    FaultRun run;
-    run.WriteDatabaseFiles({garbage(each.individualBytes, each.individualCount),
-                            garbage(each.marriageBytes, each.marriageCount),
-                            garbage(each.nameBytes, nullptr)});
-    run.Start();
-    const std::optional<int> status = AnswerEverything(run);
-    ASSERT_TRUE(status.has_value()) << "the program never ended";
-    EXPECT_TRUE(*status == 0 || *status == 1) << "exit status " << *status;
-    run.ExpectTerminalBack();
-  }
+  FaultRun run;
+  run.WriteDatabaseFiles({garbage(each.individualBytes, each.individualCount),
+                          garbage(each.marriageBytes, each.marriageCount),
+                          garbage(each.nameBytes, nullptr)});
+  run.Start();
+  const std::optional<int> status = AnswerEverything(run);
+  ASSERT_TRUE(status.has_value()) << "the program never ended";
+  EXPECT_TRUE(*status == 0 || *status == 1) << "exit status " << *status;
+  run.ExpectTerminalBack();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    FaultTest, GarbageTest,
+    ::testing::Values(Garbage{"WholeFiles", 1, 3000, 1000, 2000, nullptr, nullptr},
+                      Garbage{"RecordsBehindTrueCounts", 2, 92 * 120, 28 * 80, 21 * 400, "120",
+                              "80"},
+                      Garbage{"CountsBeyondTheRecords", 3, 92 * 40, 28 * 40, 21 * 50, "16383",
+                              "16383"},
+                      Garbage{"NegativeCountNoNames", 4, 92 * 50, 28 * 50, 0, "50", "-5"},
+                      Garbage{"CountTooLarge", 5, 500, 300, 100, "99999", "3"}),
+    [](const ::testing::TestParamInfo<Garbage>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace qm
