@@ -37,7 +37,7 @@ sanitize: deps
 
 # libFuzzer runs (clang): each target for FUZZ_SECONDS from its committed seed corpus.
 FUZZ_SECONDS ?= 60
-FUZZERS ?= records_fuzzer
+FUZZERS ?= records_fuzzer terminal_input_fuzzer
 fuzz:
 	@QUILLMARK_WITH_CLANG=1 bash scripts/install-deps.sh
 	@CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DQUILLMARK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null

@@ -1,4 +1,8 @@
-// The progress display on rows 24 and 25 of the drawing page.
+// The progress display on rows 24 and 25 of the drawing page, in the progress colours (2 on 1):
+//   row 24, from column 1: "   %  1                       50                     100"
+//   row 25, columns 1-6:   position x 100 / total, right-aligned in five characters, a blank
+//   row 25, from column 7: position x 50 / total cells of character 223 (at most 50)
+// Nothing else is written or cleared, so cells an earlier, longer bar filled stay as they were.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +12,8 @@
 
 namespace qm {
 
+// position 1..total. Leaves the cursor after the bar and the colours at 2 on 1. A total below 1
+// draws nothing.
 void ShowProgress(Machine& machine, const RunState& state, int32_t position, int32_t total);
 
 }  // namespace qm

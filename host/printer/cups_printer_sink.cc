@@ -1,0 +1,314 @@
+// The CUPS printer sink over libcups: a raw job created with cupsCreateJob, its document streamed
+// with cupsStartDocument and cupsWriteRequestData, and finished with cupsFinishDocument; then the
+// job and printer states are watched until the job is done or a fault shows.
+#include "host/printer/cups_printer_sink.h"
+
+#include <cups/cups.h>
+
+#include <cerrno>
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "host/printer/sigpipe_guard.h"
+#include "platform/run_error.h"
+
+namespace qm {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr const char* kDeviceUnavailable = "Device unavailable";
+constexpr const char* kOutOfPaper = "Out of paper";
+constexpr const char* kDeviceTimeout = "Device timeout";
+constexpr const char* kDeviceFault = "Device fault";
+
+constexpr int kConnectMilliseconds = 10000;
+constexpr auto kFirstPoll = std::chrono::milliseconds(10);
+constexpr auto kLongestPoll = std::chrono::milliseconds(200);
+
+// IPP job-state and printer-state values.
+constexpr int kJobPending = 3;
+constexpr int kJobHeld = 4;
+constexpr int kJobProcessing = 5;
+constexpr int kJobCompleted = 9;
+constexpr int kPrinterProcessing = 4;
+constexpr int kPrinterStopped = 5;
+
+// Refusals of a request, by IPP status.
+struct StatusMessage {
+  ipp_status_t status;
+  const char* message;
+};
+
+constexpr StatusMessage kStatusMessages[] = {
+    {IPP_STATUS_ERROR_NOT_FOUND, kDeviceUnavailable},
+    {IPP_STATUS_ERROR_NOT_ACCEPTING_JOBS, kDeviceUnavailable},
+    {IPP_STATUS_ERROR_SERVICE_UNAVAILABLE, kDeviceUnavailable},
+    {IPP_STATUS_ERROR_PRINTER_IS_DEACTIVATED, kDeviceUnavailable},
+    {IPP_STATUS_ERROR_TIMEOUT, kDeviceTimeout},
+};
+
+const char* MessageForStatus(ipp_status_t status) {
+  for (const StatusMessage& entry : kStatusMessages) {
+    if (entry.status == status) return entry.message;
+  }
+  return kDeviceFault;
+}
+
+// Printer state reasons that name a fault, matched on their start so that the -error,
+// -warning and -report forms all count. While the job prints, a reason counts once it has been
+// seen for its grace time: a reason left over from an earlier job is cleared by a working
+// backend at once, and a printer being woken up connects within seconds.
+struct ReasonMessage {
+  std::string_view reason;
+  const char* message;
+  std::chrono::milliseconds grace;
+};
+
+constexpr ReasonMessage kReasonMessages[] = {
+    {"media-empty", kOutOfPaper, std::chrono::milliseconds(1000)},
+    {"media-needed", kOutOfPaper, std::chrono::milliseconds(1000)},
+    {"offline", kDeviceTimeout, std::chrono::milliseconds(1000)},
+    {"timed-out", kDeviceTimeout, std::chrono::milliseconds(1000)},
+    {"connecting-to-device", kDeviceTimeout, std::chrono::milliseconds(10000)},
+};
+
+const ReasonMessage* FaultReason(const std::vector<std::string>& reasons) {
+  for (const ReasonMessage& entry : kReasonMessages) {
+    for (const std::string& reason : reasons) {
+      if (std::string_view(reason).starts_with(entry.reason)) return &entry;
+    }
+  }
+  return nullptr;
+}
+
+std::vector<std::string> Keywords(ipp_t* response, const char* name) {
+  std::vector<std::string> keywords;
+  ipp_attribute_t* attribute = ippFindAttribute(response, name, IPP_TAG_KEYWORD);
+  for (int i = 0; attribute != nullptr && i < ippGetCount(attribute); ++i) {
+    if (const char* value = ippGetString(attribute, i, nullptr)) keywords.emplace_back(value);
+  }
+  return keywords;
+}
+
+bool Contains(const std::vector<std::string>& keywords, std::string_view keyword) {
+  for (const std::string& value : keywords) {
+    if (value == keyword) return true;
+  }
+  return false;
+}
+
+http_t* Connect() {
+  return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
+                      kConnectMilliseconds, nullptr);
+}
+
+// What the scheduler says about one job and its printer.
+struct JobStatus {
+  int jobState = 0;
+  std::vector<std::string> jobReasons;
+  int printerState = 0;
+  std::vector<std::string> printerReasons;
+};
+
+class CupsPrinterSink final : public PrinterSink {
+ public:
+  explicit CupsPrinterSink(std::string queue) : queue_(std::move(queue)) {}
+  ~CupsPrinterSink() override { AbandonJob(); }
+  CupsPrinterSink(const CupsPrinterSink&) = delete;
+  CupsPrinterSink& operator=(const CupsPrinterSink&) = delete;
+
+  void Write(std::string_view bytes) override;
+  void EndJob() override;
+  void AbandonJob() noexcept override;
+
+ private:
+  void StartJob();
+  void AwaitOutcome();
+  bool Query(JobStatus& status);
+  std::string PrinterUri() const;
+  // A failure of the connection itself: a timeout, or a fault.
+  const char* ConnectionMessage() const;
+  [[noreturn]] void Fail(const char* message);
+
+  std::string queue_;
+  std::string printerName_;
+  http_t* http_ = nullptr;
+  int jobId_ = 0;
+  bool documentOpen_ = false;
+};
+
+std::string CupsPrinterSink::PrinterUri() const {
+  char uri[HTTP_MAX_URI];
+  httpAssembleURIf(HTTP_URI_CODING_ALL, uri, sizeof uri, "ipp", nullptr, "localhost", 0,
+                   "/printers/%s", printerName_.c_str());
+  return uri;
+}
+
+const char* CupsPrinterSink::ConnectionMessage() const {
+  return http_ != nullptr && httpError(http_) == ETIMEDOUT ? kDeviceTimeout : kDeviceFault;
+}
+
+void CupsPrinterSink::Fail(const char* message) {
+  AbandonJob();
+  throw RunError(message);
+}
+
+void CupsPrinterSink::StartJob() {
+  http_ = Connect();
+  if (http_ == nullptr) {
+    throw RunError(errno == ETIMEDOUT ? kDeviceTimeout : kDeviceUnavailable);
+  }
+  cups_dest_t* dest =
+      cupsGetNamedDest(http_, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
+  if (dest == nullptr) Fail(kDeviceUnavailable);
+  printerName_ = dest->name;
+  const char* accepting =
+      cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
+  const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
+  const bool refuses = (accepting != nullptr && std::strcmp(accepting, "false") == 0) ||
+                       (state != nullptr && std::atoi(state) == kPrinterStopped);
+  cupsFreeDests(1, dest);
+  if (refuses) Fail(kDeviceUnavailable);
+
+  jobId_ = cupsCreateJob(http_, printerName_.c_str(), "Quillmark report", 0, nullptr);
+  if (jobId_ == 0) Fail(MessageForStatus(cupsLastError()));
+  if (cupsStartDocument(http_, printerName_.c_str(), jobId_, "report", CUPS_FORMAT_RAW, 1) !=
+      HTTP_STATUS_CONTINUE) {
+    Fail(ConnectionMessage());
+  }
+  documentOpen_ = true;
+}
+
+void CupsPrinterSink::Write(std::string_view bytes) {
+  if (bytes.empty()) return;
+  SigpipeGuard guard;
+  if (!documentOpen_) StartJob();
+  if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
+    Fail(ConnectionMessage());
+  }
+}
+
+void CupsPrinterSink::EndJob() {
+  if (!documentOpen_) return;
+  SigpipeGuard guard;
+  documentOpen_ = false;
+  const ipp_status_t status = cupsFinishDocument(http_, printerName_.c_str());
+  if (status > IPP_STATUS_OK_EVENTS_COMPLETE) Fail(MessageForStatus(status));
+  AwaitOutcome();
+  jobId_ = 0;
+  httpClose(http_);
+  http_ = nullptr;
+}
+
+bool CupsPrinterSink::Query(JobStatus& status) {
+  const std::string printerUri = PrinterUri();
+
+  ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               printerUri.c_str());
+  ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
+               cupsUser());
+  static const char* const kJobAttributes[] = {"job-state", "job-state-reasons"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
+                nullptr, kJobAttributes);
+  ipp_t* response = cupsDoRequest(http_, request, "/");
+  if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    ippDelete(response);
+    return false;
+  }
+  status.jobState = ippGetInteger(ippFindAttribute(response, "job-state", IPP_TAG_ENUM), 0);
+  status.jobReasons = Keywords(response, "job-state-reasons");
+  ippDelete(response);
+
+  request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
+               printerUri.c_str());
+  static const char* const kPrinterAttributes[] = {"printer-state", "printer-state-reasons"};
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
+                nullptr, kPrinterAttributes);
+  response = cupsDoRequest(http_, request, "/");
+  if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    ippDelete(response);
+    return false;
+  }
+  status.printerState =
+      ippGetInteger(ippFindAttribute(response, "printer-state", IPP_TAG_ENUM), 0);
+  status.printerReasons = Keywords(response, "printer-state-reasons");
+  ippDelete(response);
+  return true;
+}
+
+// Watches the job until it is done. A job that the scheduler gives up on, holds after a failed
+// attempt, or keeps waiting on a printer that stopped meanwhile has failed; so has one that
+// prints while the printer shows a fault reason for that reason's grace time. A job queued
+// behind another one is left to the scheduler at once.
+void CupsPrinterSink::AwaitOutcome() {
+  const Clock::time_point deadline = Clock::now() + std::chrono::seconds(kCupsJobWaitSeconds);
+  auto poll = kFirstPoll;
+  const ReasonMessage* reasonSeen = nullptr;
+  Clock::time_point reasonSince{};
+  JobStatus status;
+  while (true) {
+    if (!Query(status)) Fail(ConnectionMessage());
+    const ReasonMessage* fault = FaultReason(status.printerReasons);
+    const char* failure = fault != nullptr ? fault->message : kDeviceFault;
+
+    if (status.jobState == kJobCompleted) return;
+    if (status.jobState == kJobHeld) {
+      if (Contains(status.jobReasons, "job-hold-until-specified")) return;  // held on purpose
+      Fail(failure);
+    }
+    if (status.jobState == kJobPending) {
+      if (status.printerState == kPrinterStopped) Fail(failure);
+      // Queued behind another job: what the printer shows now is that job's.
+      if (status.printerState == kPrinterProcessing) return;
+    }
+    if (status.jobState > kJobProcessing) Fail(failure);  // stopped, cancelled or aborted
+
+    if (status.jobState == kJobProcessing && fault != nullptr) {
+      if (fault != reasonSeen) {
+        reasonSeen = fault;
+        reasonSince = Clock::now();
+      } else if (Clock::now() - reasonSince >= fault->grace) {
+        Fail(fault->message);
+      }
+    } else {
+      reasonSeen = nullptr;
+    }
+
+    if (Clock::now() >= deadline) return;  // still under way: the scheduler has it
+    std::this_thread::sleep_for(poll);
+    poll = std::min(poll * 2, kLongestPoll);
+  }
+}
+
+void CupsPrinterSink::AbandonJob() noexcept {
+  SigpipeGuard guard;
+  if (http_ != nullptr) {
+    httpClose(http_);  // drops a document still being sent
+    http_ = nullptr;
+  }
+  documentOpen_ = false;
+  if (jobId_ == 0) return;
+  if (http_t* http = Connect()) {
+    cupsCancelJob2(http, printerName_.c_str(), jobId_, 0);
+    httpClose(http);
+  }
+  jobId_ = 0;
+}
+
+}  // namespace
+
+std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue) {
+  return std::make_unique<CupsPrinterSink>(std::move(queue));
+}
+
+}  // namespace qm

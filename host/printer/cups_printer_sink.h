@@ -1,0 +1,32 @@
+// The printer stream as raw CUPS jobs (the default destination, or --printer NAME): one job per
+// report, created at the report's first byte, its one document streamed as it is written and
+// finished when the report ends, so form feed (12) and DC2 (18) reach the printer unchanged.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/printer_port.h"
+
+namespace qm {
+
+// queue: a CUPS queue name, or "" for the default destination of the scheduler that
+// CUPS_SERVER or the client configuration names.
+//
+// Failures throw RunError:
+//   no scheduler, no default destination, unknown queue, queue not accepting jobs or stopped
+//                                           "Device unavailable"  (at the first byte)
+//   the printer reports media-empty or media-needed while the job prints
+//                                           "Out of paper"        (at EndJob)
+//   the printer reports offline, timed-out, or stays connecting-to-device
+//                                           "Device timeout"      (at EndJob)
+//   anything else: a refused request, a lost connection, a job that fails or is cancelled
+//                                           "Device fault"
+// EndJob waits while the job is about to print or printing, up to kCupsJobWaitSeconds; a job
+// still under way then, or queued behind another job, stays with the scheduler and counts as
+// sent. A failed or abandoned job is cancelled.
+inline constexpr int kCupsJobWaitSeconds = 30;
+
+std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue);
+
+}  // namespace qm

@@ -1,0 +1,65 @@
+// A CUPS scheduler of a test's own: cupsd run in the foreground with its configuration, spool,
+// cache, state, logs and socket all inside a fresh temporary directory, and CUPS_SERVER set to
+// that socket for as long as it runs. Its queues are raw queues on a small shell backend that
+// appends each job to output/QUEUE; a fault written to faults/QUEUE makes the backend misbehave
+// instead, as a real printer would.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace qm::testing {
+
+class PrivateCupsd {
+ public:
+  struct Queue {
+    std::string name;
+    bool accepting = true;
+    bool stopped = false;
+  };
+
+  // What the backend does with the next jobs of a queue.
+  enum class Fault {
+    None,
+    MediaEmpty,  // reports media-empty-error and waits for paper
+    Offline,     // reports offline-report and waits for the printer
+    Fails,       // gives up at once
+  };
+
+  // The cupsd program: $QUILLMARK_CUPSD, the usual sbin places, then $PATH; "" when none.
+  static std::string FindCupsd();
+
+  // defaultQueue "" leaves the scheduler without a default destination.
+  PrivateCupsd(std::vector<Queue> queues, std::string defaultQueue);
+  ~PrivateCupsd();
+  PrivateCupsd(const PrivateCupsd&) = delete;
+  PrivateCupsd& operator=(const PrivateCupsd&) = delete;
+
+  // Writes the configuration, starts cupsd and waits until it answers on its socket. Returns
+  // "" when it runs, else what went wrong (with the end of its error log). Where AppArmor is
+  // present, or QUILLMARK_CUPSD_COPY is set, a copy of the program is run from the private
+  // directory, out of reach of the distribution's profile for the system's cupsd.
+  std::string Start(const std::string& cupsdProgram);
+
+  const std::filesystem::path& directory() const { return directory_; }
+  std::string socketPath() const { return (directory_ / "cups.sock").string(); }
+
+  void SetFault(const std::string& queue, Fault fault);
+  // The bytes the backend has received for the queue, all jobs in order.
+  std::string Output(const std::string& queue) const;
+  // Jobs of the queue that are pending, held or printing.
+  int ActiveJobs(const std::string& queue) const;
+  // The last lines of the scheduler's error log, for failure messages.
+  std::string LogTail() const;
+
+ private:
+  void WriteConfiguration();
+
+  std::vector<Queue> queues_;
+  std::string defaultQueue_;
+  std::filesystem::path directory_;
+  int pid_ = -1;
+};
+
+}  // namespace qm::testing

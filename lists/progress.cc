@@ -1,0 +1,39 @@
+// The progress display: the scale line on row 24 and the percentage and bar on row 25, redrawn
+// from the two numbers on every call and never cleared.
+#include "lists/progress.h"
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+namespace qm {
+
+namespace {
+
+constexpr std::string_view kScaleLine =
+    "   %  1                       50                     100";
+constexpr int64_t kBarCells = 50;
+constexpr char kBarCharacter = '\xDF';  // 223, the upper half block
+
+}  // namespace
+
+void ShowProgress(Machine& machine, const RunState& state, int32_t position, int32_t total) {
+  if (total < 1) return;  // no records walked: nothing to show, and nothing to divide by
+  static const std::string fullBar(kBarCells, kBarCharacter);
+  VideoPages& video = machine.video;
+  video.SetColours(state.progressColours.foreground, state.progressColours.background);
+  video.Locate(24, 1);
+  video.Write(kScaleLine);
+  video.Locate(25, 1);
+
+  // "##### ": the whole percentage right-aligned in five characters, then a blank.
+  char percentage[24];
+  const int length = std::snprintf(percentage, sizeof percentage, "%5lld ",
+                                   static_cast<long long>(int64_t{position} * 100 / total));
+  video.Write(std::string_view(percentage, static_cast<size_t>(length)));
+
+  const int64_t cells = int64_t{position} * kBarCells / total;
+  if (cells > 0) video.Write(std::string_view(fullBar).substr(0, static_cast<size_t>(cells)));
+}
+
+}  // namespace qm

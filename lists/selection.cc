@@ -1,0 +1,121 @@
+// Collecting a list: one walk over INDIV2.DAT or MARR2.DAT in record order, keeping the records
+// the list kind admits with their calendar keys; then the Shell sort that orders them. Reading
+// and decoding are paf/'s; the progress display is progress.cc's.
+#include "lists/selection.h"
+
+#include "lists/progress.h"
+#include "paf/packed_dates.h"
+#include "paf/record_files.h"
+#include "platform/run_error.h"
+
+namespace qm {
+
+namespace {
+
+// Months, days and years come from 5-, 5- and 12-bit fields, so the key stays far below 2^31
+// and orders by month, then day, then year.
+int32_t CalendarKey(const DateParts& parts) {
+  return int32_t{parts.month} * 1'000'000 + int32_t{parts.day} * 10'000 + int32_t{parts.year};
+}
+
+// The years from a date to the current year, as a signed 16-bit difference.
+int16_t YearsSince(int16_t currentYear, const DateParts& parts) {
+  return static_cast<int16_t>(currentYear - parts.year);
+}
+
+char UpperCase(char mark) { return mark >= 'a' && mark <= 'z' ? static_cast<char>(mark - 32) : mark; }
+
+void Append(RunState& state, int32_t key, int32_t record) {
+  ++state.entryCount;
+  state.entryKeys[state.entryCount] = key;
+  state.entryRecords[state.entryCount] = record;
+}
+
+// A spouse of the living anniversary list: has a death date recorded. RIN 0 is no spouse, and
+// no spouse has no death date; record 0 (the file header) is not read for it.
+bool HasDeathDate(Machine& machine, const RunState& state, int16_t rin) {
+  if (rin == 0) return false;
+  return !IsEmptyDate(ReadIndividual(machine, state.databasePath, int32_t{rin}).deathDate);
+}
+
+void CollectBirthdays(Machine& machine, RunState& state, int32_t count) {
+  const bool livingOnly = state.listKind == kLivingBirthdays;
+  DateParts parts;
+  for (int32_t rin = 1; rin <= count; ++rin) {
+    ShowProgress(machine, state, rin, count);
+    const IndividualRecord individual = ReadIndividual(machine, state.databasePath, rin);
+    if (individual.mark == 'D') continue;  // a lower-case "d" does not exclude
+    if (livingOnly) {
+      if (IsEmptyDate(individual.birthDate) || !IsEmptyDate(individual.deathDate)) continue;
+      DecodePafDate(individual.birthDate, parts);
+      if (YearsSince(state.currentYear, parts) > kMaxLivingAge) continue;
+    } else {
+      if (IsEmptyDate(individual.birthDate)) continue;
+      DecodePafDate(individual.birthDate, parts);
+    }
+    if (parts.day == 0 || parts.month == 0) continue;
+    Append(state, CalendarKey(parts), rin);
+  }
+}
+
+void CollectMarriages(Machine& machine, RunState& state, int32_t count) {
+  const bool livingOnly = state.listKind == kLivingMarriages;
+  DateParts parts;
+  for (int32_t mrin = 1; mrin <= count; ++mrin) {
+    ShowProgress(machine, state, mrin, count);
+    const MarriageRecord marriage = ReadMarriage(machine, state.databasePath, mrin);
+    const char mark = UpperCase(marriage.mark);
+    if (livingOnly) {
+      if (marriage.mark != ' ' && mark != 'N') continue;
+      DecodePafDate(marriage.marriageDate, parts);
+      if (YearsSince(state.currentYear, parts) > kMaxMarriageYears) continue;
+      const bool firstDied = HasDeathDate(machine, state, marriage.firstSpouseRin);
+      const bool secondDied = HasDeathDate(machine, state, marriage.secondSpouseRin);
+      if (firstDied && secondDied) continue;
+    } else {
+      if (mark == 'D') continue;
+      // An empty date decodes with day and month 0 and so drops out below.
+      DecodePafDate(marriage.marriageDate, parts);
+    }
+    if (parts.day == 0 || parts.month == 0) continue;
+    Append(state, CalendarKey(parts), mrin);
+  }
+}
+
+}  // namespace
+
+void CollectEntries(Machine& machine, RunState& state) {
+  const bool birthdays =
+      state.listKind == kAllBirthdays || state.listKind == kLivingBirthdays;
+  const bool marriages =
+      state.listKind == kAllMarriages || state.listKind == kLivingMarriages;
+  const int32_t count = birthdays ? state.individualCount : marriages ? state.marriageCount : 0;
+  if (count > kMaxListRecords || count < 0) throw RunError("Subscript out of range");
+
+  state.entryKeys.assign(static_cast<size_t>(count) + 1, 0);
+  state.entryRecords.assign(static_cast<size_t>(count) + 1, 0);
+  state.entryCount = 0;
+  if (birthdays) CollectBirthdays(machine, state, count);
+  if (marriages) CollectMarriages(machine, state, count);
+}
+
+// The gap starts at half the count and halves down to 1; each pass walks its chains with
+// exchanges, stopping a chain at the first pair in order. Equal keys are never exchanged with
+// each other, but the wide gaps can carry them past each other: their final order is the one
+// these exact steps give.
+void SortEntries(RunState& state) {
+  std::vector<int32_t>& keys = state.entryKeys;
+  std::vector<int32_t>& records = state.entryRecords;
+  const int32_t n = state.entryCount;
+  for (int32_t gap = n / 2; gap > 0; gap /= 2) {
+    for (int32_t i = gap; i <= n - 1; ++i) {
+      for (int32_t j = i - gap + 1; j >= 1; j -= gap) {
+        if (keys[j] <= keys[j + gap]) break;
+        std::swap(keys[j], keys[j + gap]);
+        std::swap(records[j], records[j + gap]);
+      }
+    }
+  }
+}
+
+}  // namespace qm
