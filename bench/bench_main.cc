@@ -170,11 +170,12 @@ std::string ReadWhole(const fs::path& path) {
 const char* Verdict(bool reached) { return reached ? "reached" : "MISSED"; }
 
 void PrintCaseTable(const std::vector<CaseFigures>& cases) {
-  std::printf("%-10s %-16s %-7s %7s %8s %8s %6s %8s %10s %7s %10s %6s %6s %6s %7s %7s\n",
+  std::printf("%-10s %-16s %-7s %7s %8s %8s %6s %8s %10s %7s %10s %6s %6s %6s %6s %6s %6s\n",
               "files", "list", "target", "entries", "ms", "collect", "sort", "report",
-              "examined/s", "reads", "reads/s", "opens/", "failed", "scans", "pages", "peak");
-  std::printf("%-10s %-16s %-7s %7s %8s %8s %6s %8s %10s %7s %10s %6s %6s %6s %7s %7s\n", "", "",
-              "", "", "", "ms", "ms", "ms", "", "", "", "read", "opens", "", "", "MB");
+              "examined/s", "reads", "reads/s", "opens/", "failed", "scans", "pages", "start",
+              "peak");
+  std::printf("%-10s %-16s %-7s %7s %8s %8s %6s %8s %10s %7s %10s %6s %6s %6s %6s %6s %6s\n", "",
+              "", "", "", "", "ms", "ms", "ms", "", "", "", "read", "opens", "", "", "MB", "MB");
   for (const CaseFigures& c : cases) {
     if (!c.ran) {
       std::printf("%-10s %-16s %-7s did not run: %s\n", c.letterCase.c_str(), c.kind.c_str(),
@@ -186,14 +187,14 @@ void PrintCaseTable(const std::vector<CaseFigures>& cases) {
     double opensPerRead = n.reads > 0 ? static_cast<double>(n.opens) / n.reads : 0;
     std::printf(
         "%-10s %-16s %-7s %7d %8.1f %8.1f %6.1f %8.1f %10.0f %7lld %10.0f %6.2f %6lld %6lld "
-        "%7lld %7.1f\n",
+        "%6lld %6.1f %6.1f\n",
         c.letterCase.c_str(), c.kind.c_str(), c.target.c_str(), r.entries, r.seconds * 1e3,
         r.collectSeconds * 1e3, r.sortSeconds * 1e3, r.reportSeconds * 1e3,
         r.recordsExamined / r.seconds, static_cast<long long>(n.reads), n.reads / r.seconds,
         opensPerRead, static_cast<long long>(n.failedOpens),
         static_cast<long long>(n.directoryScans),
         static_cast<long long>(c.outputTarget == kTargetScreen ? r.keysAnswered : 0),
-        c.peakKb / 1024.0);
+        r.setUpKb / 1024.0, c.peakKb / 1024.0);
   }
 }
 
