@@ -1,33 +1,336 @@
-// Placeholder until the menus land: a test screen of every glyph and colour pair.
+// The main loop: start-up, the title screen, the three menus and the making of a list, as a
+// chain of steps that each say which step comes next. Every menu is one ShowWindow followed by
+// one RestoreVisiblePage; everything outside the menus is written on page 0.
 #include "flow/main_loop.h"
 
+#include <array>
+#include <cstddef>
 #include <string>
+#include <string_view>
 
+#include "flow/output_file.h"
+#include "lists/report.h"
+#include "lists/selection.h"
+#include "paf/record_files.h"
+#include "platform/line_entry.h"
+#include "platform/run_error.h"
 #include "ui/key_input.h"
+#include "ui/moussubs.h"
+#include "ui/window_box.h"
 
 namespace qm {
 
-int RunQuillmark(Machine& machine) {
+namespace {
+
+constexpr std::string_view kLocationTitle = " Where is the PAF database located? ";
+constexpr std::string_view kOutputTitle = " What is the location of the output?";
+constexpr std::string_view kListTitle = "Generate list for";
+
+constexpr std::array<std::string_view, 4> kLocationItems{
+    "1.  A:", "2.  B:", "3.  C:\\PAF\\DATA", "4.  Other"};
+constexpr std::array<std::string_view, 4> kOutputItems{
+    "1.  Screen", "2.  Printer", "3.  File", "4.  Change directory"};
+constexpr std::array<std::string_view, 5> kListItems{
+    "1.  All birthdays", "2.  Birthdays only for those living", "3.  All marriages",
+    "4.  Marriages only for those living", "0.  Return to System"};
+// The location and output items are filled with blanks to this width, so that all three boxes
+// are equally wide.
+constexpr size_t kMenuItemWidth = 35;
+
+// databasePath for location items 1 to 3; every other choice (4 and Esc) asks for a path.
+constexpr std::array<std::string_view, 3> kMenuDatabasePaths{"A:", "B:", "C:\\PAF\\DATA\\"};
+
+constexpr int16_t kChangeDirectory = 4;  // the output menu's fourth item
+constexpr int16_t kEscape = -1;
+
+// The title screen's texts and where they start (row, column); the notice lines are 57, 38
+// and 47 characters long.
+constexpr std::string_view kProgramTitle = " * Quillmark * ";
+constexpr std::string_view kForLine = " *     for     * ";
+constexpr std::string_view kPafLine = " Personal Ancestral File (tm) ";
+struct PlacedText {
+  int row;
+  int column;
+  std::string_view text;
+};
+constexpr std::array<PlacedText, 3> kTrademarkNotice{{
+    {20, 12, "Personal Ancestral File and PAF are registered trademarks"},
+    {21, 21, "of their owner, used here only to name"},
+    {22, 16, "the genealogy files that this program can read."},
+}};
+static_assert(kTrademarkNotice[0].text.size() == 57 && kTrademarkNotice[1].text.size() == 38 &&
+              kTrademarkNotice[2].text.size() == 47);
+constexpr char kShade = static_cast<char>(178);
+
+constexpr std::string_view kClosingPrompt = "Hit <Enter>";
+constexpr int kClosingRow = 24;
+constexpr int kClosingColumn = 30;
+
+constexpr std::string_view kDatabasePrompt = "Location of PAF database: ";
+constexpr int kDatabasePromptRow = 18;
+constexpr int kDatabasePromptColumn = 25;
+
+constexpr std::string_view kReturnToSystem = "Hit any key to return to system";
+
+// The box's left column for a title: centred on column 38.
+int16_t LeftForTitle(std::string_view title) {
+  return static_cast<int16_t>(38 - static_cast<int>(title.size()) / 2);
+}
+
+// " <Character> ", then up arrow, blank, down arrow, blank and the Enter key symbol, then
+// " or use mouse ": 34 characters.
+std::string BuildMenuFooter() {
+  constexpr std::array<unsigned char, 7> kArrowsAndEnter{24, 32, 25, 32, 17, 196, 217};
+  std::string footer = " <Character> ";
+  for (unsigned char c : kArrowsAndEnter) footer.push_back(static_cast<char>(c));
+  footer += " or use mouse ";
+  return footer;
+}
+
+template <size_t N>
+void FillLines(MenuLines& lines, const std::array<std::string_view, N>& items, size_t width) {
+  lines.firstIndex = 1;
+  lines.lines.clear();
+  for (std::string_view item : items) {
+    std::string line(item);
+    if (line.size() < width) line.resize(width, ' ');
+    lines.lines.push_back(std::move(line));
+  }
+}
+
+// The number a text starts with, as the PC's BASIC reads one: blanks skipped, digits until the
+// first other character; 0 when there are none.
+int16_t LeadingNumber(std::string_view text) {
+  int value = 0;
+  for (char c : text) {
+    if (c == ' ') continue;
+    if (c < '0' || c > '9') break;
+    value = value * 10 + (c - '0');
+  }
+  return static_cast<int16_t>(value);
+}
+
+std::string PaddedToScreenWidth(std::string_view text) {
+  std::string line(text);
+  if (line.size() < static_cast<size_t>(kScreenColumns)) line.resize(kScreenColumns, ' ');
+  return line;
+}
+
+class MainLoop {
+ public:
+  MainLoop(Machine& machine, RunState& state) : machine_(machine), state_(state) {}
+
+  // Runs from start-up to the end of the program. Failures throw RunError.
+  void Run() {
+    StartUp();
+    Step step = Step::ChooseDatabase;
+    while (step != Step::ProgramEnd) step = (this->*kSteps[static_cast<size_t>(step)])();
+  }
+
+ private:
+  enum class Step : size_t { ChooseDatabase, ChooseOutput, ChooseList, MakeList, ProgramEnd };
+
+  void StartUp() {
+    // The date reads "MM-DD-YYYY"; the year is its last four characters.
+    const std::string date = machine_.clock.DateText();
+    const size_t yearStart = date.size() < 4 ? 0 : date.size() - 4;
+    const std::string_view year = std::string_view(date).substr(yearStart);
+    state_.currentYear = LeadingNumber(year);
+    state_.emptyDate = std::string(4, '\0');
+  }
+
+  Step ChooseDatabase() {
+    spec_ = WindowSpec{.mode = 2,
+                       .edge = 2,
+                       .top = 11,
+                       .left = LeftForTitle(kLocationTitle),
+                       .edgeFg = 14, .edgeBg = 7,
+                       .textFg = 0, .textBg = 7,
+                       .barFg = 15, .barBg = 0,
+                       .titleFg = 14, .titleBg = 7,
+                       .footFg = 14, .footBg = 7,
+                       .choice = 1};
+    title_ = kLocationTitle;
+    FillLines(menuLines_, kLocationItems, kMenuItemWidth);
+    menuFooter_ = BuildMenuFooter();
+    state_.promptColours = {7, 1};
+    state_.closingColours = {14, 4};
+    state_.progressColours = {2, 1};
+
+    machine_.video.SelectTextMode();
+    DrawTitleScreen(machine_);
+    int16_t mouseStatus = 0;  // without a mouse the menus work by keyboard alone
+    MouseReset(machine_, mouseStatus);
+    state_.screenPageLines = 22;
+    state_.printerPageLines = 60;
+
+    ShowWindow(machine_, spec_, menuLines_, title_, menuFooter_);
+    const int16_t choice = spec_.choice;
+    if (choice >= 1 && choice <= static_cast<int16_t>(kMenuDatabasePaths.size())) {
+      state_.databasePath = kMenuDatabasePaths[choice - 1];
+    } else {
+      state_.databasePath = AskDatabasePath();
+    }
+    RestoreVisiblePage(machine_);
+
+    state_.individualCount = ReadRecordCount(machine_, state_.databasePath, "INDIV2.DAT");
+    state_.marriageCount = ReadRecordCount(machine_, state_.databasePath, "MARR2.DAT");
+    return Step::ChooseOutput;
+  }
+
+  // Below the location box, which stays on the screen, in the bar colours the box leaves.
+  std::string AskDatabasePath() {
+    VideoPages& video = machine_.video;
+    video.Locate(kDatabasePromptRow, kDatabasePromptColumn);
+    video.SetColours(spec_.barFg, spec_.barBg);
+    video.Write(kDatabasePrompt);
+    std::string path = ReadTypedLine(video, machine_.keyboard);
+    if (path.empty() || path.back() != '\\') path.push_back('\\');
+    video.Locate(kDatabasePromptRow, kDatabasePromptColumn);
+    video.SetColours(state_.promptColours.foreground, state_.promptColours.background);
+    video.Write(std::string(80, ' '));
+    return path;
+  }
+
+  Step ChooseOutput() {
+    title_ = kOutputTitle;
+    spec_.top = 11;
+    spec_.left = LeftForTitle(kOutputTitle);
+    FillLines(menuLines_, kOutputItems, kMenuItemWidth);
+    spec_.choice = 1;
+
+    ShowWindow(machine_, spec_, menuLines_, title_, menuFooter_);
+    const int16_t choice = spec_.choice;
+    // Step 2 of ChooseDatabase makes page 0 the shown and written page again.
+    if (choice == kChangeDirectory) return Step::ChooseDatabase;
+    if (choice == kTargetScreen || choice == kTargetPrinter) {
+      state_.outputTarget = choice;
+      RestoreVisiblePage(machine_);
+      return Step::ChooseList;
+    }
+    if (choice == kTargetFile) {
+      state_.outputTarget = choice;
+      const bool accepted = SelectOutputFile(machine_, state_);
+      RestoreVisiblePage(machine_);
+      if (!accepted) return Step::ChooseOutput;
+      OpenOutputFile(machine_, state_);
+      return Step::ChooseList;
+    }
+    RestoreVisiblePage(machine_);  // Esc: the same menu again, bar on its first item
+    return Step::ChooseOutput;
+  }
+
+  Step ChooseList() {
+    title_ = kListTitle;
+    spec_.top = 10;
+    spec_.left = 20;
+    spec_.choice = 1;
+
+    ShowWindow(machine_, spec_, listLines_, title_, menuFooter_);
+    RestoreVisiblePage(machine_);
+    state_.listKind = spec_.choice;
+    if (state_.listKind >= kAllBirthdays && state_.listKind <= kLivingMarriages) {
+      return Step::MakeList;
+    }
+    // "0.  Return to System" or Esc. A report file opened for this round is closed empty.
+    machine_.video.ClearTextArea();
+    machine_.files.CloseAll();
+    state_.outputChannel = -1;
+    return Step::ProgramEnd;
+  }
+
+  Step MakeList() {
+    CollectEntries(machine_, state_);
+    SortEntries(state_);
+    WriteReport(machine_, state_);
+
+    VideoPages& video = machine_.video;
+    video.Locate(kClosingRow, kClosingColumn);
+    video.SetColours(state_.closingColours.foreground, state_.closingColours.background);
+    video.Write(kClosingPrompt);
+    WaitKey(machine_);  // any key, thrown away
+
+    DrawTitleScreen(machine_);
+    return Step::ChooseOutput;  // databasePath and both counts stay as they are
+  }
+
+  Machine& machine_;
+  RunState& state_;
+  // One window descriptor for all three menus: each menu sets only the fields that differ
+  // from the menu before.
+  WindowSpec spec_;
+  std::string title_;
+  MenuLines menuLines_;  // the four lines of the location and the output menu
+  MenuLines listLines_ = [] {
+    MenuLines lines;
+    FillLines(lines, kListItems, 0);
+    return lines;
+  }();
+  std::string menuFooter_;
+
+  // What each step does, in the order of Step.
+  using StepFunction = Step (MainLoop::*)();
+  static constexpr std::array<StepFunction, 4> kSteps{
+      &MainLoop::ChooseDatabase, &MainLoop::ChooseOutput, &MainLoop::ChooseList,
+      &MainLoop::MakeList};
+};
+
+// One line naming the error and the closing line, each on a row of its own in plain colours,
+// starting after a line end at the cursor.
+void ReportRunError(Machine& machine, std::string_view message) {
   VideoPages& video = machine.video;
-  video.SelectTextMode();
+  video.SelectPages(0, 0);
+  video.SetColours(7, 0);
+  if (video.CursorColumn() != 1) video.WriteLine();
+  video.WriteLine(PaddedToScreenWidth(message));
+  video.Write(PaddedToScreenWidth(kReturnToSystem));
+  video.Locate(video.CursorRow(), static_cast<int>(kReturnToSystem.size()) + 1, true);
+}
+
+}  // namespace
+
+void DrawTitleScreen(Machine& machine) {
+  VideoPages& video = machine.video;
   video.SetColours(7, 0);
   video.ClearTextArea();
-  for (int code = 0; code < 256; ++code) {
-    video.Locate(2 + code / 32, 5 + (code % 32) * 2);
-    video.Write(std::string(1, static_cast<char>(code)));
-  }
-  for (int background = 0; background < 8; ++background) {
-    for (int foreground = 0; foreground < 16; ++foreground) {
-      video.Locate(12 + background, 5 + foreground * 4);
-      video.SetColours(foreground, background);
-      video.Write(" Ab ");
-    }
+  const std::string shadeLine(kScreenColumns, kShade);
+  // The line end after the 24th line scrolls the text area: rows 1-23 shaded, row 24 blank.
+  for (int line = 0; line < kTextAreaRows; ++line) video.WriteLine(shadeLine);
+
+  video.SetColours(14, 0);
+  video.Locate(6, 40 - static_cast<int>(kProgramTitle.size()) / 2);
+  video.WriteLine(kProgramTitle);
+  video.Locate(7, 31);
+  video.WriteLine(kForLine);
+  video.Locate(8, 25);
+  video.WriteLine(kPafLine);
+  for (const PlacedText& line : kTrademarkNotice) {
+    video.Locate(line.row, line.column);
+    video.Write(line.text);
   }
   video.SetColours(7, 0);
-  video.Locate(22, 5);
-  video.Write("Quillmark test screen - press any key");
-  WaitKey(machine);
-  return 0;
+}
+
+int RunQuillmark(Machine& machine) {
+  RunState state;
+  return RunQuillmark(machine, state);
+}
+
+int RunQuillmark(Machine& machine, RunState& state) {
+  try {
+    MainLoop(machine, state).Run();
+    return 0;
+  } catch (const RunError& error) {
+    // Nothing is retried and a report under way is not finished: what was written to the
+    // report file stays, an unfinished printer job is dropped.
+    machine.files.CloseAll();
+    state.outputChannel = -1;
+    machine.printer.AbandonJob();
+    if (error.kind() == RunError::Kind::Window) return 1;  // its message is on page 0
+    ReportRunError(machine, error.what());
+    WaitKey(machine);
+    return 1;
+  }
 }
 
 }  // namespace qm

@@ -45,6 +45,9 @@ struct RunState {
   std::vector<int32_t> entryKeys;
   std::vector<int32_t> entryRecords;
   int32_t entryCount = 0;
+
+  // The form of a date field that holds no date, four NUL bytes; prepared at start-up.
+  std::string emptyDate;
 };
 
 }  // namespace qm

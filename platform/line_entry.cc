@@ -6,6 +6,7 @@ namespace {
 constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
 constexpr char kEscape = 27;
+constexpr char kDelete = 127;  // Ctrl+Backspace: a control character, not a glyph
 }  // namespace
 
 std::string ReadTypedLine(VideoPages& video, Keyboard& keyboard) {
@@ -37,7 +38,7 @@ std::string ReadTypedLine(VideoPages& video, Keyboard& keyboard) {
         video.Write(" ");
       }
       placeCursor();
-    } else if (static_cast<unsigned char>(c) >= 32 &&
+    } else if (static_cast<unsigned char>(c) >= 32 && c != kDelete &&
                startColumn + static_cast<int>(line.size()) <= kScreenColumns) {
       placeCursor();
       video.Write(std::string_view(&c, 1));

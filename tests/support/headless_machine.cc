@@ -75,6 +75,11 @@ HeadlessMachine& HeadlessMachine::Idle(int polls) {
   return *this;
 }
 
+HeadlessMachine& HeadlessMachine::Do(std::function<void()> action) {
+  script_.push_back({Event::Type::Action, {}, 0, 0, std::move(action)});
+  return *this;
+}
+
 void HeadlessMachine::DeliverNext() {
   if (script_.empty()) throw ScriptExhausted();
   Event& event = script_.front();
@@ -91,6 +96,13 @@ void HeadlessMachine::DeliverNext() {
     case Event::Type::Idle:
       if (--event.a > 0) return;
       break;
+    case Event::Type::Action: {
+      // Popped first: the action may look at ScriptLeft().
+      std::function<void()> action = std::move(event.action);
+      script_.pop_front();
+      action();
+      return;
+    }
   }
   script_.pop_front();
 }

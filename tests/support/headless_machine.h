@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -44,6 +45,7 @@ class HeadlessMachine {
 
   Machine& machine() { return machine_; }
   VideoPages& video() { return video_; }
+  const VideoPages& video() const { return video_; }
   Keyboard& keyboard() { return keyboard_; }
   MouseDriver& mouse() { return mouse_; }
   DosFiles& files() { return *files_; }
@@ -64,6 +66,9 @@ class HeadlessMachine {
   HeadlessMachine& MouseButtons(bool left, bool right);
   // Empty polls: the person does nothing for this many looks at the keyboard.
   HeadlessMachine& Idle(int polls);
+  // Runs the action at this point of the script (one empty poll), so a test can look at the
+  // screen while the program waits, e.g. with a menu open.
+  HeadlessMachine& Do(std::function<void()> action);
   bool ScriptDone() const { return script_.empty(); }
   size_t ScriptLeft() const { return script_.size(); }
 
@@ -81,10 +86,11 @@ class HeadlessMachine {
 
  private:
   struct Event {
-    enum class Type { Key, Motion, Buttons, Idle } type;
+    enum class Type { Key, Motion, Buttons, Idle, Action } type;
     BiosKey key{};
     int a = 0;
     int b = 0;
+    std::function<void()> action = {};
   };
 
   class ScriptedHost final : public Host {

@@ -1,0 +1,47 @@
+// Shows the visible video page on the curses screen: each cell's code page 437 glyph in its PC
+// colours, and the cursor. It only reads the pages; when to present (throttling while work runs,
+// always before a wait) is the host's decision. A terminal smaller than 80 x 25 gets a one-line
+// notice instead, and the page returns whole once the terminal is large enough again.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+#include "platform/video.h"
+
+namespace qm {
+
+class Presenter {
+ public:
+  // Needs the curses screen of an open TerminalSession. unicodeGlyphs: the terminal shows
+  // UTF-8; otherwise ASCII look-alikes stand in for the glyphs outside ASCII.
+  explicit Presenter(bool unicodeGlyphs);
+
+  // Brings the terminal up to date with the visible page and the cursor; does nothing when
+  // neither changed since the last call. Returns whether anything was sent.
+  bool Present(const VideoPages& video);
+  // The terminal changed size or may show something else: redraw everything next time.
+  void Invalidate();
+
+ private:
+  enum class ColourMode { Sixteen, EightWithBold, Monochrome };
+
+  void SetUpColours();
+  void DrawCell(int row, int column, const Cell& cell);
+  bool ShowSizeNotice();
+
+  ColourMode colourMode_ = ColourMode::Monochrome;
+  std::array<wchar_t, 256> glyphs_{};
+  PageCells shown_{};
+  bool redrawAll_ = true;
+  bool noticeShown_ = false;
+  uint64_t presentedVersion_ = 0;
+  int cursorRow_ = 0;
+  int cursorColumn_ = 0;
+  int cursorVisible_ = -1;
+};
+
+// The printable ASCII character that best stands for a code page 437 glyph.
+char AsciiLookalike(uint8_t code);
+
+}  // namespace qm

@@ -1,0 +1,84 @@
+// The host of the emulated PC on a real terminal. Every empty keyboard poll, mouse read and
+// unit of work passes through here: terminal input becomes keys and mouse motion, the visible
+// page is presented (throttled while work runs, at once before the program waits), an idle
+// program is put to sleep on the terminal between polls, and an ending signal or a hang-up ends
+// the run with TerminalShutdown.
+#pragma once
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/terminal/input_decoder.h"
+#include "host/terminal/presenter.h"
+#include "host/terminal/terminal_session.h"
+#include "platform/host.h"
+#include "platform/keyboard.h"
+#include "platform/mouse_driver.h"
+#include "platform/video.h"
+
+namespace qm {
+
+// Thrown from the host's polls when a signal (SIGINT, SIGTERM, SIGHUP) or the end of terminal
+// input ends the run. Not a std::exception, so nothing in the program mistakes it for a failure
+// to report; main() catches it, gives the terminal back and exits with exitStatus.
+struct TerminalShutdown {
+  int exitStatus;
+};
+
+class TerminalHost final : public Host {
+ public:
+  explicit TerminalHost(VideoPages& video) : video_(video) {}
+
+  // The PC parts that need this host to exist first.
+  void Connect(Keyboard& keyboard, MouseDriver& mouse);
+  // Takes the terminal; on failure returns false with a one-line message. The mouse driver is
+  // present only when wanted and the terminal reports the mouse.
+  bool Start(bool wantMouse, std::string& error);
+  // Gives the terminal back; safe to call again.
+  void Stop() noexcept;
+
+  void OnKeyPoll() override;
+  void OnMouseRead() override;
+  void OnWork() override;
+
+  // Empty polls in a row before the host starts waiting on the terminal between polls.
+  static constexpr int kBusyPollsBeforeWaiting = 50;
+  static constexpr std::chrono::milliseconds kIdleWait{10};
+  // How long the rest of an escape sequence may take before a lone Esc counts as Esc.
+  static constexpr std::chrono::milliseconds kEscapeWait{25};
+  // Presenting while work runs happens at most this often.
+  static constexpr std::chrono::milliseconds kWorkPresentInterval{33};
+
+ private:
+  using Clock = std::chrono::steady_clock;
+
+  // Ends the run (TerminalShutdown) on an ending signal or the end of input; notes a resize.
+  void HandleSignals();
+  void Present();
+  // Reads what the terminal has sent, waiting up to timeout for it; returns whether any key or
+  // mouse report was delivered.
+  bool ReadInput(std::chrono::milliseconds timeout);
+  std::chrono::milliseconds IdleTimeout() const;
+  void Deliver(const std::vector<InputEvent>& events);
+
+  VideoPages& video_;
+  Keyboard* keyboard_ = nullptr;
+  MouseDriver* mouse_ = nullptr;
+  std::unique_ptr<TerminalSession> session_;
+  std::unique_ptr<Presenter> presenter_;
+  std::unique_ptr<InputDecoder> decoder_;
+  std::vector<InputEvent> events_;
+
+  int emptyPolls_ = 0;
+  bool workSinceLastPoll_ = false;
+  bool inputEnded_ = false;
+  Clock::time_point lastPresent_{};
+  Clock::time_point pendingSince_{};
+  bool havePointer_ = false;
+  int pointerColumn_ = 0;
+  int pointerRow_ = 0;
+};
+
+}  // namespace qm

@@ -1,0 +1,229 @@
+// Curses draws; libtermkey (fed by the host) decodes input, so curses never reads the terminal.
+// The terminal modes are curses' cbreak/noecho with flow control, Ctrl+\ (quit), Ctrl+Z
+// (suspend) and the IEXTEN keys turned off so those keys reach the program as PC control codes,
+// while Ctrl+C still raises SIGINT and so ends the program.
+#include "host/terminal/terminal_session.h"
+
+#include <curses.h>
+#include <langinfo.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <term.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <string>
+
+namespace qm {
+
+namespace {
+
+constexpr char kMouseOn[] = "\033[?1003h\033[?1006h";
+constexpr char kMouseOff[] = "\033[?1006l\033[?1003l";
+
+volatile sig_atomic_t gPendingSignal = 0;
+volatile sig_atomic_t gResized = 0;
+
+// What the async-signal-safe restore needs, prepared while the session opens.
+TerminalSession* gOpenSession = nullptr;
+termios gOriginalModes;
+bool gHaveOriginalModes = false;
+char gRestoreBytes[256];
+size_t gRestoreLength = 0;
+
+void WriteAll(int fd, const char* bytes, size_t length) {
+  while (length > 0) {
+    const ssize_t written = ::write(fd, bytes, length);
+    if (written <= 0) return;  // the terminal is gone; nothing more to do
+    bytes += written;
+    length -= static_cast<size_t>(written);
+  }
+}
+
+void EmergencyRestore() {
+  WriteAll(STDOUT_FILENO, gRestoreBytes, gRestoreLength);
+  if (gHaveOriginalModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &gOriginalModes);
+}
+
+void OnEndSignal(int signal) {
+  if (gPendingSignal != 0) {
+    // Asked twice: the program is not reaching its polls. Give the terminal back from here.
+    EmergencyRestore();
+    ::_exit(128 + signal);
+  }
+  gPendingSignal = signal;
+}
+
+void OnResize(int) { gResized = 1; }
+
+void OnCrash(int signal) {
+  EmergencyRestore();
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+
+void Install(int signal, void (*handler)(int)) {
+  struct sigaction action {};
+  action.sa_handler = handler;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no SA_RESTART: a wait for input returns at once
+  ::sigaction(signal, &action, nullptr);
+}
+
+void CloseOpenSession() {
+  if (gOpenSession != nullptr) gOpenSession->Close();
+}
+
+std::terminate_handler gPreviousTerminate = nullptr;
+
+[[noreturn]] void OnTerminate() {
+  CloseOpenSession();
+  if (gPreviousTerminate != nullptr) gPreviousTerminate();
+  std::abort();
+}
+
+bool CodesetIsUtf8() {
+  const char* codeset = ::nl_langinfo(CODESET);
+  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
+}
+
+// The locale decides whether curses writes UTF-8. Without a UTF-8 codeset it shows non-ASCII
+// glyphs as blanks, so try C.UTF-8 before settling for ASCII look-alikes. Only the character
+// type is taken from the user's locale: numbers and letter case stay as the program expects.
+bool ChooseLocale() {
+  const char* user = std::setlocale(LC_ALL, "");
+  const std::string characterType = user != nullptr ? std::setlocale(LC_CTYPE, nullptr) : "C";
+  std::setlocale(LC_ALL, "C");
+  if (std::setlocale(LC_CTYPE, characterType.c_str()) != nullptr && CodesetIsUtf8()) return true;
+  if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && CodesetIsUtf8()) return true;
+  std::setlocale(LC_CTYPE, "C");
+  return false;
+}
+
+void AppendRestore(const char* bytes) {
+  if (bytes == nullptr || bytes == reinterpret_cast<const char*>(-1)) return;
+  const size_t length = std::strlen(bytes);
+  if (gRestoreLength + length > sizeof gRestoreBytes) return;
+  std::memcpy(gRestoreBytes + gRestoreLength, bytes, length);
+  gRestoreLength += length;
+}
+
+const char* TerminfoString(const char* name) {
+  char* value = tigetstr(const_cast<char*>(name));
+  if (value == nullptr || value == reinterpret_cast<char*>(-1)) return nullptr;
+  return value;
+}
+
+}  // namespace
+
+std::unique_ptr<TerminalSession> TerminalSession::Open(bool wantMouse, std::string& error) {
+  if (!::isatty(STDIN_FILENO)) {
+    error = "standard input is not a terminal";
+    return nullptr;
+  }
+  const char* term = std::getenv("TERM");
+  if (term == nullptr || *term == '\0') {
+    error = "the terminal type is not set (TERM)";
+    return nullptr;
+  }
+
+  std::unique_ptr<TerminalSession> session(new TerminalSession);
+  session->terminalName_ = term;
+  session->utf8_ = ChooseLocale();
+
+  gHaveOriginalModes = ::tcgetattr(STDIN_FILENO, &gOriginalModes) == 0;
+  gPendingSignal = 0;
+  gResized = 0;
+  // Installed before curses starts, so curses keeps its own handlers out of the way.
+  for (int signal : kEndSignals) Install(signal, OnEndSignal);
+  for (int signal : kCrashSignals) Install(signal, OnCrash);
+  Install(SIGWINCH, OnResize);
+
+  SCREEN* screen = newterm(nullptr, stdout, stdin);
+  if (screen == nullptr) {
+    for (int signal : kEndSignals) ::signal(signal, SIG_DFL);
+    for (int signal : kCrashSignals) ::signal(signal, SIG_DFL);
+    ::signal(SIGWINCH, SIG_DFL);
+    error = "unknown terminal type \"" + session->terminalName_ + "\"";
+    return nullptr;
+  }
+  set_term(screen);
+  cbreak();
+  noecho();
+  nonl();
+  intrflush(stdscr, FALSE);
+  keypad(stdscr, FALSE);
+
+  termios modes;
+  if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
+    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR);
+    modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN | ICANON | ECHO);
+    modes.c_lflag |= ISIG;
+    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
+    modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+    modes.c_cc[VMIN] = 1;
+    modes.c_cc[VTIME] = 0;
+    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
+    def_prog_mode();
+  }
+
+  gRestoreLength = 0;
+  AppendRestore(kMouseOff);
+  AppendRestore(TerminfoString("sgr0"));
+  AppendRestore(TerminfoString("cnorm"));
+  AppendRestore(TerminfoString("rmcup"));
+
+  clear();
+  refresh();
+  session->mouseReporting_ = wantMouse && TerminfoString("kmous") != nullptr;
+  if (session->mouseReporting_) WriteAll(STDOUT_FILENO, kMouseOn, sizeof kMouseOn - 1);
+
+  session->open_ = true;
+  gOpenSession = session.get();
+  static bool safetyNetInstalled = false;
+  if (!safetyNetInstalled) {
+    safetyNetInstalled = true;
+    std::atexit(CloseOpenSession);
+    gPreviousTerminate = std::set_terminate(OnTerminate);
+  }
+  return session;
+}
+
+TerminalSession::~TerminalSession() { Close(); }
+
+void TerminalSession::Close() noexcept {
+  if (!open_) return;
+  open_ = false;
+  if (gOpenSession == this) gOpenSession = nullptr;
+  if (mouseReporting_) WriteAll(STDOUT_FILENO, kMouseOff, sizeof kMouseOff - 1);
+  curs_set(1);
+  endwin();
+  if (gHaveOriginalModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &gOriginalModes);
+  for (int signal : kEndSignals) ::signal(signal, SIG_DFL);
+  for (int signal : kCrashSignals) ::signal(signal, SIG_DFL);
+  ::signal(SIGWINCH, SIG_DFL);
+}
+
+int TerminalSession::InputDescriptor() const { return STDIN_FILENO; }
+
+int TerminalSession::PendingSignal() { return gPendingSignal; }
+
+bool TerminalSession::TakeResize() {
+  if (gResized == 0) return false;
+  gResized = 0;
+  winsize size{};
+  if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
+    resize_term(size.ws_row, size.ws_col);
+  }
+  return true;
+}
+
+}  // namespace qm

@@ -1,0 +1,46 @@
+// Taking the terminal and always giving it back. The session sets the terminal up for the
+// program (curses screen, key modes, mouse reports, the locale for glyphs) and undoes all of it
+// on every way out: Close() on a normal end, an atexit and std::terminate safety net, and an
+// async-signal-safe restore for crashes and for a second Ctrl+C while the program is not
+// polling. SIGINT, SIGTERM and SIGHUP only set a flag; the host's polls see it and end the run.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace qm {
+
+class TerminalSession {
+ public:
+  // Takes the terminal on standard input and output. Returns nullptr with a one-line message
+  // when standard input is not a terminal or the terminal type is unknown.
+  static std::unique_ptr<TerminalSession> Open(bool wantMouse, std::string& error);
+  ~TerminalSession();
+  TerminalSession(const TerminalSession&) = delete;
+  TerminalSession& operator=(const TerminalSession&) = delete;
+
+  // Gives the terminal back: mouse reports off, cursor shown, the main screen and the terminal
+  // modes restored. Safe to call again.
+  void Close() noexcept;
+
+  int InputDescriptor() const;
+  const std::string& TerminalName() const { return terminalName_; }
+  // Whether glyphs and typed text are UTF-8 (else the presenter shows ASCII look-alikes).
+  bool Utf8() const { return utf8_; }
+  bool MouseReporting() const { return mouseReporting_; }
+
+  // The signal (SIGINT, SIGTERM or SIGHUP) that asked the program to end, or 0.
+  static int PendingSignal();
+  // True once after the terminal changed size; the curses screen has the new size then.
+  bool TakeResize();
+
+ private:
+  TerminalSession() = default;
+
+  std::string terminalName_;
+  bool utf8_ = false;
+  bool mouseReporting_ = false;
+  bool open_ = false;
+};
+
+}  // namespace qm

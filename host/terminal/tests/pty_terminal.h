@@ -1,0 +1,78 @@
+// A program run in a pseudo-terminal whose output goes through libvterm, so tests read the
+// screen as a terminal shows it: each cell's glyph and colours, the cursor, the mouse mode and
+// whether the alternate screen is on. Tests compare cells and text, never escape sequences.
+#pragma once
+
+#include <sys/types.h>
+#include <termios.h>
+#include <vterm.h>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace qm::testing {
+
+class PtyTerminal {
+ public:
+  PtyTerminal(int rows = 25, int columns = 80);
+  ~PtyTerminal();
+  PtyTerminal(const PtyTerminal&) = delete;
+  PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+  // Starts the program with TERM and the locale set as given (extra "NAME=value" pairs too).
+  void Start(const std::vector<std::string>& argv, const std::string& term = "xterm-256color",
+             const std::vector<std::string>& environment = {"LC_ALL=C.UTF-8"});
+
+  void Send(std::string_view bytes);
+  // Reads the program's output into the screen until condition holds or the time is up.
+  bool WaitFor(const std::function<bool()>& condition,
+               std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  bool WaitForText(int row, std::string_view text,
+                   std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  // Reads whatever output is there for a while.
+  void Settle(std::chrono::milliseconds time = std::chrono::milliseconds(100));
+
+  // Rows and columns count from 1.
+  VTermScreenCell CellAt(int row, int column) const;
+  std::string RowText(int row) const;
+  std::pair<int, int> Cursor() const;
+  bool CursorVisible() const { return cursorVisible_; }
+  bool AltScreen() const { return altScreen_; }
+  bool SawAltScreen() const { return sawAltScreen_; }  // ever, since the start
+  int MouseMode() const { return mouseMode_; }  // VTERM_PROP_MOUSE_*
+  size_t BytesReceived() const { return bytesReceived_; }
+
+  void Resize(int rows, int columns);
+  void Signal(int signal);
+  // Closes the terminal as a hang-up would.
+  void HangUp();
+  // Waits for the program to end; its exit status, or 128 + the signal that killed it.
+  std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
+  pid_t Pid() const { return pid_; }
+  // The terminal modes as the program left them.
+  termios Modes() const;
+
+ private:
+  static int OnTermProp(VTermProp prop, VTermValue* value, void* user);
+  static void OnOutput(const char* bytes, size_t length, void* user);
+  bool ReadOnce(std::chrono::milliseconds timeout);
+
+  VTerm* vterm_ = nullptr;
+  VTermScreen* screen_ = nullptr;
+  int master_ = -1;
+  int slave_ = -1;
+  pid_t pid_ = -1;
+  std::optional<int> exitStatus_;
+  bool cursorVisible_ = true;
+  bool altScreen_ = false;
+  bool sawAltScreen_ = false;
+  int mouseMode_ = VTERM_PROP_MOUSE_NONE;
+  size_t bytesReceived_ = 0;
+};
+
+}  // namespace qm::testing

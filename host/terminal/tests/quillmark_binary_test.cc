@@ -1,0 +1,112 @@
+// build/quillmark itself: the host options, a standard input that is no terminal, and the
+// terminal given back when the program is told to end.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "host/terminal/tests/pty_terminal.h"
+
+namespace qm {
+namespace {
+
+struct Outcome {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string ReadAll(int fd) {
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  return text;
+}
+
+// Runs the program with standard input from /dev/null, collecting what it writes.
+Outcome RunWithoutTerminal(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), QUILLMARK_BINARY);
+  int out[2], err[2];
+  if (::pipe(out) != 0 || ::pipe(err) != 0) return {};
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    const int devNull = ::open("/dev/null", O_RDONLY);
+    ::dup2(devNull, 0);
+    ::dup2(out[1], 1);
+    ::dup2(err[1], 2);
+    ::close(out[0]);
+    ::close(err[0]);
+    std::vector<char*> argv;
+    for (auto& each : arguments) argv.push_back(each.data());
+    argv.push_back(nullptr);
+    ::execv(argv[0], argv.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  Outcome outcome;
+  outcome.out = ReadAll(out[0]);
+  outcome.err = ReadAll(err[0]);
+  ::close(out[0]);
+  ::close(err[0]);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  outcome.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  return outcome;
+}
+
+int Lines(const std::string& text) {
+  int lines = 0;
+  for (char c : text) lines += c == '\n';
+  return lines;
+}
+
+TEST(QuillmarkBinaryTest, BadOptionsGiveUsageAndStatus2) {
+  const std::vector<std::vector<std::string>> bad = {
+      {"--bogus"}, {"--drive"}, {"--drive", "C=/no/such/directory/here"}, {"extra"}};
+  for (const auto& arguments : bad) {
+    SCOPED_TRACE(arguments[0]);
+    const Outcome outcome = RunWithoutTerminal(arguments);
+    EXPECT_EQ(outcome.status, 2);
+    EXPECT_NE(outcome.err.find("usage: quillmark [--drive X=DIR]..."), std::string::npos)
+        << outcome.err;
+    EXPECT_EQ(outcome.out, "");
+  }
+}
+
+TEST(QuillmarkBinaryTest, HelpAndVersion) {
+  const Outcome help = RunWithoutTerminal({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("usage: quillmark", 0), 0u) << help.out;
+  const Outcome version = RunWithoutTerminal({"--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.rfind("quillmark ", 0), 0u);
+}
+
+TEST(QuillmarkBinaryTest, StandardInputMustBeATerminal) {
+  const Outcome outcome = RunWithoutTerminal({});
+  EXPECT_EQ(outcome.status, 2);
+  EXPECT_EQ(Lines(outcome.err), 1) << outcome.err;
+  EXPECT_NE(outcome.err.find("not a terminal"), std::string::npos);
+}
+
+TEST(QuillmarkBinaryTest, SigtermGivesTheTerminalBack) {
+  testing::PtyTerminal terminal;
+  terminal.Start({QUILLMARK_BINARY, "--drive", "C=/tmp"});
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.AltScreen(); }));
+  terminal.Settle(std::chrono::milliseconds(200));
+  EXPECT_EQ(terminal.MouseMode(), VTERM_PROP_MOUSE_MOVE);
+  terminal.Signal(SIGTERM);
+  EXPECT_EQ(terminal.WaitForExit(), 128 + SIGTERM);
+  EXPECT_FALSE(terminal.AltScreen());
+  EXPECT_TRUE(terminal.CursorVisible());
+  EXPECT_EQ(terminal.MouseMode(), VTERM_PROP_MOUSE_NONE);
+  EXPECT_TRUE(terminal.Modes().c_lflag & ECHO);
+}
+
+}  // namespace
+}  // namespace qm

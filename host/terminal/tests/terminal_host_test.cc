@@ -1,0 +1,286 @@
+// The terminal host on a real (pseudo-)terminal: the probe program runs in 80 x 25 and the
+// screen is read back through libvterm, cell by cell.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/terminal/tests/pty_terminal.h"
+#include "platform/code_page_437.h"
+
+namespace qm {
+namespace {
+
+using testing::PtyTerminal;
+
+constexpr int kKeyRow = 20;
+constexpr int kMouseRow = 21;
+constexpr int kStatusRow = 23;
+
+// The terminal's colour index that shows PC colour n.
+int TerminalColour(int pcColour, bool sixteen) {
+  constexpr int kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kMap[pcColour & 7] + (sixteen && pcColour >= 8 ? 8 : 0);
+}
+
+std::string Trimmed(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// The probe has shown its first screen whole: the cursor is placed last.
+bool WaitForProbe(PtyTerminal& terminal) {
+  return terminal.WaitFor([&] {
+    return terminal.RowText(kMouseRow).find("mouse") != std::string::npos &&
+           terminal.Cursor() == std::pair{22, 5} && terminal.CursorVisible();
+  });
+}
+
+class TerminalHostTest : public ::testing::Test {
+ protected:
+  void StartProbe(std::vector<std::string> arguments = {},
+                  const std::string& term = "xterm-256color",
+                  const std::vector<std::string>& environment = {"LC_ALL=C.UTF-8"}) {
+    arguments.insert(arguments.begin(), TERMINAL_PROBE);
+    terminal.Start(arguments, term, environment);
+    ASSERT_TRUE(WaitForProbe(terminal)) << "the probe never showed its screen";
+  }
+
+  // Sends the bytes and waits until the key row lists exactly these codes.
+  void ExpectKeys(const std::string& bytes, const std::string& codes) {
+    terminal.Send(bytes);
+    const std::string expected = "keys: " + codes;
+    EXPECT_TRUE(terminal.WaitFor([&] { return Trimmed(terminal.RowText(kKeyRow)) == expected; },
+                                 std::chrono::seconds(2)))
+        << "expected \"" << expected << "\", shown \"" << Trimmed(terminal.RowText(kKeyRow))
+        << "\"";
+  }
+
+  PtyTerminal terminal;
+};
+
+TEST_F(TerminalHostTest, ShowsEveryCodePage437Glyph) {
+  // A locale without UTF-8 falls back to C.UTF-8, so the glyphs stay.
+  for (const char* locale : {"LC_ALL=C.UTF-8", "LC_ALL=C"}) {
+    SCOPED_TRACE(locale);
+    PtyTerminal run;
+    run.Start({TERMINAL_PROBE}, "xterm-256color", {locale});
+    ASSERT_TRUE(WaitForProbe(run));
+    for (int code = 0; code < 256; ++code) {
+      SCOPED_TRACE(code);
+      const VTermScreenCell cell = run.CellAt(1 + code / 32, 1 + code % 32);
+      const uint32_t expected = code == 0 ? U' ' : Cp437ToUnicode(static_cast<uint8_t>(code));
+      EXPECT_EQ(cell.chars[0] == 0 ? U' ' : cell.chars[0], expected);
+      EXPECT_EQ(cell.width, 1);
+    }
+    // The box drawing, shade, half block and arrows the menus draw, spelled out.
+    auto glyphOf = [&](int code) { return run.CellAt(1 + code / 32, 1 + code % 32).chars[0]; };
+    std::u32string boxes;
+    for (int code = 179; code <= 218; ++code) boxes.push_back(glyphOf(code));
+    EXPECT_EQ(boxes, U"│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌");
+    EXPECT_EQ(glyphOf(178), U'▓');
+    EXPECT_EQ(glyphOf(223), U'▀');
+    EXPECT_EQ(glyphOf(17), U'◄');
+    EXPECT_EQ(glyphOf(24), U'↑');
+    EXPECT_EQ(glyphOf(25), U'↓');
+    EXPECT_EQ(run.CellAt(25, 80).chars[0], U'Z');               // the last cell of the screen
+  }
+}
+
+TEST_F(TerminalHostTest, ShowsAllColourPairs) {
+  enum class Colours { Sixteen, Eight, None };
+  struct Case {
+    const char* term;
+    Colours colours;
+  } cases[] = {
+      {"xterm-256color", Colours::Sixteen}, {"xterm", Colours::Eight}, {"vt100", Colours::None}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.term);
+    PtyTerminal run;
+    run.Start({TERMINAL_PROBE}, c.term);
+    ASSERT_TRUE(WaitForProbe(run));
+    for (int background = 0; background < 8; ++background) {
+      for (int foreground = 0; foreground < 16; ++foreground) {
+        SCOPED_TRACE(std::to_string(foreground) + " on " + std::to_string(background));
+        const VTermScreenCell cell = run.CellAt(9 + background, 1 + foreground);
+        if (c.colours == Colours::None) {
+          // Reverse video stands for a coloured background, bold for a bright foreground.
+          EXPECT_EQ(cell.chars[0], U'X');
+          EXPECT_EQ(static_cast<bool>(cell.attrs.reverse), background != 0);
+          EXPECT_EQ(static_cast<bool>(cell.attrs.bold), foreground >= 8);
+          continue;
+        }
+        const bool sixteen = c.colours == Colours::Sixteen;
+        ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.bg));
+        EXPECT_EQ(cell.bg.indexed.idx, TerminalColour(background, false));
+        if (!sixteen && foreground == background) {
+          // A glyph in its own background colour shows nothing: 8 colours draw it as a blank.
+          EXPECT_EQ(cell.chars[0], U' ');
+          continue;
+        }
+        EXPECT_EQ(cell.chars[0], U'X');
+        ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg));
+        if (!sixteen && foreground == 8 && background == 0) {
+          // The one pair 64 colour pairs leave out: dark grey on black shows as light grey.
+          EXPECT_EQ(cell.fg.indexed.idx, 7);
+          EXPECT_FALSE(cell.attrs.bold);
+          continue;
+        }
+        EXPECT_EQ(cell.fg.indexed.idx, TerminalColour(foreground, sixteen));
+        // With 8 colours, bold makes the bright ones.
+        EXPECT_EQ(static_cast<bool>(cell.attrs.bold), !sixteen && foreground >= 8);
+      }
+    }
+  }
+}
+
+TEST_F(TerminalHostTest, CursorFollowsThePc) {
+  StartProbe();
+  EXPECT_EQ(terminal.Cursor(), (std::pair{22, 5}));
+  EXPECT_TRUE(terminal.CursorVisible());
+  terminal.Send("\x1bOQ");  // F2: hide
+  EXPECT_TRUE(terminal.WaitFor([&] { return !terminal.CursorVisible(); }));
+  terminal.Send("\x1bOQ");  // F2: show, where it was
+  EXPECT_TRUE(terminal.WaitFor([&] {
+    return terminal.CursorVisible() && terminal.Cursor() == std::pair{22, 5};
+  }));
+}
+
+TEST_F(TerminalHostTest, DecodesKeys) {
+  StartProbe();
+  ExpectKeys("\x1b[A", "18432");
+  ExpectKeys("\x1bOP", "18432 15104");
+  ExpectKeys("\x1b[24~", "18432 15104 -31232");          // F12, scan code 134
+  ExpectKeys("\x1bx", "18432 15104 -31232 11520");       // Alt+X
+  ExpectKeys("\xc3\xa9", "18432 15104 -31232 11520 130");  // é
+  terminal.Send("\x1b[99~");                             // unknown: no key at all
+  ExpectKeys("a", "18432 15104 -31232 11520 130 97");
+  ExpectKeys("\x1b", "18432 15104 -31232 11520 130 97 27");  // a lone Esc, after the wait
+  ExpectKeys("\r\x01", "18432 15104 -31232 11520 130 97 27 13 1");
+}
+
+TEST_F(TerminalHostTest, MouseMotionAndClicks) {
+  StartProbe();
+  EXPECT_EQ(terminal.MouseMode(), VTERM_PROP_MOUSE_MOVE);
+  EXPECT_TRUE(terminal.WaitForText(kMouseRow, "mouse -1 motion 0 0 clicks 0 0"));
+  terminal.Send("\x1b[<35;10;5M");  // the first report only places the pointer
+  terminal.Send("\x1b[<35;10;7M");  // two rows down
+  EXPECT_TRUE(terminal.WaitForText(kMouseRow, "motion 0 36 clicks 0 0"));
+  terminal.Send("\x1b[<35;12;7M");  // two columns right
+  EXPECT_TRUE(terminal.WaitForText(kMouseRow, "motion 16 36 clicks 0 0"));
+  // Pressed and released before the program looks: still seen once.
+  terminal.Send("\x1b[<0;12;7M\x1b[<0;12;7m");
+  EXPECT_TRUE(terminal.WaitForText(kMouseRow, "clicks 1 0"));
+  terminal.Send("\x1b[<2;12;7M\x1b[<2;12;7m");
+  EXPECT_TRUE(terminal.WaitForText(kMouseRow, "clicks 1 1"));
+  // Mouse reports are never keys.
+  EXPECT_EQ(Trimmed(terminal.RowText(kKeyRow)), "");
+}
+
+TEST_F(TerminalHostTest, WithoutMouse) {
+  StartProbe({"--no-mouse"});
+  EXPECT_EQ(terminal.MouseMode(), VTERM_PROP_MOUSE_NONE);
+  terminal.Send("\x1b[<35;10;5M\x1b[<35;10;9M\x1b[<0;10;9M\x1b[<0;10;9m");
+  ExpectKeys("a", "97");
+  EXPECT_EQ(Trimmed(terminal.RowText(kMouseRow)), "mouse 0 motion 0 0 clicks 0 0 at 0 0");
+}
+
+TEST_F(TerminalHostTest, ShowsOnlyTheVisiblePage) {
+  StartProbe();
+  terminal.Send("\x1bOR");  // F3: draws on page 1, page 0 stays visible
+  terminal.Settle();
+  EXPECT_EQ(Trimmed(terminal.RowText(kStatusRow)), "");
+  terminal.Send("\x1bOS");  // F4: shows page 1
+  EXPECT_TRUE(terminal.WaitForText(kStatusRow, "drawn on page 1"));
+}
+
+TEST_F(TerminalHostTest, NoticeWhileTheTerminalIsTooSmall) {
+  StartProbe();
+  terminal.Resize(20, 60);
+  EXPECT_TRUE(terminal.WaitForText(1, "at least 80 x 25"));
+  terminal.Send("a");  // the program goes on meanwhile
+  terminal.Settle();
+  terminal.Resize(25, 80);
+  // The whole page comes back, with what the program wrote meanwhile.
+  EXPECT_TRUE(terminal.WaitFor([&] {
+    return terminal.CellAt(6, 20).chars[0] == U'│' && terminal.CellAt(25, 80).chars[0] == U'Z' &&
+           Trimmed(terminal.RowText(kKeyRow)) == "keys: 97";
+  }));
+  EXPECT_EQ(terminal.RowText(1).find("80 x 25"), std::string::npos);
+}
+
+TEST_F(TerminalHostTest, GivesTheTerminalBackOnEveryWayOut) {
+  struct Case {
+    const char* how;
+    int signal;         // sent with kill, or 0
+    std::string bytes;  // typed, if no signal
+    int exitStatus;
+  } cases[] = {
+      {"SIGTERM", SIGTERM, "", 128 + SIGTERM},
+      {"SIGINT", SIGINT, "", 128 + SIGINT},
+      {"SIGHUP", SIGHUP, "", 128 + SIGHUP},
+      {"Ctrl+C", 0, "\x03", 128 + SIGINT},
+      {"normal end (F10)", 0, "\x1b[21~", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    PtyTerminal run;
+    run.Start({TERMINAL_PROBE});
+    ASSERT_TRUE(WaitForProbe(run));
+    EXPECT_TRUE(run.AltScreen());
+    EXPECT_EQ(run.MouseMode(), VTERM_PROP_MOUSE_MOVE);
+    EXPECT_FALSE(run.Modes().c_lflag & ECHO);
+    run.Send("\x1bOQ");  // hide the cursor, so showing it again counts
+    ASSERT_TRUE(run.WaitFor([&] { return !run.CursorVisible(); }));
+    if (c.signal != 0) {
+      run.Signal(c.signal);
+    } else {
+      run.Send(c.bytes);
+    }
+    EXPECT_EQ(run.WaitForExit(), c.exitStatus);
+    EXPECT_FALSE(run.AltScreen());
+    EXPECT_TRUE(run.CursorVisible());
+    EXPECT_EQ(run.MouseMode(), VTERM_PROP_MOUSE_NONE);
+    const termios modes = run.Modes();
+    EXPECT_TRUE(modes.c_lflag & ECHO);
+    EXPECT_TRUE(modes.c_lflag & ICANON);
+    EXPECT_TRUE(modes.c_iflag & ICRNL);
+  }
+}
+
+// The safety nets: a program that has stopped polling is ended by a second signal, and one that
+// dies through std::terminate, both with the terminal given back.
+TEST_F(TerminalHostTest, GivesTheTerminalBackWhenNotPolling) {
+  struct Case {
+    const char* mode;
+    int exitStatus;
+  } cases[] = {{"--stuck", 128 + SIGTERM}, {"--terminate", 128 + SIGABRT}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    PtyTerminal run;
+    run.Start({TERMINAL_PROBE, c.mode});
+    if (std::string(c.mode) == "--stuck") {
+      ASSERT_TRUE(WaitForProbe(run));
+      run.Signal(SIGTERM);
+      EXPECT_EQ(run.WaitForExit(std::chrono::milliseconds(200)), std::nullopt);
+      run.Signal(SIGTERM);
+    }
+    EXPECT_EQ(run.WaitForExit(), c.exitStatus);
+    EXPECT_TRUE(run.SawAltScreen());
+    EXPECT_FALSE(run.AltScreen());
+    EXPECT_TRUE(run.CursorVisible());
+    EXPECT_EQ(run.MouseMode(), VTERM_PROP_MOUSE_NONE);
+    EXPECT_TRUE(run.Modes().c_lflag & ECHO);
+  }
+}
+
+TEST_F(TerminalHostTest, HangUpEndsTheProgram) {
+  StartProbe();
+  terminal.HangUp();
+  EXPECT_EQ(terminal.WaitForExit(), 128 + SIGHUP);
+}
+
+}  // namespace
+}  // namespace qm
