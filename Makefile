@@ -25,7 +25,7 @@ demo: build
 # itself in a pseudo-terminal. BENCH_FLAGS passes options on, e.g. BENCH_FLAGS="--repeat 5".
 bench: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target quillmark_bench
+	@cmake --build $(BUILD) -j $(JOBS) --target quillmark_bench >/dev/null
 	@$(BUILD)/bench/quillmark_bench $(BENCH_FLAGS)
 
 # The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -112,7 +112,8 @@ CaseFigures RunCaseInChild(const ListCase& listCase) {
                                         listCase.driveRoot.string(),
                                         std::to_string(listCase.listKind),
                                         std::to_string(listCase.outputTarget),
-                                        listCase.outputPath.string(),
+                                        listCase.reportPath.string(),
+                                        listCase.printerPath.string(),
                                         std::to_string(listCase.repeat)};
   pid_t child = fork();
   if (child == 0) {
@@ -149,8 +150,9 @@ int RunCaseHere(char** argv) {
   listCase.driveRoot = argv[0];
   listCase.listKind = static_cast<int16_t>(std::atoi(argv[1]));
   listCase.outputTarget = static_cast<int16_t>(std::atoi(argv[2]));
-  listCase.outputPath = argv[3];
-  listCase.repeat = std::atoi(argv[4]);
+  listCase.reportPath = argv[3];
+  listCase.printerPath = argv[4];
+  listCase.repeat = std::atoi(argv[5]);
   try {
     std::cout << FormatResult(RunListCase(listCase)) << '\n';
     return 0;
@@ -222,7 +224,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 }
 
 int Main(int argc, char** argv) {
-  if (argc == 7 && std::string(argv[1]) == "--case") return RunCaseHere(argv + 2);
+  if (argc == 8 && std::string(argv[1]) == "--case") return RunCaseHere(argv + 2);
   Options options;
 #ifdef QUILLMARK_BINARY
   options.binary = QUILLMARK_BINARY;
@@ -251,9 +253,8 @@ int Main(int argc, char** argv) {
         listCase.driveRoot = root;
         listCase.listKind = kind.listKind;
         listCase.outputTarget = target.outputTarget;
-        listCase.outputPath = target.outputTarget == kTargetPrinter
-                                  ? work / ("printer-" + std::to_string(kind.listKind) + ".out")
-                                  : root / ("REPORT" + std::to_string(kind.listKind) + ".TXT");
+        listCase.reportPath = root / ("REPORT" + std::to_string(kind.listKind) + ".TXT");
+        listCase.printerPath = work / ("printer-" + std::to_string(kind.listKind) + ".out");
         listCase.repeat = options.repeat;
         CaseFigures figures = RunCaseInChild(listCase);
         figures.letterCase = letterCase.name;

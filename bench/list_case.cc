@@ -50,7 +50,7 @@ class AnsweringHost final : public Host {
 
 struct BenchMachine {
   explicit BenchMachine(const ListCase& listCase)
-      : printerSink(MakePrinterSink(listCase.outputPath.string())) {
+      : printerSink(MakePrinterSink(listCase.printerPath.string())) {
     host.Attach(keyboard);
     files.MapDrive('C', listCase.driveRoot.string(), "\\");
     files.SetCurrentDrive('C');
@@ -85,7 +85,7 @@ ListCaseResult RunListCase(const ListCase& listCase) {
   for (int run = 0; run < std::max(1, listCase.repeat); ++run) {
     // A fresh PC each run, as each run of the program starts with one; the printer's file sink
     // collects report after report, so it is removed first.
-    std::filesystem::remove(listCase.outputPath);
+    std::filesystem::remove(listCase.printerPath);
     BenchMachine pc(listCase);
     RunState state;
     state.currentYear = 2026;
@@ -95,7 +95,7 @@ ListCaseResult RunListCase(const ListCase& listCase) {
     state.listKind = listCase.listKind;
     state.outputTarget = listCase.outputTarget;
     if (state.outputTarget == kTargetFile) {
-      state.outputFileName = "C:\\" + listCase.outputPath.filename().string();
+      state.outputFileName = "C:\\" + listCase.reportPath.filename().string();
       state.outputChannel = pc.files.CreateOutput(state.outputFileName);
     }
     pc.countedFiles.ResetCounts();
@@ -128,7 +128,8 @@ ListCaseResult RunListCase(const ListCase& listCase) {
   result.reportSeconds = median.report;
   std::error_code ignored;
   if (listCase.outputTarget != kTargetScreen) {
-    auto size = std::filesystem::file_size(listCase.outputPath, ignored);
+    auto size = std::filesystem::file_size(
+        listCase.outputTarget == kTargetFile ? listCase.reportPath : listCase.printerPath, ignored);
     result.outputBytes = ignored ? -1 : static_cast<int64_t>(size);
   }
   return result;

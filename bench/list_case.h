@@ -16,8 +16,8 @@ struct ListCase {
   std::filesystem::path driveRoot;  // drive C:, holding PAF\DATA in some letter case
   int16_t listKind = kAllBirthdays;
   int16_t outputTarget = kTargetFile;
-  // The report file (in the drive root) or the printer's file sink: a host path.
-  std::filesystem::path outputPath;
+  std::filesystem::path reportPath;   // the report file, in the drive root
+  std::filesystem::path printerPath;  // the printer's file sink
   int repeat = 3;  // runs; the times reported are the median run's
 };
 
