@@ -18,8 +18,15 @@ build: deps
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The program on the demo database that the build writes into $(BUILD)/demo/PAF/DATA: drive C:
+# stands for $(BUILD)/demo, so "3.  C:\PAF\DATA" opens it; the printer writes into a file.
 demo: build
-	@$(BUILD)/quillmark --drive C=$(BUILD)/demo --printer $(CURDIR)/$(BUILD)/printer-output.txt
+	@$(BUILD)/quillmark --drive C=$(abspath $(BUILD))/demo \
+	  --printer $(abspath $(BUILD))/printer-output.txt
+
+# The program and its manual page, under PREFIX (CMake's install prefix unless given).
+install: build
+	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 # The benchmark figures (not a test): the four lists over 16,383 individuals, and the program
 # itself in a pseudo-terminal. BENCH_FLAGS passes options on, e.g. BENCH_FLAGS="--repeat 5".

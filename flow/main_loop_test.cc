@@ -11,11 +11,14 @@
 #include <string>
 
 #include "tests/support/headless_machine.h"
+#include "tests/support/test_files.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::ReadTestFile;
+using testing::WriteTestFile;
 using testing::HeadlessMachine;
 
 constexpr std::string_view kLocationTitle = " Where is the PAF database located? ";
@@ -23,25 +26,13 @@ constexpr std::string_view kOutputTitle = " What is the location of the output?"
 constexpr std::string_view kListTitle = "Generate list for";
 constexpr std::string_view kBirthdayHeading = "  Date               RIN   Name\r\n";
 
-void WriteFile(const fs::path& path, std::string_view bytes) {
-  fs::create_directories(path.parent_path());
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
 // A record file holding only its header record: the count right-aligned in bytes 2-11. Every
 // data record reads as zeros, so every list made from it is empty.
 void WriteHeaderOnly(const fs::path& path, int32_t count, size_t recordLength) {
   std::string header(recordLength, '\0');
   const std::string digits = std::to_string(count);
   header.replace(1, 10, std::string(10 - digits.size(), ' ') + digits);
-  WriteFile(path, header);
+  WriteTestFile(path, header);
 }
 
 void WriteDatabase(const fs::path& directory, int32_t individuals, int32_t marriages) {
@@ -326,30 +317,30 @@ TEST_F(MainLoopTest, FileReportGoesToTheTypedName) {
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(pc.ScriptDone());
   EXPECT_EQ(state.outputTarget, kTargetScreen);
-  EXPECT_EQ(ReadFile(pc.root() / "report.txt"), kBirthdayHeading);
+  EXPECT_EQ(ReadTestFile(pc.root() / "report.txt"), kBirthdayHeading);
 }
 
 TEST_F(MainLoopTest, EmptyFileNameReplacesPrintDatWithoutAQuestion) {
-  WriteFile(pc.root() / "PRINT.DAT", "an earlier report\r\n");
+  WriteTestFile(pc.root() / "PRINT.DAT", "an earlier report\r\n");
   pc.Key('3').Key('3').Enter().Key('1').Key('x');
   ScreenThenReturnToSystem(pc);
   EXPECT_EQ(Run(), 0);
   EXPECT_TRUE(pc.ScriptDone());
-  EXPECT_EQ(ReadFile(pc.root() / "PRINT.DAT"), kBirthdayHeading);
+  EXPECT_EQ(ReadTestFile(pc.root() / "PRINT.DAT"), kBirthdayHeading);
 }
 
 TEST_F(MainLoopTest, RefusedNameBringsBackTheOutputMenuAndLeavesTheFile) {
-  WriteFile(pc.root() / "keep.txt", "kept");
+  WriteTestFile(pc.root() / "keep.txt", "kept");
   pc.Key('3').Key('3').Type("KEEP.TXT").Enter().Key('n').Idle(1).Do([&] {
     ExpectMenu(kOutputTitle, 1);
   });
   ScreenThenReturnToSystem(pc);
   EXPECT_EQ(Run(), 0);
-  EXPECT_EQ(ReadFile(pc.root() / "keep.txt"), "kept");
+  EXPECT_EQ(ReadTestFile(pc.root() / "keep.txt"), "kept");
 }
 
 TEST_F(MainLoopTest, LeavingAtTheListMenuLeavesTheFileCreatedAndEmpty) {
-  WriteFile(pc.root() / "old.txt", "an earlier report\r\n");
+  WriteTestFile(pc.root() / "old.txt", "an earlier report\r\n");
   const struct {
     const char* name;
     std::function<void(HeadlessMachine&)> type;

@@ -9,29 +9,21 @@
 
 #include "platform/run_error.h"
 #include "tests/support/headless_machine.h"
+#include "tests/support/test_files.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
-
-void WriteFile(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string ReadFile(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
+using testing::ReadTestFile;
+using testing::WriteTestFile;
 
 class OutputFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     fs::create_directories(pc.root() / "dir");
-    WriteFile(pc.root() / "report.txt", "earlier report");
-    WriteFile(pc.root() / ".hidden", "x");
+    WriteTestFile(pc.root() / "report.txt", "earlier report");
+    WriteTestFile(pc.root() / ".hidden", "x");
   }
 
   // The cells of a row of the drawing page as bytes.
@@ -99,7 +91,7 @@ TEST_F(OutputFileTest, OverwriteQuestionAcceptsOnlyYes) {
     EXPECT_EQ(state.outputFileName, "Report.TXT");
     EXPECT_TRUE(pc.ScriptDone());
     ExpectRowBlankOnBlue(18);
-    EXPECT_EQ(ReadFile(pc.root() / "report.txt"), "earlier report");
+    EXPECT_EQ(ReadTestFile(pc.root() / "report.txt"), "earlier report");
   }
 }
 
@@ -132,7 +124,7 @@ TEST_F(OutputFileTest, OpenCreatesOrReplacesAndShowsTheNameInCapitals) {
       {"dir/Report-1.txt", "dir/Report-1.txt", "Writing to file: DIR/REPORT-1.TXT"},
       {"report.txt", "report.txt", "Writing to file: REPORT.TXT"},
   };
-  WriteFile(pc.root() / "PRINT.DAT", "old");
+  WriteTestFile(pc.root() / "PRINT.DAT", "old");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     state.outputFileName = c.typed;
@@ -148,7 +140,7 @@ TEST_F(OutputFileTest, OpenCreatesOrReplacesAndShowsTheNameInCapitals) {
     EXPECT_EQ(pc.video().Background(), 1);
     pc.files().Write(state.outputChannel, "x\r\n");
     pc.files().Close(state.outputChannel);
-    EXPECT_EQ(ReadFile(pc.root() / c.onDisk), "x\r\n");
+    EXPECT_EQ(ReadTestFile(pc.root() / c.onDisk), "x\r\n");
   }
 }
 

@@ -11,6 +11,7 @@
 #include "paf/names.h"
 #include "paf/record_files.h"
 #include "tests/support/headless_machine.h"
+#include "tests/support/test_files.h"
 
 namespace qm {
 namespace {
@@ -46,13 +47,6 @@ void ExpectDate(const PafDate& read, const PafDate& described, const std::string
   }
 }
 
-std::string ReadWholeFile(const char* path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
 bool NameLessIgnoringCase(const std::string& a, const std::string& b) {
   auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
   return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
@@ -61,7 +55,7 @@ bool NameLessIgnoringCase(const std::string& a, const std::string& b) {
 }
 
 TEST(PafWriterTest, DemoDatabaseReadsBackAsDescribed) {
-  const SampleDatabase demo = ParseDescription(ReadWholeFile(QUILLMARK_DEMO_DESCRIPTION));
+  const SampleDatabase demo = ParseDescription(testing::ReadTestFile(QUILLMARK_DEMO_DESCRIPTION));
   ASSERT_GE(demo.individuals.size(), 50u);
   testing::HeadlessMachine headless;
   WritePafDatabase(demo, headless.root() / "PAF" / "DATA");
@@ -136,7 +130,7 @@ TEST(PafWriterTest, DemoDatabaseReadsBackAsDescribed) {
       {"INDIV2.DAT", &written.individuals}, {"MARR2.DAT", &written.marriages},
       {"NAME2.DAT", &written.names}};
   for (const auto& [name, bytes] : files) {
-    EXPECT_EQ(ReadWholeFile((headless.root() / "PAF" / "DATA" / name).c_str()), *bytes) << name;
+    EXPECT_EQ(testing::ReadTestFile(headless.root() / "PAF" / "DATA" / name), *bytes) << name;
   }
 }
 

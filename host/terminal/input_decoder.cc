@@ -27,7 +27,7 @@ bool IsAltCapitalO(const TermKeyKey& key) {
 
 }  // namespace
 
-InputDecoder::InputDecoder(const char* terminalName, bool utf8) {
+InputDecoder::InputDecoder(const char* terminalName, bool utf8) : guard_(utf8) {
   const int flags = TERMKEY_FLAG_NOSTART | TERMKEY_FLAG_CONVERTKP |
                     (utf8 ? TERMKEY_FLAG_UTF8 : TERMKEY_FLAG_RAW);
   termkey_ = termkey_new_abstract(terminalName, flags);
@@ -43,7 +43,13 @@ InputDecoder::~InputDecoder() {
   if (termkey_ != nullptr) termkey_destroy(termkey_);
 }
 
-void InputDecoder::Feed(std::string_view bytes) {
+void InputDecoder::Feed(std::string_view input) {
+  guarded_.clear();
+  guard_.Filter(input, guarded_);
+  Push(guarded_);
+}
+
+void InputDecoder::Push(std::string_view bytes) {
   while (!bytes.empty()) {
     const size_t taken = termkey_push_bytes(termkey_, bytes.data(), bytes.size());
     if (taken == 0 || taken == static_cast<size_t>(-1)) {
@@ -64,6 +70,9 @@ void InputDecoder::Decode(std::vector<InputEvent>& out) {
 }
 
 void InputDecoder::Expire(std::vector<InputEvent>& out) {
+  guarded_.clear();
+  guard_.Release(guarded_);
+  Push(guarded_);
   out.insert(out.end(), early_.begin(), early_.end());
   early_.clear();
   Take(true, out);

@@ -4,9 +4,11 @@
 // says when the wait for the rest of an escape sequence is over, so tests drive it directly.
 #pragma once
 
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/terminal/csi_guard.h"
 #include "platform/keyboard.h"
 
 struct TermKey;
@@ -42,16 +44,19 @@ class InputDecoder {
   // Appends the keys and mouse reports that the bytes fed so far complete. Bytes that may begin
   // a longer sequence (a lone Esc above all) stay pending.
   void Decode(std::vector<InputEvent>& out);
-  bool Pending() const { return pending_; }
+  bool Pending() const { return pending_ || guard_.Holding(); }
   // The wait for more is over: what is pending is taken as it stands (a lone Esc is Esc).
   void Expire(std::vector<InputEvent>& out);
 
  private:
+  void Push(std::string_view bytes);
   void Take(bool force, std::vector<InputEvent>& out);
 
   TermKey* termkey_ = nullptr;
   std::vector<InputEvent> early_;  // decoded while feeding, when the buffer ran full
   bool pending_ = false;
+  CsiGuard guard_;
+  std::string guarded_;  // bytes the guard let through, reused
   bool left_ = false;
   bool right_ = false;
 };

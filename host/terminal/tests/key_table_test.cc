@@ -153,5 +153,40 @@ TEST(KeyTableTest, MouseReportsGivePointerAndButtons) {
   }
 }
 
+
+// libtermkey reads past its handler table for a CSI sequence with intermediate bytes; such
+// sequences never carry a key, so they are swallowed and the keys around them survive.
+TEST(KeyTableTest, SequencesWithIntermediateBytesAreSwallowedWhole) {
+  struct Case {
+    const char* what;
+    bool utf8;
+    std::string bytes;
+    std::vector<int> codes;
+  };
+  const Case cases[] = {
+      {"ESC [ . Q", true, "a\x1b[.Qb", {'a', 'b'}},
+      {"parameters, then ! and a final byte", true, "\x1b[1$;!Qx", {'x'}},
+      {"eight-bit CSI", false, "\x9b.Qz", {'z'}},
+      {"0x9B inside a UTF-8 character is no CSI", true, "\xc3\xa9\xc2\x9b" "q", {130, 'q'}},
+      {"0x9B after a byte that starts no character", true, "\xff\x9b#Qw", {'w'}},
+      {"an escape ends an unfinished character", true, "\xe3\x1b[A\x9b.Qv", {18432, 'v'}},
+      {"an ordinary key after it", true, "\x1b[/Z\x1b[A", {18432}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    InputDecoder decoder("xterm-256color", c.utf8);
+    EXPECT_EQ(Decode(decoder, c.bytes), c.codes);
+  }
+
+  // The end of such a sequence may come in a later read.
+  InputDecoder decoder("xterm-256color", true);
+  std::vector<InputEvent> events;
+  decoder.Feed("\x1b[1;2 ");
+  decoder.Decode(events);
+  EXPECT_TRUE(events.empty());
+  EXPECT_TRUE(decoder.Pending());
+  EXPECT_EQ(Decode(decoder, "Qk"), (std::vector<int>{'k'}));
+}
+
 }  // namespace
 }  // namespace qm

@@ -1,0 +1,183 @@
+// build/quillmark driven by keys in an 80 x 25 pseudo-terminal: the title screen and the first
+// menu as the terminal shows them, cell by cell; a list written to a file, byte for byte; and
+// the exit status of a run that a failure ends.
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "host/terminal/tests/pty_terminal.h"
+#include "tools/paf_writer.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::PtyTerminal;
+
+// The terminal's colour index that shows PC colour n on a 256-colour terminal.
+int TerminalColour(int pcColour) {
+  constexpr int kMap[8] = {0, 4, 2, 6, 1, 5, 3, 7};
+  return kMap[pcColour & 7] + (pcColour >= 8 ? 8 : 0);
+}
+
+// A fresh directory that drive C: stands for, removed afterwards.
+class DriveDirectory {
+ public:
+  DriveDirectory() {
+    static std::atomic<int> counter{0};
+    path_ = fs::temp_directory_path() /
+            ("quillmark-session-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(path_);
+    fs::create_directories(path_);
+  }
+  ~DriveDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path_, ignored);
+  }
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+class QuillmarkSessionTest : public ::testing::Test {
+ protected:
+  void Start() {
+    terminal.Start({QUILLMARK_BINARY, "--drive", "C=" + drive.path().string(), "--printer",
+                    (drive.path() / "printer.txt").string()});
+  }
+  // Sends the keys once the row shows the text.
+  void At(int row, std::string_view text, std::string_view keys) {
+    ASSERT_TRUE(terminal.WaitForText(row, text))
+        << "row " << row << " never showed \"" << text << "\"; it shows \""
+        << terminal.RowText(row) << "\"";
+    terminal.Settle(std::chrono::milliseconds(20));
+    terminal.Send(keys);
+  }
+
+  DriveDirectory drive;
+  PtyTerminal terminal;
+};
+
+TEST_F(QuillmarkSessionTest, TitleScreenAndLocationMenuCellByCell) {
+  Start();
+  ASSERT_TRUE(terminal.WaitForText(16, "or use mouse"));
+  terminal.Settle(std::chrono::milliseconds(100));
+
+  // What the screen must show: the shade, the title texts, the box with the bar on item 1.
+  struct Expected {
+    char32_t glyph = U' ';
+    int foreground = 7;
+    int background = 0;
+  };
+  std::array<std::array<Expected, 80>, 25> screen{};
+  auto put = [&](int row, int column, std::u32string_view text, int foreground, int background) {
+    for (char32_t glyph : text) screen[row - 1][column++ - 1] = {glyph, foreground, background};
+  };
+  for (int row = 1; row <= 23; ++row) put(row, 1, std::u32string(80, U'▓'), 7, 0);
+  put(6, 33, U" * Quillmark * ", 14, 0);
+  put(7, 31, U" *     for     * ", 14, 0);
+  put(8, 25, U" Personal Ancestral File (tm) ", 14, 0);
+  put(11, 20, U"╔" + std::u32string(37, U'═') + U"╗", 14, 7);
+  put(11, 21, U" Where is the PAF database located? ", 14, 7);
+  const std::u32string items[] = {U"1.  A:", U"2.  B:", U"3.  C:\\PAF\\DATA", U"4.  Other"};
+  for (int item = 0; item < 4; ++item) {
+    const int row = 12 + item;
+    std::u32string text = items[item];
+    text.resize(35, U' ');
+    put(row, 20, U"║", 14, 7);
+    put(row, 21, U" ", 0, 7);
+    put(row, 22, text, item == 0 ? 15 : 0, item == 0 ? 0 : 7);
+    put(row, 57, U" ", 0, 7);
+    put(row, 58, U"║", 14, 7);
+  }
+  put(16, 20, U"╚" + std::u32string(37, U'═') + U"╝", 14, 7);
+  put(16, 22, U" <Character> ↑ ↓ ◄─┘ or use mouse ", 14, 7);
+
+  for (int row = 1; row <= 25; ++row) {
+    for (int column = 1; column <= 80; ++column) {
+      SCOPED_TRACE("row " + std::to_string(row) + " column " + std::to_string(column));
+      const VTermScreenCell cell = terminal.CellAt(row, column);
+      const char32_t glyph = cell.chars[0] == 0 ? U' ' : cell.chars[0];
+      ASSERT_TRUE(VTERM_COLOR_IS_INDEXED(&cell.fg) && VTERM_COLOR_IS_INDEXED(&cell.bg));
+      if (row >= 20 && row <= 22) {
+        // The trademark notice: its own wording, in yellow on black at fixed places.
+        const int start[] = {12, 21, 16};
+        const int length[] = {57, 38, 47};
+        const int line = row - 20;
+        if (column >= start[line] && column < start[line] + length[line]) {
+          EXPECT_NE(glyph, U'▓');
+          EXPECT_EQ(cell.fg.indexed.idx, TerminalColour(14));
+          EXPECT_EQ(cell.bg.indexed.idx, TerminalColour(0));
+          continue;
+        }
+      }
+      const Expected& expected = screen[row - 1][column - 1];
+      ASSERT_EQ(static_cast<uint32_t>(glyph), static_cast<uint32_t>(expected.glyph));
+      if (glyph != U' ' || expected.background != 0) {
+        ASSERT_EQ(cell.fg.indexed.idx, TerminalColour(expected.foreground));
+      }
+      ASSERT_EQ(cell.bg.indexed.idx, TerminalColour(expected.background));
+    }
+  }
+  EXPECT_FALSE(terminal.CursorVisible());
+  terminal.Send("\x1b");  // Esc: the typed path prompt
+  ASSERT_TRUE(terminal.WaitForText(18, "Location of PAF database: "));
+  EXPECT_TRUE(terminal.CursorVisible());
+  EXPECT_EQ(terminal.Cursor(), (std::pair{18, 51}));
+}
+
+TEST_F(QuillmarkSessionTest, ListWrittenToAFileByteForByte) {
+  WritePafDatabase(ParseDescription("individual 1: Ann /Baker/; born 3 Mar 1950\n"
+                                    "individual 2: Émile /Roy/; born 12 Jan 1940\n"
+                                    "individual 3: Tom /Baker/; born 3 Mar 1948; mark D\n"
+                                    "individual 4: Liz /Roy/; born 3 Mar 1948; died 2001\n"
+                                    "marriage 1: 1 + 2; married 14 May 1974\n"),
+                   drive.path() / "PAF" / "DATA");
+  Start();
+  At(16, "or use mouse", "3");                        // 3.  C:\PAF\DATA
+  At(11, "What is the location of the output?", "3");  // 3.  File
+  At(18, "Location and name of file: ", "Birthdays.txt\r");
+  At(10, "Generate list for", "1");  // 1.  All birthdays
+  At(24, "Hit <Enter>", "x");
+  At(11, "What is the location of the output?", "1");
+  At(10, "Generate list for", "0");
+  EXPECT_EQ(terminal.WaitForExit(), 0);
+
+  std::ifstream in(drive.path() / "Birthdays.txt", std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  // The date from column 1, the RIN ending in column 24, the name from column 26; the É of
+  // Émile is the code page 437 byte 144.
+  EXPECT_EQ(bytes.str(),
+            "  Date               RIN   Name\r\n"
+            " 12 Jan 1940           2 \x90mile ROY\r\n"
+            "  3 Mar 1948           4 Liz ROY\r\n"
+            "  3 Mar 1950           1 Ann BAKER\r\n");
+}
+
+TEST_F(QuillmarkSessionTest, FailureEndsWithStatus1AfterAKey) {
+  Start();
+  At(16, "or use mouse", "4");
+  At(18, "Location of PAF database: ", "NOWHERE\r");
+  bool shown = false;
+  ASSERT_TRUE(terminal.WaitFor([&] {
+    for (int row = 2; row <= 24 && !shown; ++row) {
+      shown = terminal.RowText(row).starts_with("Hit any key to return to system") &&
+              terminal.RowText(row - 1).starts_with("Path not found");
+    }
+    return shown;
+  }));
+  terminal.Send("x");
+  EXPECT_EQ(terminal.WaitForExit(), 1);
+}
+
+}  // namespace
+}  // namespace qm
