@@ -9,7 +9,8 @@ constexpr unsigned char kEightBitCsi = 0x9B;
 // A sequence that runs this long without a final byte is line noise, not a report.
 constexpr size_t kLongestSequence = 64;
 
-bool IsFinal(unsigned char b) { return b >= 0x40 && b <= 0x7E; }
+// libtermkey ends a CSI sequence at any byte from 0x40 to 0x7F (DEL included).
+bool IsFinal(unsigned char b) { return b >= 0x40 && b <= 0x7F; }
 bool IsIntermediate(unsigned char b) { return b >= 0x20 && b <= 0x2F; }
 
 // How many continuation bytes libtermkey expects after a lead byte: it knows the long forms of

@@ -170,6 +170,7 @@ TEST(KeyTableTest, SequencesWithIntermediateBytesAreSwallowedWhole) {
       {"0x9B inside a UTF-8 character is no CSI", true, "\xc3\xa9\xc2\x9b" "q", {130, 'q'}},
       {"0x9B after a byte that starts no character", true, "\xff\x9b#Qw", {'w'}},
       {"an escape ends an unfinished character", true, "\xe3\x1b[A\x9b.Qv", {18432, 'v'}},
+      {"DEL ends a sequence, as for libtermkey", false, "\x1b[\x7f\x1b[+Au", {'u'}},
       {"an ordinary key after it", true, "\x1b[/Z\x1b[A", {18432}},
   };
   for (const Case& c : cases) {
