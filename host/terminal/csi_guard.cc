@@ -26,8 +26,10 @@ int Utf8ContinuationBytes(unsigned char lead) {
 
 }  // namespace
 
-void CsiGuard::Filter(std::string_view bytes, std::string& out) {
-  for (const char c : bytes) {
+size_t CsiGuard::Filter(std::string_view bytes, std::string& out, bool& swallowed) {
+  swallowed = false;
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    const char c = bytes[at];
     const auto b = static_cast<unsigned char>(c);
     if (held_ == std::string_view("\x1b")) {
       if (c == '[') {
@@ -45,10 +47,17 @@ void CsiGuard::Filter(std::string_view bytes, std::string& out) {
         for (size_t i = body; i < held_.size(); ++i) {
           intermediate = intermediate || IsIntermediate(static_cast<unsigned char>(held_[i]));
         }
-        if (!intermediate) out += held_;
+        const bool swallow = intermediate;
+        if (!swallow) out += held_;
         held_.clear();
+        if (swallow) {
+          swallowed = true;
+          return at + 1;
+        }
       } else if (held_.size() > kLongestSequence) {
         held_.clear();
+        swallowed = true;
+        return at + 1;
       }
       continue;
     }
@@ -75,6 +84,7 @@ void CsiGuard::Filter(std::string_view bytes, std::string& out) {
     }
     out.push_back(c);
   }
+  return bytes.size();
 }
 
 void CsiGuard::Release(std::string& out) {
