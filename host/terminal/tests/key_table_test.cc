@@ -173,6 +173,10 @@ TEST(KeyTableTest, SequencesWithIntermediateBytesAreSwallowedWhole) {
       {"DEL ends a sequence, as for libtermkey", false, "\x1b[\x7f\x1b[+Au", {'u'}},
       {"an escape held before a swallowed sequence", false, "\x1b\x1b[(R[(Rt",
        {27, '[', '(', 'R', 't'}},
+      {"an X10 mouse report's raw bytes are no sequence", true, "\x1b[M\x1b[\x04\x1b[+As",
+       {'s'}},
+      {"an initial byte other than an SGR report's", true, "\x1b[?A\x1b[>1;2Qr", {'r'}},
+      {"seventeen parameters", true, "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17Aq", {'q'}},
       {"an ordinary key after it", true, "\x1b[/Z\x1b[A", {18432}},
   };
   for (const Case& c : cases) {
@@ -189,7 +193,9 @@ TEST(KeyTableTest, SequencesWithIntermediateBytesAreSwallowedWhole) {
     }
     pieces.Expire(events);
     std::vector<int> codes;
-    for (const InputEvent& event : events) codes.push_back(KeyCodeOf(event.key));
+    for (const InputEvent& event : events) {
+      if (event.kind == InputEvent::Kind::Key) codes.push_back(KeyCodeOf(event.key));
+    }
     EXPECT_EQ(codes, c.codes);
   }
 
