@@ -11,6 +11,9 @@ constexpr size_t kLongestSequence = 64;
 // libtermkey keeps 16 parameters and writes one more after the 16th separator.
 constexpr int kMostSeparators = 15;
 constexpr int kX10ReportBytes = 3;
+// libtermkey adds up a parameter's digits in a long without a check: a long run of them turns
+// negative. Keys and reports use a few digits (a code point has at most seven).
+constexpr int kLongestParameter = 7;
 
 // libtermkey ends a CSI sequence at any byte from 0x40 to 0x7F (DEL included).
 bool IsFinal(unsigned char b) { return b >= 0x40 && b <= 0x7F; }
@@ -40,6 +43,7 @@ bool CsiGuard::Admit() {
   int separators = 0;
   int parameters = 0;  // counted as libtermkey counts them
   bool present = false;
+  int digits = 0;
   for (size_t i = 0; i < body.size(); ++i) {
     const auto b = static_cast<unsigned char>(body[i]);
     if (IsIntermediate(b)) return false;
@@ -47,10 +51,12 @@ bool CsiGuard::Admit() {
       initial = true;
     } else if (b >= '0' && b <= '9') {
       present = true;
+      if (++digits > kLongestParameter) return false;
     } else if (b == ';') {
       ++separators;
       ++parameters;
       present = false;
+      digits = 0;
     }
   }
   if (present) ++parameters;

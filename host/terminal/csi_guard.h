@@ -1,14 +1,15 @@
 // A filter in front of libtermkey for the control sequences that break it. libtermkey 0.22
 // folds a CSI sequence's intermediate bytes (0x20-0x2F) and its initial byte ('<' to '?') into
 // the number it then uses, unchecked, as an index into its key tables: "ESC [ . Q" reads far
-// past them and crashes, "ESC [ ? A" reads garbage. Its parameter array also overflows at the
-// 17th parameter. No key or mouse report this program asks for looks like that: keys have no
-// initial or intermediate byte and few parameters, and the one initial byte in use is the '<'
-// of an SGR mouse report (CSI < b;x;y M or m). Every other such sequence is swallowed here
-// whole; all other bytes pass unchanged. To agree with libtermkey on where a sequence starts
-// and ends, the filter reads the stream as libtermkey does: ESC [ or the 8-bit CSI 0x9B (not
-// inside a UTF-8 character), a final byte from 0x40 to 0x7F, and the three raw bytes that
-// follow an X10 mouse report (CSI M with fewer than three parameters).
+// past them and crashes, "ESC [ ? A" reads garbage. Its parameter array overflows at the 17th
+// parameter, and a parameter of twenty digits overflows into a negative number. No key or
+// mouse report this program asks for looks like that: keys have no initial or intermediate
+// byte and few, short parameters, and the one initial byte in use is the '<' of an SGR mouse
+// report (CSI < b;x;y M or m). Every other such sequence is swallowed here whole; all other
+// bytes pass unchanged. To agree with libtermkey on where a sequence starts and ends, the
+// filter reads the stream as libtermkey does: ESC [ or the 8-bit CSI 0x9B (not inside a UTF-8
+// character), a final byte from 0x40 to 0x7F, and the three raw bytes that follow an X10 mouse
+// report (CSI M with fewer than three parameters).
 #pragma once
 
 #include <string>

@@ -177,6 +177,8 @@ TEST(KeyTableTest, SequencesWithIntermediateBytesAreSwallowedWhole) {
        {'s'}},
       {"an initial byte other than an SGR report's", true, "\x1b[?A\x1b[>1;2Qr", {'r'}},
       {"seventeen parameters", true, "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17Aq", {'q'}},
+      {"a parameter too long for libtermkey's arithmetic", true, "\x1b[9657191965719196571up",
+       {'p'}},
       {"an ordinary key after it", true, "\x1b[/Z\x1b[A", {18432}},
   };
   for (const Case& c : cases) {
