@@ -20,6 +20,21 @@ const char* HideKeyMouse(const char* name, const char* value, void*) {
   return std::strcmp(name, "key_mouse") == 0 ? nullptr : value;
 }
 
+// libtermkey can report a key whose type, or whose symbol, it never filled in (an unregistered
+// CSI function number reads an unset table entry). Both fields are read here as plain integers,
+// without trusting them to hold one of their enumerations' values, and such keys are dropped.
+static_assert(sizeof(TermKeyType) == sizeof(int) && sizeof(TermKeySym) == sizeof(int));
+constexpr int kUnfilled = -2;  // no type has this value
+bool IsFilledIn(const TermKeyKey& key) {
+  int type = kUnfilled;
+  std::memcpy(&type, &key.type, sizeof type);
+  if (type < TERMKEY_TYPE_UNKNOWN_CSI || type > TERMKEY_TYPE_OSC) return false;
+  if (type != TERMKEY_TYPE_KEYSYM) return true;
+  int sym = -1;
+  std::memcpy(&sym, &key.code.sym, sizeof sym);
+  return sym >= TERMKEY_SYM_UNKNOWN && sym < TERMKEY_N_SYMS;
+}
+
 bool IsAltCapitalO(const TermKeyKey& key) {
   return key.type == TERMKEY_TYPE_UNICODE && key.code.codepoint == 'O' &&
          key.modifiers == TERMKEY_KEYMOD_ALT;
@@ -44,9 +59,14 @@ InputDecoder::~InputDecoder() {
 }
 
 void InputDecoder::Feed(std::string_view input) {
-  guarded_.clear();
-  guard_.Filter(input, guarded_);
-  Push(guarded_);
+  while (!input.empty()) {
+    guarded_.clear();
+    bool swallowed = false;
+    input.remove_prefix(guard_.Filter(input, guarded_, swallowed));
+    Push(guarded_);
+    // What libtermkey holds ends where a swallowed sequence stood.
+    if (swallowed) Take(true, early_);
+  }
 }
 
 void InputDecoder::Push(std::string_view bytes) {
@@ -86,12 +106,16 @@ void InputDecoder::Take(bool force, std::vector<InputEvent>& out) {
   bool heldAltO = false;
   TermKeyKey altO{};
   for (;;) {
+    // libtermkey can report a key without filling it in; a type it cannot have marks that.
+    std::memset(&key, 0, sizeof key);
+    std::memcpy(&key.type, &kUnfilled, sizeof kUnfilled);
     const TermKeyResult result =
         force ? termkey_getkey_force(termkey_, &key) : termkey_getkey(termkey_, &key);
     if (result != TERMKEY_RES_KEY) {
       pending_ = result == TERMKEY_RES_AGAIN;
       break;
     }
+    if (!IsFilledIn(key)) continue;
     if (heldAltO) {
       heldAltO = false;
       continue;  // the unknown sequence's last byte: both are swallowed

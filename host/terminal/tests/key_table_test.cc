@@ -170,12 +170,35 @@ TEST(KeyTableTest, SequencesWithIntermediateBytesAreSwallowedWhole) {
       {"0x9B inside a UTF-8 character is no CSI", true, "\xc3\xa9\xc2\x9b" "q", {130, 'q'}},
       {"0x9B after a byte that starts no character", true, "\xff\x9b#Qw", {'w'}},
       {"an escape ends an unfinished character", true, "\xe3\x1b[A\x9b.Qv", {18432, 'v'}},
+      {"DEL ends a sequence, as for libtermkey", false, "\x1b[\x7f\x1b[+Au", {'u'}},
+      {"an escape held before a swallowed sequence", false, "\x1b\x1b[(R[(Rt",
+       {27, '[', '(', 'R', 't'}},
+      {"an X10 mouse report's raw bytes are no sequence", true, "\x1b[M\x1b[\x04\x1b[+As",
+       {'s'}},
+      {"an initial byte other than an SGR report's", true, "\x1b[?A\x1b[>1;2Qr", {'r'}},
+      {"seventeen parameters", true, "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17Aq", {'q'}},
+      {"a parameter too long for libtermkey's arithmetic", true, "\x1b[9657191965719196571up",
+       {'p'}},
       {"an ordinary key after it", true, "\x1b[/Z\x1b[A", {18432}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    InputDecoder decoder("xterm-256color", c.utf8);
-    EXPECT_EQ(Decode(decoder, c.bytes), c.codes);
+    InputDecoder whole("xterm-256color", c.utf8);
+    EXPECT_EQ(Decode(whole, c.bytes), c.codes);
+    // Byte by byte, as a slow line delivers them: what libtermkey still holds must not join
+    // the bytes after a swallowed sequence into a new one.
+    InputDecoder pieces("xterm-256color", c.utf8);
+    std::vector<InputEvent> events;
+    for (char b : c.bytes) {
+      pieces.Feed(std::string(1, b));
+      pieces.Decode(events);
+    }
+    pieces.Expire(events);
+    std::vector<int> codes;
+    for (const InputEvent& event : events) {
+      if (event.kind == InputEvent::Kind::Key) codes.push_back(KeyCodeOf(event.key));
+    }
+    EXPECT_EQ(codes, c.codes);
   }
 
   // The end of such a sequence may come in a later read.

@@ -1,0 +1,342 @@
+// The benchmark: writes a database of 16,383 individuals and 8,000 marriages, makes each of the
+// four lists for each output target on a PC without a terminal (every case in a fresh child
+// process, so that its peak memory is its own), with the database files named in capitals and
+// then in lower case, and then runs the real program in a pseudo-terminal. Prints the figures
+// and how they stand against the goals; it measures, it does not pass or fail.
+//
+//   quillmark_bench [--binary PATH] [--repeat N] [--seed N] [--idle SECONDS] [--keep]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bench/list_case.h"
+#include "bench/terminal_run.h"
+#include "platform/run_error.h"
+#include "tools/paf_writer.h"
+
+namespace qm::bench {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t kIndividuals = 16383;
+constexpr int32_t kMarriages = 8000;
+constexpr double kListGoalSeconds = 1.0;
+constexpr double kMemoryGoalKb = 16 * 1024;
+constexpr double kTerminalGoalBytes = 100 * 1024;
+constexpr double kIdleGoalPercent = 1.0;
+
+struct Kind {
+  int16_t listKind;
+  const char* name;
+};
+constexpr Kind kKinds[] = {{kAllBirthdays, "all birthdays"},
+                           {kLivingBirthdays, "living birthdays"},
+                           {kAllMarriages, "all marriages"},
+                           {kLivingMarriages, "living marriages"}};
+
+struct Target {
+  int16_t outputTarget;
+  const char* name;
+};
+constexpr Target kTargets[] = {{kTargetFile, "file"}, {kTargetPrinter, "printer"},
+                               {kTargetScreen, "screen"}};
+
+struct LetterCase {
+  const char* name;
+  const char* folder;
+  bool lower;
+};
+constexpr LetterCase kLetterCases[] = {{"capitals", "capitals", false},
+                                       {"lower case", "lower", true}};
+
+struct Options {
+  std::string binary;
+  int repeat = 3;
+  uint64_t seed = 1;
+  double idleSeconds = 5;
+  bool keep = false;
+};
+
+struct CaseFigures {
+  std::string letterCase;
+  std::string kind;
+  std::string target;
+  int16_t outputTarget = 0;
+  bool ran = false;
+  std::string failure;
+  ListCaseResult result;
+  long peakKb = 0;  // the child process's peak resident memory
+};
+
+std::string Lower(std::string text) {
+  for (char& c : text) c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return text;
+}
+
+// The same database in both letter cases: PAF/DATA/INDIV2.DAT and paf/data/indiv2.dat.
+void WriteDatabases(const fs::path& work, uint64_t seed) {
+  SampleDatabase database = MakeBenchmarkDatabase(kIndividuals, kMarriages, seed);
+  for (const LetterCase& letterCase : kLetterCases) {
+    fs::path root = work / letterCase.folder;
+    WritePafDatabase(database, root / "PAF" / "DATA");
+    if (!letterCase.lower) continue;
+    for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) {
+      fs::rename(root / "PAF" / "DATA" / name, root / "PAF" / "DATA" / Lower(name));
+    }
+    fs::rename(root / "PAF" / "DATA", root / "PAF" / "data");
+    fs::rename(root / "PAF", root / "paf");
+  }
+}
+
+// Runs one case in a child process of this program ("--case ..."), for a peak memory of its own.
+CaseFigures RunCaseInChild(const ListCase& listCase) {
+  CaseFigures figures;
+  int channel[2];
+  if (pipe(channel) != 0) {
+    figures.failure = "pipe failed";
+    return figures;
+  }
+  std::vector<std::string> arguments = {"quillmark_bench",
+                                        "--case",
+                                        listCase.driveRoot.string(),
+                                        std::to_string(listCase.listKind),
+                                        std::to_string(listCase.outputTarget),
+                                        listCase.reportPath.string(),
+                                        listCase.printerPath.string(),
+                                        std::to_string(listCase.repeat)};
+  pid_t child = fork();
+  if (child == 0) {
+    dup2(channel[1], STDOUT_FILENO);
+    close(channel[0]);
+    close(channel[1]);
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    execv("/proc/self/exe", argv.data());
+    _exit(127);
+  }
+  close(channel[1]);
+  std::string output;
+  char buffer[4096];
+  ssize_t got;
+  while ((got = read(channel[0], buffer, sizeof buffer)) > 0) output.append(buffer, got);
+  close(channel[0]);
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  figures.peakKb = usage.ru_maxrss;
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || !ParseResult(output, figures.result)) {
+    figures.failure = output.empty() ? "the case ended without figures" : output;
+    while (!figures.failure.empty() && figures.failure.back() == '\n') figures.failure.pop_back();
+    return figures;
+  }
+  figures.ran = true;
+  return figures;
+}
+
+int RunCaseHere(char** argv) {
+  ListCase listCase;
+  listCase.driveRoot = argv[0];
+  listCase.listKind = static_cast<int16_t>(std::atoi(argv[1]));
+  listCase.outputTarget = static_cast<int16_t>(std::atoi(argv[2]));
+  listCase.reportPath = argv[3];
+  listCase.printerPath = argv[4];
+  listCase.repeat = std::atoi(argv[5]);
+  try {
+    std::cout << FormatResult(RunListCase(listCase)) << '\n';
+    return 0;
+  } catch (const RunError& error) {
+    std::cout << "the run ended with \"" << error.what() << "\"\n";
+  } catch (const std::exception& error) {
+    std::cout << "failure: " << error.what() << '\n';
+  }
+  return 1;
+}
+
+std::string ReadWhole(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const char* Verdict(bool reached) { return reached ? "reached" : "MISSED"; }
+
+void PrintCaseTable(const std::vector<CaseFigures>& cases) {
+  std::printf("%-10s %-16s %-7s %7s %8s %8s %6s %8s %10s %7s %10s %6s %6s %6s %6s %6s %6s\n",
+              "files", "list", "target", "entries", "ms", "collect", "sort", "report",
+              "examined/s", "reads", "reads/s", "opens/", "failed", "scans", "pages", "start",
+              "peak");
+  std::printf("%-10s %-16s %-7s %7s %8s %8s %6s %8s %10s %7s %10s %6s %6s %6s %6s %6s %6s\n", "",
+              "", "", "", "", "ms", "ms", "ms", "", "", "", "read", "opens", "", "", "MB", "MB");
+  for (const CaseFigures& c : cases) {
+    if (!c.ran) {
+      std::printf("%-10s %-16s %-7s did not run: %s\n", c.letterCase.c_str(), c.kind.c_str(),
+                  c.target.c_str(), c.failure.c_str());
+      continue;
+    }
+    const ListCaseResult& r = c.result;
+    const FileCallCounts& n = r.counts;
+    double opensPerRead = n.reads > 0 ? static_cast<double>(n.opens) / n.reads : 0;
+    std::printf(
+        "%-10s %-16s %-7s %7d %8.1f %8.1f %6.1f %8.1f %10.0f %7lld %10.0f %6.2f %6lld %6lld "
+        "%6lld %6.1f %6.1f\n",
+        c.letterCase.c_str(), c.kind.c_str(), c.target.c_str(), r.entries, r.seconds * 1e3,
+        r.collectSeconds * 1e3, r.sortSeconds * 1e3, r.reportSeconds * 1e3,
+        r.recordsExamined / r.seconds, static_cast<long long>(n.reads), n.reads / r.seconds,
+        opensPerRead, static_cast<long long>(n.failedOpens),
+        static_cast<long long>(n.directoryScans),
+        static_cast<long long>(c.outputTarget == kTargetScreen ? r.keysAnswered : 0),
+        r.setUpKb / 1024.0, c.peakKb / 1024.0);
+  }
+}
+
+bool ParseOptions(int argc, char** argv, Options& options) {
+  for (int i = 1; i < argc; ++i) {
+    std::string argument = argv[i];
+    auto value = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+    if (argument == "--binary") {
+      options.binary = value();
+    } else if (argument == "--repeat") {
+      options.repeat = std::max(1, std::atoi(value().c_str()));
+    } else if (argument == "--seed") {
+      options.seed = std::strtoull(value().c_str(), nullptr, 10);
+    } else if (argument == "--idle") {
+      options.idleSeconds = std::atof(value().c_str());
+    } else if (argument == "--keep") {
+      options.keep = true;
+    } else {
+      std::cerr << "usage: quillmark_bench [--binary PATH] [--repeat N] [--seed N] "
+                   "[--idle SECONDS] [--keep]\n";
+      return false;
+    }
+  }
+  return true;
+}
+
+int Main(int argc, char** argv) {
+  if (argc == 8 && std::string(argv[1]) == "--case") return RunCaseHere(argv + 2);
+  Options options;
+#ifdef QUILLMARK_BINARY
+  options.binary = QUILLMARK_BINARY;
+#endif
+  if (!ParseOptions(argc, argv, options)) return 2;
+
+  fs::path work = fs::temp_directory_path() / ("quillmark-bench-" + std::to_string(getpid()));
+  fs::remove_all(work);
+  fs::create_directories(work);
+  WriteDatabases(work, options.seed);
+  std::printf("Database: %d individuals, %d marriages (seed %llu); INDIV2.DAT %ju bytes, "
+              "MARR2.DAT %ju bytes, NAME2.DAT %ju bytes\n",
+              kIndividuals, kMarriages, static_cast<unsigned long long>(options.seed),
+              fs::file_size(work / "capitals/PAF/DATA/INDIV2.DAT"),
+              fs::file_size(work / "capitals/PAF/DATA/MARR2.DAT"),
+              fs::file_size(work / "capitals/PAF/DATA/NAME2.DAT"));
+  std::printf("Each case: a fresh process; times are the median of %d runs\n\n", options.repeat);
+
+  std::vector<CaseFigures> cases;
+  bool allRan = true;
+  for (const LetterCase& letterCase : kLetterCases) {
+    fs::path root = work / letterCase.folder;
+    for (const Kind& kind : kKinds) {
+      for (const Target& target : kTargets) {
+        ListCase listCase;
+        listCase.driveRoot = root;
+        listCase.listKind = kind.listKind;
+        listCase.outputTarget = target.outputTarget;
+        listCase.reportPath = root / ("REPORT" + std::to_string(kind.listKind) + ".TXT");
+        listCase.printerPath = work / ("printer-" + std::to_string(kind.listKind) + ".out");
+        listCase.repeat = options.repeat;
+        CaseFigures figures = RunCaseInChild(listCase);
+        figures.letterCase = letterCase.name;
+        figures.kind = kind.name;
+        figures.target = target.name;
+        figures.outputTarget = target.outputTarget;
+        allRan = allRan && figures.ran;
+        cases.push_back(std::move(figures));
+      }
+    }
+  }
+  PrintCaseTable(cases);
+
+  // The real program in a pseudo-terminal.
+  TerminalRunResult terminal;
+  bool terminalRan = false;
+  bool sameReport = false;
+  if (options.binary.empty() || !fs::exists(options.binary)) {
+    std::printf("\nThe program itself (%s) is not there: no terminal run.\n",
+                options.binary.empty() ? "no --binary" : options.binary.c_str());
+  } else {
+    TerminalRun run;
+    run.binary = options.binary;
+    run.driveRoot = work / "capitals";
+    run.reportName = "TERMINAL.TXT";
+    run.idleSeconds = options.idleSeconds;
+    fs::remove(run.driveRoot / run.reportName);
+    terminal = RunInTerminal(run);
+    terminalRan = terminal.failure.empty();
+    sameReport = ReadWhole(run.driveRoot / run.reportName) ==
+                 ReadWhole(run.driveRoot / "REPORT1.TXT");
+    std::printf("\nThe program in an 80x25 pseudo-terminal (%s), all birthdays to a file:\n",
+                options.binary.c_str());
+    if (!terminalRan) std::printf("  the run went wrong: %s\n", terminal.failure.c_str());
+    std::printf("  sent to the terminal: %lld bytes up to the location menu, %lld through the "
+                "menus and the file name,\n  %lld for the whole list (progress and \"Hit "
+                "<Enter>\"), %lld in all\n",
+                static_cast<long long>(terminal.startBytes),
+                static_cast<long long>(terminal.menuBytes),
+                static_cast<long long>(terminal.listBytes),
+                static_cast<long long>(terminal.totalBytes));
+    std::printf("  the list took %.0f ms from the key to \"Hit <Enter>\", %.0f ms of CPU\n",
+                terminal.listSeconds * 1e3, terminal.listCpuSeconds * 1e3);
+    std::printf("  CPU while waiting for a key (%.0f s each): %.2f%% at \"Hit <Enter>\", %.2f%% in "
+                "the output menu\n",
+                options.idleSeconds, terminal.promptCpuPercent, terminal.menuCpuPercent);
+    std::printf("  peak memory %.1f MB, exit status %d; report file %s the one made without a "
+                "terminal\n",
+                terminal.peakKb / 1024.0, terminal.exitStatus,
+                sameReport ? "identical to" : "DIFFERS from");
+  }
+
+  // The goals.
+  std::printf("\nGoals:\n");
+  long peakKb = 0;
+  for (const CaseFigures& c : cases) {
+    peakKb = std::max(peakKb, c.peakKb);
+    if (!c.ran || c.outputTarget != kTargetFile) continue;
+    std::printf("  %-16s to a file, %-10s %7.1f ms   (< %.0f ms) %s\n", c.kind.c_str(),
+                c.letterCase.c_str(), c.result.seconds * 1e3, kListGoalSeconds * 1e3,
+                Verdict(c.result.seconds < kListGoalSeconds));
+  }
+  if (terminalRan) peakKb = std::max(peakKb, terminal.peakKb);
+  std::printf("  peak memory, every case%s %7.1f MB   (< %.0f MB) %s\n",
+              terminalRan ? " and the program:" : ":", peakKb / 1024.0, kMemoryGoalKb / 1024,
+              Verdict(peakKb < kMemoryGoalKb));
+  if (terminalRan) {
+    std::printf("  sent to the terminal for the list %7.1f KB   (< %.0f KB) %s\n",
+                terminal.listBytes / 1024.0, kTerminalGoalBytes / 1024,
+                Verdict(terminal.listBytes < kTerminalGoalBytes));
+    double idle = std::max(terminal.menuCpuPercent, terminal.promptCpuPercent);
+    std::printf("  CPU while a key is awaited       %7.2f %%    (< %.0f %%) %s\n", idle,
+                kIdleGoalPercent, Verdict(idle < kIdleGoalPercent));
+  }
+
+  if (!options.keep) fs::remove_all(work);
+  else std::printf("\nFiles kept in %s\n", work.c_str());
+  return allRan && (options.binary.empty() || terminalRan) ? 0 : 1;
+}
+
+}  // namespace
+
+}  // namespace qm::bench
+
+int main(int argc, char** argv) { return qm::bench::Main(argc, argv); }

@@ -1,0 +1,158 @@
+// The PC of a benchmark case: video pages, a keyboard whose host answers every key wait at once
+// (so each screen page's "Hit any key to continue" is passed), the DOS files over counted POSIX
+// files, a printer whose sink is a host file, a fixed date.
+#include "bench/list_case.h"
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <sstream>
+#include <vector>
+
+#include "host/files/posix_file_system.h"
+#include "host/printer/printer_sinks.h"
+#include "lists/report.h"
+#include "lists/selection.h"
+#include "paf/record_files.h"
+#include "platform/machine.h"
+
+namespace qm::bench {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double SecondsSince(Clock::time_point start) {
+  return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+long PeakKb() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Somebody at the keyboard who presses a key whenever the program waits for one.
+class AnsweringHost final : public Host {
+ public:
+  void Attach(Keyboard& keyboard) { keyboard_ = &keyboard; }
+  void OnKeyPoll() override {
+    ++keysAnswered;
+    keyboard_->Push(BiosKey::Character(' '));
+  }
+  int64_t keysAnswered = 0;
+
+ private:
+  Keyboard* keyboard_ = nullptr;
+};
+
+struct BenchMachine {
+  explicit BenchMachine(const ListCase& listCase)
+      : printerSink(MakePrinterSink(listCase.printerPath.string())) {
+    host.Attach(keyboard);
+    files.MapDrive('C', listCase.driveRoot.string(), "\\");
+    files.SetCurrentDrive('C');
+  }
+
+  AnsweringHost host;
+  VideoPages video;
+  Keyboard keyboard{host};
+  MouseDriver mouse{host};
+  PosixFileSystem posixFiles;
+  CountingFileSystem countedFiles{posixFiles};
+  DosFiles files{countedFiles, host};
+  std::unique_ptr<PrinterSink> printerSink;
+  PrinterPort printer{*printerSink, host};
+  FixedClock clock{"12-22-2026"};
+  Machine machine{video, keyboard, mouse, files, printer, clock};
+};
+
+struct Run {
+  double collect = 0;
+  double sort = 0;
+  double report = 0;
+  double Total() const { return collect + sort + report; }
+};
+
+}  // namespace
+
+ListCaseResult RunListCase(const ListCase& listCase) {
+  ListCaseResult result;
+  result.setUpKb = PeakKb();
+  std::vector<Run> runs;
+  for (int run = 0; run < std::max(1, listCase.repeat); ++run) {
+    // A fresh PC each run, as each run of the program starts with one; the printer's file sink
+    // collects report after report, so it is removed first.
+    std::filesystem::remove(listCase.printerPath);
+    BenchMachine pc(listCase);
+    RunState state;
+    state.currentYear = 2026;
+    state.databasePath = "C:\\PAF\\DATA\\";
+    state.individualCount = ReadRecordCount(pc.machine, state.databasePath, "INDIV2.DAT");
+    state.marriageCount = ReadRecordCount(pc.machine, state.databasePath, "MARR2.DAT");
+    state.listKind = listCase.listKind;
+    state.outputTarget = listCase.outputTarget;
+    if (state.outputTarget == kTargetFile) {
+      state.outputFileName = "C:\\" + listCase.reportPath.filename().string();
+      state.outputChannel = pc.files.CreateOutput(state.outputFileName);
+    }
+    pc.countedFiles.ResetCounts();
+    pc.host.keysAnswered = 0;
+
+    Run times;
+    auto start = Clock::now();
+    CollectEntries(pc.machine, state);
+    times.collect = SecondsSince(start);
+    start = Clock::now();
+    SortEntries(state);
+    times.sort = SecondsSince(start);
+    start = Clock::now();
+    WriteReport(pc.machine, state);
+    times.report = SecondsSince(start);
+    runs.push_back(times);
+
+    result.recordsExamined =
+        state.listKind <= kLivingBirthdays ? state.individualCount : state.marriageCount;
+    result.entries = state.entryCount;
+    result.counts = pc.countedFiles.counts();
+    result.keysAnswered = pc.host.keysAnswered;
+  }
+  std::sort(runs.begin(), runs.end(),
+            [](const Run& a, const Run& b) { return a.Total() < b.Total(); });
+  const Run& median = runs[runs.size() / 2];
+  result.seconds = median.Total();
+  result.collectSeconds = median.collect;
+  result.sortSeconds = median.sort;
+  result.reportSeconds = median.report;
+  std::error_code ignored;
+  if (listCase.outputTarget != kTargetScreen) {
+    auto size = std::filesystem::file_size(
+        listCase.outputTarget == kTargetFile ? listCase.reportPath : listCase.printerPath, ignored);
+    result.outputBytes = ignored ? -1 : static_cast<int64_t>(size);
+  }
+  return result;
+}
+
+std::string FormatResult(const ListCaseResult& r) {
+  std::ostringstream out;
+  out.precision(9);
+  out << r.seconds << ' ' << r.collectSeconds << ' ' << r.sortSeconds << ' ' << r.reportSeconds
+      << ' ' << r.recordsExamined << ' ' << r.entries << ' ' << r.counts.opens << ' '
+      << r.counts.failedOpens << ' ' << r.counts.reads << ' ' << r.counts.directoryScans << ' '
+      << r.counts.directoryTests << ' ' << r.counts.creates << ' ' << r.counts.writes << ' '
+      << r.counts.closes << ' ' << r.keysAnswered << ' ' << r.outputBytes << ' ' << r.setUpKb;
+  return out.str();
+}
+
+bool ParseResult(const std::string& line, ListCaseResult& r) {
+  std::istringstream in(line);
+  in >> r.seconds >> r.collectSeconds >> r.sortSeconds >> r.reportSeconds >> r.recordsExamined >>
+      r.entries >> r.counts.opens >> r.counts.failedOpens >> r.counts.reads >>
+      r.counts.directoryScans >> r.counts.directoryTests >> r.counts.creates >> r.counts.writes >>
+      r.counts.closes >> r.keysAnswered >> r.outputBytes >> r.setUpKb;
+  return static_cast<bool>(in);
+}
+
+}  // namespace qm::bench

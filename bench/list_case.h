@@ -1,0 +1,44 @@
+// One benchmark case: a list (CollectEntries, SortEntries, WriteReport) made on a PC without a
+// terminal, over a database on real files, timed and counted. The PC is put together here from
+// the platform's parts so that the host files can be counted; the lists are the program's own.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "bench/counting_file_system.h"
+#include "flow/run_state.h"
+
+namespace qm::bench {
+
+struct ListCase {
+  std::filesystem::path driveRoot;  // drive C:, holding PAF\DATA in some letter case
+  int16_t listKind = kAllBirthdays;
+  int16_t outputTarget = kTargetFile;
+  std::filesystem::path reportPath;   // the report file, in the drive root
+  std::filesystem::path printerPath;  // the printer's file sink
+  int repeat = 3;  // runs; the times reported are the median run's
+};
+
+struct ListCaseResult {
+  double seconds = 0;  // collection, sort and report together
+  double collectSeconds = 0;
+  double sortSeconds = 0;
+  double reportSeconds = 0;
+  int32_t recordsExamined = 0;  // records walked by the collection
+  int32_t entries = 0;
+  FileCallCounts counts;       // of one run, the record counts' reads not included
+  int64_t keysAnswered = 0;    // screen pages ended by a key, one run
+  int64_t outputBytes = 0;     // report file or printer stream, one run
+  long setUpKb = 0;            // peak resident memory before the first run
+};
+
+// Runs the case in this process. Throws RunError where the program would end the run.
+ListCaseResult RunListCase(const ListCase& listCase);
+
+// A result as one line of text and back, for a case run in a child process.
+std::string FormatResult(const ListCaseResult& result);
+bool ParseResult(const std::string& line, ListCaseResult& result);
+
+}  // namespace qm::bench
