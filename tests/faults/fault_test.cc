@@ -97,6 +97,28 @@ int Lines(const std::string& text) {
   return lines;
 }
 
+// The reading end of a pipe that stands for a printer, never inherited by the program.
+class PrinterPipe {
+ public:
+  explicit PrinterPipe(const fs::path& path) {
+    if (::mkfifo(path.c_str(), 0666) == 0) {
+      fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    }
+  }
+  ~PrinterPipe() { Close(); }
+  PrinterPipe(const PrinterPipe&) = delete;
+  PrinterPipe& operator=(const PrinterPipe&) = delete;
+
+  int fd() const { return fd_; }
+  void Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
 std::string Heading(int list) {
   return std::string(list <= 2 ? kBirthdayHeading : kAnniversaryHeading);
 }
@@ -168,6 +190,7 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
        [](FaultRun& run) {
          EXPECT_EQ(testing::ReadTestFile(run.output() / "REPORT.TXT"), kBirthdayHeading);
        }},
+      // A full character device: how the Linux printer drivers report a paper-out.
       {"a printer device out of paper",
        [](FaultRun&, Launch& launch) { launch.printer = "/dev/full"; },
        {{kLocationMenu, "1"}, {kOutputMenu, "2"}, {kListMenu, "1"}},
@@ -219,9 +242,8 @@ TEST(FaultTest, PrinterRunsOutOfPaperWhilePrinting) {
 TEST(FaultTest, PrinterThatGoesAwayMidReport) {
   FaultRun run;
   const fs::path pipe = run.root() / "lp0";
-  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
-  const int printer = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  ASSERT_GE(printer, 0);
+  PrinterPipe printer(pipe);
+  ASSERT_GE(printer.fd(), 0);
   run.WriteDatabase(LargeDatabase());
   Launch launch;
   launch.printer = pipe.string();
@@ -232,12 +254,12 @@ TEST(FaultTest, PrinterThatGoesAwayMidReport) {
   ASSERT_TRUE(run.terminal.WaitFor(
       [&] {
         char buffer[4096];
-        const ssize_t length = ::read(printer, buffer, sizeof buffer);
+        const ssize_t length = ::read(printer.fd(), buffer, sizeof buffer);
         if (length > 0) received.append(buffer, static_cast<size_t>(length));
         return received.size() >= 8192;
       },
       kScreenWait));
-  ::close(printer);
+  printer.Close();
   run.ExpectFailure("Device I/O error");
   EXPECT_TRUE(received.starts_with("\r\n\r\n" + std::string(33, ' ') + "Birthday List\r\n"));
 }
@@ -267,14 +289,13 @@ TEST(FaultTest, EndingSignals) {
         each.place == Place::ListMenu ? SmallDatabase() : LargeDatabase();
     run.WriteDatabase(database);
     const fs::path report = run.output() / "REPORT.TXT";
-    // A printer on a pipe that nobody reads once it is full.
+    // A printer on a pipe that nobody reads: it takes what fits and then no more.
     const fs::path pipe = run.root() / "lp0";
-    int printer = -1;
+    std::optional<PrinterPipe> printer;
     Launch launch;
     if (each.place == Place::StalledPrinter) {
-      ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
-      printer = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-      ASSERT_GE(printer, 0);
+      printer.emplace(pipe);
+      ASSERT_GE(printer->fd(), 0);
       launch.printer = pipe.string();
     }
     run.Start(launch);
@@ -302,8 +323,8 @@ TEST(FaultTest, EndingSignals) {
             [&] {
               // Full: no room left for another line, which a pipe takes whole.
               int waiting = 0;
-              return ::ioctl(printer, FIONREAD, &waiting) == 0 &&
-                     waiting + 4096 >= ::fcntl(printer, F_GETPIPE_SZ);
+              return ::ioctl(printer->fd(), FIONREAD, &waiting) == 0 &&
+                     waiting + 4096 >= ::fcntl(printer->fd(), F_GETPIPE_SZ);
             },
             kScreenWait));
         run.terminal.Settle(std::chrono::milliseconds(50));  // the next write waits
@@ -319,7 +340,6 @@ TEST(FaultTest, EndingSignals) {
       EXPECT_TRUE(written.starts_with(kBirthdayHeading));
       EXPECT_LT(Lines(written), BirthdayReportLines(database)) << "the report was finished";
     }
-    if (printer >= 0) ::close(printer);
   }
 }
 
