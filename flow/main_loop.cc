@@ -41,7 +41,6 @@ constexpr size_t kMenuItemWidth = 35;
 constexpr std::array<std::string_view, 3> kMenuDatabasePaths{"A:", "B:", "C:\\PAF\\DATA\\"};
 
 constexpr int16_t kChangeDirectory = 4;  // the output menu's fourth item
-constexpr int16_t kEscape = -1;
 
 // The title screen's texts and where they start (row, column); the notice lines are 57, 38
 // and 47 characters long.
