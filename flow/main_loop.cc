@@ -139,7 +139,7 @@ class MainLoop {
   }
 
   Step ChooseDatabase() {
-    spec_ = WindowSpec{.mode = 2,
+    window_ = WindowDescription{.mode = 2,
                        .edge = 2,
                        .top = 11,
                        .left = LeftForTitle(kLocationTitle),
@@ -163,8 +163,8 @@ class MainLoop {
     state_.screenPageLines = 22;
     state_.printerPageLines = 60;
 
-    ShowWindow(machine_, spec_, menuLines_, title_, menuFooter_);
-    const int16_t choice = spec_.choice;
+    ShowWindow(machine_, window_, menuLines_, title_, menuFooter_);
+    const int16_t choice = window_.choice;
     if (choice >= 1 && choice <= static_cast<int16_t>(kMenuDatabasePaths.size())) {
       state_.databasePath = kMenuDatabasePaths[choice - 1];
     } else {
@@ -181,7 +181,7 @@ class MainLoop {
   std::string AskDatabasePath() {
     VideoPages& video = machine_.video;
     video.Locate(kDatabasePromptRow, kDatabasePromptColumn);
-    video.SetColours(spec_.barFg, spec_.barBg);
+    video.SetColours(window_.barFg, window_.barBg);
     video.Write(kDatabasePrompt);
     std::string path = ReadTypedLine(video, machine_.keyboard);
     if (path.empty() || path.back() != '\\') path.push_back('\\');
@@ -193,13 +193,13 @@ class MainLoop {
 
   Step ChooseOutput() {
     title_ = kOutputTitle;
-    spec_.top = 11;
-    spec_.left = LeftForTitle(kOutputTitle);
+    window_.top = 11;
+    window_.left = LeftForTitle(kOutputTitle);
     FillLines(menuLines_, kOutputItems, kMenuItemWidth);
-    spec_.choice = 1;
+    window_.choice = 1;
 
-    ShowWindow(machine_, spec_, menuLines_, title_, menuFooter_);
-    const int16_t choice = spec_.choice;
+    ShowWindow(machine_, window_, menuLines_, title_, menuFooter_);
+    const int16_t choice = window_.choice;
     // Step 2 of ChooseDatabase makes page 0 the shown and written page again.
     if (choice == kChangeDirectory) return Step::ChooseDatabase;
     if (choice == kTargetScreen || choice == kTargetPrinter) {
@@ -221,13 +221,13 @@ class MainLoop {
 
   Step ChooseList() {
     title_ = kListTitle;
-    spec_.top = 10;
-    spec_.left = 20;
-    spec_.choice = 1;
+    window_.top = 10;
+    window_.left = 20;
+    window_.choice = 1;
 
-    ShowWindow(machine_, spec_, listLines_, title_, menuFooter_);
+    ShowWindow(machine_, window_, listLines_, title_, menuFooter_);
     RestoreVisiblePage(machine_);
-    state_.listKind = spec_.choice;
+    state_.listKind = window_.choice;
     if (state_.listKind >= kAllBirthdays && state_.listKind <= kLivingMarriages) {
       return Step::MakeList;
     }
@@ -257,7 +257,7 @@ class MainLoop {
   RunState& state_;
   // One window descriptor for all three menus: each menu sets only the fields that differ
   // from the menu before.
-  WindowSpec spec_;
+  WindowDescription window_;
   std::string title_;
   MenuLines menuLines_;  // the four lines of the location and the output menu
   MenuLines listLines_ = [] {
