@@ -10,6 +10,7 @@
 
 #include "paf/names.h"
 #include "paf/record_files.h"
+#include "platform/ascii_case.h"
 #include "tests/support/headless_machine.h"
 #include "tests/support/test_files.h"
 
@@ -48,9 +49,8 @@ void ExpectDate(const PafDate& read, const PafDate& described, const std::string
 }
 
 bool NameLessIgnoringCase(const std::string& a, const std::string& b) {
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
-    return static_cast<unsigned char>(upper(x)) < static_cast<unsigned char>(upper(y));
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(AsciiUpper(x)) < static_cast<unsigned char>(AsciiUpper(y));
   });
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/ascii_case.h"
 #include "platform/run_error.h"
 #include "ui/bioscall.h"
 #include "ui/key_input.h"
@@ -117,10 +118,8 @@ void DrawBox(VideoPages& video, const WindowDescription& window, const MenuLines
 bool BuildHotKeys(const MenuLines& lines, std::string& hotKeys) {
   hotKeys.clear();
   for (const std::string& line : lines.lines) {
-    std::string text = line.substr(std::min(line.find_first_not_of(' '), line.size()));
-    for (char& c : text) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    const size_t firstNonBlank = std::min(line.find_first_not_of(' '), line.size());
+    const std::string text = AsciiUpper(std::string_view(line).substr(firstNonBlank));
     const size_t unused = text.find_first_not_of(hotKeys);
     if (unused == std::string::npos) return false;
     hotKeys.push_back(text[unused]);
