@@ -86,15 +86,33 @@ std::string BuildMenuFooter() {
   return footer;
 }
 
+// The menu's items, filled with blanks to width.
 template <size_t N>
-void FillLines(MenuLines& lines, const std::array<std::string_view, N>& items, size_t width) {
+MenuLines MenuItems(const std::array<std::string_view, N>& items, size_t width) {
+  MenuLines lines;
   lines.firstIndex = 1;
-  lines.lines.clear();
   for (std::string_view item : items) {
     std::string line(item);
     if (line.size() < width) line.resize(width, ' ');
     lines.lines.push_back(std::move(line));
   }
+  return lines;
+}
+
+// All three menus look alike and differ only in where they stand: a double frame in 14 on 7,
+// items in 0 on 7 with the bar in 15 on 0, title and footer in 14 on 7. The bar starts on the
+// first item.
+WindowDescription MenuWindow(int16_t top, int16_t left) {
+  return WindowDescription{.mode = 2,
+                           .edge = 2,
+                           .top = top,
+                           .left = left,
+                           .edgeFg = 14, .edgeBg = 7,
+                           .textFg = 0, .textBg = 7,
+                           .barFg = 15, .barBg = 0,
+                           .titleFg = 14, .titleBg = 7,
+                           .footFg = 14, .footBg = 7,
+                           .choice = 1};
 }
 
 // The number a text starts with, as the PC's BASIC reads one: blanks skipped, digits until the
@@ -115,6 +133,30 @@ std::string PaddedToScreenWidth(std::string_view text) {
   return line;
 }
 
+// Clears the text area of the drawing page and draws the shaded backdrop, the title and the
+// trademark notice; row 25 is left as it is.
+void DrawTitleScreen(Machine& machine) {
+  VideoPages& video = machine.video;
+  video.SetColours(7, 0);
+  video.ClearTextArea();
+  const std::string shadeLine(kScreenColumns, kShade);
+  // The line end after the 24th line scrolls the text area: rows 1-23 shaded, row 24 blank.
+  for (int line = 0; line < kTextAreaRows; ++line) video.WriteLine(shadeLine);
+
+  video.SetColours(14, 0);
+  video.Locate(6, 40 - static_cast<int>(kProgramTitle.size()) / 2);
+  video.WriteLine(kProgramTitle);
+  video.Locate(7, 31);
+  video.WriteLine(kForLine);
+  video.Locate(8, 25);
+  video.WriteLine(kPafLine);
+  for (const PlacedText& line : kTrademarkNotice) {
+    video.Locate(line.row, line.column);
+    video.Write(line.text);
+  }
+  video.SetColours(7, 0);
+}
+
 class MainLoop {
  public:
   MainLoop(Machine& machine, RunState& state) : machine_(machine), state_(state) {}
@@ -123,11 +165,29 @@ class MainLoop {
   void Run() {
     StartUp();
     Step step = Step::ChooseDatabase;
-    while (step != Step::ProgramEnd) step = (this->*kSteps[static_cast<size_t>(step)])();
+    while (step != Step::ProgramEnd) step = Perform(step);
   }
 
  private:
-  enum class Step : size_t { ChooseDatabase, ChooseOutput, ChooseList, MakeList, ProgramEnd };
+  enum class Step { ChooseDatabase, ChooseOutput, ChooseList, MakeList, ProgramEnd };
+
+  // Runs one step, which says which comes next. No default case, so that a new step without
+  // its case draws the compiler's warning.
+  Step Perform(Step step) {
+    switch (step) {
+      case Step::ChooseDatabase:
+        return ChooseDatabase();
+      case Step::ChooseOutput:
+        return ChooseOutput();
+      case Step::ChooseList:
+        return ChooseList();
+      case Step::MakeList:
+        return MakeList();
+      case Step::ProgramEnd:
+        break;
+    }
+    return Step::ProgramEnd;
+  }
 
   void StartUp() {
     // The date reads "MM-DD-YYYY"; the year is its last four characters.
@@ -138,50 +198,53 @@ class MainLoop {
     state_.emptyDate = std::string(4, '\0');
   }
 
+  // Every pass through here starts the run afresh on the title screen, chooses the database and
+  // counts its records.
   Step ChooseDatabase() {
-    spec_ = WindowSpec{.mode = 2,
-                       .edge = 2,
-                       .top = 11,
-                       .left = LeftForTitle(kLocationTitle),
-                       .edgeFg = 14, .edgeBg = 7,
-                       .textFg = 0, .textBg = 7,
-                       .barFg = 15, .barBg = 0,
-                       .titleFg = 14, .titleBg = 7,
-                       .footFg = 14, .footBg = 7,
-                       .choice = 1};
-    title_ = kLocationTitle;
-    FillLines(menuLines_, kLocationItems, kMenuItemWidth);
-    menuFooter_ = BuildMenuFooter();
-    state_.promptColours = {7, 1};
-    state_.closingColours = {14, 4};
-    state_.progressColours = {2, 1};
-
-    machine_.video.SelectTextMode();
-    DrawTitleScreen(machine_);
-    int16_t mouseStatus = 0;  // without a mouse the menus work by keyboard alone
-    MouseReset(machine_, mouseStatus);
-    state_.screenPageLines = 22;
-    state_.printerPageLines = 60;
-
-    ShowWindow(machine_, spec_, menuLines_, title_, menuFooter_);
-    const int16_t choice = spec_.choice;
-    if (choice >= 1 && choice <= static_cast<int16_t>(kMenuDatabasePaths.size())) {
-      state_.databasePath = kMenuDatabasePaths[choice - 1];
-    } else {
-      state_.databasePath = AskDatabasePath();
-    }
-    RestoreVisiblePage(machine_);
-
-    state_.individualCount = ReadRecordCount(machine_, state_.databasePath, "INDIV2.DAT");
-    state_.marriageCount = ReadRecordCount(machine_, state_.databasePath, "MARR2.DAT");
+    SetColoursAndPageLengths();
+    ShowTitleScreen();
+    state_.databasePath = AskDatabaseLocation();
+    CountRecords();
     return Step::ChooseOutput;
   }
 
+  void SetColoursAndPageLengths() {
+    state_.promptColours = {7, 1};
+    state_.closingColours = {14, 4};
+    state_.progressColours = {2, 1};
+    state_.screenPageLines = 22;
+    state_.printerPageLines = 60;
+  }
+
+  // Text mode, the title screen, and the mouse driver reset. Without a mouse the menus work by
+  // keyboard alone, so the driver's status is not looked at.
+  void ShowTitleScreen() {
+    machine_.video.SelectTextMode();
+    DrawTitleScreen(machine_);
+    int16_t mouseStatus = 0;
+    MouseReset(machine_, mouseStatus);
+  }
+
+  // The location menu: items 1 to 3 name a database path; 4 and Esc ask for one.
+  std::string AskDatabaseLocation() {
+    WindowDescription window = MenuWindow(11, LeftForTitle(kLocationTitle));
+    ShowWindow(machine_, window, MenuItems(kLocationItems, kMenuItemWidth),
+               std::string(kLocationTitle), menuFooter_);
+    std::string path;
+    if (window.choice >= 1 && window.choice <= static_cast<int16_t>(kMenuDatabasePaths.size())) {
+      path = kMenuDatabasePaths[window.choice - 1];
+    } else {
+      path = AskDatabasePath(window);
+    }
+    RestoreVisiblePage(machine_);
+    return path;
+  }
+
   // Below the location box, which stays on the screen, in the bar colours the box leaves.
-  std::string AskDatabasePath() {
+  std::string AskDatabasePath(const WindowDescription& locationWindow) {
     VideoPages& video = machine_.video;
     video.Locate(kDatabasePromptRow, kDatabasePromptColumn);
-    video.SetColours(spec_.barFg, spec_.barBg);
+    video.SetColours(locationWindow.barFg, locationWindow.barBg);
     video.Write(kDatabasePrompt);
     std::string path = ReadTypedLine(video, machine_.keyboard);
     if (path.empty() || path.back() != '\\') path.push_back('\\');
@@ -191,16 +254,17 @@ class MainLoop {
     return path;
   }
 
-  Step ChooseOutput() {
-    title_ = kOutputTitle;
-    spec_.top = 11;
-    spec_.left = LeftForTitle(kOutputTitle);
-    FillLines(menuLines_, kOutputItems, kMenuItemWidth);
-    spec_.choice = 1;
+  void CountRecords() {
+    state_.individualCount = ReadRecordCount(machine_, state_.databasePath, "INDIV2.DAT");
+    state_.marriageCount = ReadRecordCount(machine_, state_.databasePath, "MARR2.DAT");
+  }
 
-    ShowWindow(machine_, spec_, menuLines_, title_, menuFooter_);
-    const int16_t choice = spec_.choice;
-    // Step 2 of ChooseDatabase makes page 0 the shown and written page again.
+  Step ChooseOutput() {
+    WindowDescription window = MenuWindow(11, LeftForTitle(kOutputTitle));
+    ShowWindow(machine_, window, MenuItems(kOutputItems, kMenuItemWidth),
+               std::string(kOutputTitle), menuFooter_);
+    const int16_t choice = window.choice;
+    // ShowTitleScreen makes page 0 the shown and written page again.
     if (choice == kChangeDirectory) return Step::ChooseDatabase;
     if (choice == kTargetScreen || choice == kTargetPrinter) {
       state_.outputTarget = choice;
@@ -220,14 +284,10 @@ class MainLoop {
   }
 
   Step ChooseList() {
-    title_ = kListTitle;
-    spec_.top = 10;
-    spec_.left = 20;
-    spec_.choice = 1;
-
-    ShowWindow(machine_, spec_, listLines_, title_, menuFooter_);
+    WindowDescription window = MenuWindow(10, 20);
+    ShowWindow(machine_, window, MenuItems(kListItems, 0), std::string(kListTitle), menuFooter_);
     RestoreVisiblePage(machine_);
-    state_.listKind = spec_.choice;
+    state_.listKind = window.choice;
     if (state_.listKind >= kAllBirthdays && state_.listKind <= kLivingMarriages) {
       return Step::MakeList;
     }
@@ -255,23 +315,7 @@ class MainLoop {
 
   Machine& machine_;
   RunState& state_;
-  // One window descriptor for all three menus: each menu sets only the fields that differ
-  // from the menu before.
-  WindowSpec spec_;
-  std::string title_;
-  MenuLines menuLines_;  // the four lines of the location and the output menu
-  MenuLines listLines_ = [] {
-    MenuLines lines;
-    FillLines(lines, kListItems, 0);
-    return lines;
-  }();
-  std::string menuFooter_;
-
-  // What each step does, in the order of Step.
-  using StepFunction = Step (MainLoop::*)();
-  static constexpr std::array<StepFunction, 4> kSteps{
-      &MainLoop::ChooseDatabase, &MainLoop::ChooseOutput, &MainLoop::ChooseList,
-      &MainLoop::MakeList};
+  const std::string menuFooter_ = BuildMenuFooter();
 };
 
 // One line naming the error and the closing line, each on a row of its own in plain colours,
@@ -287,28 +331,6 @@ void ReportRunError(Machine& machine, std::string_view message) {
 }
 
 }  // namespace
-
-void DrawTitleScreen(Machine& machine) {
-  VideoPages& video = machine.video;
-  video.SetColours(7, 0);
-  video.ClearTextArea();
-  const std::string shadeLine(kScreenColumns, kShade);
-  // The line end after the 24th line scrolls the text area: rows 1-23 shaded, row 24 blank.
-  for (int line = 0; line < kTextAreaRows; ++line) video.WriteLine(shadeLine);
-
-  video.SetColours(14, 0);
-  video.Locate(6, 40 - static_cast<int>(kProgramTitle.size()) / 2);
-  video.WriteLine(kProgramTitle);
-  video.Locate(7, 31);
-  video.WriteLine(kForLine);
-  video.Locate(8, 25);
-  video.WriteLine(kPafLine);
-  for (const PlacedText& line : kTrademarkNotice) {
-    video.Locate(line.row, line.column);
-    video.Write(line.text);
-  }
-  video.SetColours(7, 0);
-}
 
 int RunQuillmark(Machine& machine) {
   RunState state;

@@ -16,8 +16,4 @@ int RunQuillmark(Machine& machine);
 // The same over a run state that the caller owns, so that a test can look at it afterwards.
 int RunQuillmark(Machine& machine, RunState& state);
 
-// Clears the text area of the drawing page and draws the shaded backdrop, the title and the
-// trademark notice; row 25 is left as it is.
-void DrawTitleScreen(Machine& machine);
-
 }  // namespace qm

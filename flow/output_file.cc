@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "platform/ascii_case.h"
 #include "platform/line_entry.h"
 #include "ui/key_input.h"
 
@@ -22,15 +23,6 @@ void BlankPromptRow(Machine& machine, const RunState& state) {
   machine.video.Locate(kPromptRow, 1);
   machine.video.SetColours(state.promptColours.foreground, state.promptColours.background);
   machine.video.Write(std::string(80, ' '));
-}
-
-// The letters a to z in capitals; every other byte as it is.
-std::string InCapitals(std::string_view name) {
-  std::string capitals(name);
-  for (char& c : capitals) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
-  return capitals;
 }
 
 }  // namespace
@@ -61,7 +53,7 @@ void OpenOutputFile(Machine& machine, RunState& state) {
   VideoPages& video = machine.video;
   video.Locate(kBannerRow, kBannerColumn);
   video.SetColours(state.closingColours.foreground, state.closingColours.background);
-  video.Write("Writing to file: " + InCapitals(name));
+  video.Write("Writing to file: " + AsciiUpper(name));
   video.SetColours(state.promptColours.foreground, state.promptColours.background);
 }
 

@@ -6,6 +6,7 @@
 #include "lists/progress.h"
 #include "paf/packed_dates.h"
 #include "paf/record_files.h"
+#include "platform/ascii_case.h"
 #include "platform/run_error.h"
 
 namespace qm {
@@ -22,8 +23,6 @@ int32_t CalendarKey(const DateParts& parts) {
 int16_t YearsSince(int16_t currentYear, const DateParts& parts) {
   return static_cast<int16_t>(currentYear - parts.year);
 }
-
-char UpperCase(char mark) { return mark >= 'a' && mark <= 'z' ? static_cast<char>(mark - 32) : mark; }
 
 void Append(RunState& state, int32_t key, int32_t record) {
   ++state.entryCount;
@@ -64,7 +63,7 @@ void CollectMarriages(Machine& machine, RunState& state, int32_t count) {
   for (int32_t mrin = 1; mrin <= count; ++mrin) {
     ShowProgress(machine, state, mrin, count);
     const MarriageRecord marriage = ReadMarriage(machine, state.databasePath, mrin);
-    const char mark = UpperCase(marriage.mark);
+    const char mark = AsciiUpper(marriage.mark);
     if (livingOnly) {
       if (marriage.mark != ' ' && mark != 'N') continue;
       DecodePafDate(marriage.marriageDate, parts);

@@ -1,14 +1,13 @@
 // The display name from the four name parts of NAME2.DAT.
 #include "paf/names.h"
 
+#include "platform/ascii_case.h"
+
 namespace qm {
 
 std::string ComposeName(Machine& machine, std::string_view databasePath,
                         const IndividualRecord& individual) {
-  std::string name = ReadNameText(machine, databasePath, individual.namePointers[0]);
-  for (char& c : name) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-  }
+  std::string name = AsciiUpper(ReadNameText(machine, databasePath, individual.namePointers[0]));
   for (int part = 3; part >= 1; --part) {
     std::string given = ReadNameText(machine, databasePath, individual.namePointers[part]);
     if (!given.empty()) name = given + ' ' + name;

@@ -11,7 +11,7 @@ namespace qm {
 
 // Surname (namePointers[0]) with a-z made A-Z, each non-empty given name (namePointers[3], then
 // [2], then [1]) put in front of it with one blank, trailing blanks of the whole removed.
-// namePointers[4] is not read. Reads NAME2.DAT four times and keeps nothing.
+// Reads NAME2.DAT four times and keeps nothing.
 std::string ComposeName(Machine& machine, std::string_view databasePath,
                         const IndividualRecord& individual);
 

@@ -23,22 +23,22 @@ TEST_F(NamesTest, GivenNamesThenSurnameInCapitals) {
   Put("NAME2.DAT", file);
 
   struct Case {
-    std::array<uint16_t, 5> pointers;  // surname, given 1-3, unused
+    std::array<uint16_t, 4> pointers;  // surname, given 1-3
     const char* expected;
   } cases[] = {
-      {{1, 2, 3, 4, 0}, "Mary Ann ABC"},
-      {{4, 2, 4, 4, 0}, "Mary"},
-      {{1, 4, 4, 4, 0}, "ABC"},
-      {{4, 4, 4, 4, 0}, ""},
-      {{5, 4, 4, 4, 0}, "LEE"},           // trailing blanks of the whole go
-      {{1, 2, 6, 4, 0}, "Mary Jo  ABC"},  // a given name's own blank stays
-      {{1, 4, 3, 4, 0}, "Ann ABC"},
-      {{1, 2, 3, 2, 1}, "Mary Ann Mary ABC"},  // pointer 4 is not read
-      {{1, 7, 4, 4, 0}, "    ABC"},       // blanks only is not empty
-      {{8, 2, 4, 4, 0}, "Mary M\x81LLER-O'NEIL"},  // only a-z change
-      {{0, 4, 4, 4, 0}, "ZERO"},          // pointer 0 reads record 1
-      {{100, 2, 4, 4, 0}, "Mary"},        // past the end: empty
-      {{1, 0xFFFF, 4, 4, 0}, "ABC"},
+      {{1, 2, 3, 4}, "Mary Ann ABC"},
+      {{4, 2, 4, 4}, "Mary"},
+      {{1, 4, 4, 4}, "ABC"},
+      {{4, 4, 4, 4}, ""},
+      {{5, 4, 4, 4}, "LEE"},           // trailing blanks of the whole go
+      {{1, 2, 6, 4}, "Mary Jo  ABC"},  // a given name's own blank stays
+      {{1, 4, 3, 4}, "Ann ABC"},
+      {{1, 2, 3, 2}, "Mary Ann Mary ABC"},  // a name part may come twice
+      {{1, 7, 4, 4}, "    ABC"},       // blanks only is not empty
+      {{8, 2, 4, 4}, "Mary M\x81LLER-O'NEIL"},  // only a-z change
+      {{0, 4, 4, 4}, "ZERO"},          // pointer 0 reads record 1
+      {{100, 2, 4, 4}, "Mary"},        // past the end: empty
+      {{1, 0xFFFF, 4, 4}, "ABC"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.expected);

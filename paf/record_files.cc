@@ -33,7 +33,8 @@ std::array<uint8_t, Length> ReadRecord(Machine& machine, std::string_view databa
   return bytes;
 }
 
-// Takes the fields of a record one after the other, in file order.
+// Takes the fields of a record one after the other, in file order, stepping over those no list
+// reads.
 class FieldReader {
  public:
   explicit FieldReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
@@ -45,14 +46,7 @@ class FieldReader {
   }
   int16_t Word() { return static_cast<int16_t>(UnsignedWord()); }
   char Byte() { return static_cast<char>(bytes_[at_++]); }
-  template <size_t N>
-  void Words(std::array<int16_t, N>& words) {
-    for (int16_t& word : words) word = Word();
-  }
-  template <size_t N>
-  void Text(std::array<char, N>& text) {
-    for (char& c : text) c = Byte();
-  }
+  void Skip(size_t count) { at_ += count; }
   void Date(PafDate& date) {
     for (uint8_t& byte : date) byte = bytes_[at_++];
   }
@@ -146,24 +140,11 @@ IndividualRecord ReadIndividual(Machine& machine, std::string_view databasePath,
   FieldReader field(bytes);
   IndividualRecord record;
   for (uint16_t& pointer : record.namePointers) pointer = field.UnsignedWord();
+  field.Skip(2);
   record.mark = field.Byte();
   field.Date(record.birthDate);
-  field.Words(record.unusedWords15);
-  field.Text(record.unusedText23);
-  field.Words(record.unusedWords27);
+  field.Skip(20);
   field.Date(record.deathDate);
-  field.Words(record.unusedWords39);
-  field.Text(record.unusedText47);
-  field.Words(record.unusedWords51);
-  field.Text(record.unusedText59);
-  record.unusedWord62 = field.Word();
-  field.Text(record.unusedText64);
-  record.unusedWord67 = field.Word();
-  field.Text(record.unusedText69);
-  record.unusedWord72 = field.Word();
-  field.Words(record.unusedWords74);
-  field.Text(record.unusedText80);
-  record.unusedWord90 = field.Word();
   return record;
 }
 
@@ -174,22 +155,10 @@ MarriageRecord ReadMarriage(Machine& machine, std::string_view databasePath, int
   MarriageRecord record;
   record.firstSpouseRin = field.Word();
   record.secondSpouseRin = field.Word();
-  record.unusedWord4 = field.Word();
+  field.Skip(2);
   field.Date(record.marriageDate);
-  field.Words(record.unusedWords10);
-  field.Text(record.unusedText18);
-  field.Words(record.unusedWords21);
+  field.Skip(17);
   record.mark = field.Byte();
-  return record;
-}
-
-NameRecord ReadNameRecord(Machine& machine, std::string_view databasePath, uint16_t namePointer) {
-  auto bytes = ReadRecord<kNameRecordLength>(machine, databasePath, kNameFile, namePointer);
-  FieldReader field(bytes);
-  NameRecord record;
-  record.leftLink = field.UnsignedWord();
-  field.Text(record.nameText);
-  record.rightLink = field.UnsignedWord();
   return record;
 }
 

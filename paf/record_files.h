@@ -34,47 +34,20 @@ inline constexpr int kMarriageRecordLength = 28;
 inline constexpr int kNameRecordLength = 21;
 inline constexpr int kHeaderLength = 21;
 
-// INDIV2.DAT, 92 bytes a record. Fields in file order; those named unused* are carried unread
-// and named after their offset.
-//   offset  0- 9  5 words    namePointers: 0 surname, 1-3 given names, 4 unused (unsigned)
+// INDIV2.DAT, 92 bytes a record. The record holds the fields the lists use; the others are
+// skipped unread.
+//   offset  0- 7  4 words    namePointers: 0 surname, 1-3 given names (unsigned)
+//   offset  8- 9  1 word     unused name pointer
 //   offset 10     1 byte     mark
 //   offset 11-14  PafDate    birthDate
-//   offset 15-22  4 words    unusedWords15
-//   offset 23-26  4 bytes    unusedText23
-//   offset 27-34  4 words    unusedWords27
+//   offset 15-34 20 bytes    unused
 //   offset 35-38  PafDate    deathDate
-//   offset 39-46  4 words    unusedWords39
-//   offset 47-50  4 bytes    unusedText47
-//   offset 51-58  4 words    unusedWords51
-//   offset 59-61  3 bytes    unusedText59
-//   offset 62-63  1 word     unusedWord62
-//   offset 64-66  3 bytes    unusedText64
-//   offset 67-68  1 word     unusedWord67
-//   offset 69-71  3 bytes    unusedText69
-//   offset 72-73  1 word     unusedWord72
-//   offset 74-79  3 words    unusedWords74
-//   offset 80-89 10 bytes    unusedText80
-//   offset 90-91  1 word     unusedWord90
+//   offset 39-91 53 bytes    unused
 struct IndividualRecord {
-  std::array<uint16_t, 5> namePointers{};  // 0: surname, 1-3: given names, 4: unused
+  std::array<uint16_t, 4> namePointers{};  // 0: surname, 1-3: given names
   char mark = 0;                           // "D" keeps the individual out of the birthday lists
   PafDate birthDate{};
-  std::array<int16_t, 4> unusedWords15{};
-  std::array<char, 4> unusedText23{};
-  std::array<int16_t, 4> unusedWords27{};
   PafDate deathDate{};
-  std::array<int16_t, 4> unusedWords39{};
-  std::array<char, 4> unusedText47{};
-  std::array<int16_t, 4> unusedWords51{};
-  std::array<char, 3> unusedText59{};
-  int16_t unusedWord62 = 0;
-  std::array<char, 3> unusedText64{};
-  int16_t unusedWord67 = 0;
-  std::array<char, 3> unusedText69{};
-  int16_t unusedWord72 = 0;
-  std::array<int16_t, 3> unusedWords74{};
-  std::array<char, 10> unusedText80{};
-  int16_t unusedWord90 = 0;
 
   bool operator==(const IndividualRecord&) const = default;
 };
@@ -82,20 +55,14 @@ struct IndividualRecord {
 // MARR2.DAT, 28 bytes a record.
 //   offset  0- 1  1 word     firstSpouseRin (0: not recorded)
 //   offset  2- 3  1 word     secondSpouseRin (0: not recorded)
-//   offset  4- 5  1 word     unusedWord4
+//   offset  4- 5  2 bytes    unused
 //   offset  6- 9  PafDate    marriageDate
-//   offset 10-17  4 words    unusedWords10
-//   offset 18-20  3 bytes    unusedText18
-//   offset 21-26  3 words    unusedWords21
+//   offset 10-26 17 bytes    unused
 //   offset 27     1 byte     mark ("D", " " and "N" matter to the anniversary lists)
 struct MarriageRecord {
   int16_t firstSpouseRin = 0;
   int16_t secondSpouseRin = 0;
-  int16_t unusedWord4 = 0;
   PafDate marriageDate{};
-  std::array<int16_t, 4> unusedWords10{};
-  std::array<char, 3> unusedText18{};
-  std::array<int16_t, 3> unusedWords21{};
   char mark = 0;
 
   bool operator==(const MarriageRecord&) const = default;
@@ -103,17 +70,10 @@ struct MarriageRecord {
 
 // NAME2.DAT, 21 bytes a record, one name part (a surname or one given name). The links make the
 // records a binary search tree by name text compared without regard to case, rooted at name
-// pointer 1; the program only ever reads records by pointer.
-//   offset  0- 1  1 word     leftLink: pointer of the names that sort before (0: none)
-//   offset  2-18 17 bytes    nameText, ended by a zero byte when shorter than 17
-//   offset 19-20  1 word     rightLink: pointer of the names that sort after (0: none)
-struct NameRecord {
-  uint16_t leftLink = 0;
-  std::array<char, 17> nameText{};
-  uint16_t rightLink = 0;
-
-  bool operator==(const NameRecord&) const = default;
-};
+// pointer 1; the program only ever reads records by pointer, so it reads the text alone.
+//   offset  0- 1  1 word     left link: pointer of the names that sort before (0: none)
+//   offset  2-18 17 bytes    name text, ended by a zero byte when shorter than 17
+//   offset 19-20  1 word     right link: pointer of the names that sort after (0: none)
 
 // The record count in bytes 2-11 of the file's header (as far as they exist), read as the
 // era's BASIC reads a number from text: blank, tab, line feed and carriage return are ignored
@@ -129,10 +89,8 @@ int32_t ReadRecordCount(Machine& machine, std::string_view databasePath,
 IndividualRecord ReadIndividual(Machine& machine, std::string_view databasePath, int32_t rin);
 MarriageRecord ReadMarriage(Machine& machine, std::string_view databasePath, int32_t mrin);
 
-// The name record of a name pointer (record pointer + 1 of NAME2.DAT, 1 to 65536).
-NameRecord ReadNameRecord(Machine& machine, std::string_view databasePath, uint16_t namePointer);
-
-// The name text (0-18 characters) of a name pointer: the bytes from offset 2 up to the first
+// The name text (0-18 characters) of a name pointer (record pointer + 1 of NAME2.DAT, 1 to
+// 65536): the bytes from offset 2 up to the first
 // zero byte at or after it, searching to the record's end, so that a 17-character name runs on
 // into rightLink. No zero byte, or a zero byte at offset 2, gives "".
 std::string ReadNameText(Machine& machine, std::string_view databasePath, uint16_t namePointer);

@@ -102,29 +102,13 @@ TEST_F(RecordFilesTest, IndividualFieldsAreDecodedInFileOrder) {
   std::string record = Counting(92, 0);
   record.replace(0, 6, Bytes({0x02, 0x01, 0xFF, 0xFF, 0x00, 0x80}));
   record[10] = 'D';
-  record.replace(15, 4, Bytes({0xFF, 0xFF, 0x00, 0x80}));
   Put("INDIV2.DAT", Header("2") + std::string(71, '\0') + record);
 
   IndividualRecord individual = ReadIndividual(machine(), kDatabasePath, 1);
-  EXPECT_EQ(individual.namePointers, (std::array<uint16_t, 5>{258, 65535, 32768, 0x0706, 0x0908}));
+  EXPECT_EQ(individual.namePointers, (std::array<uint16_t, 4>{258, 65535, 32768, 0x0706}));
   EXPECT_EQ(individual.mark, 'D');
   EXPECT_EQ(individual.birthDate, (PafDate{11, 12, 13, 14}));
-  EXPECT_EQ(individual.unusedWords15, (std::array<int16_t, 4>{-1, -32768, 0x1413, 0x1615}));
-  EXPECT_EQ(individual.unusedText23, (std::array<char, 4>{23, 24, 25, 26}));
-  EXPECT_EQ(individual.unusedWords27, (std::array<int16_t, 4>{0x1C1B, 0x1E1D, 0x201F, 0x2221}));
   EXPECT_EQ(individual.deathDate, (PafDate{35, 36, 37, 38}));
-  EXPECT_EQ(individual.unusedWords39, (std::array<int16_t, 4>{0x2827, 0x2A29, 0x2C2B, 0x2E2D}));
-  EXPECT_EQ(individual.unusedText47, (std::array<char, 4>{47, 48, 49, 50}));
-  EXPECT_EQ(individual.unusedWords51, (std::array<int16_t, 4>{0x3433, 0x3635, 0x3837, 0x3A39}));
-  EXPECT_EQ(individual.unusedText59, (std::array<char, 3>{59, 60, 61}));
-  EXPECT_EQ(individual.unusedWord62, 0x3F3E);
-  EXPECT_EQ(individual.unusedText64, (std::array<char, 3>{64, 65, 66}));
-  EXPECT_EQ(individual.unusedWord67, 0x4443);
-  EXPECT_EQ(individual.unusedText69, (std::array<char, 3>{69, 70, 71}));
-  EXPECT_EQ(individual.unusedWord72, 0x4948);
-  EXPECT_EQ(individual.unusedWords74, (std::array<int16_t, 3>{0x4B4A, 0x4D4C, 0x4F4E}));
-  EXPECT_EQ(individual.unusedText80, (std::array<char, 10>{80, 81, 82, 83, 84, 85, 86, 87, 88, 89}));
-  EXPECT_EQ(individual.unusedWord90, 0x5B5A);
 }
 
 TEST_F(RecordFilesTest, MarriageFieldsAreDecodedInFileOrder) {
@@ -136,11 +120,7 @@ TEST_F(RecordFilesTest, MarriageFieldsAreDecodedInFileOrder) {
   MarriageRecord marriage = ReadMarriage(machine(), kDatabasePath, 1);
   EXPECT_EQ(marriage.firstSpouseRin, -1);
   EXPECT_EQ(marriage.secondSpouseRin, -32768);
-  EXPECT_EQ(marriage.unusedWord4, 0x0504);
   EXPECT_EQ(marriage.marriageDate, (PafDate{6, 7, 8, 9}));
-  EXPECT_EQ(marriage.unusedWords10, (std::array<int16_t, 4>{0x0B0A, 0x0D0C, 0x0F0E, 0x1110}));
-  EXPECT_EQ(marriage.unusedText18, (std::array<char, 3>{18, 19, 20}));
-  EXPECT_EQ(marriage.unusedWords21, (std::array<int16_t, 3>{0x1615, 0x1817, 0x1A19}));
   EXPECT_EQ(marriage.mark, 'N');
 }
 
@@ -150,14 +130,14 @@ TEST_F(RecordFilesTest, RecordNumbersAddressRecordsFromTheHeaderOn) {
 
   IndividualRecord header = ReadIndividual(machine(), kDatabasePath, 0);
   EXPECT_EQ(header.namePointers[0], 100 + 101 * 256);
-  EXPECT_EQ(header.unusedWord90, static_cast<int16_t>(190 + 191 * 256));
+  EXPECT_EQ(header.deathDate, (PafDate{135, 136, 137, 138}));
   EXPECT_EQ(ReadIndividual(machine(), kDatabasePath, 1).namePointers[0], 1 + 2 * 256);
 
   IndividualRecord partial = ReadIndividual(machine(), kDatabasePath, 2);
-  EXPECT_EQ(partial.namePointers[4], 58 + 59 * 256);
+  EXPECT_EQ(partial.namePointers[3], 56 + 57 * 256);
   EXPECT_EQ(partial.mark, 0);
   EXPECT_TRUE(IsEmptyDate(partial.birthDate));
-  EXPECT_EQ(partial.unusedWord90, 0);
+  EXPECT_TRUE(IsEmptyDate(partial.deathDate));
 
   EXPECT_EQ(ReadIndividual(machine(), kDatabasePath, 3), IndividualRecord{});
   EXPECT_EQ(ReadIndividual(machine(), kDatabasePath, 2147483647), IndividualRecord{});
@@ -200,10 +180,6 @@ TEST_F(RecordFilesTest, NameTextRunsToTheFirstZeroByte) {
   }
   EXPECT_EQ(ReadNameText(machine(), kDatabasePath, 0), "Header");
   EXPECT_EQ(ReadNameText(machine(), kDatabasePath, pointer), "");  // past the end
-
-  NameRecord record = ReadNameRecord(machine(), kDatabasePath, 6);
-  EXPECT_EQ(std::string(record.nameText.begin(), record.nameText.end()), seventeen);
-  EXPECT_EQ(record.rightLink, 'r' + 's' * 256);
 }
 
 TEST_F(RecordFilesTest, NamePointersAboveTheSignedRangeReadTheirRecords) {

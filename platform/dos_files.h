@@ -1,7 +1,8 @@
-// DOS file services over the host's files. Drive letters map to host directories; a DOS path
-// ("C:\PAF\DATA\INDIV2.DAT", "paf/indiv2.dat", "A:NAME2.DAT") is resolved against the drive's
-// current directory, with "\" and "/" both separating, and each component found without regard
-// to letter case (an exact match first). Failures throw RunError with the DOS run-time message
+// DOS file services over the host's files: record reads, output files and find-first. Drive
+// letters map to host directories; a DOS path ("C:\PAF\DATA\INDIV2.DAT", "paf/indiv2.dat",
+// "A:NAME2.DAT") names a host file as platform/dos_paths.h says: against the drive's current
+// directory, "\" and "/" both separating, each name found without regard to letter case (an
+// exact match first). Failures throw RunError with the DOS run-time message
 // ("Path not found", "File not found", "Permission denied", "Disk full", "Disk not ready",
 // "Bad file name", "Path/File access error", "Device I/O error", ...).
 #pragma once
@@ -11,22 +12,27 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include "platform/dos_paths.h"
 #include "platform/host.h"
+#include "platform/host_file_system.h"
 
 namespace qm {
-
-class HostFileSystem;  // platform/host_file_system.h
 
 class DosFiles {
  public:
   using Handle = int;
 
   DosFiles(HostFileSystem& hostFiles, Host& host);
+  // Closes every output file still open.
   ~DosFiles();
+  DosFiles(const DosFiles&) = delete;
+  DosFiles& operator=(const DosFiles&) = delete;
 
   // Maps a drive letter to a host directory. currentDirectory is the drive's current directory
-  // as a DOS path below that root ("\" for the root itself, "\home\ann\paf" for a subdirectory).
+  // as a DOS path below that root ("\" for the root itself, "\home\ann\paf" for a
+  // subdirectory). A letter outside A to Z throws "Bad file name", here and in SetCurrentDrive.
   void MapDrive(char drive, std::string hostRoot, std::string currentDirectory = "\\");
   void SetCurrentDrive(char drive);
 
@@ -48,10 +54,14 @@ class DosFiles {
   bool FindFirst(std::string_view pattern, uint16_t attributes);
 
  private:
-  struct State;
+  // Opens a record file whose name as asked was not found.
+  std::error_code OpenFoundForReading(HostFileSystem::Handle& handle);
+
   HostFileSystem& hostFiles_;
   Host& host_;
-  State* state_;
+  DosPaths paths_;
+  std::vector<HostFileSystem::Handle> outputs_;
+  std::vector<HostFileSystem::DirectoryEntry> entries_;  // FindFirst's listing, reused
 };
 
 }  // namespace qm

@@ -1,5 +1,6 @@
 // DosFiles over the real POSIX file system in a temporary directory, with a counting layer in
-// between so the tests can see which host calls a request costs.
+// between so the tests can see which host calls a request costs. Which host file a DOS path
+// names is tested in dos_paths_test.cc.
 #include "platform/dos_files.h"
 
 #include <gtest/gtest.h>
@@ -117,27 +118,6 @@ class DosFilesTest : public ::testing::Test {
   DosFiles files_{hostFiles_, host_};
 };
 
-TEST_F(DosFilesTest, PathFormsReachTheSameFile) {
-  files_.MapDrive('D', root_.string(), "\\PAF");
-  const char* paths[] = {
-      "C:\\PAF\\DATA\\INDIV2.DAT",
-      "c:\\paf\\data\\indiv2.dat",      // names found without regard to case
-      "C:/PAF/DATA/INDIV2.DAT",         // both separators
-      "\\PAF\\DATA/INDIV2.DAT",         // root of the current drive
-      "PAF\\DATA\\INDIV2.DAT",          // relative to its current directory
-      "C:\\PAF\\.\\DATA\\..\\DATA\\INDIV2.DAT",
-      "C:\\..\\..\\PAF\\DATA\\INDIV2.DAT",  // ".." stops at the drive's root
-      "D:DATA\\INDIV2.DAT",             // drive letter alone: its current directory
-      "D:\\PAF\\DATA\\INDIV2.DAT",
-      "d:..\\PAF\\DATA\\INDIV2.DAT",
-  };
-  for (const char* path : paths) {
-    SCOPED_TRACE(path);
-    EXPECT_EQ(Read(path, 2), "2345");
-  }
-  EXPECT_EQ(Names(root_ / "PAF" / "DATA"), std::vector<std::string>{"INDIV2.DAT"});
-}
-
 TEST_F(DosFilesTest, ReadsByPositionWithShortReadsPastTheEnd) {
   EXPECT_EQ(Read("\\PAF\\DATA\\INDIV2.DAT", 0, 10), "0123456789");
   EXPECT_EQ(Read("\\PAF\\DATA\\INDIV2.DAT", 8, 4), "89");
@@ -187,30 +167,26 @@ TEST_F(DosFilesTest, RecordFileInADirectoryThatCannotBeListed) {
   EXPECT_EQ(Names(root_ / "PAF" / "DATA"), (std::vector<std::string>{"INDIV2.DAT", "marr2.dat"}));
 }
 
+// Each way a path names no file has its message; which paths those are is dos_paths_test's.
 TEST_F(DosFilesTest, ReadFailuresGiveDosMessages) {
-  Put("PAF/FILE", "x");
   struct Case {
     const char* path;
     const char* message;
   } cases[] = {
       {"C:\\NOWHERE\\INDIV2.DAT", "Path not found"},
-      {"C:\\PAF\\NOWHERE\\DATA\\INDIV2.DAT", "Path not found"},
-      {"C:\\PAF\\FILE\\INDIV2.DAT", "Path not found"},  // through a file
       {"A:INDIV2.DAT", "Disk not ready"},
-      {"C:\\PAF\\DATA", "Path/File access error"},      // a directory
+      {"C:\\PAF\\DATA", "Path/File access error"},  // a directory
       {"C:\\PAF\\DATA\\", "Bad file name"},
-      {"C:", "Bad file name"},
       {"C:\\PAF\\*.DAT", "Bad file name"},
-      {"C:\\PAF\\A:B", "Bad file name"},
-      {"1:\\INDIV2.DAT", "Bad file name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(ErrorOf([&] { Read(c.path); }), c.message);
   }
-  EXPECT_EQ(ErrorOf([&] { Read(std::string_view("C:\\PAF\\A\0B", 9)); }), "Bad file name");
   EXPECT_FALSE(fs::exists(root_ / "NOWHERE"));
-  EXPECT_EQ(Names(root_ / "PAF"), (std::vector<std::string>{"DATA", "FILE"}));
+  EXPECT_EQ(Names(root_ / "PAF"), (std::vector<std::string>{"DATA"}));
+  EXPECT_EQ(ErrorOf([&] { files_.MapDrive('1', root_.string()); }), "Bad file name");
+  EXPECT_EQ(ErrorOf([&] { files_.SetCurrentDrive('1'); }), "Bad file name");
 }
 
 TEST_F(DosFilesTest, OutputIsCreatedOrReplacedAndWritten) {
@@ -305,27 +281,6 @@ TEST_F(DosFilesTest, FindFirstMatchesAsDos) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pattern);
     EXPECT_EQ(files_.FindFirst(c.pattern, c.attributes), c.found);
-  }
-}
-
-TEST(DosMessageTest, HostErrorsBecomeDosMessages) {
-  struct Case {
-    std::errc error;
-    const char* message;
-  } cases[] = {
-      {std::errc::no_such_file_or_directory, "File not found"},
-      {std::errc::not_a_directory, "Path not found"},
-      {std::errc::permission_denied, "Permission denied"},
-      {std::errc::read_only_file_system, "Permission denied"},
-      {std::errc::no_space_on_device, "Disk full"},
-      {std::errc::filename_too_long, "Bad file name"},
-      {std::errc::is_a_directory, "Path/File access error"},
-      {std::errc::io_error, "Device I/O error"},
-      {std::errc::broken_pipe, "Device I/O error"},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.message);
-    EXPECT_EQ(DosMessageFor(std::make_error_code(c.error)), c.message);
   }
 }
 

@@ -1,5 +1,5 @@
 // The host's file system as the DOS file services need it: host paths, host names, and
-// std::errc for failures (DosFiles turns those into DOS messages through one table).
+// std::errc for failures (platform/dos_messages.h turns those into DOS messages).
 #pragma once
 
 #include <cstddef>
@@ -37,10 +37,5 @@ class HostFileSystem {
   virtual std::error_code Write(Handle handle, const void* data, size_t length) = 0;
   virtual std::error_code Close(Handle handle) = 0;
 };
-
-// The DOS run-time message for a host error ("File not found", "Path not found", "Disk full",
-// ...): the one table, used by the DOS file services and by anything else that writes files or
-// devices for the program (the printer's file sink). Unknown errors give "Device I/O error".
-std::string_view DosMessageFor(std::error_code error);
 
 }  // namespace qm

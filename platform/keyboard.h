@@ -29,7 +29,6 @@ class Keyboard {
   // Host side.
   void Push(BiosKey key) { queue_.push_back(key); }
   bool HasKey() const { return !queue_.empty(); }
-  void Clear() { queue_.clear(); }
 
  private:
   Host& host_;

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake make g++ pkg-config
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev
   libncurses-dev libtermkey-dev libvterm-dev libcups2-dev
   cups-daemon
 )

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 
+#include "platform/ascii_case.h"
 #include "platform/code_page_437.h"
 
 namespace qm {
@@ -35,13 +36,6 @@ constexpr Modifier kModifiers[] = {{"BEF", 0}, {"ABT", 1}, {"AFT", 3}};
 constexpr int kNoModifier = 2;
 
 [[noreturn]] void Fail(const std::string& message) { throw DescriptionError(message); }
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) { return Upper(x) == Upper(y); });
-}
 
 std::string_view Trim(std::string_view text) {
   while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
@@ -80,7 +74,7 @@ bool IsMissing(std::string_view word) {
 
 std::optional<int> MonthNumber(std::string_view word) {
   for (size_t i = 0; i < std::size(kMonths); ++i) {
-    if (SameIgnoringCase(word, kMonths[i])) return static_cast<int>(i) + 1;
+    if (SameIgnoringAsciiCase(word, kMonths[i])) return static_cast<int>(i) + 1;
   }
   return std::nullopt;
 }
@@ -200,7 +194,7 @@ std::string HeaderRecord(int length, int32_t count) {
 
 bool NameLess(const std::string& a, const std::string& b) {
   auto upperLess = [](char x, char y) {
-    return static_cast<unsigned char>(Upper(x)) < static_cast<unsigned char>(Upper(y));
+    return static_cast<unsigned char>(AsciiUpper(x)) < static_cast<unsigned char>(AsciiUpper(y));
   };
   if (std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), upperLess)) return true;
   if (std::lexicographical_compare(b.begin(), b.end(), a.begin(), a.end(), upperLess)) return false;
@@ -308,7 +302,9 @@ PafDate ParseSampleDate(std::string_view text) {
   std::string context = " in date \"" + std::string(text) + "\"";
   if (text.empty() || text == "none") return {};
   for (size_t i = 0; i < std::size(kStatusWords); ++i) {
-    if (SameIgnoringCase(text, kStatusWords[i])) return Pack(0, static_cast<int>(i) + 13, 0, 0, 0);
+    if (SameIgnoringAsciiCase(text, kStatusWords[i])) {
+      return Pack(0, static_cast<int>(i) + 13, 0, 0, 0);
+    }
   }
   std::vector<std::string_view> words = Words(text);
   if (words.front() == "bytes") {
@@ -334,7 +330,7 @@ PafDate ParseSampleDate(std::string_view text) {
 
   int modifier = kNoModifier;
   for (const Modifier& candidate : kModifiers) {
-    if (SameIgnoringCase(words.front(), candidate.word)) {
+    if (SameIgnoringAsciiCase(words.front(), candidate.word)) {
       modifier = candidate.value;
       text = Trim(text.substr(words.front().size()));
     }

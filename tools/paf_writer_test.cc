@@ -10,6 +10,7 @@
 
 #include "paf/names.h"
 #include "paf/record_files.h"
+#include "platform/ascii_case.h"
 #include "tests/support/headless_machine.h"
 #include "tests/support/test_files.h"
 
@@ -48,9 +49,8 @@ void ExpectDate(const PafDate& read, const PafDate& described, const std::string
 }
 
 bool NameLessIgnoringCase(const std::string& a, const std::string& b) {
-  auto upper = [](char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c; };
-  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [&](char x, char y) {
-    return static_cast<unsigned char>(upper(x)) < static_cast<unsigned char>(upper(y));
+  return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+    return static_cast<unsigned char>(AsciiUpper(x)) < static_cast<unsigned char>(AsciiUpper(y));
   });
 }
 
@@ -61,6 +61,11 @@ TEST(PafWriterTest, DemoDatabaseReadsBackAsDescribed) {
   WritePafDatabase(demo, headless.root() / "PAF" / "DATA");
   Machine& machine = headless.machine();
   const std::string path = "C:\\PAF\\DATA\\";
+  const PafFiles written = BuildPafFiles(demo);
+  auto word = [](const std::string& bytes, size_t offset) {
+    return static_cast<uint16_t>(static_cast<uint8_t>(bytes[offset]) |
+                                 static_cast<uint8_t>(bytes[offset + 1]) << 8);
+  };
 
   int32_t highestRin = 0;
   std::set<std::string> names;
@@ -72,7 +77,8 @@ TEST(PafWriterTest, DemoDatabaseReadsBackAsDescribed) {
     for (size_t i = 0; i < 3; ++i) {
       EXPECT_EQ(ReadNameText(machine, path, read.namePointers[i + 1]), described.givenNames[i]);
     }
-    EXPECT_EQ(read.namePointers[4], 0);
+    EXPECT_EQ(word(written.individuals, static_cast<size_t>(described.rin) * 92 + 8), 0)
+        << "the fifth name pointer";
     EXPECT_EQ(read.mark, described.mark);
     ExpectDate(read.birthDate, described.birthDate, described.birthText);
     ExpectDate(read.deathDate, described.deathDate, described.deathText);
@@ -100,10 +106,11 @@ TEST(PafWriterTest, DemoDatabaseReadsBackAsDescribed) {
   auto walk = [&](auto& self, uint16_t pointer) -> void {
     if (pointer == 0) return;
     ASSERT_TRUE(visited.insert(pointer).second) << "pointer " << pointer << " reached twice";
-    NameRecord record = ReadNameRecord(machine, path, pointer);
-    self(self, record.leftLink);
+    const size_t record = static_cast<size_t>(pointer) * 21;
+    ASSERT_LE(record + 21, written.names.size());
+    self(self, word(written.names, record));  // left link
     inOrder.push_back(ReadNameText(machine, path, pointer));
-    self(self, record.rightLink);
+    self(self, word(written.names, record + 19));  // right link
   };
   walk(walk, 1);
   EXPECT_EQ(inOrder.size(), names.size());
@@ -125,7 +132,6 @@ TEST(PafWriterTest, DemoDatabaseReadsBackAsDescribed) {
   }
 
   // Reading changed nothing.
-  PafFiles written = BuildPafFiles(demo);
   const std::pair<const char*, const std::string*> files[] = {
       {"INDIV2.DAT", &written.individuals}, {"MARR2.DAT", &written.marriages},
       {"NAME2.DAT", &written.names}};

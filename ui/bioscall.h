@@ -1,4 +1,5 @@
-// The video BIOS state (INT 10h, function 0Fh): video mode, column count and visible page.
+// The video BIOS state (INT 10h, function 0Fh): the column count and the visible page (the video
+// mode it also reports is not needed).
 #pragma once
 
 #include "platform/machine.h"
@@ -6,9 +7,8 @@
 namespace qm {
 
 struct VideoState {
-  int mode = 3;     // 80 x 25 colour text; read by nobody
-  int columns = 80; // unsigned count
-  int page = 0;     // the page being shown
+  int columns = 80;  // unsigned count
+  int page = 0;      // the page being shown
 };
 
 VideoState GetVideoState(Machine& machine);

@@ -76,10 +76,10 @@ void DrawBaseScreen(HeadlessMachine& hm) {
   hm.video().Locate(24, 1);
 }
 
-WindowSpec Window(int16_t top, int16_t left, int16_t mode = 0) {
-  return WindowSpec{.mode = mode, .edge = 2, .top = top, .left = left, .edgeFg = 14, .edgeBg = 7,
-                    .textFg = 0, .textBg = 7, .barFg = 15, .barBg = 0, .titleFg = 14,
-                    .titleBg = 7, .footFg = 14, .footBg = 7, .choice = 1};
+WindowDescription Window(int16_t top, int16_t left, int16_t mode = 0) {
+  return WindowDescription{.mode = mode, .edge = 2, .top = top, .left = left, .edgeFg = 14,
+                           .edgeBg = 7, .textFg = 0, .textBg = 7, .barFg = 15, .barBg = 0,
+                           .titleFg = 14, .titleBg = 7, .footFg = 14, .footBg = 7, .choice = 1};
 }
 
 TEST(RestoreVisiblePageTest, ShowsExactlyTheFormerScreenAfterPromptsOverTheWindow) {
@@ -87,11 +87,11 @@ TEST(RestoreVisiblePageTest, ShowsExactlyTheFormerScreenAfterPromptsOverTheWindo
   DrawBaseScreen(hm);
   const PageCells base = hm.video().Page(0);
   hm.Key('4');
-  WindowSpec spec = Window(11, 20, 2);
-  ShowWindow(hm.machine(), spec,
+  WindowDescription window = Window(11, 20, 2);
+  ShowWindow(hm.machine(), window,
              MenuLines{1, {"1.  A:", "2.  B:", "3.  C:\\PAF\\DATA", "4.  Other"}},
              " Where? ", "");
-  ASSERT_EQ(spec.choice, 4);
+  ASSERT_EQ(window.choice, 4);
   // A prompt and typed input over the window, then a scroll of the whole text area.
   hm.video().SetColours(7, 1);
   hm.video().Locate(12, 10);
@@ -133,10 +133,10 @@ TEST(RestoreVisiblePageTest, NestedWindowsStepBackOnePageAtATime) {
   HeadlessMachine hm;
   DrawBaseScreen(hm);
   const PageCells base = hm.video().Page(0);
-  WindowSpec first = Window(3, 3);
+  WindowDescription first = Window(3, 3);
   ShowWindow(hm.machine(), first, MenuLines{1, {"first window"}}, "", "");
   const PageCells firstScreen = hm.video().Page(1);
-  WindowSpec second = Window(6, 10);
+  WindowDescription second = Window(6, 10);
   ShowWindow(hm.machine(), second, MenuLines{1, {"second window"}}, "", "");
   EXPECT_EQ(hm.video().VisiblePage(), 2);
   // The second page holds both windows; the first page is as the first window left it.
@@ -160,12 +160,12 @@ TEST(RestoreVisiblePageTest, AWindowOpensOnPageSevenButNotAbove) {
     SCOPED_TRACE("page " + std::to_string(visible) + " visible");
     HeadlessMachine hm;
     hm.video().SelectPages(visible, visible);
-    WindowSpec spec = Window(2, 2);
+    WindowDescription window = Window(2, 2);
     if (visible == 6) {
-      ShowWindow(hm.machine(), spec, MenuLines{1, {"top"}}, "", "");
+      ShowWindow(hm.machine(), window, MenuLines{1, {"top"}}, "", "");
       EXPECT_EQ(hm.video().VisiblePage(), 7);
     } else {
-      EXPECT_THROW(ShowWindow(hm.machine(), spec, MenuLines{1, {"top"}}, "", ""), RunError);
+      EXPECT_THROW(ShowWindow(hm.machine(), window, MenuLines{1, {"top"}}, "", ""), RunError);
       EXPECT_EQ(hm.video().VisiblePage(), 0);
     }
   }

@@ -2,11 +2,6 @@
 
 namespace qm {
 
-namespace {
-// The driver's button count from the last reset; nothing reads it.
-int16_t mouseButtonCount = 0;
-}  // namespace
-
 void MouseCall(Machine& machine, int16_t& a, int16_t& b, int16_t& c, int16_t& d) {
   machine.mouse.Interrupt(a, b, c, d);
 }
@@ -14,8 +9,7 @@ void MouseCall(Machine& machine, int16_t& a, int16_t& b, int16_t& c, int16_t& d)
 void MouseReset(Machine& machine, int16_t& status) {
   int16_t a = 0, b = 0, c = 0, d = 0;
   MouseCall(machine, a, b, c, d);
-  status = a;
-  mouseButtonCount = b;
+  status = a;  // BX, the button count, is not needed
 }
 
 void MouseMotion(Machine& machine, int16_t& horizontal, int16_t& vertical) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstddef>
 
+#include "platform/ascii_case.h"
 #include "platform/run_error.h"
 #include "ui/bioscall.h"
 #include "ui/key_input.h"
@@ -48,14 +49,14 @@ struct Geometry {
   int rightColumn = 0;
 };
 
-Geometry WorkOutGeometry(const WindowSpec& spec, const MenuLines& lines) {
+Geometry WorkOutGeometry(const WindowDescription& window, const MenuLines& lines) {
   Geometry geometry;
   geometry.itemCount = lines.LastIndex();
   for (const std::string& line : lines.lines) {
     geometry.widest = std::max(geometry.widest, static_cast<int>(line.size()));
   }
-  geometry.bottomRow = spec.top + geometry.itemCount + 1;
-  geometry.rightColumn = spec.left + geometry.widest + 3;
+  geometry.bottomRow = window.top + geometry.itemCount + 1;
+  geometry.rightColumn = window.left + geometry.widest + 3;
   return geometry;
 }
 
@@ -81,33 +82,33 @@ void WriteAt(VideoPages& video, int row, int column, int foreground, int backgro
   video.Write(text);
 }
 
-void DrawBox(VideoPages& video, const WindowSpec& spec, const MenuLines& lines,
+void DrawBox(VideoPages& video, const WindowDescription& window, const MenuLines& lines,
              const Geometry& geometry, const std::string& title, const std::string& footer) {
-  const EdgeCharacters& edge = kEdgeStyles[static_cast<size_t>(spec.edge)];
+  const EdgeCharacters& edge = kEdgeStyles[static_cast<size_t>(window.edge)];
   const std::string horizontal(static_cast<size_t>(geometry.widest) + 2, edge.horizontal);
 
-  WriteAt(video, spec.top, spec.left, spec.edgeFg, spec.edgeBg,
+  WriteAt(video, window.top, window.left, window.edgeFg, window.edgeBg,
           edge.topLeft + horizontal + edge.topRight);
   for (int item = 1; item <= geometry.itemCount; ++item) {
-    const int row = spec.top + item;
-    WriteAt(video, row, spec.left, spec.edgeFg, spec.edgeBg, std::string(1, edge.vertical));
-    video.SetColours(spec.textFg, spec.textBg);
+    const int row = window.top + item;
+    WriteAt(video, row, window.left, window.edgeFg, window.edgeBg, std::string(1, edge.vertical));
+    video.SetColours(window.textFg, window.textBg);
     video.Write(" " + FilledLine(lines, item, geometry.widest) + " ");
-    video.SetColours(spec.edgeFg, spec.edgeBg);
+    video.SetColours(window.edgeFg, window.edgeBg);
     video.Write(std::string(1, edge.vertical));
   }
-  WriteAt(video, geometry.bottomRow, spec.left, spec.edgeFg, spec.edgeBg,
+  WriteAt(video, geometry.bottomRow, window.left, window.edgeFg, window.edgeBg,
           edge.bottomLeft + horizontal + edge.bottomRight);
 
   // Title and footer are centred over the edge characters, which they cover.
   const auto centredColumn = [&](const std::string& text) {
-    return (spec.left + geometry.rightColumn + 1 - static_cast<int>(text.size())) / 2;
+    return (window.left + geometry.rightColumn + 1 - static_cast<int>(text.size())) / 2;
   };
   if (!title.empty()) {
-    WriteAt(video, spec.top, centredColumn(title), spec.titleFg, spec.titleBg, title);
+    WriteAt(video, window.top, centredColumn(title), window.titleFg, window.titleBg, title);
   }
   if (!footer.empty()) {
-    WriteAt(video, geometry.bottomRow, centredColumn(footer), spec.footFg, spec.footBg, footer);
+    WriteAt(video, geometry.bottomRow, centredColumn(footer), window.footFg, window.footBg, footer);
   }
 }
 
@@ -117,10 +118,8 @@ void DrawBox(VideoPages& video, const WindowSpec& spec, const MenuLines& lines,
 bool BuildHotKeys(const MenuLines& lines, std::string& hotKeys) {
   hotKeys.clear();
   for (const std::string& line : lines.lines) {
-    std::string text = line.substr(std::min(line.find_first_not_of(' '), line.size()));
-    for (char& c : text) {
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    }
+    const size_t firstNonBlank = std::min(line.find_first_not_of(' '), line.size());
+    const std::string text = AsciiUpper(std::string_view(line).substr(firstNonBlank));
     const size_t unused = text.find_first_not_of(hotKeys);
     if (unused == std::string::npos) return false;
     hotKeys.push_back(text[unused]);
@@ -128,17 +127,17 @@ bool BuildHotKeys(const MenuLines& lines, std::string& hotKeys) {
   return true;
 }
 
-void PaintItem(VideoPages& video, const WindowSpec& spec, const MenuLines& lines,
+void PaintItem(VideoPages& video, const WindowDescription& window, const MenuLines& lines,
                const Geometry& geometry, int item, int foreground, int background) {
-  WriteAt(video, spec.top + item, spec.left + 2, foreground, background,
+  WriteAt(video, window.top + item, window.left + 2, foreground, background,
           FilledLine(lines, item, geometry.widest));
 }
 
-void RunMenu(Machine& machine, WindowSpec& spec, const MenuLines& lines,
+void RunMenu(Machine& machine, WindowDescription& window, const MenuLines& lines,
              const Geometry& geometry, int entryRow, int entryColumn) {
   const int itemCount = geometry.itemCount;
-  int current = (spec.choice >= 1 && spec.choice <= itemCount) ? spec.choice : 1;
-  spec.choice = 0;
+  int current = (window.choice >= 1 && window.choice <= itemCount) ? window.choice : 1;
+  window.choice = 0;
   int barItem = 0;  // none yet
 
   int16_t horizontal = 0, vertical = 0;
@@ -171,35 +170,35 @@ void RunMenu(Machine& machine, WindowSpec& spec, const MenuLines& lines,
     } else if (code == kKeyDown) {
       if (current < itemCount) ++current;
     } else if (code == kKeyEnter) {
-      spec.choice = static_cast<int16_t>(current);
+      window.choice = static_cast<int16_t>(current);
     } else if (code == kKeyEscape) {
-      spec.choice = -1;
+      window.choice = -1;
     } else if (code >= 1 && code <= 255) {
       const size_t hotKey = hotKeys.find(static_cast<char>(code));
       if (hotKey != std::string::npos) {
         current = static_cast<int>(hotKey) + 1;
-        spec.choice = static_cast<int16_t>(current);
+        window.choice = static_cast<int16_t>(current);
       }
     }
 
     // The button is a state read after the key, so a held button wins over Esc.
     int16_t left = 0, right = 0, x = 0, y = 0;
     MouseButtons(machine, left, right, x, y);
-    if (left != 0) spec.choice = static_cast<int16_t>(current);
+    if (left != 0) window.choice = static_cast<int16_t>(current);
 
     if (current != barItem) {
       if (barItem != 0) {
-        PaintItem(machine.video, spec, lines, geometry, barItem, spec.textFg, spec.textBg);
+        PaintItem(machine.video, window, lines, geometry, barItem, window.textFg, window.textBg);
       }
-      PaintItem(machine.video, spec, lines, geometry, current, spec.barFg, spec.barBg);
+      PaintItem(machine.video, window, lines, geometry, current, window.barFg, window.barBg);
       barItem = current;
     }
-  } while (spec.choice == 0);
+  } while (window.choice == 0);
 }
 
 }  // namespace
 
-void ShowWindow(Machine& machine, WindowSpec& spec, const MenuLines& lines,
+void ShowWindow(Machine& machine, WindowDescription& window, const MenuLines& lines,
                 const std::string& title, const std::string& footer) {
   VideoPages& video = machine.video;
   const VideoState state = GetVideoState(machine);
@@ -212,30 +211,30 @@ void ShowWindow(Machine& machine, WindowSpec& spec, const MenuLines& lines,
   video.SelectPages(page, state.page);
 
   if (lines.firstIndex != 1 || lines.LastIndex() < 1) FailWindow(machine, kBadTextArray);
-  const Geometry geometry = WorkOutGeometry(spec, lines);
-  if (spec.top < 1 || spec.left < 1 || geometry.bottomRow > kBottomScreenRow ||
+  const Geometry geometry = WorkOutGeometry(window, lines);
+  if (window.top < 1 || window.left < 1 || geometry.bottomRow > kBottomScreenRow ||
       geometry.rightColumn > state.columns) {
     FailWindow(machine, kOffScreen);
   }
-  if (spec.edge < 0 || spec.edge >= static_cast<int>(kEdgeStyles.size())) {
+  if (window.edge < 0 || window.edge >= static_cast<int>(kEdgeStyles.size())) {
     FailWindow(machine, kBadEdge);
   }
 
-  DrawBox(video, spec, lines, geometry, title, footer);
+  DrawBox(video, window, lines, geometry, title, footer);
   video.SelectPages(page, page);
 
-  switch (spec.mode) {
+  switch (window.mode) {
     case 1: {
       KeyCode code = 0;
       while (code == 0) code = PollKey(machine);
-      spec.choice = code;
+      window.choice = code;
       break;
     }
     case 2:
-      RunMenu(machine, spec, lines, geometry, entryRow, entryColumn);
+      RunMenu(machine, window, lines, geometry, entryRow, entryColumn);
       break;
     default:
-      spec.choice = 0;
+      window.choice = 0;
       break;
   }
 

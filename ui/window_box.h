@@ -10,7 +10,9 @@
 
 namespace qm {
 
-struct WindowSpec {
+// A window's description, filled by the caller: fifteen signed 16-bit fields. ShowWindow reads
+// them all and writes choice back in every mode.
+struct WindowDescription {
   int16_t mode = 0;  // 0 draw and return, 1 wait for a key, 2 menu; others as 0
   int16_t edge = 0;  // 0 blank, 1 single line, 2 double line
   int16_t top = 1;
@@ -32,7 +34,7 @@ struct MenuLines {
 };
 
 // Throws RunError (Kind::Window) after writing one of the five window messages on page 0.
-void ShowWindow(Machine& machine, WindowSpec& spec, const MenuLines& lines,
+void ShowWindow(Machine& machine, WindowDescription& window, const MenuLines& lines,
                 const std::string& title, const std::string& footer);
 
 }  // namespace qm

@@ -66,10 +66,11 @@ MenuLines Lines(std::vector<std::string> lines, int firstIndex = 1) {
 }
 
 // Distinct colours for every part, so that each cell shows which part painted it.
-WindowSpec ColouredSpec(int16_t mode, int16_t edge, int16_t top, int16_t left) {
-  return WindowSpec{.mode = mode, .edge = edge, .top = top, .left = left,
-                    .edgeFg = 4, .edgeBg = 3, .textFg = 0, .textBg = 7, .barFg = 15, .barBg = 0,
-                    .titleFg = 14, .titleBg = 2, .footFg = 11, .footBg = 5, .choice = 0};
+WindowDescription ColouredDescription(int16_t mode, int16_t edge, int16_t top, int16_t left) {
+  return WindowDescription{.mode = mode, .edge = edge, .top = top, .left = left,
+                           .edgeFg = 4, .edgeBg = 3, .textFg = 0, .textBg = 7, .barFg = 15,
+                           .barBg = 0, .titleFg = 14, .titleBg = 2, .footFg = 11, .footBg = 5,
+                           .choice = 0};
 }
 
 const std::map<std::pair<int, int>, char> kColouredLegend = {
@@ -77,20 +78,20 @@ const std::map<std::pair<int, int>, char> kColouredLegend = {
     {{kBaseForeground, kBaseBackground}, '.'}};
 
 // ShowWindow, with a script that runs dry reported as a failure of the case at hand.
-void Show(HeadlessMachine& hm, WindowSpec& spec, const MenuLines& lines,
+void Show(HeadlessMachine& hm, WindowDescription& window, const MenuLines& lines,
           const std::string& title = "", const std::string& footer = "") {
   try {
-    ShowWindow(hm.machine(), spec, lines, title, footer);
+    ShowWindow(hm.machine(), window, lines, title, footer);
   } catch (const qm::testing::ScriptExhausted& dry) {
     ADD_FAILURE() << dry.what();
   }
 }
 
 // Runs ShowWindow expecting a window fault; gives its message after checking how it ended.
-std::string WindowFault(HeadlessMachine& hm, WindowSpec spec, const MenuLines& lines,
+std::string WindowFault(HeadlessMachine& hm, WindowDescription window, const MenuLines& lines,
                         const std::string& title = "", const std::string& footer = "") {
   try {
-    ShowWindow(hm.machine(), spec, lines, title, footer);
+    ShowWindow(hm.machine(), window, lines, title, footer);
   } catch (const RunError& error) {
     EXPECT_EQ(error.kind(), RunError::Kind::Window);
     EXPECT_EQ(hm.video().VisiblePage(), 0);
@@ -121,11 +122,11 @@ TEST(WindowBoxTest, DrawsEachEdgeStyleWithTitleAndFooterOverTheEdge) {
     DrawBaseScreen(hm);
     const PageCells base = hm.video().Page(0);
     hm.video().Locate(20, 7, true);
-    WindowSpec spec = ColouredSpec(0, c.edge, 2, 3);
-    spec.choice = 9;
-    Show(hm, spec, Lines({"ab", "", "wxyz"}), c.title, c.footer);
+    WindowDescription window = ColouredDescription(0, c.edge, 2, 3);
+    window.choice = 9;
+    Show(hm, window, Lines({"ab", "", "wxyz"}), c.title, c.footer);
 
-    EXPECT_EQ(spec.choice, 0);
+    EXPECT_EQ(window.choice, 0);
     EXPECT_EQ(hm.video().VisiblePage(), 1);
     EXPECT_EQ(hm.video().DrawingPage(), 1);
     EXPECT_EQ(hm.video().CursorRow(), 20);
@@ -165,12 +166,12 @@ TEST(WindowBoxTest, LocationMenuOverTheTitleScreenAndRestoredWithoutTrace) {
   ASSERT_EQ(footer.size(), 34u);
   std::vector<std::string> items = {"1.  A:", "2.  B:", "3.  C:\\PAF\\DATA", "4.  Other"};
   for (std::string& item : items) item.resize(35, ' ');
-  WindowSpec spec{.mode = 2, .edge = 2, .top = 11, .left = 20, .edgeFg = 14, .edgeBg = 7,
-                  .textFg = 0, .textBg = 7, .barFg = 15, .barBg = 0, .titleFg = 14,
-                  .titleBg = 7, .footFg = 14, .footBg = 7, .choice = 1};
+  WindowDescription window{.mode = 2, .edge = 2, .top = 11, .left = 20, .edgeFg = 14,
+                           .edgeBg = 7, .textFg = 0, .textBg = 7, .barFg = 15, .barBg = 0,
+                           .titleFg = 14, .titleBg = 7, .footFg = 14, .footBg = 7, .choice = 1};
   hm.Enter();
-  Show(hm, spec, Lines(items), title, footer);
-  EXPECT_EQ(spec.choice, 1);
+  Show(hm, window, Lines(items), title, footer);
+  EXPECT_EQ(window.choice, 1);
   EXPECT_EQ(hm.video().Page(0), base);
 
   // Box rows 11-16, columns 20-58; the title from column 21 to 56, the footer from 22 to 55.
@@ -219,11 +220,11 @@ constexpr int16_t kFruitTop = 5;
 constexpr int16_t kFruitLeft = 10;
 
 // The item whose text carries the bar colours; 0 for none, -1 for more than one.
-int BarItem(HeadlessMachine& hm, const WindowSpec& spec, int itemCount) {
+int BarItem(HeadlessMachine& hm, const WindowDescription& window, int itemCount) {
   int bar = 0;
   for (int item = 1; item <= itemCount; ++item) {
-    const Cell& cell = hm.video().At(hm.video().VisiblePage(), spec.top + item, spec.left + 2);
-    if (cell.foreground == spec.barFg && cell.background == spec.barBg) {
+    const Cell& cell = hm.video().At(hm.video().VisiblePage(), window.top + item, window.left + 2);
+    if (cell.foreground == window.barFg && cell.background == window.barBg) {
       bar = bar == 0 ? item : -1;
     }
   }
@@ -305,13 +306,13 @@ TEST(WindowBoxTest, MenuKeysButtonsAndStartItem) {
     SCOPED_TRACE(c.name);
     HeadlessMachine hm;
     c.act(hm);
-    WindowSpec spec = ColouredSpec(2, 1, kFruitTop, kFruitLeft);
-    spec.choice = c.start;
-    Show(hm, spec, kFruit, "", "");
-    EXPECT_EQ(spec.choice, c.choice);
+    WindowDescription window = ColouredDescription(2, 1, kFruitTop, kFruitLeft);
+    window.choice = c.start;
+    Show(hm, window, kFruit, "", "");
+    EXPECT_EQ(window.choice, c.choice);
     // The bar stands on the chosen item, or on the current one after Esc.
     const int expectedBar = c.choice > 0 ? c.choice : (c.start >= 1 && c.start <= 3 ? c.start : 1);
-    EXPECT_EQ(BarItem(hm, spec, 3), expectedBar);
+    EXPECT_EQ(BarItem(hm, window, 3), expectedBar);
     EXPECT_TRUE(hm.ScriptDone()) << hm.ScriptLeft() << " events left";
     EXPECT_FALSE(hm.keyboard().HasKey());
   }
@@ -339,11 +340,11 @@ TEST(WindowBoxTest, MenuMotionSumAndThreshold) {
     HeadlessMachine hm;
     for (int motion : c.motions) hm.MouseMove(5, motion);
     hm.Enter();
-    WindowSpec spec = ColouredSpec(2, 1, kFruitTop, kFruitLeft);
-    spec.choice = c.start;
-    Show(hm, spec, kFruit, "", "");
-    EXPECT_EQ(spec.choice, c.choice);
-    EXPECT_EQ(BarItem(hm, spec, 3), c.choice);
+    WindowDescription window = ColouredDescription(2, 1, kFruitTop, kFruitLeft);
+    window.choice = c.start;
+    Show(hm, window, kFruit, "", "");
+    EXPECT_EQ(window.choice, c.choice);
+    EXPECT_EQ(BarItem(hm, window, 3), c.choice);
   }
 }
 
@@ -364,22 +365,22 @@ TEST(WindowBoxTest, HotKeysTakeTheFirstCharacterNotYetTaken) {
     SCOPED_TRACE(c.lines[1] + " key " + std::string(1, c.key));
     HeadlessMachine hm;
     hm.Key(static_cast<uint8_t>(c.key));
-    WindowSpec spec = ColouredSpec(2, 2, 2, 2);
-    spec.choice = 1;
-    Show(hm, spec, Lines(c.lines), "", "");
-    EXPECT_EQ(spec.choice, c.choice);
-    EXPECT_EQ(BarItem(hm, spec, static_cast<int>(c.lines.size())), c.choice);
+    WindowDescription window = ColouredDescription(2, 2, 2, 2);
+    window.choice = 1;
+    Show(hm, window, Lines(c.lines), "", "");
+    EXPECT_EQ(window.choice, c.choice);
+    EXPECT_EQ(BarItem(hm, window, static_cast<int>(c.lines.size())), c.choice);
   }
 }
 
 TEST(WindowBoxTest, OneLineMenu) {
   HeadlessMachine hm;
   hm.Up().Down().MouseMove(0, 50).Idle(2).MouseMove(0, -50).Idle(2).Enter();
-  WindowSpec spec = ColouredSpec(2, 1, 3, 3);
-  spec.choice = 1;
-  Show(hm, spec, Lines({"Only"}), "", "");
-  EXPECT_EQ(spec.choice, 1);
-  EXPECT_EQ(BarItem(hm, spec, 1), 1);
+  WindowDescription window = ColouredDescription(2, 1, 3, 3);
+  window.choice = 1;
+  Show(hm, window, Lines({"Only"}), "", "");
+  EXPECT_EQ(window.choice, 1);
+  EXPECT_EQ(BarItem(hm, window, 1), 1);
   EXPECT_EQ(ColourRow(hm, 1, 4, kColouredLegend).substr(2, 8), "etBBBBte");
 }
 
@@ -391,9 +392,9 @@ TEST(WindowBoxTest, ItemWithoutUniqueCharacterEndsMenuAfterTheWindowIsShown) {
     HeadlessMachine hm;
     DrawBaseScreen(hm);
     hm.video().Locate(3, 5);
-    WindowSpec spec = ColouredSpec(2, 1, 10, 10);
-    spec.choice = 1;
-    EXPECT_EQ(WindowFault(hm, spec, Lines(lines)), "Error: Windows - No unique character");
+    WindowDescription window = ColouredDescription(2, 1, 10, 10);
+    window.choice = 1;
+    EXPECT_EQ(WindowFault(hm, window, Lines(lines)), "Error: Windows - No unique character");
     // The box was drawn whole on the window's page before the hot keys were built.
     EXPECT_EQ(Text(hm, 1, 10, 10, 11), "┌─");
     EXPECT_EQ(Text(hm, 1, 11, 10, 12), "│ " + lines[0].substr(0, 1));
@@ -407,8 +408,8 @@ TEST(WindowBoxTest, ItemWithoutUniqueCharacterEndsMenuAfterTheWindowIsShown) {
     SCOPED_TRACE("mode " + std::to_string(mode));
     HeadlessMachine hm;
     if (mode == 1) hm.Key('x');
-    WindowSpec spec = ColouredSpec(mode, 1, 10, 10);
-    Show(hm, spec, Lines({"One", "   "}), "", "");
+    WindowDescription window = ColouredDescription(mode, 1, 10, 10);
+    Show(hm, window, Lines({"One", "   "}), "", "");
     EXPECT_EQ(Text(hm, 1, 11, 10, 16), "│ One │");
     EXPECT_EQ(Text(hm, 1, 12, 10, 16), "│     │");
   }
@@ -440,10 +441,10 @@ TEST(WindowBoxTest, KeyWaitReturnsTheKeyCodeAndOtherModesReturnAtOnce) {
     SCOPED_TRACE(c.name);
     HeadlessMachine hm;
     c.act(hm);
-    WindowSpec spec = ColouredSpec(c.mode, 1, 3, 3);
-    spec.choice = 2;
-    Show(hm, spec, Lines({"Press a key"}), "", "");
-    EXPECT_EQ(spec.choice, c.choice);
+    WindowDescription window = ColouredDescription(c.mode, 1, 3, 3);
+    window.choice = 2;
+    Show(hm, window, Lines({"Press a key"}), "", "");
+    EXPECT_EQ(window.choice, c.choice);
     EXPECT_TRUE(hm.ScriptDone());
     EXPECT_EQ(hm.video().VisiblePage(), 1);
   }
@@ -471,14 +472,14 @@ TEST(WindowBoxTest, GeometryLimits) {
     SCOPED_TRACE(c.name);
     HeadlessMachine hm;
     hm.video().SetReportedColumns(c.columns);
-    WindowSpec spec = ColouredSpec(0, 2, c.top, c.left);
+    WindowDescription window = ColouredDescription(0, 2, c.top, c.left);
     const MenuLines lines = Lines(
         std::vector<std::string>(static_cast<size_t>(c.lineCount), std::string(c.width, 'x')));
     if (!c.accepted) {
-      EXPECT_EQ(WindowFault(hm, spec, lines), "Error: Windows - part of window is off screen");
+      EXPECT_EQ(WindowFault(hm, window, lines), "Error: Windows - part of window is off screen");
       continue;
     }
-    Show(hm, spec, lines, "", "");
+    Show(hm, window, lines, "", "");
     const int bottom = c.top + c.lineCount + 1;
     const int right = c.left + c.width + 3;
     EXPECT_EQ(hm.video().At(1, c.top, c.left).character, 0xC9);
@@ -520,9 +521,9 @@ TEST(WindowBoxTest, FirstFailingCheckGivesTheMessage) {
     DrawBaseScreen(hm);
     hm.video().SelectPages(c.visiblePage, c.visiblePage);
     hm.video().Locate(7, 1);
-    WindowSpec spec = ColouredSpec(2, c.edge, c.top, 5);
-    spec.choice = 1;
-    EXPECT_EQ(WindowFault(hm, spec, Lines(c.lines, c.firstIndex)), c.message);
+    WindowDescription window = ColouredDescription(2, c.edge, c.top, 5);
+    window.choice = 1;
+    EXPECT_EQ(WindowFault(hm, window, Lines(c.lines, c.firstIndex)), c.message);
     EXPECT_EQ(hm.RowText(0, 7).substr(0, c.message.size()), c.message);
     EXPECT_EQ(hm.video().CursorRow(), 8);
     EXPECT_EQ(hm.video().CursorColumn(), 1);
@@ -538,8 +539,8 @@ TEST(WindowBoxTest, SevenNestedWindowsOpenAndTheEighthDoesNot) {
     const PageCells below = hm.video().Page(window - 1);
     const auto top = static_cast<int16_t>(window);
     const auto left = static_cast<int16_t>(window * 5);
-    WindowSpec spec = ColouredSpec(0, 1, top, left);
-    Show(hm, spec, Lines({text}), "", "");
+    WindowDescription box = ColouredDescription(0, 1, top, left);
+    Show(hm, box, Lines({text}), "", "");
     EXPECT_EQ(hm.video().VisiblePage(), window);
     EXPECT_EQ(hm.video().DrawingPage(), window);
     EXPECT_EQ(Text(hm, window, top + 1, left + 2, left + 9), text);
@@ -547,8 +548,8 @@ TEST(WindowBoxTest, SevenNestedWindowsOpenAndTheEighthDoesNot) {
   }
   const PageCells top = hm.video().Page(7);
   hm.video().Locate(20, 1);
-  WindowSpec spec = ColouredSpec(0, 1, 2, 2);
-  EXPECT_EQ(WindowFault(hm, spec, Lines({"eighth"})), "Error: Windows - not enough video pages");
+  WindowDescription box = ColouredDescription(0, 1, 2, 2);
+  EXPECT_EQ(WindowFault(hm, box, Lines({"eighth"})), "Error: Windows - not enough video pages");
   EXPECT_EQ(hm.video().Page(7), top);
   EXPECT_EQ(hm.RowText(0, 20).substr(0, 39), "Error: Windows - not enough video pages");
 }

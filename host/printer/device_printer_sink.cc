@@ -11,7 +11,7 @@
 #include <system_error>
 
 #include "host/printer/sigpipe_guard.h"
-#include "platform/host_file_system.h"
+#include "platform/dos_messages.h"
 #include "platform/run_error.h"
 
 namespace qm {
