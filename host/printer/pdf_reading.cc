@@ -79,10 +79,12 @@ int PdfPageCount(const fs::path& pdf) {
   return pages.empty() ? -1 : std::atoi(pages.c_str());
 }
 
-std::string PdfPageSize(const fs::path& pdf) {
-  std::string size = InfoField(pdf, "Page size");
-  const size_t points = size.find(" pts");
-  return points == std::string::npos ? size : size.substr(0, points);
+PdfSize PdfPageSize(const fs::path& pdf) {
+  PdfSize size;
+  std::istringstream field(InfoField(pdf, "Page size"));  // "595.276 x 841.89 pts (A4)"
+  std::string times;
+  if (!(field >> size.width >> times >> size.height)) return {};
+  return size;
 }
 
 std::vector<std::vector<std::string>> PdfPagesText(const fs::path& pdf) {

@@ -14,8 +14,12 @@ std::string PdfToolsProblem();
 // The number of pages, or -1 when pdfinfo cannot read the file.
 int PdfPageCount(const std::filesystem::path& pdf);
 
-// "595.276 x 841.89" for A4: the first page's size in points, as pdfinfo gives it.
-std::string PdfPageSize(const std::filesystem::path& pdf);
+// The first page's width and height in points, as pdfinfo gives them; 0 x 0 when unreadable.
+struct PdfSize {
+  double width = 0;
+  double height = 0;
+};
+PdfSize PdfPageSize(const std::filesystem::path& pdf);
 
 // The text of each page as pdftotext -layout lays it out (UTF-8), one string a line, with
 // trailing blanks and the page's leading and trailing empty lines dropped.

@@ -144,13 +144,13 @@ TEST_F(PdfReportTest, SixtyLinesAndEightyColumnsFitTheMargins) {
   const struct {
     const char* name;
     PaperSize paper;
-    const char* size;
-  } papers[] = {{"A4", kA4Paper, "595.276 x 841.89"}, {"Letter", kLetterPaper, "612 x 792"}};
+  } papers[] = {{"A4", kA4Paper}, {"Letter", kLetterPaper}};
   for (const auto& paper : papers) {
     SCOPED_TRACE(paper.name);
     const fs::path pdf = Write(std::string(paper.name) + ".pdf",
                                RenderReportPdf(SixtyLinePages(2), paper.paper));
-    EXPECT_EQ(testing::PdfPageSize(pdf), paper.size);
+    EXPECT_NEAR(testing::PdfPageSize(pdf).width, paper.paper.width, 0.01);
+    EXPECT_NEAR(testing::PdfPageSize(pdf).height, paper.paper.height, 0.01);
     const auto boxes = testing::PdfWordBoxes(pdf);
     ASSERT_FALSE(boxes.empty());
     double left = 1e9, right = 0, top = 1e9, bottom = 0;
