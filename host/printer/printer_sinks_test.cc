@@ -247,12 +247,15 @@ TEST_F(CupsSinkTest, NoDefaultDestinationIsUnavailable) {
 TEST_F(CupsSinkTest, AnAbandonedJobIsCancelled) {
   StartCupsd({{"office"}}, "office");
   if (HasFatalFailure() || IsSkipped()) return;
-  auto sink = MakePrinterSink("");
-  sink->Write(SampleReport(1));
-  sink->AbandonJob();
-  sink->AbandonJob();
-  EXPECT_EQ(cupsd_->ActiveJobs("office"), 0);
-  EXPECT_EQ(cupsd_->Output("office"), "");
+  for (const PrinterDocument document : {PrinterDocument::Pdf, PrinterDocument::Raw}) {
+    SCOPED_TRACE(document == PrinterDocument::Raw ? "raw" : "PDF");
+    auto sink = MakePrinterSink("", document);
+    sink->Write(SampleReport(1));
+    sink->AbandonJob();
+    sink->AbandonJob();
+    EXPECT_EQ(cupsd_->ActiveJobs("office"), 0);
+    EXPECT_EQ(cupsd_->Output("office"), "");
+  }
 }
 
 TEST(CupsSinkWithoutSchedulerTest, NoSchedulerIsUnavailable) {
