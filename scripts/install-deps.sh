@@ -7,7 +7,8 @@ packages=(
   cmake make g++ pkg-config
   libgtest-dev
   libncurses-dev libtermkey-dev libvterm-dev libcups2-dev
-  cups-daemon
+  libcairo2-dev libfontconfig-dev fonts-dejavu-core
+  cups-daemon cups-filters poppler-utils
 )
 if [[ "${QUILLMARK_WITH_CLANG:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)

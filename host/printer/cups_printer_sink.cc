@@ -1,6 +1,8 @@
-// The CUPS printer sink over libcups: a raw job created with cupsCreateJob, its document streamed
-// with cupsStartDocument and cupsWriteRequestData, and finished with cupsFinishDocument; then the
-// job and printer states are watched until the job is done or a fault shows.
+// The CUPS printer sink over libcups: a job created with cupsCreateJob at the report's first
+// byte; its document, the raw bytes streamed as they come or the PDF rendered at the report's
+// end, sent with cupsStartDocument and cupsWriteRequestData and finished with
+// cupsFinishDocument; then the job and printer states are watched until the job is done or a
+// fault shows.
 #include "host/printer/cups_printer_sink.h"
 
 #include <cups/cups.h>
@@ -14,6 +16,8 @@
 #include <thread>
 #include <vector>
 
+#include "host/printer/paper_size.h"
+#include "host/printer/pdf_report.h"
 #include "host/printer/sigpipe_guard.h"
 #include "platform/run_error.h"
 
@@ -119,7 +123,8 @@ struct JobStatus {
 
 class CupsPrinterSink final : public PrinterSink {
  public:
-  explicit CupsPrinterSink(std::string queue) : queue_(std::move(queue)) {}
+  CupsPrinterSink(std::string queue, CupsDocument document)
+      : queue_(std::move(queue)), document_(document) {}
   ~CupsPrinterSink() override { AbandonJob(); }
   CupsPrinterSink(const CupsPrinterSink&) = delete;
   CupsPrinterSink& operator=(const CupsPrinterSink&) = delete;
@@ -130,6 +135,8 @@ class CupsPrinterSink final : public PrinterSink {
 
  private:
   void StartJob();
+  void StartDocument(const char* format);
+  void SendData(std::string_view bytes);
   void AwaitOutcome();
   bool Query(JobStatus& status);
   std::string PrinterUri() const;
@@ -138,11 +145,40 @@ class CupsPrinterSink final : public PrinterSink {
   [[noreturn]] void Fail(const char* message);
 
   std::string queue_;
+  CupsDocument document_;
   std::string printerName_;
   http_t* http_ = nullptr;
   int jobId_ = 0;
   bool documentOpen_ = false;
+  // A PDF job: the report so far, and the paper it will be laid out on.
+  std::string report_;
+  PaperSize paper_;
 };
+
+// The destination's default media: the user's media option for it (lpoptions), else the
+// printer's media-default; the system's paper when neither names a size. (libcups's
+// cupsGetDestMediaDefault reads only the option and falls back to Letter.)
+PaperSize DefaultMedia(http_t* http, cups_dest_t* dest) {
+  PaperSize paper = SystemPaperSize();
+  cups_dinfo_t* info = cupsCopyDestInfo(http, dest);
+  if (info == nullptr) return paper;
+  const char* media = cupsGetOption("media", dest->num_options, dest->options);
+  if (media == nullptr) {
+    if (ipp_attribute_t* fallback = cupsFindDestDefault(http, dest, info, "media")) {
+      media = ippGetString(fallback, 0, nullptr);
+    }
+  }
+  cups_size_t size{};
+  if (media != nullptr && cupsGetDestMediaByName(http, dest, info, media, 0, &size) != 0 &&
+      size.width > 0 && size.length > 0) {
+    // Hundredths of a millimetre.
+    paper = {size.width * 72.0 / 2540.0, size.length * 72.0 / 2540.0};
+  } else if (pwg_media_t* known = media != nullptr ? pwgMediaForPWG(media) : nullptr) {
+    paper = {known->width * 72.0 / 2540.0, known->length * 72.0 / 2540.0};
+  }
+  cupsFreeDestInfo(info);
+  return paper;
+}
 
 std::string CupsPrinterSink::PrinterUri() const {
   char uri[HTTP_MAX_URI];
@@ -174,30 +210,50 @@ void CupsPrinterSink::StartJob() {
   const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
   const bool refuses = (accepting != nullptr && std::strcmp(accepting, "false") == 0) ||
                        (state != nullptr && std::atoi(state) == kPrinterStopped);
+  if (!refuses && document_ == CupsDocument::Pdf) paper_ = DefaultMedia(http_, dest);
   cupsFreeDests(1, dest);
   if (refuses) Fail(kDeviceUnavailable);
 
   jobId_ = cupsCreateJob(http_, printerName_.c_str(), "Quillmark report", 0, nullptr);
   if (jobId_ == 0) Fail(MessageForStatus(cupsLastError()));
-  if (cupsStartDocument(http_, printerName_.c_str(), jobId_, "report", CUPS_FORMAT_RAW, 1) !=
+  if (document_ == CupsDocument::Raw) StartDocument(CUPS_FORMAT_RAW);
+}
+
+void CupsPrinterSink::StartDocument(const char* format) {
+  if (cupsStartDocument(http_, printerName_.c_str(), jobId_, "report", format, 1) !=
       HTTP_STATUS_CONTINUE) {
     Fail(ConnectionMessage());
   }
   documentOpen_ = true;
 }
 
-void CupsPrinterSink::Write(std::string_view bytes) {
-  if (bytes.empty()) return;
-  SigpipeGuard guard;
-  if (!documentOpen_) StartJob();
+void CupsPrinterSink::SendData(std::string_view bytes) {
   if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
     Fail(ConnectionMessage());
   }
 }
 
-void CupsPrinterSink::EndJob() {
-  if (!documentOpen_) return;
+void CupsPrinterSink::Write(std::string_view bytes) {
+  if (bytes.empty()) return;
   SigpipeGuard guard;
+  if (jobId_ == 0) StartJob();
+  if (document_ == CupsDocument::Pdf) {
+    report_.append(bytes);
+  } else {
+    SendData(bytes);
+  }
+}
+
+void CupsPrinterSink::EndJob() {
+  if (jobId_ == 0) return;
+  SigpipeGuard guard;
+  if (document_ == CupsDocument::Pdf) {
+    const std::string pdf = RenderReportPdf(report_, paper_);
+    report_.clear();
+    if (pdf.empty()) Fail(kDeviceFault);
+    StartDocument(CUPS_FORMAT_PDF);
+    SendData(pdf);
+  }
   documentOpen_ = false;
   const ipp_status_t status = cupsFinishDocument(http_, printerName_.c_str());
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE) Fail(MessageForStatus(status));
@@ -297,6 +353,7 @@ void CupsPrinterSink::AbandonJob() noexcept {
     http_ = nullptr;
   }
   documentOpen_ = false;
+  report_.clear();
   if (jobId_ == 0) return;
   if (http_t* http = Connect()) {
     cupsCancelJob2(http, printerName_.c_str(), jobId_, 0);
@@ -307,8 +364,8 @@ void CupsPrinterSink::AbandonJob() noexcept {
 
 }  // namespace
 
-std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue) {
-  return std::make_unique<CupsPrinterSink>(std::move(queue));
+std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue, CupsDocument document) {
+  return std::make_unique<CupsPrinterSink>(std::move(queue), document);
 }
 
 }  // namespace qm

@@ -1,6 +1,9 @@
-// The printer stream as raw CUPS jobs (the default destination, or --printer NAME): one job per
-// report, created at the report's first byte, its one document streamed as it is written and
-// finished when the report ends, so form feed (12) and DC2 (18) reach the printer unchanged.
+// The printer stream as CUPS jobs (the default destination, or --printer NAME): one job per
+// report, created at the report's first byte and finished when the report ends. Its one
+// document is either a PDF of the report (pdf_report.h) laid out on the destination's default
+// media, rendered and sent when the report ends, which any printer of today takes; or the raw
+// bytes, streamed as they are written, so that form feed (12) and DC2 (18) reach a character
+// printer unchanged.
 #pragma once
 
 #include <memory>
@@ -20,13 +23,16 @@ namespace qm {
 //                                           "Out of paper"        (at EndJob)
 //   the printer reports offline, timed-out, or stays connecting-to-device
 //                                           "Device timeout"      (at EndJob)
-//   anything else: a refused request, a lost connection, a job that fails or is cancelled
-//                                           "Device fault"
+//   anything else: a refused request, a lost connection, a job that fails or is cancelled, a
+//   PDF that cannot be made                 "Device fault"
 // EndJob waits while the job is about to print or printing, up to kCupsJobWaitSeconds; a job
 // still under way then, or queued behind another job, stays with the scheduler and counts as
 // sent. A failed or abandoned job is cancelled.
 inline constexpr int kCupsJobWaitSeconds = 30;
 
-std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue);
+enum class CupsDocument { Pdf, Raw };
+
+std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue,
+                                                 CupsDocument document = CupsDocument::Pdf);
 
 }  // namespace qm

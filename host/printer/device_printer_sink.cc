@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "host/printer/paper_size.h"
+#include "host/printer/pdf_report.h"
 #include "host/printer/sigpipe_guard.h"
 #include "platform/dos_messages.h"
 #include "platform/run_error.h"
@@ -40,18 +42,46 @@ void DevicePrinterSink::Interrupted() {
   if (host_ != nullptr) host_->OnWork();
 }
 
+// A PDF file is opened without truncating it, so that a report abandoned before its end leaves
+// the file as it was; WritePdf cuts it when the new document is written.
+void DevicePrinterSink::Open() {
+  const int append = document_ == DeviceDocument::Bytes ? O_APPEND : 0;
+  for (;;) {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | append | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd_ >= 0 || errno != EINTR) break;
+    Interrupted();
+  }
+  if (fd_ < 0) Fail(errno);
+  struct stat status {};
+  characterDevice_ = ::fstat(fd_, &status) == 0 && S_ISCHR(status.st_mode);
+}
+
 void DevicePrinterSink::Write(std::string_view bytes) {
   SigpipeGuard guard;
-  if (fd_ < 0) {
-    for (;;) {
-      fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0666);
-      if (fd_ >= 0 || errno != EINTR) break;
-      Interrupted();
-    }
-    if (fd_ < 0) Fail(errno);
-    struct stat status {};
-    characterDevice_ = ::fstat(fd_, &status) == 0 && S_ISCHR(status.st_mode);
+  if (fd_ < 0) Open();
+  if (document_ == DeviceDocument::Pdf) {
+    report_.append(bytes);
+  } else {
+    WriteAll(bytes);
   }
+}
+
+void DevicePrinterSink::WritePdf() {
+  const std::string pdf = RenderReportPdf(finishedReports_ + report_, SystemPaperSize());
+  if (pdf.empty()) {
+    AbandonJob();
+    throw RunError("Device fault");
+  }
+  struct stat status {};
+  if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && ::ftruncate(fd_, 0) != 0) {
+    Fail(errno);
+  }
+  WriteAll(pdf);
+  finishedReports_ += report_;
+  report_.clear();
+}
+
+void DevicePrinterSink::WriteAll(std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
     if (written < 0) {
@@ -65,12 +95,17 @@ void DevicePrinterSink::Write(std::string_view bytes) {
 
 void DevicePrinterSink::EndJob() {
   if (fd_ < 0) return;
+  if (document_ == DeviceDocument::Pdf) {
+    SigpipeGuard guard;
+    WritePdf();
+  }
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) throw RunError(MessageFor(errno, characterDevice_));
 }
 
 void DevicePrinterSink::AbandonJob() noexcept {
+  report_.clear();
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;

@@ -1,6 +1,11 @@
 // The printer stream written straight to a host file or device (--printer PATH). A file
 // collects report after report, appended, as paper would; a device gets each report as it is
 // written. Opened at a report's first byte and closed at its end.
+//
+// Or, for a PDF file, the reports as one PDF document (pdf_report.h) on the system's paper:
+// each report is kept until it ends, then the file is rewritten with every report that this
+// sink has finished, so that the run's reports collect in it; a file there before the run's
+// first report is replaced by it.
 #pragma once
 
 #include <string>
@@ -9,20 +14,24 @@
 
 namespace qm {
 
+enum class DeviceDocument { Bytes, Pdf };
+
 class DevicePrinterSink final : public PrinterSink {
  public:
   // A device that takes no data keeps an open or a write waiting; each signal that interrupts
   // the wait is passed to host->OnWork() (when host is given), which may end the run by
   // throwing, before the wait goes on.
-  explicit DevicePrinterSink(std::string path, Host* host = nullptr)
-      : path_(std::move(path)), host_(host) {}
+  explicit DevicePrinterSink(std::string path, Host* host = nullptr,
+                             DeviceDocument document = DeviceDocument::Bytes)
+      : path_(std::move(path)), host_(host), document_(document) {}
   ~DevicePrinterSink() override { AbandonJob(); }
   DevicePrinterSink(const DevicePrinterSink&) = delete;
   DevicePrinterSink& operator=(const DevicePrinterSink&) = delete;
 
   // Throws RunError with the message of the failing open or write: "Disk full", "Permission
   // denied", "Path not found", "Device I/O error", ..., and "Out of paper" for a character
-  // device that reports ENOSPC, as the Linux printer drivers do when the paper runs out.
+  // device that reports ENOSPC, as the Linux printer drivers do when the paper runs out; and
+  // "Device fault" for a PDF that cannot be made.
   void Write(std::string_view bytes) override;
   void EndJob() override;
   void AbandonJob() noexcept override;
@@ -32,11 +41,18 @@ class DevicePrinterSink final : public PrinterSink {
 
   // Lets the host see a signal that interrupted a wait.
   void Interrupted();
+  void Open();
+  void WriteAll(std::string_view bytes);
+  void WritePdf();
 
   std::string path_;
   Host* host_ = nullptr;
+  DeviceDocument document_;
   int fd_ = -1;
   bool characterDevice_ = false;
+  // A PDF file: the reports finished so far, and the one being written.
+  std::string finishedReports_;
+  std::string report_;
 };
 
 }  // namespace qm

@@ -8,11 +8,22 @@
 
 namespace qm {
 
+// Whether the printer gets a PDF of each report or the report's bytes unchanged.
+enum class PrinterDocument {
+  Pdf,  // a CUPS queue, or a file named *.pdf, gets a PDF; any other file or device the bytes
+  Raw,  // the bytes unchanged, wherever they go (--printer-raw): for a character printer
+};
+
+// Whether a --printer setting names a PDF file: it ends in ".pdf", in any letter case.
+bool NamesPdfFile(const std::string& setting);
+
 // The sink a --printer setting names: empty for the CUPS default destination, a value with a
-// "/" for a file or device (appended to, as paper would collect reports), anything else for the
-// CUPS queue of that name. A file or device sink tells host (when given) of every signal that
-// interrupts a wait for the device, so that an ending signal can end the run even while the
-// printer takes no data.
-std::unique_ptr<PrinterSink> MakePrinterSink(const std::string& setting, Host* host = nullptr);
+// "/" or naming a PDF file for a file or device (appended to, as paper would collect reports),
+// anything else for the CUPS queue of that name. A file or device sink tells host (when given)
+// of every signal that interrupts a wait for the device, so that an ending signal can end the
+// run even while the printer takes no data.
+std::unique_ptr<PrinterSink> MakePrinterSink(const std::string& setting,
+                                             PrinterDocument document = PrinterDocument::Pdf,
+                                             Host* host = nullptr);
 
 }  // namespace qm

@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -55,6 +56,14 @@ constexpr const char* kFaultWords[] = {"", "media-empty", "offline", "fail"};
 
 }  // namespace
 
+std::string PrivateCupsd::GenericPdfPrinterPpd() {
+  for (const char* place : {"/usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd",
+                            "/usr/share/cups/model/Generic-PDF_Printer-PDF.ppd"}) {
+    if (fs::is_regular_file(place)) return place;
+  }
+  return "";
+}
+
 std::string PrivateCupsd::FindCupsd() {
   if (const char* chosen = ::getenv("QUILLMARK_CUPSD"); chosen != nullptr && *chosen != 0) {
     return IsExecutable(chosen) ? chosen : "";
@@ -92,7 +101,7 @@ PrivateCupsd::~PrivateCupsd() {
 void PrivateCupsd::WriteConfiguration() {
   const std::string dir = directory_.string();
   for (const char* sub : {"bin/backend", "bin/daemon", "bin/filter", "spool", "tmp", "cache",
-                          "state", "log", "ssl", "output", "faults"}) {
+                          "state", "log", "ssl", "output", "faults", "ppd"}) {
     fs::create_directories(directory_ / sub);
   }
   // As root, cupsd runs only programs in directories that nobody else may write to, whatever
@@ -107,6 +116,14 @@ void PrivateCupsd::WriteConfiguration() {
   const fs::path cupsExec = "/usr/lib/cups/daemon/cups-exec";
   fs::create_symlink(fs::exists(cupsExec) ? cupsExec : fs::path("/usr/libexec/cups/daemon/cups-exec"),
                      directory_ / "bin/daemon/cups-exec");
+  // The filters of a queue with a PPD are the system's, found in ServerBin/filter; the
+  // conversions between them are read from the system's DataDir as usual.
+  for (const char* filters : {"/usr/lib/cups/filter", "/usr/libexec/cups/filter"}) {
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(filters, error)) {
+      fs::create_symlink(entry.path(), directory_ / "bin/filter" / entry.path().filename(), error);
+    }
+  }
 
   WriteFile(directory_ / "cupsd.conf",
             "Listen " + dir + "/cups.sock\n"
@@ -114,6 +131,7 @@ void PrivateCupsd::WriteConfiguration() {
             "WebInterface No\n"
             "Browsing No\n"
             "JobRetryInterval 300\n"
+            "PreserveJobFiles Yes\n"
             "<Location />\n"
             "  Order allow,deny\n"
             "  Allow all\n"
@@ -140,6 +158,7 @@ void PrivateCupsd::WriteConfiguration() {
     printers += "DeviceURI capture:/" + queue.name + "\n";
     printers += std::string("State ") + (queue.stopped ? "Stopped" : "Idle") + "\n";
     printers += std::string("Accepting ") + (queue.accepting ? "Yes" : "No") + "\n";
+    if (!queue.ppd.empty()) fs::copy_file(queue.ppd, directory_ / "ppd" / (queue.name + ".ppd"));
     printers += isDefault ? "</DefaultPrinter>\n" : "</Printer>\n";
   }
   WriteFile(directory_ / "printers.conf", printers);
@@ -229,6 +248,14 @@ int PrivateCupsd::ActiveJobs(const std::string& queue) const {
   httpClose(http);
   return count;
 }
+
+fs::path PrivateCupsd::JobDocument(int job) const {
+  char name[32];
+  std::snprintf(name, sizeof name, "d%05d-001", job);
+  return directory_ / "spool" / name;
+}
+
+std::string PrivateCupsd::ErrorLog() const { return ReadFile(directory_ / "log/error_log"); }
 
 std::string PrivateCupsd::LogTail() const {
   const std::string log = ReadFile(directory_ / "log/error_log");

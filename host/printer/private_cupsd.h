@@ -1,8 +1,9 @@
 // A CUPS scheduler of a test's own: cupsd run in the foreground with its configuration, spool,
 // cache, state, logs and socket all inside a fresh temporary directory, and CUPS_SERVER set to
-// that socket for as long as it runs. Its queues are raw queues on a small shell backend that
-// appends each job to output/QUEUE; a fault written to faults/QUEUE makes the backend misbehave
-// instead, as a real printer would.
+// that socket for as long as it runs. Its queues are raw queues, or queues with a PPD whose jobs
+// go through the system's CUPS filters, on a small shell backend that appends each job to
+// output/QUEUE; a fault written to faults/QUEUE makes the backend misbehave instead, as a real
+// printer would.
 #pragma once
 
 #include <filesystem>
@@ -17,7 +18,12 @@ class PrivateCupsd {
     std::string name;
     bool accepting = true;
     bool stopped = false;
+    // A PPD file for the queue, as lpadmin -P would give it; "" for a raw queue.
+    std::string ppd = "";
   };
+
+  // The PPD of cups-filters' generic PDF printer (Letter by default), or "" when not installed.
+  static std::string GenericPdfPrinterPpd();
 
   // What the backend does with the next jobs of a queue.
   enum class Fault {
@@ -48,10 +54,14 @@ class PrivateCupsd {
   void SetFault(const std::string& queue, Fault fault);
   // The bytes the backend has received for the queue, all jobs in order.
   std::string Output(const std::string& queue) const;
+  // The document of a job as the scheduler received it, before any filter (kept in the spool).
+  std::filesystem::path JobDocument(int job) const;
   // Jobs of the queue that are pending, held or printing.
   int ActiveJobs(const std::string& queue) const;
   // The last lines of the scheduler's error log, for failure messages.
   std::string LogTail() const;
+  // All of the scheduler's error log.
+  std::string ErrorLog() const;
 
  private:
   void WriteConfiguration();

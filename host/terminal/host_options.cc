@@ -71,6 +71,8 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& argu
       }
       printerGiven = true;
       options.printer = value;
+    } else if (name == "--printer-raw") {
+      options.printerRaw = true;
     } else if (name == "--no-mouse") {
       options.mouse = false;
     } else if (name == "--help") {

@@ -29,8 +29,12 @@ constexpr const char* kHelp =
     "\n"
     "  --drive X=DIR     drive X: is the directory DIR (C: is / and starts in the current\n"
     "                    directory unless given)\n"
-    "  --printer NAME    print to the printer queue NAME (default: the default printer)\n"
-    "  --printer PATH    print to a file or device (any value with a /), appending\n"
+    "  --printer NAME    print to the printer queue NAME (default: the default printer),\n"
+    "                    as a PDF of the report\n"
+    "  --printer PATH    print to a file or device (any value with a /), appending the\n"
+    "                    printer's bytes; a PATH ending in .pdf gets the run's reports as PDF\n"
+    "  --printer-raw     send the printer's bytes unchanged, for a character printer on a\n"
+    "                    raw queue (or a file ending in .pdf)\n"
     "  --no-mouse        work without the mouse\n"
     "  --help            show this help\n"
     "  --version         show the version\n";
@@ -85,7 +89,9 @@ int Run(const qm::HostOptions& options) {
   qm::PosixFileSystem hostFiles;
   qm::DosFiles files(hostFiles, host);
   MapDrives(options, files);
-  std::unique_ptr<qm::PrinterSink> printerSink = qm::MakePrinterSink(options.printer, &host);
+  std::unique_ptr<qm::PrinterSink> printerSink = qm::MakePrinterSink(
+      options.printer, options.printerRaw ? qm::PrinterDocument::Raw : qm::PrinterDocument::Pdf,
+      &host);
   qm::PrinterPort printer(*printerSink, host);
   qm::LocalClock clock;
   qm::Machine machine{video, keyboard, mouse, files, printer, clock};

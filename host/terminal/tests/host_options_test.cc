@@ -8,7 +8,8 @@ namespace {
 TEST(HostOptionsTest, ParsesEveryOption) {
   std::string error;
   const auto options = ParseHostOptions(
-      {"--drive", "c=/home/ann", "--drive=A=floppy", "--printer", "/dev/usb/lp0", "--no-mouse"},
+      {"--drive", "c=/home/ann", "--drive=A=floppy", "--printer", "/dev/usb/lp0", "--no-mouse",
+       "--printer-raw"},
       error);
   ASSERT_TRUE(options) << error;
   ASSERT_EQ(options->drives.size(), 2u);
@@ -17,6 +18,7 @@ TEST(HostOptionsTest, ParsesEveryOption) {
   EXPECT_EQ(options->drives[1].drive, 'A');
   EXPECT_EQ(options->drives[1].directory, "floppy");
   EXPECT_EQ(options->printer, "/dev/usb/lp0");
+  EXPECT_TRUE(options->printerRaw);
   EXPECT_FALSE(options->mouse);
   EXPECT_FALSE(options->help);
 
@@ -24,6 +26,7 @@ TEST(HostOptionsTest, ParsesEveryOption) {
   ASSERT_TRUE(defaults);
   EXPECT_TRUE(defaults->drives.empty());
   EXPECT_EQ(defaults->printer, "");
+  EXPECT_FALSE(defaults->printerRaw);
   EXPECT_TRUE(defaults->mouse);
 
   const auto help = ParseHostOptions({"--help", "--version"}, error);
@@ -46,6 +49,7 @@ TEST(HostOptionsTest, RejectsBadOptions) {
       {"--printer="},
       {"--printer", "a", "--printer", "b"},
       {"--no-mouse=yes"},
+      {"--printer-raw=yes"},
   };
   for (const auto& arguments : bad) {
     std::string joined;

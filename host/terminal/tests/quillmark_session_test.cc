@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "host/printer/pdf_reading.h"
 #include "host/terminal/tests/pty_terminal.h"
 #include "tools/paf_writer.h"
 
@@ -49,9 +50,9 @@ class DriveDirectory {
 
 class QuillmarkSessionTest : public ::testing::Test {
  protected:
-  void Start() {
+  void Start(const std::string& printer = "printer.txt") {
     terminal.Start({QUILLMARK_BINARY, "--drive", "C=" + drive.path().string(), "--printer",
-                    (drive.path() / "printer.txt").string()});
+                    (drive.path() / printer).string()});
   }
   // Sends the keys once the row shows the text.
   void At(int row, std::string_view text, std::string_view keys) {
@@ -161,6 +162,37 @@ TEST_F(QuillmarkSessionTest, ListWrittenToAFileByteForByte) {
             " 12 Jan 1940           2 \x90mile ROY\r\n"
             "  3 Mar 1948           4 Liz ROY\r\n"
             "  3 Mar 1950           1 Ann BAKER\r\n");
+}
+
+// --printer PATH.pdf: the printed list as a PDF, a page for each 54 entries, its text readable.
+TEST_F(QuillmarkSessionTest, ListPrintedToAPdfFile) {
+  ASSERT_EQ(testing::PdfToolsProblem(), "");
+  std::string description = "individual 1: \u00c9mile /Roy/; born 12 Jan 1940\n";
+  for (int rin = 2; rin <= 60; ++rin) {
+    description += "individual " + std::to_string(rin) + ": Ann /Baker/; born " +
+                   std::to_string(rin % 28 + 1) + " Mar 19" + std::to_string(rin) + "\n";
+  }
+  WritePafDatabase(ParseDescription(description), drive.path() / "PAF" / "DATA");
+  fs::create_directories(drive.path() / "x");
+  Start("x/list.pdf");
+  At(16, "or use mouse", "3");                        // 3.  C:\PAF\DATA
+  At(11, "What is the location of the output?", "2");  // 2.  Printer
+  At(10, "Generate list for", "1");                    // 1.  All birthdays
+  At(24, "Hit <Enter>", "x");
+  At(11, "What is the location of the output?", "1");
+  At(10, "Generate list for", "0");
+  EXPECT_EQ(terminal.WaitForExit(), 0);
+
+  const fs::path pdf = drive.path() / "x" / "list.pdf";
+  EXPECT_EQ(testing::PdfPageCount(pdf), 2);  // 60 entries: 54 on the first page, 6 on the next
+  const auto pages = testing::PdfPagesText(pdf);
+  ASSERT_EQ(pages.size(), 2u);
+  for (const auto& page : pages) {
+    ASSERT_FALSE(page.empty());
+    EXPECT_NE(page[0].find("Birthday List"), std::string::npos);
+  }
+  EXPECT_NE(pages[0][4].find("12 Jan 1940"), std::string::npos) << pages[0][4];
+  EXPECT_NE(pages[0][4].find("\u00c9mile ROY"), std::string::npos) << pages[0][4];
 }
 
 TEST_F(QuillmarkSessionTest, FailureEndsWithStatus1AfterAKey) {
