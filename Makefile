@@ -18,15 +18,16 @@ build: deps
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The program on the demo database that the build writes into $(BUILD)/demo/PAF/DATA: drive C:
-# stands for $(BUILD)/demo, so "3.  C:\PAF\DATA" opens it; the printer writes into a file.
+# The program on the demo database that the build writes into $(BUILD)/demo/PAF/DATA: drive A:
+# is that directory, so Enter on "1.  A:" opens it, and drive C: stands for $(BUILD)/demo, so
+# "3.  C:\PAF\DATA" does too; the printer writes into a file.
 # Only the program and the demo database are built; the build's output is shown only when it
 # fails.
 demo: deps
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
 	@cmake --build $(BUILD) -j $(JOBS) --target quillmark demo_database >$(BUILD)/demo-build.log 2>&1 \
 	  || { cat $(BUILD)/demo-build.log; exit 1; }
-	@$(BUILD)/quillmark --drive C=$(abspath $(BUILD))/demo \
+	@$(BUILD)/quillmark --drive A=$(abspath $(BUILD))/demo/PAF/DATA --drive C=$(abspath $(BUILD))/demo \
 	  --printer $(abspath $(BUILD))/printer-output.txt
 
 # The program and its manual page, under PREFIX (CMake's install prefix unless given).
