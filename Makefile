@@ -4,7 +4,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
-.PHONY: all deps build test demo bench fuzz sanitize clean install
+.PHONY: all deps build test demo bench fuzz sanitize clean install package
 
 all: build
 
@@ -18,15 +18,28 @@ build: deps
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
-# The program on the demo database that the build writes into $(BUILD)/demo/PAF/DATA: drive C:
-# stands for $(BUILD)/demo, so "3.  C:\PAF\DATA" opens it; the printer writes into a file.
-demo: build
-	@$(BUILD)/quillmark --drive C=$(abspath $(BUILD))/demo \
+# The program on the demo database that the build writes into $(BUILD)/demo/PAF/DATA: drive A:
+# is that directory, so Enter on "1.  A:" opens it, and drive C: stands for $(BUILD)/demo, so
+# "3.  C:\PAF\DATA" does too; the printer writes into a file.
+# Only the program and the demo database are built; the build's output is shown only when it
+# fails.
+demo: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target quillmark demo_database >$(BUILD)/demo-build.log 2>&1 \
+	  || { cat $(BUILD)/demo-build.log; exit 1; }
+	@$(BUILD)/quillmark --drive A=$(abspath $(BUILD))/demo/PAF/DATA --drive C=$(abspath $(BUILD))/demo \
 	  --printer $(abspath $(BUILD))/printer-output.txt
 
 # The program and its manual page, under PREFIX (CMake's install prefix unless given).
 install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
+
+# A Debian package, $(BUILD)/quillmark_VERSION_ARCH.deb (CPack; see cmake/Packaging.cmake).
+package: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target quillmark manual_page
+	@cd $(BUILD) && { cpack -G DEB >package.log 2>&1 || { cat package.log; exit 1; }; }
+	@ls $(BUILD)/quillmark_*.deb
 
 # The benchmark figures (not a test): the four lists over 16,383 individuals, and the program
 # itself in a pseudo-terminal. BENCH_FLAGS passes options on, e.g. BENCH_FLAGS="--repeat 5".

@@ -1,5 +1,7 @@
 #include "platform/line_entry.h"
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
@@ -7,19 +9,30 @@ constexpr char kBackspace = 8;
 constexpr char kEnter = 13;
 constexpr char kEscape = 27;
 constexpr char kDelete = 127;  // Ctrl+Backspace: a control character, not a glyph
+// The text is shown up to this column; the cursor may stand one further, after it.
+constexpr int kLastTextColumn = kScreenColumns - 1;
 }  // namespace
 
 std::string ReadTypedLine(VideoPages& video, Keyboard& keyboard) {
   const int row = video.CursorRow();
   const int startColumn = video.CursorColumn();
   const bool wasVisible = video.CursorVisible();
+  // The field: from the start column to column 79 (one column when typing starts in column 80).
+  const size_t width = static_cast<size_t>(std::max(kLastTextColumn, startColumn) - startColumn + 1);
   std::string line;
-  // Echo positions are computed from the start column, so the cursor never wraps to a new row.
-  auto placeCursor = [&] {
-    video.Locate(row, std::min(startColumn + static_cast<int>(line.size()), kScreenColumns),
-                 true);
+  size_t shown = 0;  // characters shown, the line's last ones
+
+  // Shows the end of the line that fits the field, blanks what the line no longer covers, and
+  // places the cursor after the text. Positions come from the start column, so nothing wraps.
+  auto show = [&] {
+    const size_t now = std::min(line.size(), width);
+    video.Locate(row, startColumn, true);
+    video.Write(std::string_view(line).substr(line.size() - now));
+    if (now < shown) video.Write(std::string(shown - now, ' '));
+    shown = now;
+    video.Locate(row, std::min(startColumn + static_cast<int>(shown), kScreenColumns), true);
   };
-  placeCursor();
+  show();
   for (;;) {
     const std::string key = keyboard.Inkey();
     if (key.size() != 1) continue;  // no key, or a key without a character
@@ -28,23 +41,15 @@ std::string ReadTypedLine(VideoPages& video, Keyboard& keyboard) {
     if (c == kBackspace) {
       if (line.empty()) continue;
       line.pop_back();
-      placeCursor();
-      video.Write(" ");
-      placeCursor();
     } else if (c == kEscape) {
-      while (!line.empty()) {
-        line.pop_back();
-        placeCursor();
-        video.Write(" ");
-      }
-      placeCursor();
+      line.clear();
     } else if (static_cast<unsigned char>(c) >= 32 && c != kDelete &&
-               startColumn + static_cast<int>(line.size()) <= kScreenColumns) {
-      placeCursor();
-      video.Write(std::string_view(&c, 1));
+               line.size() < kTypedLineLength) {
       line.push_back(c);
-      placeCursor();
+    } else {
+      continue;
     }
+    show();
   }
   video.SetCursorVisible(wasVisible);
   return line;

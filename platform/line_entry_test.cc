@@ -81,34 +81,92 @@ TEST(LineEntryTest, KeysWithoutACharacterAreIgnored) {
   EXPECT_EQ(ReadTypedLine(pc.video(), pc.keyboard()), "ab");
 }
 
-TEST(LineEntryTest, StopsGrowingAtColumn80) {
-  for (int start : {1, 75, 80}) {
-    SCOPED_TRACE(start);
+// The row from startColumn to column 80 as text.
+std::string FieldText(const VideoPages& video, int row, int startColumn) {
+  std::string text;
+  for (int column = startColumn; column <= kScreenColumns; ++column) {
+    text.push_back(static_cast<char>(video.At(0, row, column).character));
+  }
+  return text;
+}
+
+// A line of 'a' to 'z' over and over, so that each shown part tells where it came from.
+std::string Letters(size_t length) {
+  std::string text;
+  for (size_t i = 0; i < length; ++i) text.push_back(static_cast<char>('a' + i % 26));
+  return text;
+}
+
+TEST(LineEntryTest, LongLinesScrollWithinTheirRow) {
+  struct Case {
+    int start;     // the start column
+    size_t typed;  // characters typed
+  };
+  const Case cases[] = {
+      {51, 28},   // ends in column 78: nothing scrolls
+      {51, 29},   // ends in column 79, the cursor in column 80
+      {51, 30},   // one more scrolls by one
+      {51, 120},  // a long path at the location prompt
+      {42, 255},  // the longest line, at the file prompt
+      {42, 300},  // typing on past it changes nothing
+      {1, 200},
+      {80, 5},    // a field of one column
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE("start " + std::to_string(c.start) + ", " + std::to_string(c.typed) + " typed");
     HeadlessMachine pc;
     VideoPages& video = pc.video();
     video.Locate(24, 1);
     video.Write("row 24");
     video.Locate(25, 1);
     video.Write("row 25");
-    video.Locate(24, start);
-    pc.Type(std::string(90, 'x')).Enter();
+    video.Locate(24, c.start);
+    const std::string typed = Letters(c.typed);
+    pc.Type(typed).Enter();
     const std::string line = ReadTypedLine(video, pc.keyboard());
-    EXPECT_EQ(line.size(), static_cast<size_t>(81 - start));
-    // Nothing wrapped or scrolled: row 24 holds the line, row 25 is untouched.
+    const std::string expected = typed.substr(0, std::min(c.typed, kTypedLineLength));
+    EXPECT_EQ(line, expected);
+
+    // The field from the start column to column 79 shows the line's end; nothing wrapped or
+    // scrolled the screen: row 25 is untouched, row 23 blank.
+    const size_t width = static_cast<size_t>(std::max(79, c.start) - c.start + 1);
+    const size_t shown = std::min(expected.size(), width);
+    std::string field = expected.substr(expected.size() - shown);
+    field.resize(static_cast<size_t>(81 - c.start), ' ');
+    EXPECT_EQ(FieldText(video, 24, c.start), field);
     EXPECT_EQ(video.CursorRow(), 24);
-    EXPECT_EQ(video.CursorColumn(), 80);
-    EXPECT_EQ(video.At(0, 24, 80).character, 'x');
+    EXPECT_EQ(video.CursorColumn(), std::min(c.start + static_cast<int>(shown), 80));
     EXPECT_EQ(video.At(0, 25, 1).character, 'r');
     EXPECT_EQ(video.At(0, 23, 1).character, ' ');
-
-    // Backspace from the full line removes the character in column 80.
-    HeadlessMachine full;
-    full.video().Locate(24, start);
-    full.Type(std::string(81 - start, 'y')).Key(8).Key('z').Enter();
-    const std::string edited = ReadTypedLine(full.video(), full.keyboard());
-    EXPECT_EQ(edited, std::string(80 - start, 'y') + "z");
-    EXPECT_EQ(full.video().At(0, 24, 80).character, 'z');
+    EXPECT_EQ(video.At(0, 24, 1).character, c.start == 1 ? static_cast<uint8_t>(field[0]) : 'r');
   }
+}
+
+TEST(LineEntryTest, BackspaceAndEscInAScrolledLine) {
+  // Backspace brings back the character that scrolled out; Esc empties the whole field.
+  HeadlessMachine pc;
+  VideoPages& video = pc.video();
+  video.Locate(18, 51);
+  const std::string typed = Letters(40);  // 29 fit in columns 51-79
+  pc.Type(typed).Key(8).Key(8).Do([&] {
+    EXPECT_EQ(FieldText(video, 18, 51), typed.substr(38 - 29, 29) + " ");
+    EXPECT_EQ(video.CursorColumn(), 80);
+  });
+  pc.Escape().Do([&] {
+    EXPECT_EQ(FieldText(video, 18, 51), std::string(30, ' '));
+    EXPECT_EQ(video.CursorColumn(), 51);
+  });
+  pc.Type("xyz").Enter();
+  EXPECT_EQ(ReadTypedLine(video, pc.keyboard()), "xyz");
+  EXPECT_EQ(FieldText(video, 18, 51), "xyz" + std::string(27, ' '));
+
+  // Backspace from a line one longer than the field shows it unscrolled again.
+  HeadlessMachine back;
+  back.video().Locate(18, 51);
+  back.Type(Letters(30)).Key(8).Enter();
+  EXPECT_EQ(ReadTypedLine(back.video(), back.keyboard()), Letters(29));
+  EXPECT_EQ(FieldText(back.video(), 18, 51), Letters(29) + " ");
+  EXPECT_EQ(back.video().CursorColumn(), 80);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ packages=(
   libncurses-dev libtermkey-dev libvterm-dev libcups2-dev
   libcairo2-dev libfontconfig-dev fonts-dejavu-core
   cups-daemon cups-filters poppler-utils
+  dpkg-dev man-db
 )
 if [[ "${QUILLMARK_WITH_CLANG:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)

@@ -1,24 +1,30 @@
-// The host options parser: "--name value" and "--name=value" alike, each option checked as it
-// comes, the first problem reported.
+// The host options parser, over getopt_long: each option checked as it comes, the first problem
+// reported in getopt's own wording where getopt finds it.
 #include "host/terminal/host_options.h"
 
+#include <getopt.h>
+
 #include <cctype>
+#include <filesystem>
+#include <system_error>
 
 namespace qm {
 
 namespace {
 
-// Splits "--name=value" into name and value; a bare "--name" leaves value empty.
-bool SplitInlineValue(const std::string& argument, std::string& name, std::string& value) {
-  const size_t equals = argument.find('=');
-  if (argument.rfind("--", 0) != 0 || equals == std::string::npos) {
-    name = argument;
-    return false;
-  }
-  name = argument.substr(0, equals);
-  value = argument.substr(equals + 1);
-  return true;
-}
+enum LongOnly : int { kDrive = 256, kPrinter, kPrinterRaw, kNoMouse };
+
+constexpr option kLongOptions[] = {
+    {"drive", required_argument, nullptr, kDrive},
+    {"printer", required_argument, nullptr, kPrinter},
+    {"printer-raw", no_argument, nullptr, kPrinterRaw},
+    {"no-mouse", no_argument, nullptr, kNoMouse},
+    {"help", no_argument, nullptr, 'h'},
+    {"version", no_argument, nullptr, 'V'},
+    {nullptr, 0, nullptr, 0},
+};
+// ":" first: a missing value is reported as ':' rather than '?'.
+constexpr const char* kShortOptions = ":hV";
 
 bool ParseDrive(const std::string& value, HostOptions& options, std::string& error) {
   if (value.size() < 3 || value[1] != '=' || !std::isalpha(static_cast<unsigned char>(value[0]))) {
@@ -36,55 +42,114 @@ bool ParseDrive(const std::string& value, HostOptions& options, std::string& err
   return true;
 }
 
+// What getopt_long found wrong with argument index, in the words GNU tools use.
+std::string GetoptError(int result, const std::vector<std::string>& arguments, int index) {
+  const std::string argument = index >= 1 && index <= static_cast<int>(arguments.size())
+                                   ? arguments[static_cast<size_t>(index - 1)]
+                                   : std::string();
+  const bool isLong = argument.rfind("--", 0) == 0;
+  const std::string name = isLong ? argument.substr(0, argument.find('=')) : argument;
+  if (result == ':') {
+    return isLong ? "option '" + name + "' requires an argument"
+                  : std::string("option requires an argument -- '") + static_cast<char>(optopt) +
+                        "'";
+  }
+  if (isLong) {
+    if (optopt != 0) return "option '" + name + "' doesn't allow an argument";
+    std::string matches;
+    int count = 0;
+    for (const option* each = kLongOptions; each->name != nullptr; ++each) {
+      const std::string full = std::string("--") + each->name;
+      if (full.rfind(name, 0) != 0) continue;
+      matches += " '" + full + "'";
+      ++count;
+    }
+    if (count > 1) return "option '" + name + "' is ambiguous; possibilities:" + matches;
+    return "unrecognized option '" + argument + "'";
+  }
+  return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
+}
+
 }  // namespace
 
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& arguments,
                                             std::string& error) {
+  std::vector<std::string> storage;
+  storage.reserve(arguments.size() + 1);
+  storage.push_back("quillmark");
+  storage.insert(storage.end(), arguments.begin(), arguments.end());
+  std::vector<char*> argv;
+  for (std::string& each : storage) argv.push_back(each.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(storage.size());
+
   HostOptions options;
   bool printerGiven = false;
-  for (size_t i = 0; i < arguments.size(); ++i) {
-    std::string name;
-    std::string value;
-    const bool hasInlineValue = SplitInlineValue(arguments[i], name, value);
-    const bool takesValue = name == "--drive" || name == "--printer";
-    if (takesValue && !hasInlineValue) {
-      if (i + 1 == arguments.size()) {
-        error = name + " needs a value";
+  optind = 0;  // GNU getopt: start over, whatever an earlier parse left
+  opterr = 0;  // the caller reports
+  for (;;) {
+    const int before = optind == 0 ? 1 : optind;
+    const int result = ::getopt_long(argc, argv.data(), kShortOptions, kLongOptions, nullptr);
+    if (result == -1) break;
+    switch (result) {
+      case kDrive:
+        if (!ParseDrive(optarg, options, error)) return std::nullopt;
+        break;
+      case kPrinter:
+        if (printerGiven) {
+          error = "--printer is given twice";
+          return std::nullopt;
+        }
+        if (*optarg == '\0') {
+          error = "--printer needs a printer name or a path";
+          return std::nullopt;
+        }
+        printerGiven = true;
+        options.printer = optarg;
+        break;
+      case kPrinterRaw:
+        options.printerRaw = true;
+        break;
+      case kNoMouse:
+        options.mouse = false;
+        break;
+      case 'h':
+        options.help = true;
+        break;
+      case 'V':
+        options.version = true;
+        break;
+      default:
+        // getopt has moved optind past the argument, unless it stopped inside a group of short
+        // options; the argument is the one that was current before the call in either case.
+        error = GetoptError(result, arguments, optind > before ? optind - 1 : before);
         return std::nullopt;
-      }
-      value = arguments[++i];
-    } else if (!takesValue && hasInlineValue) {
-      error = name + " takes no value";
-      return std::nullopt;
-    }
-
-    if (name == "--drive") {
-      if (!ParseDrive(value, options, error)) return std::nullopt;
-    } else if (name == "--printer") {
-      if (printerGiven) {
-        error = "--printer is given twice";
-        return std::nullopt;
-      }
-      if (value.empty()) {
-        error = "--printer needs a printer name or a path";
-        return std::nullopt;
-      }
-      printerGiven = true;
-      options.printer = value;
-    } else if (name == "--printer-raw") {
-      options.printerRaw = true;
-    } else if (name == "--no-mouse") {
-      options.mouse = false;
-    } else if (name == "--help") {
-      options.help = true;
-    } else if (name == "--version") {
-      options.version = true;
-    } else {
-      error = "unknown option " + arguments[i];
-      return std::nullopt;
     }
   }
+  if (optind < argc) {
+    error = "unexpected argument '" + storage[static_cast<size_t>(optind)] + "'";
+    return std::nullopt;
+  }
   return options;
+}
+
+bool ResolveDriveDirectories(HostOptions& options, std::string& error) {
+  for (DriveMapping& mapping : options.drives) {
+    const std::string given = std::string("--drive ") + mapping.drive + "=" + mapping.directory;
+    std::error_code failure;
+    const auto directory = std::filesystem::absolute(mapping.directory, failure);
+    const auto status = std::filesystem::status(directory, failure);
+    if (!std::filesystem::exists(status)) {
+      error = given + ": no such directory";
+      return false;
+    }
+    if (!std::filesystem::is_directory(status)) {
+      error = given + ": not a directory";
+      return false;
+    }
+    mapping.directory = directory.string();
+  }
+  return true;
 }
 
 }  // namespace qm

@@ -13,7 +13,9 @@
 
 #include "flow/main_loop.h"
 #include "host/files/posix_file_system.h"
+#include "host/files/utf8_names_file_system.h"
 #include "host/printer/printer_sinks.h"
+#include "host/terminal/drive_map.h"
 #include "host/terminal/host_options.h"
 #include "host/terminal/local_clock.h"
 #include "host/terminal/terminal_host.h"
@@ -26,9 +28,10 @@ constexpr int kUsageStatus = 2;
 
 constexpr const char* kHelp =
     "Makes calendars of birthdays and wedding anniversaries from a family history database.\n"
+    "Drive A: is the directory Quillmark is started in, so the first menu's \"1.  A:\" reads the\n"
+    "database there; C: is / with that directory as its current directory; B: is not mapped.\n"
     "\n"
-    "  --drive X=DIR     drive X: is the directory DIR (C: is / and starts in the current\n"
-    "                    directory unless given)\n"
+    "  --drive X=DIR     drive X: is the directory DIR instead\n"
     "  --printer NAME    print to the printer queue NAME (default: the default printer),\n"
     "                    as a PDF of the report\n"
     "  --printer PATH    print to a file or device (any value with a /), appending the\n"
@@ -36,48 +39,8 @@ constexpr const char* kHelp =
     "  --printer-raw     send the printer's bytes unchanged, for a character printer on a\n"
     "                    raw queue (or a file ending in .pdf)\n"
     "  --no-mouse        work without the mouse\n"
-    "  --help            show this help\n"
-    "  --version         show the version\n";
-
-// A host directory as the DOS path of drive C:, whose root is "/".
-std::string DosPathOf(const std::filesystem::path& directory) {
-  std::string path = directory.generic_string();
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path.empty() ? "\\" : path;
-}
-
-// The --drive directories, made absolute; each must exist.
-bool ResolveDrives(qm::HostOptions& options, std::string& error) {
-  for (qm::DriveMapping& mapping : options.drives) {
-    std::error_code failure;
-    const auto directory = std::filesystem::absolute(mapping.directory, failure);
-    if (failure || !std::filesystem::is_directory(directory, failure)) {
-      error = std::string("--drive ") + mapping.drive + "=" + mapping.directory +
-              ": no such directory";
-      return false;
-    }
-    mapping.directory = directory.string();
-  }
-  return true;
-}
-
-// Drive C: is the host root with the starting directory as its current directory, unless
-// --drive maps it; a mapped drive starts in its root.
-void MapDrives(const qm::HostOptions& options, qm::DosFiles& files) {
-  bool driveC = false;
-  for (const qm::DriveMapping& mapping : options.drives) {
-    files.MapDrive(mapping.drive, mapping.directory, "\\");
-    driveC = driveC || mapping.drive == 'C';
-  }
-  if (!driveC) {
-    std::error_code failure;
-    const auto start = std::filesystem::current_path(failure);
-    files.MapDrive('C', "/", failure ? "\\" : DosPathOf(start));
-  }
-  files.SetCurrentDrive('C');
-}
+    "  -h, --help        show this help\n"
+    "  -V, --version     show the version\n";
 
 int Run(const qm::HostOptions& options) {
   qm::VideoPages video;
@@ -86,9 +49,11 @@ int Run(const qm::HostOptions& options) {
   qm::MouseDriver mouse(host);
   host.Connect(keyboard, mouse);
 
-  qm::PosixFileSystem hostFiles;
+  qm::PosixFileSystem posixFiles;
+  qm::Utf8NamesFileSystem hostFiles(posixFiles);
   qm::DosFiles files(hostFiles, host);
-  MapDrives(options, files);
+  std::error_code noStart;
+  qm::MapDrives(options, std::filesystem::current_path(noStart), files, hostFiles);
   std::unique_ptr<qm::PrinterSink> printerSink = qm::MakePrinterSink(
       options.printer, options.printerRaw ? qm::PrinterDocument::Raw : qm::PrinterDocument::Pdf,
       &host);
@@ -123,8 +88,8 @@ int Run(const qm::HostOptions& options) {
 int main(int argc, char** argv) {
   std::string error;
   auto options = qm::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), error);
-  if (!options || !ResolveDrives(*options, error)) {
-    std::cerr << "quillmark: " << error << "\n" << qm::kHostUsage << "\n";
+  if (!options || !qm::ResolveDriveDirectories(*options, error)) {
+    std::cerr << "quillmark: " << error << "\n" << qm::kTryHelp << "\n";
     return kUsageStatus;
   }
   if (options->help) {

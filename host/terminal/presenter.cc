@@ -6,6 +6,7 @@
 
 #include <curses.h>
 
+#include <climits>
 #include <cwchar>
 #include <string>
 #include <string_view>
@@ -39,17 +40,39 @@ constexpr std::string_view kLookalikes =
     ".:#|++++++|+++++++++-++++++++=+++++++++++++#_||\""
     "aBGpSsutFOOd8oen=+><()/~o..vn2# ";
 
+// Line-drawing letters for the shades, lines, corners, tees and crossings, codes 176-219:
+// "a" checker board, "q" and "x" lines, "l k m j" corners, "t u v w" tees, "n" crossing,
+// "0" block.
+constexpr std::string_view kLineDrawing =
+    "aaaxuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl0";
+
+// Whether the locale's character set writes the glyph as one character (a Latin-1 "é").
+bool LocaleHolds(char32_t glyph) {
+  char bytes[MB_LEN_MAX];
+  std::mbstate_t state{};
+  return glyph >= 0xA0 && std::wcrtomb(bytes, static_cast<wchar_t>(glyph), &state) == 1 &&
+         wcwidth(static_cast<wchar_t>(glyph)) == 1;
+}
+
 }  // namespace
 
 char AsciiLookalike(uint8_t code) { return kLookalikes[code]; }
+
+char LineDrawingLetter(uint8_t code) {
+  static_assert(kLineDrawing.size() == 219 - 176 + 1);
+  return code >= 176 && code <= 219 ? kLineDrawing[code - 176] : '\0';
+}
 
 Presenter::Presenter(bool unicodeGlyphs) {
   static_assert(kLookalikes.size() == 256);
   for (int code = 0; code < 256; ++code) {
     const char32_t glyph = Cp437ToUnicode(static_cast<uint8_t>(code));
-    const bool usable = unicodeGlyphs && glyph >= 0x20 && wcwidth(static_cast<wchar_t>(glyph)) == 1;
+    const bool usable = unicodeGlyphs
+                            ? glyph >= 0x20 && wcwidth(static_cast<wchar_t>(glyph)) == 1
+                            : glyph < 0x7F || LocaleHolds(glyph);
     glyphs_[code] = usable ? static_cast<wchar_t>(glyph)
                            : static_cast<wchar_t>(AsciiLookalike(static_cast<uint8_t>(code)));
+    if (!unicodeGlyphs) lineDrawing_[code] = LineDrawingLetter(static_cast<uint8_t>(code));
   }
   SetUpColours();
   leaveok(stdscr, FALSE);
@@ -77,6 +100,7 @@ void Presenter::SetUpColours() {
 
 void Presenter::DrawCell(int row, int column, const Cell& cell) {
   wchar_t glyph = glyphs_[cell.character];
+  char lineDrawing = lineDrawing_[cell.character];
   attr_t attributes = A_NORMAL;
   short pair = 0;
   switch (colourMode_) {
@@ -89,6 +113,7 @@ void Presenter::DrawCell(int row, int column, const Cell& cell) {
       if (foreground == cell.background && !bright) {
         // A glyph in its own background colour shows nothing: a blank looks the same.
         glyph = L' ';
+        lineDrawing = '\0';
         foreground = cell.background == 7 ? 0 : 7;
       } else if (foreground == 0 && cell.background == 0) {
         // Dark grey on black would need the pair that cannot be set; light grey is nearest.
@@ -103,6 +128,11 @@ void Presenter::DrawCell(int row, int column, const Cell& cell) {
       if (cell.background != 0) attributes |= A_REVERSE;
       if (cell.foreground >= 8) attributes |= A_BOLD;
       break;
+  }
+  if (lineDrawing != '\0') {
+    mvwaddch(stdscr, row, column,
+             NCURSES_ACS(lineDrawing) | attributes | static_cast<chtype>(COLOR_PAIR(pair)));
+    return;
   }
   const wchar_t text[2] = {glyph, L'\0'};
   cchar_t styled;

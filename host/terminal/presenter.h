@@ -14,7 +14,9 @@ namespace qm {
 class Presenter {
  public:
   // Needs the curses screen of an open TerminalSession. unicodeGlyphs: the terminal shows
-  // UTF-8; otherwise ASCII look-alikes stand in for the glyphs outside ASCII.
+  // UTF-8. Otherwise the boxes and shades are curses' line-drawing characters, a glyph the
+  // locale's character set holds (a Latin-1 "é") is itself, and ASCII look-alikes stand in for
+  // the rest.
   explicit Presenter(bool unicodeGlyphs);
 
   // Brings the terminal up to date with the visible page and the cursor; does nothing when
@@ -32,6 +34,7 @@ class Presenter {
 
   ColourMode colourMode_ = ColourMode::Monochrome;
   std::array<wchar_t, 256> glyphs_{};
+  std::array<char, 256> lineDrawing_{};  // the line-drawing letter shown instead, or 0
   PageCells shown_{};
   bool redrawAll_ = true;
   bool noticeShown_ = false;
@@ -43,5 +46,9 @@ class Presenter {
 
 // The printable ASCII character that best stands for a code page 437 glyph.
 char AsciiLookalike(uint8_t code);
+// The VT100 line-drawing letter (curses' ACS, as in ACS_HLINE = 'q') that stands for a box or
+// shade glyph without a UTF-8 terminal: double lines become single ones, every shade the
+// checker board, the full block the block. 0 for every other code.
+char LineDrawingLetter(uint8_t code);
 
 }  // namespace qm

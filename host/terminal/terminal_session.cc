@@ -12,6 +12,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -95,15 +96,29 @@ bool CodesetIsUtf8() {
   return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
 }
 
-// The locale decides whether curses writes UTF-8. Without a UTF-8 codeset it shows non-ASCII
-// glyphs as blanks, so try C.UTF-8 before settling for ASCII look-alikes. Only the character
-// type is taken from the user's locale: numbers and letter case stay as the program expects.
+// Whether the locale the environment names (LC_ALL, else LC_CTYPE, else LANG) asks for UTF-8.
+bool EnvironmentAsksForUtf8() {
+  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || *value == '\0') continue;
+    std::string lower(value);
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
+  }
+  return false;
+}
+
+// The locale decides whether curses writes UTF-8; a terminal set up for another character set
+// (LANG=C, Latin-1) gets what that set holds and curses' line-drawing characters, never UTF-8.
+// A UTF-8 locale that is not installed is taken as C.UTF-8. Only the character type is taken
+// from the user's locale: numbers and letter case stay as the program expects.
 bool ChooseLocale() {
-  const char* user = std::setlocale(LC_ALL, "");
-  const std::string characterType = user != nullptr ? std::setlocale(LC_CTYPE, nullptr) : "C";
   std::setlocale(LC_ALL, "C");
-  if (std::setlocale(LC_CTYPE, characterType.c_str()) != nullptr && CodesetIsUtf8()) return true;
-  if (std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr && CodesetIsUtf8()) return true;
+  if (std::setlocale(LC_CTYPE, "") != nullptr) return CodesetIsUtf8();
+  if (EnvironmentAsksForUtf8() && std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr &&
+      CodesetIsUtf8()) {
+    return true;
+  }
   std::setlocale(LC_CTYPE, "C");
   return false;
 }

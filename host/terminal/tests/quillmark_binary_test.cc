@@ -65,26 +65,47 @@ int Lines(const std::string& text) {
   return lines;
 }
 
-TEST(QuillmarkBinaryTest, BadOptionsGiveUsageAndStatus2) {
-  const std::vector<std::vector<std::string>> bad = {
-      {"--bogus"}, {"--drive"}, {"--drive", "C=/no/such/directory/here"}, {"extra"}};
-  for (const auto& arguments : bad) {
-    SCOPED_TRACE(arguments[0]);
-    const Outcome outcome = RunWithoutTerminal(arguments);
+TEST(QuillmarkBinaryTest, BadOptionsSayWhyAndPointToHelp) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::string reason;
+  };
+  const Case cases[] = {
+      {{"--bogus"}, "unrecognized option '--bogus'"},
+      {{"--drive"}, "option '--drive' requires an argument"},
+      {{"--drive", "C=/no/such/directory/here"}, "no such directory"},
+      {{"--drive", "C=/etc/passwd"}, "--drive C=/etc/passwd: not a directory"},
+      {{"extra"}, "unexpected argument 'extra'"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[0]);
+    const Outcome outcome = RunWithoutTerminal(c.arguments);
     EXPECT_EQ(outcome.status, 2);
-    EXPECT_NE(outcome.err.find("usage: quillmark [--drive X=DIR]..."), std::string::npos)
+    EXPECT_EQ(outcome.err.rfind("quillmark: ", 0), 0u) << outcome.err;
+    EXPECT_NE(outcome.err.find(c.reason), std::string::npos) << outcome.err;
+    EXPECT_TRUE(outcome.err.ends_with("\nTry 'quillmark --help' for more information.\n"))
         << outcome.err;
+    EXPECT_EQ(Lines(outcome.err), 2) << outcome.err;
     EXPECT_EQ(outcome.out, "");
   }
 }
 
 TEST(QuillmarkBinaryTest, HelpAndVersion) {
-  const Outcome help = RunWithoutTerminal({"--help"});
-  EXPECT_EQ(help.status, 0);
-  EXPECT_EQ(help.out.rfind("usage: quillmark", 0), 0u) << help.out;
-  const Outcome version = RunWithoutTerminal({"--version"});
-  EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out.rfind("quillmark ", 0), 0u);
+  for (const char* option : {"--help", "-h"}) {
+    SCOPED_TRACE(option);
+    const Outcome help = RunWithoutTerminal({option});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind("usage: quillmark", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("Drive A: is the directory Quillmark is started in"),
+              std::string::npos);
+    EXPECT_NE(help.out.find("--printer-raw"), std::string::npos);
+  }
+  for (const char* option : {"--version", "-V"}) {
+    SCOPED_TRACE(option);
+    const Outcome version = RunWithoutTerminal({option});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out.rfind("quillmark ", 0), 0u);
+  }
 }
 
 TEST(QuillmarkBinaryTest, StandardInputMustBeATerminal) {

@@ -11,9 +11,11 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "host/printer/pdf_reading.h"
 #include "host/terminal/tests/pty_terminal.h"
+#include "tests/support/test_files.h"
 #include "tools/paf_writer.h"
 
 namespace qm {
@@ -209,6 +211,118 @@ TEST_F(QuillmarkSessionTest, FailureEndsWithStatus1AfterAKey) {
   }));
   terminal.Send("x");
   EXPECT_EQ(terminal.WaitForExit(), 1);
+}
+
+// The program started in a shell's current directory, with no --drive.
+void StartIn(PtyTerminal& terminal, const fs::path& directory, const fs::path& printer,
+             const std::vector<std::string>& environment = {"LC_ALL=C.UTF-8"}) {
+  const std::string command = "cd '" + directory.string() + "' && exec '" QUILLMARK_BINARY
+                              "' --printer '" + printer.string() + "'";
+  terminal.Start({"/bin/sh", "-c", command}, "xterm-256color", environment);
+}
+
+// Whether some row shows the text.
+bool ScreenShows(const PtyTerminal& terminal, std::string_view text) {
+  for (int row = 1; row <= 25; ++row) {
+    if (terminal.RowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Where the user stands is drive A:, so the bar's first place, Enter, reads the database there.
+TEST_F(QuillmarkSessionTest, EnterReadsTheDatabaseInTheStartingDirectory) {
+  const fs::path family = drive.path() / "family" / "paf";
+  WritePafDatabase(ParseDescription("individual 1: Ann /Baker/; born 3 Mar 1950\n"), family);
+  StartIn(terminal, family, drive.path() / "printer.txt");
+  At(16, "or use mouse", "\r");                         // 1.  A:
+  At(11, "What is the location of the output?", "3");  // 3.  File
+  At(18, "Location and name of file: ", "\r");         // PRINT.DAT, on drive C:
+  At(10, "Generate list for", "1");
+  At(24, "Hit <Enter>", "x");
+  At(11, "What is the location of the output?", "1");
+  At(10, "Generate list for", "0");
+  EXPECT_EQ(terminal.WaitForExit(), 0);
+  // C: is / with the starting directory as its current directory: PRINT.DAT lands there.
+  EXPECT_EQ(testing::ReadTestFile(family / "PRINT.DAT"),
+            "  Date               RIN   Name\r\n"
+            "  3 Mar 1950           1 Ann BAKER\r\n");
+}
+
+// Names typed in a UTF-8 terminal reach the UTF-8 names on disk, and a report file gets one.
+TEST_F(QuillmarkSessionTest, ReachesAccentedNamesTypedInUtf8) {
+  const fs::path genealogy = drive.path() / "G\xc3\xa9n\xc3\xa9" "alogie" / "Roy";
+  WritePafDatabase(ParseDescription("individual 1: \xc3\x89mile /Roy/; born 12 Jan 1940\n"),
+                   genealogy);
+  Start();
+  At(16, "or use mouse", "4");
+  At(18, "Location of PAF database: ", "\\G\xc3\xa9n\xc3\xa9" "alogie\\roy\r");
+  At(11, "What is the location of the output?", "3");
+  At(18, "Location and name of file: ",
+     "\\g\xc3\xa9n\xc3\xa9" "alogie\\Geburtstage-\xc3\xa9.txt\r");
+  At(10, "Generate list for", "1");
+  At(24, "Hit <Enter>", "x");
+  At(11, "What is the location of the output?", "1");
+  At(10, "Generate list for", "0");
+  EXPECT_EQ(terminal.WaitForExit(), 0);
+  EXPECT_EQ(testing::ReadTestFile(genealogy.parent_path() / "Geburtstage-\xc3\xa9.txt"),
+            "  Date               RIN   Name\r\n"
+            " 12 Jan 1940           1 \x90mile ROY\r\n");
+}
+
+// A typed path longer than the field scrolls within its row and is taken whole.
+TEST_F(QuillmarkSessionTest, TakesA120CharacterPath) {
+  std::string typed = "\\Family History";
+  while (typed.size() < 120) typed += "\\Generation " + std::to_string(typed.size());
+  typed.resize(120);
+  fs::path directory = drive.path();
+  for (size_t start = 1, end; start < typed.size(); start = end + 1) {
+    end = std::min(typed.find('\\', start), typed.size());
+    directory /= typed.substr(start, end - start);
+  }
+  ASSERT_EQ(typed.size(), 120u);
+  WritePafDatabase(ParseDescription("individual 1: Ann /Baker/; born 3 Mar 1950\n"), directory);
+  Start();
+  At(16, "or use mouse", "4");
+  At(18, "Location of PAF database: ", typed);
+  // The end of the path fills columns 51 to 79, the cursor after it in column 80 (which keeps
+  // the title screen's shade).
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.Cursor() == std::pair{18, 80}; }));
+  terminal.Settle(std::chrono::milliseconds(50));
+  const std::string row = terminal.RowText(18);
+  const std::string prompt = "Location of PAF database: ";
+  ASSERT_NE(row.find(prompt), std::string::npos) << row;
+  EXPECT_EQ(row.substr(row.find(prompt) + prompt.size(), 29), typed.substr(120 - 29));
+  terminal.Send("\r");
+  At(11, "What is the location of the output?", "1");
+  At(10, "Generate list for", "1");
+  EXPECT_TRUE(terminal.WaitFor([&] { return ScreenShows(terminal, "Ann BAKER"); }));
+}
+
+// Under LANG=C the frame and the shade come from the terminal's line-drawing set: the title
+// screen's box reads as single lines, the shade as the checker board, no UTF-8 sent.
+TEST_F(QuillmarkSessionTest, TitleScreenFrameWithoutUtf8) {
+  StartIn(terminal, drive.path(), drive.path() / "printer.txt", {"LANG=C"});
+  ASSERT_TRUE(terminal.WaitForText(16, "or use mouse"));
+  terminal.Settle(std::chrono::milliseconds(100));
+  auto text = [&](int row, int column, int length) {
+    std::u32string glyphs;
+    for (int at = column; at < column + length; ++at) {
+      const VTermScreenCell cell = terminal.CellAt(row, at);
+      glyphs.push_back(cell.chars[0] == 0 ? U' ' : cell.chars[0]);
+    }
+    return glyphs;
+  };
+  // Columns 1-79: curses repeats the shade with REP, and libvterm loses the character that
+  // follows a repeat ending in column 79 (a real xterm does not).
+  EXPECT_EQ(text(1, 1, 79), std::u32string(79, U'▒'));
+  EXPECT_EQ(text(11, 19, 41), U"▒┌ Where is the PAF database located? ─┐▒");
+  for (int row = 12; row <= 15; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(text(row, 20, 1), U"│");
+    EXPECT_EQ(text(row, 58, 1), U"│");
+  }
+  EXPECT_EQ(text(12, 22, 6), U"1.  A:");
+  EXPECT_EQ(text(16, 19, 41), U"▒└─ <Character> ^ v <─┘ or use mouse ──┘▒");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "host/terminal/presenter.h"
 #include "host/terminal/tests/pty_terminal.h"
 #include "platform/code_page_437.h"
 
@@ -62,8 +63,40 @@ class TerminalHostTest : public ::testing::Test {
 };
 
 TEST_F(TerminalHostTest, ShowsEveryCodePage437Glyph) {
-  // A locale without UTF-8 falls back to C.UTF-8, so the glyphs stay.
-  for (const char* locale : {"LC_ALL=C.UTF-8", "LC_ALL=C"}) {
+  PtyTerminal run;
+  run.Start({TERMINAL_PROBE}, "xterm-256color", {"LC_ALL=C.UTF-8"});
+  ASSERT_TRUE(WaitForProbe(run));
+  for (int code = 0; code < 256; ++code) {
+    SCOPED_TRACE(code);
+    const VTermScreenCell cell = run.CellAt(1 + code / 32, 1 + code % 32);
+    const uint32_t expected = code == 0 ? U' ' : Cp437ToUnicode(static_cast<uint8_t>(code));
+    EXPECT_EQ(cell.chars[0] == 0 ? U' ' : cell.chars[0], expected);
+    EXPECT_EQ(cell.width, 1);
+  }
+  // The box drawing, shade, half block and arrows the menus draw, spelled out.
+  auto glyphOf = [&](int code) { return run.CellAt(1 + code / 32, 1 + code % 32).chars[0]; };
+  std::u32string boxes;
+  for (int code = 179; code <= 218; ++code) boxes.push_back(glyphOf(code));
+  EXPECT_EQ(boxes, U"│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌");
+  EXPECT_EQ(glyphOf(178), U'▓');
+  EXPECT_EQ(glyphOf(223), U'▀');
+  EXPECT_EQ(glyphOf(17), U'◄');
+  EXPECT_EQ(glyphOf(24), U'↑');
+  EXPECT_EQ(glyphOf(25), U'↓');
+  EXPECT_EQ(run.CellAt(25, 80).chars[0], U'Z');  // the last cell of the screen
+}
+
+// Without UTF-8 the terminal gets curses' line-drawing characters for boxes and shades (which
+// the terminal shows from its own line-drawing set) and ASCII for the rest; no byte of UTF-8.
+TEST_F(TerminalHostTest, ShowsLineDrawingAndAsciiWithoutUtf8) {
+  // What the terminal's line-drawing set shows for each letter; xterm has no block ("0"), so
+  // curses sends its stand-in, "#".
+  auto shownFor = [](char letter) -> char32_t {
+    constexpr std::string_view kLetters = "aqxlkmjtuvwn0";
+    constexpr std::u32string_view kShown = U"▒─│┌┐└┘├┤┴┬┼#";
+    return kShown[kLetters.find(letter)];
+  };
+  for (const char* locale : {"LC_ALL=C", "LANG=POSIX"}) {
     SCOPED_TRACE(locale);
     PtyTerminal run;
     run.Start({TERMINAL_PROBE}, "xterm-256color", {locale});
@@ -71,21 +104,19 @@ TEST_F(TerminalHostTest, ShowsEveryCodePage437Glyph) {
     for (int code = 0; code < 256; ++code) {
       SCOPED_TRACE(code);
       const VTermScreenCell cell = run.CellAt(1 + code / 32, 1 + code % 32);
-      const uint32_t expected = code == 0 ? U' ' : Cp437ToUnicode(static_cast<uint8_t>(code));
+      const char letter = LineDrawingLetter(static_cast<uint8_t>(code));
+      const char32_t expected = letter != '\0'
+                                    ? shownFor(letter)
+                                    : static_cast<char32_t>(AsciiLookalike(static_cast<uint8_t>(code)));
       EXPECT_EQ(cell.chars[0] == 0 ? U' ' : cell.chars[0], expected);
-      EXPECT_EQ(cell.width, 1);
     }
-    // The box drawing, shade, half block and arrows the menus draw, spelled out.
-    auto glyphOf = [&](int code) { return run.CellAt(1 + code / 32, 1 + code % 32).chars[0]; };
-    std::u32string boxes;
-    for (int code = 179; code <= 218; ++code) boxes.push_back(glyphOf(code));
-    EXPECT_EQ(boxes, U"│┤╡╢╖╕╣║╗╝╜╛┐└┴┬├─┼╞╟╚╔╩╦╠═╬╧╨╤╥╙╘╒╓╫╪┘┌");
-    EXPECT_EQ(glyphOf(178), U'▓');
-    EXPECT_EQ(glyphOf(223), U'▀');
-    EXPECT_EQ(glyphOf(17), U'◄');
-    EXPECT_EQ(glyphOf(24), U'↑');
-    EXPECT_EQ(glyphOf(25), U'↓');
-    EXPECT_EQ(run.CellAt(25, 80).chars[0], U'Z');               // the last cell of the screen
+  }
+  // Every box, line and shade glyph of the code page has a line-drawing letter; nothing else.
+  for (int code = 0; code < 256; ++code) {
+    const char32_t glyph = Cp437ToUnicode(static_cast<uint8_t>(code));
+    const bool boxOrShade = (glyph >= 0x2500 && glyph <= 0x257F) ||
+                            (glyph >= 0x2591 && glyph <= 0x2593) || glyph == 0x2588;
+    EXPECT_EQ(LineDrawingLetter(static_cast<uint8_t>(code)) != '\0', boxOrShade) << code;
   }
 }
 

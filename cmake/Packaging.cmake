@@ -1,0 +1,30 @@
+# make package: a Debian package of the program and its manual page, made by CPack from the
+# install rules. The binary is stripped, the manual page compressed, and the dependencies are
+# the libraries the binary links, as dpkg-shlibdeps (dpkg-dev) finds them.
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quillmark)
+set(CPACK_PACKAGE_VENDOR "Quillmark")
+set(CPACK_PACKAGE_CONTACT "Quillmark maintainers <quillmark@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "birthday and anniversary calendars from a PAF genealogy database")
+# The long description below the summary line; CPack indents it and marks the empty line.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "Quillmark reads a Personal Ancestral File (PAF) 2.x database and makes a
+calendar of family dates from it: the birthdays of everyone in the database
+or only of those presumed living, or the wedding anniversaries of every
+marriage or only of the marriages presumed current. The list goes to the
+screen, to a printer (through CUPS) or to a text file.
+
+It runs full screen in a terminal and never writes to an existing database
+file.")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups")
+# The package holds only what the program needs at run time, not the test tools.
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};runtime;/")
+include(CPack)
