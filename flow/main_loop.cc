@@ -174,6 +174,7 @@ class MainLoop {
 
     state_.individualCount = ReadRecordCount(machine_, state_.databasePath, "INDIV2.DAT");
     state_.marriageCount = ReadRecordCount(machine_, state_.databasePath, "MARR2.DAT");
+    ProtectDatabaseFiles(machine_, state_.databasePath);
     return Step::ChooseOutput;
   }
 
@@ -325,6 +326,7 @@ int RunQuillmark(Machine& machine, RunState& state) {
     machine.files.CloseAll();
     state.outputChannel = -1;
     machine.printer.AbandonJob();
+    state.failureMessage = error.what();
     if (error.kind() == RunError::Kind::Window) return 1;  // its message is on page 0
     ReportRunError(machine, error.what());
     WaitKey(machine);

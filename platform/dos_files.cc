@@ -36,6 +36,7 @@ constexpr ErrorMessage kErrorMessages[] = {
     {std::errc::text_file_busy, "Path/File access error"},
     {std::errc::device_or_resource_busy, "Path/File access error"},
     {std::errc::too_many_symbolic_link_levels, "Path/File access error"},
+    {std::errc::operation_not_supported, "Path/File access error"},  // a FIFO, a socket
     {std::errc::too_many_files_open, "Too many files"},
     {std::errc::too_many_files_open_in_system, "Too many files"},
     {std::errc::no_such_device, "Device unavailable"},
@@ -336,6 +337,18 @@ DosFiles::Handle DosFiles::CreateOutput(std::string_view path) {
   if (std::error_code error = hostFiles_.CreateForWriting(state.resolved, handle)) Fail(error);
   state.outputs.push_back(handle);
   return handle;
+}
+
+void DosFiles::ProtectFromOutput(std::string_view path) {
+  State& state = *state_;
+  try {
+    if (!state.FormHostPath(path, State::NameUse::File)) return;
+    state.ResolveDirectories();
+    state.ResolveLastName();
+  } catch (const RunError&) {
+    return;  // no such file: nothing to protect
+  }
+  hostFiles_.ProtectFromWriting(state.resolved);
 }
 
 void DosFiles::Write(Handle handle, std::string_view bytes) {

@@ -1,5 +1,6 @@
 // quillmark: builds the real PC (the terminal, the host's files, the printer, the clock) from
 // the host options, runs the program on it and gives the terminal back on every way out.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -82,7 +83,7 @@ int Run(const qm::HostOptions& options) {
   qm::MouseDriver mouse(host);
   host.Connect(keyboard, mouse);
 
-  qm::PosixFileSystem hostFiles;
+  qm::PosixFileSystem hostFiles(&host);
   qm::DosFiles files(hostFiles, host);
   MapDrives(options, files);
   std::unique_ptr<qm::PrinterSink> printerSink = qm::MakePrinterSink(options.printer, &host);
@@ -96,8 +97,9 @@ int Run(const qm::HostOptions& options) {
     return kUsageStatus;
   }
   int status = 0;
+  qm::RunState state;
   try {
-    status = qm::RunQuillmark(machine);
+    status = qm::RunQuillmark(machine, state);
   } catch (const qm::TerminalShutdown& shutdown) {
     printer.AbandonJob();
     status = shutdown.exitStatus;
@@ -109,6 +111,8 @@ int Run(const qm::HostOptions& options) {
   }
   files.CloseAll();
   host.Stop();
+  // The failure's message went with the screen: say it again where it stays.
+  if (!state.failureMessage.empty()) std::cerr << "quillmark: " << state.failureMessage << "\n";
   return status;
 }
 
@@ -133,6 +137,13 @@ int main(int argc, char** argv) {
     std::cerr << "quillmark: standard input is not a terminal\n";
     return kUsageStatus;
   }
+  if (!::isatty(STDOUT_FILENO)) {
+    std::cerr << "quillmark: standard output is not a terminal\n";
+    return kUsageStatus;
+  }
+  // Past a file size limit (ulimit -f) a write fails with EFBIG, "Disk full", as on a full
+  // disk, instead of SIGXFSZ ending the program.
+  ::signal(SIGXFSZ, SIG_IGN);
   try {
     return Run(*options);
   } catch (const std::exception& failure) {
