@@ -60,6 +60,7 @@ class CountingFileSystem final : public HostFileSystem {
     ++counts_.closes;
     return inner_.Close(handle);
   }
+  void ProtectFromWriting(const std::string& path) override { inner_.ProtectFromWriting(path); }
 
  private:
   HostFileSystem& inner_;

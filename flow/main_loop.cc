@@ -205,6 +205,7 @@ class MainLoop {
     ShowTitleScreen();
     state_.databasePath = AskDatabaseLocation();
     CountRecords();
+    ProtectDatabaseFiles(machine_, state_.databasePath);
     return Step::ChooseOutput;
   }
 
@@ -347,6 +348,7 @@ int RunQuillmark(Machine& machine, RunState& state) {
     machine.files.CloseAll();
     state.outputChannel = -1;
     machine.printer.AbandonJob();
+    state.failureMessage = error.what();
     if (error.kind() == RunError::Kind::Window) return 1;  // its message is on page 0
     ReportRunError(machine, error.what());
     WaitKey(machine);

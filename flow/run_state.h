@@ -46,6 +46,10 @@ struct RunState {
   std::vector<int32_t> entryRecords;
   int32_t entryCount = 0;
 
+  // The message of the failure that ended the run ("Path not found"), "" otherwise; the host
+  // repeats it once the terminal is given back.
+  std::string failureMessage;
+
   // The form of a date field that holds no date, four NUL bytes; prepared at start-up.
   std::string emptyDate;
 };

@@ -3,6 +3,7 @@
 #include "paf/record_files.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <span>
 
 #include "platform/run_error.h"
@@ -132,6 +133,12 @@ int32_t ReadRecordCount(Machine& machine, std::string_view databasePath,
   got = std::min(got, header.size());
   if (got <= 1) return 0;
   return ParseCount(std::span<const uint8_t>(header).subspan(1, std::min<size_t>(got - 1, 10)));
+}
+
+void ProtectDatabaseFiles(Machine& machine, std::string_view databasePath) {
+  for (std::string_view fileName : {kIndividualFile, kMarriageFile, kNameFile}) {
+    machine.files.ProtectFromOutput(FilePath(databasePath, fileName));
+  }
 }
 
 IndividualRecord ReadIndividual(Machine& machine, std::string_view databasePath, int32_t rin) {

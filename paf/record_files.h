@@ -84,6 +84,10 @@ struct MarriageRecord {
 int32_t ReadRecordCount(Machine& machine, std::string_view databasePath,
                         std::string_view fileName);
 
+// Keeps the database's three files from ever being replaced by a report file: the DOS file
+// services refuse any output file that is one of them, by whatever name or link.
+void ProtectDatabaseFiles(Machine& machine, std::string_view databasePath);
+
 // The records of RIN and MRIN (record number + 1, from databasePath + "INDIV2.DAT" or
 // "MARR2.DAT"). A number below 0 throws RunError("Bad record number").
 IndividualRecord ReadIndividual(Machine& machine, std::string_view databasePath, int32_t rin);

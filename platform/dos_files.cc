@@ -126,6 +126,13 @@ DosFiles::Handle DosFiles::CreateOutput(std::string_view path) {
   return handle;
 }
 
+void DosFiles::ProtectFromOutput(std::string_view path) {
+  if (paths_.Form(path, DosPaths::NameUse::File) != PathFault::none) return;
+  if (paths_.ResolveDirectories() != PathFault::none) return;
+  (void)paths_.ResolveLastName(false);  // no such file: the host has nothing to protect
+  hostFiles_.ProtectFromWriting(paths_.Resolved());
+}
+
 void DosFiles::Write(Handle handle, std::string_view bytes) {
   host_.OnWork();
   if (std::find(outputs_.begin(), outputs_.end(), handle) == outputs_.end()) {

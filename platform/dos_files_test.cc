@@ -53,6 +53,7 @@ class CountingFileSystem final : public HostFileSystem {
     ++closeCalls;
     return real.Close(handle);
   }
+  void ProtectFromWriting(const std::string& path) override { real.ProtectFromWriting(path); }
 
   void Reset() { isDirectoryCalls = listCalls = openCalls = readCalls = closeCalls = 0; }
 
@@ -227,6 +228,24 @@ TEST_F(DosFilesTest, OutputFailuresGiveDosMessages) {
     DosFiles::Handle handle = files_.CreateOutput("D:\\full");
     EXPECT_EQ(ErrorOf([&] { files_.Write(handle, "x"); }), "Disk full");
   }
+}
+
+// The database's files are named as the program names them; the report may name them in any
+// case. Nothing is opened for writing, so nothing changes.
+TEST_F(DosFilesTest, AProtectedFileIsNeverAnOutputFile) {
+  Put("PAF/DATA/name2.dat", "names");
+  files_.ProtectFromOutput("C:\\PAF\\DATA\\NAME2.DAT");
+  files_.ProtectFromOutput("C:\\PAF\\DATA\\MARR2.DAT");  // missing: nothing to protect
+  for (const char* name : {"C:\\PAF\\DATA\\NAME2.DAT", "c:/paf/data/Name2.Dat"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(ErrorOf([&] { files_.CreateOutput(name); }), "Permission denied");
+  }
+  EXPECT_EQ(Get("PAF/DATA/name2.dat"), "names");
+  // A file once read as records is kept so too.
+  EXPECT_EQ(Read("C:\\PAF\\DATA\\INDIV2.DAT"), "0123");
+  EXPECT_EQ(ErrorOf([&] { files_.CreateOutput("\\paf\\data\\indiv2.dat"); }), "Permission denied");
+  EXPECT_EQ(Get("PAF/DATA/INDIV2.DAT"), "0123456789");
+  files_.Close(files_.CreateOutput("C:\\PAF\\DATA\\MARR2.DAT"));
 }
 
 TEST_F(DosFilesTest, FindFirstMatchesAsDos) {

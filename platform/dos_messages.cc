@@ -26,6 +26,7 @@ constexpr ErrorMessage kErrorMessages[] = {
     {std::errc::text_file_busy, "Path/File access error"},
     {std::errc::device_or_resource_busy, "Path/File access error"},
     {std::errc::too_many_symbolic_link_levels, "Path/File access error"},
+    {std::errc::operation_not_supported, "Path/File access error"},  // a FIFO, a socket
     {std::errc::too_many_files_open, "Too many files"},
     {std::errc::too_many_files_open_in_system, "Too many files"},
     {std::errc::no_such_device, "Device unavailable"},

@@ -18,6 +18,7 @@ TEST(DosMessageTest, HostErrorsBecomeDosMessages) {
       {std::errc::no_space_on_device, "Disk full"},
       {std::errc::filename_too_long, "Bad file name"},
       {std::errc::is_a_directory, "Path/File access error"},
+      {std::errc::operation_not_supported, "Path/File access error"},  // a FIFO or a socket
       {std::errc::io_error, "Device I/O error"},
       {std::errc::broken_pipe, "Device I/O error"},
   };

@@ -27,15 +27,20 @@ class HostFileSystem {
   virtual std::error_code IsDirectory(const std::string& path, bool& isDirectory) = 0;
   virtual std::error_code ListDirectory(const std::string& path,
                                         std::vector<DirectoryEntry>& entries) = 0;
-  // Opens an existing file for reading; with createIfMissing, a missing file is created empty.
+  // Opens an existing file for reading; with createIfMissing, a missing file is created empty
+  // (only where nothing, not even a dangling link, has the name).
   virtual std::error_code OpenForReading(const std::string& path, bool createIfMissing,
                                          Handle& handle) = 0;
   virtual std::error_code ReadAt(Handle handle, int64_t offset, void* buffer, size_t length,
                                  size_t& bytesRead) = 0;
-  // Creates the file, or truncates an existing one, for writing.
+  // Creates the file, or truncates an existing one, for writing; permission_denied for a file
+  // that is protected from writing.
   virtual std::error_code CreateForWriting(const std::string& path, Handle& handle) = 0;
   virtual std::error_code Write(Handle handle, const void* data, size_t length) = 0;
   virtual std::error_code Close(Handle handle) = 0;
+  // From now on the file at path (when one is there) is never opened for writing, through this
+  // name or any other (a database file). A file system that holds no database does nothing.
+  virtual void ProtectFromWriting(const std::string& path) { (void)path; }
 };
 
 }  // namespace qm

@@ -8,13 +8,58 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace qm {
 
 namespace {
 
 std::error_code LastError() { return {errno, std::generic_category()}; }
+std::error_code Error(std::errc error) { return std::make_error_code(error); }
+
+// A FIFO or a socket stands where a file belongs: neither can be read at an offset, and either
+// could keep an open or a read waiting for another program.
+std::error_code NotAFile() { return Error(std::errc::operation_not_supported); }
+
+bool IsPipeOrSocket(mode_t mode) { return S_ISFIFO(mode) || S_ISSOCK(mode); }
+
+// Every open: O_NONBLOCK, so that a FIFO does not wait for its other end nor a device for its
+// line; O_NOCTTY, so that a terminal device never becomes the program's terminal.
+constexpr int kOpenFlags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+
+// The error of a failed open. A socket cannot be opened at all (ENXIO), nor a FIFO for writing
+// while nothing reads it: both are refused as what stands where a file belongs.
+std::error_code OpenError(const std::string& path) {
+  const std::error_code error = LastError();
+  struct stat status {};
+  if (error == std::errc::no_such_device_or_address && ::stat(path.c_str(), &status) == 0 &&
+      IsPipeOrSocket(status.st_mode)) {
+    return NotAFile();
+  }
+  return error;
+}
+
+// A regular file waits for nothing, so it is read and written as usual; a device keeps
+// O_NONBLOCK and fails at once ("Device I/O error") when it has nothing to give or take.
+std::error_code ClearNonBlocking(int descriptor) {
+  const int flags = ::fcntl(descriptor, F_GETFL);
+  if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return LastError();
+  return {};
+}
 
 }  // namespace
+
+void PosixFileSystem::Interrupted() {
+  if (host_ != nullptr) host_->OnWork();
+}
+
+void PosixFileSystem::Protect(Identity identity) {
+  if (!IsProtected(identity)) protected_.push_back(identity);
+}
+
+bool PosixFileSystem::IsProtected(Identity identity) const {
+  return std::find(protected_.begin(), protected_.end(), identity) != protected_.end();
+}
 
 std::error_code PosixFileSystem::IsDirectory(const std::string& path, bool& isDirectory) {
   struct stat status {};
@@ -49,12 +94,34 @@ std::error_code PosixFileSystem::ListDirectory(const std::string& path,
 
 std::error_code PosixFileSystem::OpenForReading(const std::string& path, bool createIfMissing,
                                                 Handle& handle) {
-  int flags = O_RDONLY | O_CLOEXEC | (createIfMissing ? O_CREAT : 0);
   int descriptor;
-  do {
-    descriptor = ::open(path.c_str(), flags, 0666);
-  } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) return LastError();
+  while ((descriptor = ::open(path.c_str(), O_RDONLY | kOpenFlags)) < 0 && errno == EINTR) {
+    Interrupted();
+  }
+  if (descriptor < 0 && errno == ENOENT && createIfMissing) {
+    // Created only where nothing has the name: a dangling link fails (EEXIST) rather than
+    // create its target, wherever that is.
+    while ((descriptor = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW |
+                                                  kOpenFlags, 0666)) < 0 &&
+           errno == EINTR) {
+      Interrupted();
+    }
+  }
+  if (descriptor < 0) return OpenError(path);
+  struct stat status {};
+  std::error_code error;
+  if (::fstat(descriptor, &status) != 0) {
+    error = LastError();
+  } else if (IsPipeOrSocket(status.st_mode)) {
+    error = NotAFile();
+  } else if (S_ISREG(status.st_mode)) {
+    error = ClearNonBlocking(descriptor);
+    Protect({status.st_dev, status.st_ino});
+  }
+  if (error) {
+    ::close(descriptor);
+    return error;
+  }
   handle = descriptor;
   return {};
 }
@@ -67,8 +134,9 @@ std::error_code PosixFileSystem::ReadAt(Handle handle, int64_t offset, void* buf
     ssize_t got = ::pread(handle, bytes + bytesRead, length - bytesRead,
                           static_cast<off_t>(offset + static_cast<int64_t>(bytesRead)));
     if (got < 0) {
-      if (errno == EINTR) continue;
-      return LastError();
+      if (errno != EINTR) return LastError();
+      Interrupted();
+      continue;
     }
     if (got == 0) break;  // end of file
     bytesRead += static_cast<size_t>(got);
@@ -77,11 +145,35 @@ std::error_code PosixFileSystem::ReadAt(Handle handle, int64_t offset, void* buf
 }
 
 std::error_code PosixFileSystem::CreateForWriting(const std::string& path, Handle& handle) {
+  // Not truncated by the open: a protected file must be known as such before anything changes.
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0 && IsProtected({status.st_dev, status.st_ino})) {
+    return Error(std::errc::permission_denied);
+  }
   int descriptor;
-  do {
-    descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  } while (descriptor < 0 && errno == EINTR);
-  if (descriptor < 0) return LastError();
+  while ((descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | kOpenFlags, 0666)) < 0 &&
+         errno == EINTR) {
+    Interrupted();
+  }
+  if (descriptor < 0) return OpenError(path);
+  std::error_code error;
+  if (::fstat(descriptor, &status) != 0) {
+    error = LastError();
+  } else if (IsPipeOrSocket(status.st_mode)) {
+    error = NotAFile();
+  } else if (IsProtected({status.st_dev, status.st_ino})) {
+    error = Error(std::errc::permission_denied);  // a link put in place since the stat
+  } else if (S_ISREG(status.st_mode)) {
+    if (::ftruncate(descriptor, 0) != 0) {
+      error = LastError();
+    } else {
+      error = ClearNonBlocking(descriptor);
+    }
+  }
+  if (error) {
+    ::close(descriptor);
+    return error;
+  }
   handle = descriptor;
   return {};
 }
@@ -91,8 +183,9 @@ std::error_code PosixFileSystem::Write(Handle handle, const void* data, size_t l
   while (length > 0) {
     ssize_t put = ::write(handle, bytes, length);
     if (put < 0) {
-      if (errno == EINTR) continue;
-      return LastError();
+      if (errno != EINTR) return LastError();  // EFBIG past a file size limit: "Disk full"
+      Interrupted();
+      continue;
     }
     if (put == 0) return std::make_error_code(std::errc::no_space_on_device);
     bytes += put;
@@ -105,6 +198,11 @@ std::error_code PosixFileSystem::Close(Handle handle) {
   // A failed close still releases the descriptor on Linux; retrying could close another file.
   if (::close(handle) != 0 && errno != EINTR) return LastError();
   return {};
+}
+
+void PosixFileSystem::ProtectFromWriting(const std::string& path) {
+  struct stat status {};
+  if (::stat(path.c_str(), &status) == 0) Protect({status.st_dev, status.st_ino});
 }
 
 }  // namespace qm

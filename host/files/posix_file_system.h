@@ -1,13 +1,30 @@
 // The host file system through plain POSIX calls (open, pread, write, close, stat, readdir).
 // It takes host paths as they come; DosFiles forms them and finds names without regard to case.
+//
+// Nothing it opens can keep the program waiting: files are opened with O_NONBLOCK, a FIFO or a
+// socket where a file belongs is refused (operation_not_supported, "Path/File access error"),
+// and O_NONBLOCK stays on for devices, so a device that has nothing to give fails at once. A
+// missing record file is created only where nothing exists, never through a symbolic link. Any
+// file once opened as a record file, or named to ProtectFromWriting, is never opened for writing
+// (permission_denied), whatever name or link leads to it.
 #pragma once
 
+#include <sys/types.h>
+
+#include <utility>
+#include <vector>
+
+#include "platform/host.h"
 #include "platform/host_file_system.h"
 
 namespace qm {
 
 class PosixFileSystem final : public HostFileSystem {
  public:
+  // A call that a signal interrupts tells host->OnWork() (when host is given), which may end the
+  // run by throwing, before it is made again.
+  explicit PosixFileSystem(Host* host = nullptr) : host_(host) {}
+
   std::error_code IsDirectory(const std::string& path, bool& isDirectory) override;
   std::error_code ListDirectory(const std::string& path,
                                 std::vector<DirectoryEntry>& entries) override;
@@ -18,6 +35,19 @@ class PosixFileSystem final : public HostFileSystem {
   std::error_code CreateForWriting(const std::string& path, Handle& handle) override;
   std::error_code Write(Handle handle, const void* data, size_t length) override;
   std::error_code Close(Handle handle) override;
+  void ProtectFromWriting(const std::string& path) override;
+
+ private:
+  // A file as the kernel knows it, whatever its names: device and inode.
+  using Identity = std::pair<dev_t, ino_t>;
+
+  // Lets the host see a signal that interrupted a call.
+  void Interrupted();
+  void Protect(Identity identity);
+  bool IsProtected(Identity identity) const;
+
+  Host* host_ = nullptr;
+  std::vector<Identity> protected_;
 };
 
 }  // namespace qm

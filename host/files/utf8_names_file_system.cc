@@ -121,4 +121,8 @@ std::error_code Utf8NamesFileSystem::Write(Handle handle, const void* data, size
 
 std::error_code Utf8NamesFileSystem::Close(Handle handle) { return hostFiles_.Close(handle); }
 
+void Utf8NamesFileSystem::ProtectFromWriting(const std::string& path) {
+  hostFiles_.ProtectFromWriting(HostPath(path));
+}
+
 }  // namespace qm

@@ -38,6 +38,7 @@ class Utf8NamesFileSystem final : public HostFileSystem {
   std::error_code CreateForWriting(const std::string& path, Handle& handle) override;
   std::error_code Write(Handle handle, const void* data, size_t length) override;
   std::error_code Close(Handle handle) override;
+  void ProtectFromWriting(const std::string& path) override;
 
  private:
   // The path as the host names it, in hostPath_ (reused, so a record read allocates nothing).

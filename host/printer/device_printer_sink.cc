@@ -1,12 +1,16 @@
 // The file or device printer sink: plain POSIX open, write and close, with errno turned into the
-// run-time messages of the DOS file services.
+// run-time messages of the DOS file services. Nothing here blocks: a device that takes nothing
+// is waited for in steps of kWaitStep, each a chance for the host to end the run.
 #include "host/printer/device_printer_sink.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <string>
 #include <system_error>
 
@@ -19,6 +23,9 @@
 namespace qm {
 
 namespace {
+
+// The longest a wait for the device goes without a look at the host's signals.
+constexpr std::chrono::milliseconds kWaitStep{100};
 
 // The one table of host errors is the DOS file services'; a printer adds two readings of its
 // own. A missing directory on the way to a file that is created is a missing path, and a
@@ -38,31 +45,63 @@ void DevicePrinterSink::Fail(int error) {
   throw RunError(MessageFor(error, characterDevice));
 }
 
-void DevicePrinterSink::Interrupted() {
+void DevicePrinterSink::WaitStep(Clock::time_point deadline, int descriptor) {
+  const auto now = Clock::now();
+  if (now >= deadline) Fail(ETIMEDOUT);
+  const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+  const int wait = static_cast<int>(std::min(left, kWaitStep).count());
+  pollfd watch{descriptor, POLLOUT, 0};
+  // Returns early for room on the device, a signal (EINTR) or an error, which the next write
+  // reports.
+  ::poll(&watch, descriptor >= 0 ? 1 : 0, wait);
   if (host_ != nullptr) host_->OnWork();
 }
 
 // A PDF file is opened without truncating it, so that a report abandoned before its end leaves
 // the file as it was; WritePdf cuts it when the new document is written.
-void DevicePrinterSink::Open() {
+void DevicePrinterSink::Open(Clock::time_point deadline) {
   const int append = document_ == DeviceDocument::Bytes ? O_APPEND : 0;
   for (;;) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | append | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd_ >= 0 || errno != EINTR) break;
-    Interrupted();
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | append | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+                 0666);
+    if (fd_ >= 0) break;
+    struct stat status {};
+    if (errno == EINTR) {
+      if (host_ != nullptr) host_->OnWork();
+    } else if (errno == ENXIO && ::stat(path_.c_str(), &status) == 0 && S_ISFIFO(status.st_mode)) {
+      WaitStep(deadline, -1);  // nothing reads the FIFO yet
+    } else {
+      Fail(errno);
+    }
   }
-  if (fd_ < 0) Fail(errno);
   struct stat status {};
   characterDevice_ = ::fstat(fd_, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
 void DevicePrinterSink::Write(std::string_view bytes) {
   SigpipeGuard guard;
-  if (fd_ < 0) Open();
+  if (fd_ < 0) Open(Clock::now() + noProgressTimeout_);
   if (document_ == DeviceDocument::Pdf) {
     report_.append(bytes);
   } else {
     WriteAll(bytes);
+  }
+}
+
+void DevicePrinterSink::WriteAll(std::string_view bytes) {
+  auto deadline = Clock::now() + noProgressTimeout_;
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<size_t>(written));
+      deadline = Clock::now() + noProgressTimeout_;
+    } else if (written < 0 && errno == EINTR) {
+      if (host_ != nullptr) host_->OnWork();
+    } else if (written == 0 || errno == EAGAIN) {
+      WaitStep(deadline, fd_);  // the device takes nothing now
+    } else {
+      Fail(errno);
+    }
   }
 }
 
@@ -79,18 +118,6 @@ void DevicePrinterSink::WritePdf() {
   WriteAll(pdf);
   finishedReports_ += report_;
   report_.clear();
-}
-
-void DevicePrinterSink::WriteAll(std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t written = ::write(fd_, bytes.data(), bytes.size());
-    if (written < 0) {
-      if (errno != EINTR) Fail(errno);
-      Interrupted();
-      continue;
-    }
-    bytes.remove_prefix(static_cast<size_t>(written));
-  }
 }
 
 void DevicePrinterSink::EndJob() {

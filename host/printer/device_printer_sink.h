@@ -8,6 +8,7 @@
 // first report is replaced by it.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 #include "platform/printer_port.h"
@@ -18,36 +19,48 @@ enum class DeviceDocument { Bytes, Pdf };
 
 class DevicePrinterSink final : public PrinterSink {
  public:
-  // A device that takes no data keeps an open or a write waiting; each signal that interrupts
-  // the wait is passed to host->OnWork() (when host is given), which may end the run by
-  // throwing, before the wait goes on.
+  // How long the device may take nothing (a FIFO that nobody reads, a full pipe, a printer that
+  // stops taking data) before the run ends with "Device timeout".
+  static constexpr std::chrono::milliseconds kNoProgressTimeout = std::chrono::seconds(30);
+
+  // The open and the writes never block: while the device takes nothing the sink waits in
+  // short steps, passing each to host->OnWork() (when host is given), which may end the run by
+  // throwing, so that an ending signal ends it at once.
   explicit DevicePrinterSink(std::string path, Host* host = nullptr,
-                             DeviceDocument document = DeviceDocument::Bytes)
-      : path_(std::move(path)), host_(host), document_(document) {}
+                             DeviceDocument document = DeviceDocument::Bytes,
+                             std::chrono::milliseconds noProgressTimeout = kNoProgressTimeout)
+      : path_(std::move(path)),
+        host_(host),
+        document_(document),
+        noProgressTimeout_(noProgressTimeout) {}
   ~DevicePrinterSink() override { AbandonJob(); }
   DevicePrinterSink(const DevicePrinterSink&) = delete;
   DevicePrinterSink& operator=(const DevicePrinterSink&) = delete;
 
   // Throws RunError with the message of the failing open or write: "Disk full", "Permission
-  // denied", "Path not found", "Device I/O error", ..., and "Out of paper" for a character
-  // device that reports ENOSPC, as the Linux printer drivers do when the paper runs out; and
-  // "Device fault" for a PDF that cannot be made.
+  // denied", "Path not found", "Device I/O error", ..., "Out of paper" for a character device
+  // that reports ENOSPC, as the Linux printer drivers do when the paper runs out, "Device
+  // timeout" when the device has taken nothing for noProgressTimeout, and "Device fault" for a
+  // PDF that cannot be made.
   void Write(std::string_view bytes) override;
   void EndJob() override;
   void AbandonJob() noexcept override;
 
  private:
-  [[noreturn]] void Fail(int error);
+  using Clock = std::chrono::steady_clock;
 
-  // Lets the host see a signal that interrupted a wait.
-  void Interrupted();
-  void Open();
+  [[noreturn]] void Fail(int error);
+  void Open(Clock::time_point deadline);
+  // Waits one step (or until the descriptor takes data, when it is given) and lets the host
+  // see any signal; "Device timeout" once the deadline has passed.
+  void WaitStep(Clock::time_point deadline, int descriptor);
   void WriteAll(std::string_view bytes);
   void WritePdf();
 
   std::string path_;
   Host* host_ = nullptr;
   DeviceDocument document_;
+  std::chrono::milliseconds noProgressTimeout_;
   int fd_ = -1;
   bool characterDevice_ = false;
   // A PDF file: the reports finished so far, and the one being written.

@@ -19,9 +19,9 @@ bool NamesPdfFile(const std::string& setting);
 
 // The sink a --printer setting names: empty for the CUPS default destination, a value with a
 // "/" or naming a PDF file for a file or device (appended to, as paper would collect reports),
-// anything else for the CUPS queue of that name. A file or device sink tells host (when given)
-// of every signal that interrupts a wait for the device, so that an ending signal can end the
-// run even while the printer takes no data.
+// anything else for the CUPS queue of that name. A file or device sink that waits for its device
+// lets host (when given) look at signals at every step, so that an ending signal ends the run
+// even while the printer takes no data; one that takes nothing for 30 s is "Device timeout".
 std::unique_ptr<PrinterSink> MakePrinterSink(const std::string& setting,
                                              PrinterDocument document = PrinterDocument::Pdf,
                                              Host* host = nullptr);

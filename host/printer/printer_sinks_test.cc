@@ -8,6 +8,11 @@
 #include <stdlib.h>
 #include <sys/resource.h>
 #include <signal.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <fstream>
@@ -16,6 +21,7 @@
 
 #include "host/printer/pdf_reading.h"
 #include "host/printer/pdf_report.h"
+#include "host/printer/device_printer_sink.h"
 #include "host/printer/private_cupsd.h"
 #include "platform/code_page_437.h"
 #include "platform/run_error.h"
@@ -363,6 +369,54 @@ TEST_F(DeviceSinkTest, AFileThatCannotGrowIsADiskFull) {
   ::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(outcomes[0], "Disk full");
   EXPECT_EQ(outcomes[1], "Disk full") << "the PDF file";
+}
+
+// A host that counts the sink's looks at it while it waits, and ends the run (as an ending
+// signal would) at the look it is told to.
+class WaitingHost final : public Host {
+ public:
+  struct Ended {};
+  void OnKeyPoll() override {}
+  void OnWork() override {
+    if (++looks == endAtLook) throw Ended{};
+  }
+  int looks = 0;
+  int endAtLook = -1;
+};
+
+// A printer on a FIFO: nothing reads it, or a reader that never reads, so that the pipe fills.
+// Either way the device takes nothing, the sink keeps looking at the host while it waits, and
+// after the timeout the run ends with "Device timeout".
+TEST_F(DeviceSinkTest, APrinterThatTakesNothingTimesOut) {
+  constexpr auto kTimeout = std::chrono::milliseconds(300);
+  for (const bool reader : {false, true}) {
+    SCOPED_TRACE(reader ? "a reader that never reads" : "no reader");
+    const fs::path pipe = directory_ / "lp0";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    const int readEnd = reader ? ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
+    WaitingHost host;
+    DevicePrinterSink sink(pipe.string(), &host, DeviceDocument::Bytes, kTimeout);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(Outcome(sink, SampleReport(200)), "Device timeout");
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_GE(waited, kTimeout);
+    EXPECT_LT(waited, kTimeout + std::chrono::seconds(2));
+    EXPECT_GE(host.looks, 2) << "the host was not asked while the sink waited";
+    if (readEnd >= 0) ::close(readEnd);
+    fs::remove(pipe);
+  }
+}
+
+// What a signal does through the host: the first look after it ends the wait at once.
+TEST_F(DeviceSinkTest, TheHostEndsAWaitAtOnce) {
+  const fs::path pipe = directory_ / "lp0";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  WaitingHost host;
+  host.endAtLook = 2;
+  DevicePrinterSink sink(pipe.string(), &host);  // the real timeout, 30 s
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(sink.Write("x"), WaitingHost::Ended);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
 }
 
 }  // namespace

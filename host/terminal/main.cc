@@ -1,5 +1,6 @@
 // quillmark: builds the real PC (the terminal, the host's files, the printer, the clock) from
 // the host options, runs the program on it and gives the terminal back on every way out.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -49,7 +50,7 @@ int Run(const qm::HostOptions& options) {
   qm::MouseDriver mouse(host);
   host.Connect(keyboard, mouse);
 
-  qm::PosixFileSystem posixFiles;
+  qm::PosixFileSystem posixFiles(&host);
   qm::Utf8NamesFileSystem hostFiles(posixFiles);
   qm::DosFiles files(hostFiles, host);
   std::error_code noStart;
@@ -67,8 +68,9 @@ int Run(const qm::HostOptions& options) {
     return kUsageStatus;
   }
   int status = 0;
+  qm::RunState state;
   try {
-    status = qm::RunQuillmark(machine);
+    status = qm::RunQuillmark(machine, state);
   } catch (const qm::TerminalShutdown& shutdown) {
     printer.AbandonJob();
     status = shutdown.exitStatus;
@@ -80,6 +82,8 @@ int Run(const qm::HostOptions& options) {
   }
   files.CloseAll();
   host.Stop();
+  // The failure's message went with the screen: say it again where it stays.
+  if (!state.failureMessage.empty()) std::cerr << "quillmark: " << state.failureMessage << "\n";
   return status;
 }
 
@@ -104,6 +108,13 @@ int main(int argc, char** argv) {
     std::cerr << "quillmark: standard input is not a terminal\n";
     return kUsageStatus;
   }
+  if (!::isatty(STDOUT_FILENO)) {
+    std::cerr << "quillmark: standard output is not a terminal\n";
+    return kUsageStatus;
+  }
+  // Past a file size limit (ulimit -f) a write fails with EFBIG, "Disk full", as on a full
+  // disk, instead of SIGXFSZ ending the program.
+  ::signal(SIGXFSZ, SIG_IGN);
   try {
     return Run(*options);
   } catch (const std::exception& failure) {

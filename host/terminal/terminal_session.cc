@@ -18,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <iterator>
 #include <string>
 
 namespace qm {
@@ -62,14 +63,31 @@ void OnEndSignal(int signal) {
 
 void OnResize(int) { gResized = 1; }
 
-void OnCrash(int signal) {
+// A crash, or any other signal whose default action ends the program: the terminal is given
+// back first, then the signal ends the program as it would have (the same status, a core dump
+// where it makes one).
+void OnFatalSignal(int signal) {
   EmergencyRestore();
   ::signal(signal, SIG_DFL);
-  ::raise(signal);
+  ::raise(signal);  // blocked until the handler returns, then delivered
 }
 
 constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
+// The other signals that end a program unless handled. SIGXFSZ is among them unless ignored (the
+// program ignores it, so that a file size limit is a full disk); a signal that the program was
+// started with ignored stays ignored. SIGPIPE is blocked around the printer's writes.
+constexpr int kOtherFatalSignals[] = {SIGQUIT, SIGTRAP,   SIGUSR1, SIGUSR2, SIGPIPE,
+                                      SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
+                                      SIGPROF, SIGIO,     SIGPWR,  SIGSYS};
+
+// What the other fatal signals had before the session took them, to give back at its end.
+struct SavedAction {
+  int signal;
+  struct sigaction action;
+};
+SavedAction gSavedActions[std::size(kOtherFatalSignals) + 64];
+size_t gSavedCount = 0;
 
 void Install(int signal, void (*handler)(int)) {
   struct sigaction action {};
@@ -77,6 +95,27 @@ void Install(int signal, void (*handler)(int)) {
   sigemptyset(&action.sa_mask);
   action.sa_flags = 0;  // no SA_RESTART: a wait for input returns at once
   ::sigaction(signal, &action, nullptr);
+}
+
+// Each signal that ends the program by default and is not ignored: the real-time signals too.
+void TakeOtherFatalSignals() {
+  gSavedCount = 0;
+  auto take = [](int signal) {
+    struct sigaction previous {};
+    if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return;
+    if (gSavedCount == std::size(gSavedActions)) return;
+    gSavedActions[gSavedCount++] = {signal, previous};
+    Install(signal, OnFatalSignal);
+  };
+  for (int signal : kOtherFatalSignals) take(signal);
+  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) take(signal);
+}
+
+void GiveBackOtherFatalSignals() {
+  for (size_t index = 0; index < gSavedCount; ++index) {
+    ::sigaction(gSavedActions[index].signal, &gSavedActions[index].action, nullptr);
+  }
+  gSavedCount = 0;
 }
 
 void CloseOpenSession() {
@@ -144,9 +183,27 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(bool wantMouse, std::stri
     error = "standard input is not a terminal";
     return nullptr;
   }
+  if (!::isatty(STDOUT_FILENO)) {
+    error = "standard output is not a terminal";
+    return nullptr;
+  }
   const char* term = std::getenv("TERM");
   if (term == nullptr || *term == '\0') {
     error = "the terminal type is not set (TERM)";
+    return nullptr;
+  }
+
+  // The screen is drawn by moving the cursor; a terminal that cannot (a dumb terminal, a
+  // printing one) would show nothing of it.
+  int setupError = 0;
+  if (setupterm(term, STDOUT_FILENO, &setupError) != OK) {
+    error = std::string("unknown terminal type \"") + term + "\"";
+    return nullptr;
+  }
+  const bool cursorAddressing = TerminfoString("cup") != nullptr;
+  del_curterm(cur_term);
+  if (!cursorAddressing) {
+    error = std::string("terminal type \"") + term + "\" cannot move the cursor";
     return nullptr;
   }
 
@@ -159,13 +216,15 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(bool wantMouse, std::stri
   gResized = 0;
   // Installed before curses starts, so curses keeps its own handlers out of the way.
   for (int signal : kEndSignals) Install(signal, OnEndSignal);
-  for (int signal : kCrashSignals) Install(signal, OnCrash);
+  for (int signal : kCrashSignals) Install(signal, OnFatalSignal);
+  TakeOtherFatalSignals();
   Install(SIGWINCH, OnResize);
 
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
     for (int signal : kEndSignals) ::signal(signal, SIG_DFL);
     for (int signal : kCrashSignals) ::signal(signal, SIG_DFL);
+    GiveBackOtherFatalSignals();
     ::signal(SIGWINCH, SIG_DFL);
     error = "unknown terminal type \"" + session->terminalName_ + "\"";
     return nullptr;
@@ -224,6 +283,7 @@ void TerminalSession::Close() noexcept {
   if (gHaveOriginalModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &gOriginalModes);
   for (int signal : kEndSignals) ::signal(signal, SIG_DFL);
   for (int signal : kCrashSignals) ::signal(signal, SIG_DFL);
+  GiveBackOtherFatalSignals();
   ::signal(SIGWINCH, SIG_DFL);
 }
 

@@ -1,8 +1,10 @@
 // Taking the terminal and always giving it back. The session sets the terminal up for the
 // program (curses screen, key modes, mouse reports, the locale for glyphs) and undoes all of it
 // on every way out: Close() on a normal end, an atexit and std::terminate safety net, and an
-// async-signal-safe restore for crashes and for a second Ctrl+C while the program is not
-// polling. SIGINT, SIGTERM and SIGHUP only set a flag; the host's polls see it and end the run.
+// async-signal-safe restore for crashes, for every other signal that ends a program by default
+// (SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, ..., which then end it with their own status) and for a
+// second Ctrl+C while the program is not polling. SIGINT, SIGTERM and SIGHUP only set a flag;
+// the host's polls and waits see it and end the run.
 #pragma once
 
 #include <memory>
@@ -13,7 +15,8 @@ namespace qm {
 class TerminalSession {
  public:
   // Takes the terminal on standard input and output. Returns nullptr with a one-line message
-  // when standard input is not a terminal or the terminal type is unknown.
+  // when standard input or output is not a terminal, or the terminal type is unknown or cannot
+  // move the cursor (TERM=dumb).
   static std::unique_ptr<TerminalSession> Open(bool wantMouse, std::string& error);
   ~TerminalSession();
   TerminalSession(const TerminalSession&) = delete;

@@ -5,12 +5,12 @@
 //
 // --unprivileged   run as the user "nobody" when started as root, so that file permissions
 //                  hold for the program as they would for any user; otherwise as the caller.
-// --file-size-limit   no file the program writes grows past BYTES: a write beyond fails as on
-//                  a disk that is full (EFBIG, with SIGXFSZ ignored so that it does not kill).
+// --file-size-limit   no file the program writes grows past BYTES, as under `ulimit -f`: a
+//                  write beyond raises SIGXFSZ, which kills a program that does not ignore it.
+// Core dumps are off, so that the signals the tests send leave no core file behind.
 // Exit status 126 when a limit cannot be set, 127 when the program cannot be started.
 #include <grp.h>
 #include <pwd.h>
-#include <signal.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -51,7 +51,6 @@ void LimitFileSize(const char* bytes) {
     errno = EINVAL;
     Fail("--file-size-limit");
   }
-  ::signal(SIGXFSZ, SIG_IGN);
   const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
   if (::setrlimit(RLIMIT_FSIZE, &size) != 0) Fail("setrlimit");
 }
@@ -59,6 +58,8 @@ void LimitFileSize(const char* bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  const rlimit noCore{0, 0};
+  if (::setrlimit(RLIMIT_CORE, &noCore) != 0) Fail("setrlimit");
   int at = 1;
   for (; at < argc && std::strcmp(argv[at], "--") != 0; ++at) {
     if (std::strcmp(argv[at], "--unprivileged") == 0) {

@@ -9,6 +9,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <optional>
 
@@ -82,7 +83,11 @@ void FaultRun::Start(const Launch& launch) {
     fs::permissions(copy, kOpen, fs::perm_options::replace);
     program = copy.string();
   }
-  std::vector<std::string> argv = {FAULT_LAUNCHER};
+  std::vector<std::string> argv;
+  if (!launch.standardOutput.empty()) {
+    argv = {"/bin/sh", "-c", "exec \"$@\" >\"$0\"", launch.standardOutput};
+  }
+  argv.push_back(FAULT_LAUNCHER);
   if (launch.unprivileged) argv.push_back("--unprivileged");
   if (launch.fileSizeLimit > 0) {
     argv.push_back("--file-size-limit");
@@ -94,7 +99,7 @@ void FaultRun::Start(const Launch& launch) {
                            "B=" + output_.string(), "--printer", printer});
   std::vector<std::string> environment = {"LC_ALL=C.UTF-8"};
   environment.insert(environment.end(), launch.environment.begin(), launch.environment.end());
-  terminal.Start(argv, "xterm-256color", environment);
+  terminal.Start(argv, launch.term, environment);
 }
 
 bool FaultRun::At(int row, std::string_view text, std::string_view keys) {
@@ -128,6 +133,17 @@ void FaultRun::ExpectFailure(std::string_view message) {
   EXPECT_FALSE(terminal.WaitForExit(std::chrono::milliseconds(0)).has_value());
   terminal.Send("x");
   ExpectExit(1);
+  // The terminal is back and the screen gone: the message is said again on standard error.
+  const std::string line = "quillmark: " + std::string(message);
+  EXPECT_TRUE(terminal.WaitFor(
+      [&] {
+        const auto rows = Screen();
+        return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
+          return row.starts_with(line) && row.find_first_not_of(' ', line.size()) == row.npos;
+        });
+      },
+      kScreenWait))
+      << "no \"" << line << "\" once the terminal was given back";
 }
 
 void FaultRun::ExpectExit(int status) {
@@ -174,10 +190,31 @@ std::vector<std::string> FaultRun::Screen() const {
   return rows;
 }
 
+std::set<std::string> FaultRun::Tree() const {
+  std::set<std::string> paths;
+  std::error_code error;
+  for (auto entry = fs::recursive_directory_iterator(
+           root_, fs::directory_options::skip_permission_denied, error);
+       !error && entry != fs::recursive_directory_iterator(); entry.increment(error)) {
+    paths.insert(fs::relative(entry->path(), root_).string());
+  }
+  return paths;
+}
+
 std::map<std::string, std::string> FaultRun::ReadDatabase() const {
   std::map<std::string, std::string> files;
   for (const auto& entry : fs::directory_iterator(database_)) {
-    files[entry.path().filename().string()] = ReadTestFile(entry.path());
+    // A FIFO, a socket or a link stands for itself: reading a FIFO would wait for a writer.
+    const fs::path& path = entry.path();
+    const fs::file_status status = fs::symlink_status(path);
+    std::string& bytes = files[path.filename().string()];
+    if (fs::is_symlink(status)) {
+      bytes = "(a link to " + fs::read_symlink(path).string() + ")";
+    } else if (fs::is_regular_file(status)) {
+      bytes = ReadTestFile(path);
+    } else {
+      bytes = "(file type " + std::to_string(static_cast<int>(status.type())) + ")";
+    }
   }
   return files;
 }

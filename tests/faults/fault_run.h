@@ -10,6 +10,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -27,11 +28,14 @@ inline constexpr std::chrono::milliseconds kScreenWait = std::chrono::seconds(30
 struct Launch {
   // As the user "nobody" when the tests run as root, so that file permissions hold.
   bool unprivileged = false;
-  // No file the program writes grows past this many bytes; 0 for no limit.
+  // No file the program writes grows past this many bytes, as under `ulimit -f`; 0 for no limit.
   long long fileSizeLimit = 0;
   // The --printer setting; "" for a file PRINTER.TXT in the temporary tree.
   std::string printer;
   std::vector<std::string> environment;  // more "NAME=value" pairs
+  std::string term = "xterm-256color";
+  // A file that standard output goes to instead of the terminal; "" for the terminal.
+  std::string standardOutput;
 };
 
 class FaultRun {
@@ -63,8 +67,8 @@ class FaultRun {
   bool At(int row, std::string_view text, std::string_view keys);
   // The failure's line, with "Hit any key to return to system" on the row below it.
   bool ShowsFailure(std::string_view message) const;
-  // Waits for the failure's lines, answers with a key, expects exit status 1 and the terminal
-  // given back.
+  // Waits for the failure's lines, answers with a key, expects exit status 1, the terminal
+  // given back and the message said again on it, as "quillmark: MESSAGE".
   void ExpectFailure(std::string_view message);
   void ExpectExit(int status);
   // Mouse reporting off, the cursor shown, out of the alternate screen, echo and line input on.
@@ -72,6 +76,9 @@ class FaultRun {
   // Every file of the database directory holds what WriteDatabase wrote; no file came or went.
   // The end of the run checks it too, unless it was checked already.
   void ExpectDatabaseUnchanged();
+
+  // Every file and directory of the temporary tree, as paths relative to its root.
+  std::set<std::string> Tree() const;
 
   // The rows of the screen, 1 to 25, as text.
   std::vector<std::string> Screen() const;

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -18,6 +20,7 @@
 #include <functional>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -123,14 +126,35 @@ std::string Heading(int list) {
   return std::string(list <= 2 ? kBirthdayHeading : kAnniversaryHeading);
 }
 
-// Runs that a failure ends: its message, then a key, exit status 1.
+// Runs that a failure ends: its message, then a key, exit status 1, the terminal given back
+// with the message said again, the database's files unchanged, and no file made in the tree but
+// those the case names.
 struct FailureCase {
   const char* name;
   std::function<void(FaultRun&, Launch&)> arrange;
   std::vector<Step> steps;
   std::string_view message;
   std::function<void(FaultRun&)> check;
+  std::set<std::string> creates = {};  // relative to the tree's root
 };
+
+// Puts a socket at the path, bound and then closed: the file stays, and nothing listens.
+void MakeSocket(const fs::path& path) {
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.string().size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, path.c_str());
+  ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  ::close(socket);
+}
+
+// Replaces a file of the database with something else, and notes the database so.
+void Replace(FaultRun& run, const char* name, const std::function<void(const fs::path&)>& make) {
+  fs::remove(run.database() / name);
+  make(run.database() / name);
+  run.NoteDatabase();
+}
 
 TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
   const std::vector<FailureCase> cases = {
@@ -140,7 +164,9 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
         {kOverwrite, "y"}, {kListMenu, "1"}},
        "Disk full",
        [](FaultRun&) {}},
-      {"a report file whose disk fills part-way",
+      // As under `ulimit -f 16`: past the limit the write fails (EFBIG) rather than SIGXFSZ
+      // ending the program.
+      {"a report file past the file size limit",
        [](FaultRun&, Launch& launch) { launch.fileSizeLimit = 4096; },
        FileReport("B:REPORT.TXT"),
        "Disk full",
@@ -149,7 +175,8 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
          const std::string report = testing::ReadTestFile(run.output() / "REPORT.TXT");
          EXPECT_EQ(report.size(), 4096u);
          EXPECT_TRUE(report.starts_with(kBirthdayHeading));
-       }},
+       },
+       {"OUT/REPORT.TXT"}},
       {"an output directory without write permission",
        [](FaultRun& run, Launch& launch) {
          launch.unprivileged = true;
@@ -189,12 +216,68 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
        "Permission denied",
        [](FaultRun& run) {
          EXPECT_EQ(testing::ReadTestFile(run.output() / "REPORT.TXT"), kBirthdayHeading);
-       }},
+       },
+       {"OUT/REPORT.TXT"}},
       // A full character device: how the Linux printer drivers report a paper-out.
       {"a printer device out of paper",
        [](FaultRun&, Launch& launch) { launch.printer = "/dev/full"; },
        {{kLocationMenu, "1"}, {kOutputMenu, "2"}, {kListMenu, "1"}},
        "Out of paper",
+       [](FaultRun&) {}},
+      // Files that would keep an open or a read waiting for another program, refused at once.
+      {"a record file that is a FIFO",
+       [](FaultRun& run, Launch&) {
+         Replace(run, "INDIV2.DAT", [](const fs::path& path) { ::mkfifo(path.c_str(), 0666); });
+       },
+       {{kLocationMenu, "1"}},
+       "Path/File access error",
+       [](FaultRun&) {}},
+      {"a record file that is a socket",
+       [](FaultRun& run, Launch&) { Replace(run, "MARR2.DAT", MakeSocket); },
+       {{kLocationMenu, "1"}},
+       "Path/File access error",
+       [](FaultRun&) {}},
+      {"a report file that is a FIFO nobody reads",
+       [](FaultRun& run, Launch&) { ::mkfifo((run.output() / "PIPE").c_str(), 0666); },
+       {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:PIPE\r"}, {kOverwrite, "y"}},
+       "Path/File access error",
+       [](FaultRun&) {}},
+      // A missing record file is created where it is missing, never through a link: as root
+      // that would make a file anywhere.
+      {"a missing record file that is a dangling link",
+       [](FaultRun& run, Launch&) {
+         fs::create_directories(run.root() / "elsewhere");
+         Replace(run, "MARR2.DAT", [&](const fs::path& path) {
+           fs::create_symlink(run.root() / "elsewhere" / "new", path);
+         });
+       },
+       {{kLocationMenu, "1"}},
+       "Path/File access error",
+       [](FaultRun& run) { EXPECT_FALSE(fs::exists(run.root() / "elsewhere" / "new")); }},
+      // The database's own files as the report file, run as root, who may write them: by
+      // another letter case, through a link, through a hard link, and the name file before the
+      // program has read it.
+      {"a report file that is the individual file in another case",
+       [](FaultRun&, Launch&) {},
+       {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "a:\\indiv2.dat\r"},
+        {kOverwrite, "y"}},
+       "Permission denied",
+       [](FaultRun&) {}},
+      {"a report file that links to the name file, not yet read",
+       [](FaultRun& run, Launch&) {
+         fs::create_symlink(run.database() / "NAME2.DAT", run.output() / "names.txt");
+       },
+       {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:NAMES.TXT\r"},
+        {kOverwrite, "y"}},
+       "Permission denied",
+       [](FaultRun&) {}},
+      {"a report file that is a hard link to the marriage file",
+       [](FaultRun& run, Launch&) {
+         fs::create_hard_link(run.database() / "MARR2.DAT", run.output() / "COPY.DAT");
+       },
+       {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:COPY.DAT\r"},
+        {kOverwrite, "y"}},
+       "Permission denied",
        [](FaultRun&) {}},
   };
   for (const FailureCase& each : cases) {
@@ -204,9 +287,13 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
     Launch launch;
     each.arrange(run, launch);
     run.Start(launch);
+    const std::set<std::string> before = run.Tree();
     if (!Play(run, each.steps)) continue;
     run.ExpectFailure(each.message);
     each.check(run);
+    for (const std::string& path : run.Tree()) {
+      EXPECT_TRUE(before.contains(path) || each.creates.contains(path)) << path << " was made";
+    }
   }
 }
 
@@ -264,11 +351,13 @@ TEST(FaultTest, PrinterThatGoesAwayMidReport) {
   EXPECT_TRUE(received.starts_with("\r\n\r\n" + std::string(33, ' ') + "Birthday List\r\n"));
 }
 
-// An ending signal in a menu, while a report is written, and while the printer takes no more
-// data: each time the first signal ends the run, the terminal comes back and the exit status
-// tells the signal; a report file keeps what was written.
+// An ending signal in a menu, while a report is written, while the printer takes no more data
+// and while nothing reads the printer's FIFO: each time the first signal ends the run, the
+// terminal comes back and the exit status tells the signal; a report file keeps what was
+// written. Ctrl+C, SIGTERM and SIGHUP end the run in order; any other signal that ends a
+// program gives the terminal back and then ends it as that signal.
 TEST(FaultTest, EndingSignals) {
-  enum class Place { ListMenu, FileReport, StalledPrinter };
+  enum class Place { ListMenu, FileReport, StalledPrinter, PrinterWithoutReader };
   struct Case {
     int signal;
     Place place;
@@ -281,6 +370,19 @@ TEST(FaultTest, EndingSignals) {
       {SIGHUP, Place::FileReport, "while a report is written to a file"},
       {SIGTERM, Place::StalledPrinter, "while the printer takes no data"},
       {SIGHUP, Place::StalledPrinter, "while the printer takes no data"},
+      {SIGINT, Place::PrinterWithoutReader, "while nothing reads the printer"},
+      {SIGTERM, Place::PrinterWithoutReader, "while nothing reads the printer"},
+      {SIGINT, Place::FileReport, "while a report is written to a file"},
+      {SIGQUIT, Place::ListMenu, "in the list menu, a report file open"},
+      {SIGUSR1, Place::ListMenu, "in the list menu, a report file open"},
+      {SIGUSR2, Place::ListMenu, "in the list menu, a report file open"},
+      {SIGALRM, Place::ListMenu, "in the list menu, a report file open"},
+      {SIGPIPE, Place::ListMenu, "in the list menu, a report file open"},
+      {SIGVTALRM, Place::ListMenu, "in the list menu, a report file open"},
+      {SIGPROF, Place::ListMenu, "in the list menu, a report file open"},
+      {SIGRTMIN + 2, Place::ListMenu, "in the list menu, a report file open"},
+      {SIGUSR1, Place::FileReport, "while a report is written to a file"},
+      {SIGXCPU, Place::StalledPrinter, "while the printer takes no data"},
   };
   for (const Case& each : cases) {
     SCOPED_TRACE(std::string(::strsignal(each.signal)) + " " + each.where);
@@ -296,6 +398,9 @@ TEST(FaultTest, EndingSignals) {
     if (each.place == Place::StalledPrinter) {
       printer.emplace(pipe);
       ASSERT_GE(printer->fd(), 0);
+      launch.printer = pipe.string();
+    } else if (each.place == Place::PrinterWithoutReader) {
+      ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
       launch.printer = pipe.string();
     }
     run.Start(launch);
@@ -329,8 +434,16 @@ TEST(FaultTest, EndingSignals) {
             kScreenWait));
         run.terminal.Settle(std::chrono::milliseconds(50));  // the next write waits
         break;
+      case Place::PrinterWithoutReader:
+        if (!Play(run, {{kLocationMenu, "1"}, {kOutputMenu, "2"}, {kListMenu, "1"}})) continue;
+        run.terminal.Settle(std::chrono::milliseconds(300));  // the printer's open waits
+        break;
     }
-    run.terminal.Signal(each.signal);
+    if (each.signal == SIGINT) {
+      run.terminal.Send("\x03");  // Ctrl+C, through the terminal
+    } else {
+      run.terminal.Signal(each.signal);
+    }
     run.ExpectExit(128 + each.signal);
     const std::string written = testing::ReadTestFile(report);
     if (each.place == Place::ListMenu) {
@@ -340,6 +453,56 @@ TEST(FaultTest, EndingSignals) {
       EXPECT_TRUE(written.starts_with(kBirthdayHeading));
       EXPECT_LT(Lines(written), BirthdayReportLines(database)) << "the report was finished";
     }
+  }
+}
+
+// Terminals the program cannot draw on: one line on standard error and exit status 2, before
+// the terminal is touched.
+TEST(FaultTest, TerminalsItCannotWorkOn) {
+  struct Case {
+    const char* name;
+    std::function<void(FaultRun&, Launch&)> arrange;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"standard output into a file",
+       [](FaultRun& run, Launch& launch) {
+         launch.standardOutput = (run.output() / "out.txt").string();
+       },
+       "quillmark: standard output is not a terminal"},
+      {"a dumb terminal", [](FaultRun&, Launch& launch) { launch.term = "dumb"; },
+       "quillmark: terminal type \"dumb\" cannot move the cursor"},
+      {"a terminal type whose description lacks cursor addressing",
+       [](FaultRun& run, Launch& launch) {
+         const fs::path source = run.root() / "glass.ti";
+         testing::WriteTestFile(source, "glass|a terminal that cannot move the cursor,\n"
+                                        "\tam, cols#80, lines#25, bel=^G, cr=\\r, nel=\\r\\n,\n");
+         const std::string compile =
+             "tic -x -o '" + (run.root() / "terminfo").string() + "' '" + source.string() + "'";
+         ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
+         launch.term = "glass";
+         launch.environment = {"TERMINFO=" + (run.root() / "terminfo").string()};
+       },
+       "quillmark: terminal type \"glass\" cannot move the cursor"},
+  };
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.name);
+    FaultRun run;
+    run.WriteDatabase(SmallDatabase());
+    Launch launch;
+    each.arrange(run, launch);
+    const std::set<std::string> before = run.Tree();
+    run.Start(launch);
+    EXPECT_EQ(run.terminal.WaitForExit(kScreenWait), 2);
+    run.terminal.Settle(std::chrono::milliseconds(50));
+    EXPECT_EQ(run.terminal.RowText(1).substr(0, each.message.size()), each.message);
+    EXPECT_EQ(run.terminal.RowText(2).find_first_not_of(' '), std::string::npos);
+    EXPECT_FALSE(run.terminal.SawAltScreen());
+    EXPECT_TRUE(run.terminal.Modes().c_lflag & ECHO);
+    for (const std::string& path : run.Tree()) {
+      EXPECT_TRUE(before.contains(path) || path == "OUT/out.txt") << path << " was made";
+    }
+    EXPECT_EQ(testing::ReadTestFile(run.output() / "out.txt"), "");  // nothing drawn into it
   }
 }
 

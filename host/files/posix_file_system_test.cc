@@ -1,0 +1,173 @@
+// The POSIX file system against the files an attacker puts where a database or a report belongs:
+// FIFOs and sockets (refused without waiting), dangling links (never followed to create a file),
+// and the database's own files under other names (never opened for writing).
+#include "host/files/posix_file_system.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <string>
+
+#include "tests/support/test_files.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ReadTestFile;
+using testing::WriteTestFile;
+
+const std::error_code kNotAFile = std::make_error_code(std::errc::operation_not_supported);
+const std::error_code kDenied = std::make_error_code(std::errc::permission_denied);
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  PosixFileSystemTest() {
+    root_ = fs::temp_directory_path() /
+            ("quillmark-posix-" + std::to_string(std::random_device{}()));
+    fs::remove_all(root_);
+    fs::create_directories(root_);
+  }
+  ~PosixFileSystemTest() override {
+    if (socket_ >= 0) ::close(socket_);
+    fs::remove_all(root_);
+  }
+
+  std::string Path(const std::string& name) const { return (root_ / name).string(); }
+
+  void MakeFifo(const std::string& name) { ASSERT_EQ(::mkfifo(Path(name).c_str(), 0666), 0); }
+  void MakeSocket(const std::string& name) {
+    socket_ = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string path = Path(name);
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    ASSERT_EQ(::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(socket_, 1), 0);
+  }
+
+  std::error_code OpenForReading(const std::string& name, bool createIfMissing) {
+    HostFileSystem::Handle handle = -1;
+    std::error_code error = files_.OpenForReading(Path(name), createIfMissing, handle);
+    if (!error) files_.Close(handle);
+    return error;
+  }
+  std::error_code CreateForWriting(const std::string& name) {
+    HostFileSystem::Handle handle = -1;
+    std::error_code error = files_.CreateForWriting(Path(name), handle);
+    if (!error) files_.Close(handle);
+    return error;
+  }
+
+  fs::path root_;
+  PosixFileSystem files_;
+  int socket_ = -1;
+};
+
+// Neither the open nor anything after it waits for the other end of a FIFO; a test that hangs
+// here has found the fault.
+TEST_F(PosixFileSystemTest, PipesAndSocketsAreRefusedWithoutWaiting) {
+  MakeFifo("fifo");
+  MakeSocket("socket");
+  fs::create_symlink(root_ / "fifo", root_ / "link-to-fifo");
+  for (const std::string name : {"fifo", "socket", "link-to-fifo"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(OpenForReading(name, false), kNotAFile);
+    EXPECT_EQ(OpenForReading(name, true), kNotAFile);
+    EXPECT_EQ(CreateForWriting(name), kNotAFile);  // a FIFO without a reader
+  }
+  // A FIFO that something reads is refused as a report file too, and gets nothing.
+  const int reader = ::open(Path("fifo").c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  EXPECT_EQ(CreateForWriting("fifo"), kNotAFile);
+  char byte;
+  EXPECT_EQ(::read(reader, &byte, 1), 0);
+  ::close(reader);
+  EXPECT_TRUE(fs::is_fifo(root_ / "fifo"));
+}
+
+TEST_F(PosixFileSystemTest, RegularFilesAreReadAndWrittenWithoutNonBlocking) {
+  WriteTestFile(root_ / "INDIV2.DAT", "0123456789");
+  HostFileSystem::Handle handle = -1;
+  ASSERT_FALSE(files_.OpenForReading(Path("INDIV2.DAT"), false, handle));
+  EXPECT_EQ(::fcntl(handle, F_GETFL) & O_NONBLOCK, 0);
+  char buffer[4];
+  size_t got = 0;
+  EXPECT_FALSE(files_.ReadAt(handle, 3, buffer, sizeof buffer, got));
+  EXPECT_EQ(std::string(buffer, got), "3456");
+  files_.Close(handle);
+
+  ASSERT_FALSE(files_.CreateForWriting(Path("REPORT.TXT"), handle));
+  EXPECT_EQ(::fcntl(handle, F_GETFL) & O_NONBLOCK, 0);
+  EXPECT_FALSE(files_.Write(handle, "line\r\n", 6));
+  files_.Close(handle);
+  EXPECT_EQ(ReadTestFile(root_ / "REPORT.TXT"), "line\r\n");
+}
+
+TEST_F(PosixFileSystemTest, AMissingRecordFileIsCreatedOnlyWhereNothingHasTheName) {
+  EXPECT_FALSE(OpenForReading("MARR2.DAT", true));
+  EXPECT_EQ(ReadTestFile(root_ / "MARR2.DAT"), "");
+  EXPECT_EQ(OpenForReading("NAME2.DAT", false), std::errc::no_such_file_or_directory);
+  EXPECT_FALSE(fs::exists(root_ / "NAME2.DAT"));
+
+  // A dangling link: its target is not created, wherever it points.
+  fs::create_directories(root_ / "elsewhere");
+  fs::create_symlink(root_ / "elsewhere" / "new", root_ / "INDIV2.DAT");
+  EXPECT_EQ(OpenForReading("INDIV2.DAT", true), std::errc::file_exists);
+  EXPECT_FALSE(fs::exists(root_ / "elsewhere" / "new"));
+  EXPECT_TRUE(fs::is_symlink(root_ / "INDIV2.DAT"));
+
+  // A link to a file that exists is read as the file.
+  WriteTestFile(root_ / "elsewhere" / "new", "records");
+  EXPECT_FALSE(OpenForReading("INDIV2.DAT", true));
+}
+
+// A record file is never opened for writing, by whatever name reaches it: the path itself, a
+// hard link, a symbolic link. A file named to ProtectFromWriting is kept so before any read.
+TEST_F(PosixFileSystemTest, DatabaseFilesAreNeverOpenedForWriting) {
+  WriteTestFile(root_ / "INDIV2.DAT", "individuals");
+  WriteTestFile(root_ / "NAME2.DAT", "names");
+  WriteTestFile(root_ / "PRINT.DAT", "an old report");
+  fs::create_hard_link(root_ / "INDIV2.DAT", root_ / "hard-link");
+  fs::create_symlink(root_ / "INDIV2.DAT", root_ / "symbolic-link");
+  fs::create_symlink(root_ / "NAME2.DAT", root_ / "names-link");
+  ASSERT_FALSE(OpenForReading("INDIV2.DAT", false));
+  files_.ProtectFromWriting(Path("NAME2.DAT"));
+  files_.ProtectFromWriting(Path("MISSING.DAT"));  // nothing there: nothing to keep
+
+  for (const std::string name : {"INDIV2.DAT", "hard-link", "symbolic-link", "NAME2.DAT",
+                                 "names-link"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(CreateForWriting(name), kDenied);
+  }
+  EXPECT_EQ(ReadTestFile(root_ / "INDIV2.DAT"), "individuals");
+  EXPECT_EQ(ReadTestFile(root_ / "NAME2.DAT"), "names");
+
+  // Other files are replaced as before.
+  EXPECT_FALSE(CreateForWriting("PRINT.DAT"));
+  EXPECT_EQ(ReadTestFile(root_ / "PRINT.DAT"), "");
+  EXPECT_FALSE(CreateForWriting("MISSING.DAT"));
+  EXPECT_TRUE(fs::exists(root_ / "MISSING.DAT"));
+}
+
+// A device keeps O_NONBLOCK: one with nothing to give fails at once instead of waiting.
+TEST_F(PosixFileSystemTest, DevicesAreReadWithoutWaiting) {
+  if (!fs::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
+  fs::create_symlink("/dev/null", root_ / "INDIV2.DAT");
+  HostFileSystem::Handle handle = -1;
+  ASSERT_FALSE(files_.OpenForReading(Path("INDIV2.DAT"), false, handle));
+  EXPECT_NE(::fcntl(handle, F_GETFL) & O_NONBLOCK, 0);
+  files_.Close(handle);
+}
+
+}  // namespace
+}  // namespace qm
