@@ -1,6 +1,6 @@
 // One benchmark case: a list (CollectEntries, SortEntries, WriteReport) made on a PC without a
-// terminal, over a database on real files, timed and counted. The PC is put together here from
-// the platform's parts so that the host files can be counted; the lists are the program's own.
+// terminal, over a database on real files, timed and counted. The PC's host files are counted;
+// the lists are the program's own.
 #pragma once
 
 #include <cstdint>

@@ -8,7 +8,7 @@
 #include "paf/names.h"
 #include "paf/packed_dates.h"
 #include "paf/record_files.h"
-#include "platform/machine.h"
+#include "platform/pc.h"
 #include "platform/run_error.h"
 
 namespace {
@@ -49,20 +49,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files.Put("MARR2.DAT", input.substr(4 + individualLength, marriageLength));
   files.Put("NAME2.DAT", input.substr(4 + individualLength + marriageLength));
 
-  qm::IdleHost host;
-  qm::VideoPages video;
-  qm::Keyboard keyboard(host);
-  qm::MouseDriver mouse(host);
-  qm::DosFiles dos(files, host);
-  dos.MapDrive('C', "/db", "\\");
-  dos.SetCurrentDrive('C');
-  NullPrinter sink;
-  qm::PrinterPort printer(sink, host);
+  NullPrinter printer;
   qm::FixedClock clock("12-22-2026");
-  qm::Machine machine{video, keyboard, mouse, dos, printer, clock};
+  qm::Pc pc(files, printer, clock);
+  pc.files().MapDrive('C', "/db", "\\");
+  pc.files().SetCurrentDrive('C');
 
   try {
-    ReadEverything(machine, "C:\\");
+    ReadEverything(pc.machine(), "C:\\");
   } catch (const qm::RunError&) {
     // "Overflow" for an absurd count is the one way these readers may end a run here.
   }

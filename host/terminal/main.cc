@@ -17,8 +17,7 @@
 #include "host/terminal/host_options.h"
 #include "host/terminal/local_clock.h"
 #include "host/terminal/terminal_host.h"
-#include "platform/dos_files.h"
-#include "platform/machine.h"
+#include "platform/pc.h"
 
 namespace {
 
@@ -76,19 +75,12 @@ void MapDrives(const qm::HostOptions& options, qm::DosFiles& files) {
 }
 
 int Run(const qm::HostOptions& options) {
-  qm::VideoPages video;
-  qm::TerminalHost host(video);
-  qm::Keyboard keyboard(host);
-  qm::MouseDriver mouse(host);
-  host.Connect(keyboard, mouse);
-
+  qm::TerminalHost host;
   qm::PosixFileSystem hostFiles;
-  qm::DosFiles files(hostFiles, host);
-  MapDrives(options, files);
   std::unique_ptr<qm::PrinterSink> printerSink = qm::MakePrinterSink(options.printer, &host);
-  qm::PrinterPort printer(*printerSink, host);
   qm::LocalClock clock;
-  qm::Machine machine{video, keyboard, mouse, files, printer, clock};
+  qm::Pc pc(host, hostFiles, *printerSink, clock);
+  MapDrives(options, pc.files());
 
   std::string error;
   if (!host.Start(options.mouse, error)) {
@@ -97,17 +89,17 @@ int Run(const qm::HostOptions& options) {
   }
   int status = 0;
   try {
-    status = qm::RunQuillmark(machine);
+    status = qm::RunQuillmark(pc.machine());
   } catch (const qm::TerminalShutdown& shutdown) {
-    printer.AbandonJob();
+    pc.printer().AbandonJob();
     status = shutdown.exitStatus;
   } catch (...) {
-    printer.AbandonJob();
-    files.CloseAll();
+    pc.printer().AbandonJob();
+    pc.files().CloseAll();
     host.Stop();
     throw;
   }
-  files.CloseAll();
+  pc.files().CloseAll();
   host.Stop();
   return status;
 }
