@@ -81,35 +81,37 @@ ListCaseResult RunListCase(const ListCase& listCase) {
     // collects report after report, so it is removed first.
     std::filesystem::remove(listCase.printerPath);
     BenchPc bench(listCase);
-    RunState state;
-    state.currentYear = 2026;
-    state.databasePath = "C:\\PAF\\DATA\\";
-    state.individualCount = ReadRecordCount(bench.pc.machine(), state.databasePath, "INDIV2.DAT");
-    state.marriageCount = ReadRecordCount(bench.pc.machine(), state.databasePath, "MARR2.DAT");
-    state.listKind = listCase.listKind;
-    state.outputTarget = listCase.outputTarget;
-    if (state.outputTarget == kTargetFile) {
-      state.outputFileName = "C:\\" + listCase.reportPath.filename().string();
-      state.outputChannel = bench.pc.files().CreateOutput(state.outputFileName);
+    Machine& machine = bench.pc.machine();
+    ListSettings settings;
+    settings.currentYear = 2026;
+    settings.databasePath = "C:\\PAF\\DATA\\";
+    settings.individualCount = ReadRecordCount(machine, settings.databasePath, "INDIV2.DAT");
+    settings.marriageCount = ReadRecordCount(machine, settings.databasePath, "MARR2.DAT");
+    settings.listKind = listCase.listKind;
+    settings.outputTarget = listCase.outputTarget;
+    DosFiles::Handle outputChannel = -1;
+    if (settings.outputTarget == kTargetFile) {
+      outputChannel = machine.files.CreateOutput("C:\\" + listCase.reportPath.filename().string());
     }
     bench.countedFiles.ResetCounts();
     bench.host.keysAnswered = 0;
 
+    ListEntries entries;
     Run times;
     auto start = Clock::now();
-    CollectEntries(bench.pc.machine(), state);
+    CollectEntries(machine, settings, entries);
     times.collect = SecondsSince(start);
     start = Clock::now();
-    SortEntries(state);
+    SortEntries(entries);
     times.sort = SecondsSince(start);
     start = Clock::now();
-    WriteReport(bench.pc.machine(), state);
+    WriteReport(machine, settings, entries, outputChannel);
     times.report = SecondsSince(start);
     runs.push_back(times);
 
     result.recordsExamined =
-        state.listKind <= kLivingBirthdays ? state.individualCount : state.marriageCount;
-    result.entries = state.entryCount;
+        settings.listKind <= kLivingBirthdays ? settings.individualCount : settings.marriageCount;
+    result.entries = entries.entryCount;
     result.counts = bench.countedFiles.counts();
     result.keysAnswered = bench.host.keysAnswered;
   }

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "bench/counting_file_system.h"
-#include "flow/run_state.h"
+#include "lists/list_settings.h"
 
 namespace qm::bench {
 

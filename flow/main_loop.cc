@@ -135,7 +135,6 @@ class MainLoop {
     const size_t yearStart = date.size() < 4 ? 0 : date.size() - 4;
     const std::string_view year = std::string_view(date).substr(yearStart);
     state_.currentYear = LeadingNumber(year);
-    state_.emptyDate = std::string(4, '\0');
   }
 
   Step ChooseDatabase() {
@@ -239,9 +238,9 @@ class MainLoop {
   }
 
   Step MakeList() {
-    CollectEntries(machine_, state_);
-    SortEntries(state_);
-    WriteReport(machine_, state_);
+    CollectEntries(machine_, state_, state_.entries);
+    SortEntries(state_.entries);
+    WriteReport(machine_, state_, state_.entries, state_.outputChannel);
 
     VideoPages& video = machine_.video;
     video.Locate(kClosingRow, kClosingColumn);
