@@ -57,7 +57,7 @@ struct BenchPc {
 
   AnsweringHost host;
   PosixFileSystem posixFiles;
-  CountingFileSystem countedFiles{posixFiles};
+  testing::FakeFileSystem countedFiles{posixFiles};  // counts the calls
   std::unique_ptr<PrinterSink> printerSink;
   FixedClock clock{"12-22-2026"};
   Pc pc{host, countedFiles, *printerSink, clock};

@@ -7,10 +7,12 @@
 #include <filesystem>
 #include <string>
 
-#include "bench/counting_file_system.h"
 #include "lists/list_settings.h"
+#include "tests/support/fake_file_system.h"
 
 namespace qm::bench {
+
+using testing::FileCallCounts;
 
 struct ListCase {
   std::filesystem::path driveRoot;  // drive C:, holding PAF\DATA in some letter case

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/list_test_database.h"
+#include "tests/support/list_fixture.h"
 #include "lists/selection.h"
 
 namespace qm::testing {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/list_test_database.h"
+#include "tests/support/list_fixture.h"
 #include "platform/run_error.h"
 
 namespace qm::testing {

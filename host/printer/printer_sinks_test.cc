@@ -14,7 +14,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/printer/private_cupsd.h"
+#include "tests/support/private_cupsd.h"
 #include "platform/run_error.h"
 
 namespace qm {

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "host/printer/private_cupsd.h"
+#include "tests/support/private_cupsd.h"
 #include "paf/packed_dates.h"
 #include "tests/faults/fault_run.h"
 #include "tests/support/test_files.h"

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "host/files/posix_file_system.h"
 #include "platform/pc.h"
+#include "tests/support/real_file_system.h"
 
 namespace qm::testing {
 
@@ -107,10 +107,10 @@ class HeadlessMachine {
   std::filesystem::path root_;
   std::deque<Event> script_;
   ScriptedHost host_{*this};
-  PosixFileSystem hostFiles_;
+  std::unique_ptr<HostFileSystem> hostFiles_ = MakeRealFileSystem();
   CapturedPrinter printerSink_;
   FixedClock clock_{"12-22-2026"};
-  Pc pc_{host_, hostFiles_, printerSink_, clock_};
+  Pc pc_{host_, *hostFiles_, printerSink_, clock_};
 };
 
 }  // namespace qm::testing

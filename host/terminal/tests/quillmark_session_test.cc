@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-#include "host/terminal/tests/pty_terminal.h"
+#include "tests/support/pty_terminal.h"
 #include "tools/paf_writer.h"
 
 namespace qm {

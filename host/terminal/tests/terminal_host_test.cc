@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal/tests/pty_terminal.h"
+#include "tests/support/pty_terminal.h"
 #include "platform/code_page_437.h"
 
 namespace qm {
