@@ -16,6 +16,7 @@
 #include "platform/run_error.h"
 #include "ui/key_input.h"
 #include "ui/moussubs.h"
+#include "ui/restore_visible_page.h"
 #include "ui/window_box.h"
 
 namespace qm {
