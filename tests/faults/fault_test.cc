@@ -17,6 +17,7 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <string>
 #include <vector>
@@ -484,6 +485,14 @@ struct Garbage {
   const char* individualCount;  // nullptr: the header is garbage too
   const char* marriageCount;
 };
+
+// How ctest and a failure name a case: "CountTooLarge: seed 5, 500/300/100 bytes, counts 99999/3".
+void PrintTo(const Garbage& each, std::ostream* out) {
+  *out << each.name << ": seed " << each.seed << ", " << each.individualBytes << "/"
+       << each.marriageBytes << "/" << each.nameBytes << " bytes, counts "
+       << (each.individualCount != nullptr ? each.individualCount : "garbage") << "/"
+       << (each.marriageCount != nullptr ? each.marriageCount : "garbage");
+}
 
 class GarbageTest : public ::testing::TestWithParam<Garbage> {};
 
