@@ -1,6 +1,6 @@
-// The PC of a benchmark case: video pages, a keyboard whose host answers every key wait at once
-// (so each screen page's "Hit any key to continue" is passed), the DOS files over counted POSIX
-// files, a printer whose sink is a host file, a fixed date.
+// The PC of a benchmark case: a host that answers every key wait at once (so each screen page's
+// "Hit any key to continue" is passed), counted POSIX files, a printer whose sink is a host file,
+// a fixed date.
 #include "bench/list_case.h"
 
 #include <sys/resource.h>
@@ -16,7 +16,7 @@
 #include "lists/report.h"
 #include "lists/selection.h"
 #include "paf/record_files.h"
-#include "platform/machine.h"
+#include "platform/pc.h"
 
 namespace qm::bench {
 
@@ -37,7 +37,7 @@ long PeakKb() {
 // Somebody at the keyboard who presses a key whenever the program waits for one.
 class AnsweringHost final : public Host {
  public:
-  void Attach(Keyboard& keyboard) { keyboard_ = &keyboard; }
+  void Attach(VideoPages&, Keyboard& keyboard, MouseDriver&) override { keyboard_ = &keyboard; }
   void OnKeyPoll() override {
     ++keysAnswered;
     keyboard_->Push(BiosKey::Character(' '));
@@ -48,25 +48,19 @@ class AnsweringHost final : public Host {
   Keyboard* keyboard_ = nullptr;
 };
 
-struct BenchMachine {
-  explicit BenchMachine(const ListCase& listCase)
+struct BenchPc {
+  explicit BenchPc(const ListCase& listCase)
       : printerSink(MakePrinterSink(listCase.printerPath.string())) {
-    host.Attach(keyboard);
-    files.MapDrive('C', listCase.driveRoot.string(), "\\");
-    files.SetCurrentDrive('C');
+    pc.files().MapDrive('C', listCase.driveRoot.string(), "\\");
+    pc.files().SetCurrentDrive('C');
   }
 
   AnsweringHost host;
-  VideoPages video;
-  Keyboard keyboard{host};
-  MouseDriver mouse{host};
   PosixFileSystem posixFiles;
-  CountingFileSystem countedFiles{posixFiles};
-  DosFiles files{countedFiles, host};
+  testing::FakeFileSystem countedFiles{posixFiles};  // counts the calls
   std::unique_ptr<PrinterSink> printerSink;
-  PrinterPort printer{*printerSink, host};
   FixedClock clock{"12-22-2026"};
-  Machine machine{video, keyboard, mouse, files, printer, clock};
+  Pc pc{host, countedFiles, *printerSink, clock};
 };
 
 struct Run {
@@ -86,38 +80,40 @@ ListCaseResult RunListCase(const ListCase& listCase) {
     // A fresh PC each run, as each run of the program starts with one; the printer's file sink
     // collects report after report, so it is removed first.
     std::filesystem::remove(listCase.printerPath);
-    BenchMachine pc(listCase);
-    RunState state;
-    state.currentYear = 2026;
-    state.databasePath = "C:\\PAF\\DATA\\";
-    state.individualCount = ReadRecordCount(pc.machine, state.databasePath, "INDIV2.DAT");
-    state.marriageCount = ReadRecordCount(pc.machine, state.databasePath, "MARR2.DAT");
-    state.listKind = listCase.listKind;
-    state.outputTarget = listCase.outputTarget;
-    if (state.outputTarget == kTargetFile) {
-      state.outputFileName = "C:\\" + listCase.reportPath.filename().string();
-      state.outputChannel = pc.files.CreateOutput(state.outputFileName);
+    BenchPc bench(listCase);
+    Machine& machine = bench.pc.machine();
+    ListSettings settings;
+    settings.currentYear = 2026;
+    settings.databasePath = "C:\\PAF\\DATA\\";
+    settings.individualCount = ReadRecordCount(machine, settings.databasePath, "INDIV2.DAT");
+    settings.marriageCount = ReadRecordCount(machine, settings.databasePath, "MARR2.DAT");
+    settings.listKind = listCase.listKind;
+    settings.outputTarget = listCase.outputTarget;
+    DosFiles::Handle outputChannel = -1;
+    if (settings.outputTarget == kTargetFile) {
+      outputChannel = machine.files.CreateOutput("C:\\" + listCase.reportPath.filename().string());
     }
-    pc.countedFiles.ResetCounts();
-    pc.host.keysAnswered = 0;
+    bench.countedFiles.ResetCounts();
+    bench.host.keysAnswered = 0;
 
+    ListEntries entries;
     Run times;
     auto start = Clock::now();
-    CollectEntries(pc.machine, state);
+    CollectEntries(machine, settings, entries);
     times.collect = SecondsSince(start);
     start = Clock::now();
-    SortEntries(state);
+    SortEntries(entries);
     times.sort = SecondsSince(start);
     start = Clock::now();
-    WriteReport(pc.machine, state);
+    WriteReport(machine, settings, entries, outputChannel);
     times.report = SecondsSince(start);
     runs.push_back(times);
 
     result.recordsExamined =
-        state.listKind <= kLivingBirthdays ? state.individualCount : state.marriageCount;
-    result.entries = state.entryCount;
-    result.counts = pc.countedFiles.counts();
-    result.keysAnswered = pc.host.keysAnswered;
+        settings.listKind <= kLivingBirthdays ? settings.individualCount : settings.marriageCount;
+    result.entries = entries.entryCount;
+    result.counts = bench.countedFiles.counts();
+    result.keysAnswered = bench.host.keysAnswered;
   }
   std::sort(runs.begin(), runs.end(),
             [](const Run& a, const Run& b) { return a.Total() < b.Total(); });

@@ -1,16 +1,18 @@
 // One benchmark case: a list (CollectEntries, SortEntries, WriteReport) made on a PC without a
-// terminal, over a database on real files, timed and counted. The PC is put together here from
-// the platform's parts so that the host files can be counted; the lists are the program's own.
+// terminal, over a database on real files, timed and counted. The PC's host files are counted;
+// the lists are the program's own.
 #pragma once
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
-#include "bench/counting_file_system.h"
-#include "flow/run_state.h"
+#include "lists/list_settings.h"
+#include "tests/support/fake_file_system.h"
 
 namespace qm::bench {
+
+using testing::FileCallCounts;
 
 struct ListCase {
   std::filesystem::path driveRoot;  // drive C:, holding PAF\DATA in some letter case

@@ -16,6 +16,7 @@
 #include "platform/run_error.h"
 #include "ui/key_input.h"
 #include "ui/moussubs.h"
+#include "ui/restore_visible_page.h"
 #include "ui/window_box.h"
 
 namespace qm {
@@ -195,7 +196,6 @@ class MainLoop {
     const size_t yearStart = date.size() < 4 ? 0 : date.size() - 4;
     const std::string_view year = std::string_view(date).substr(yearStart);
     state_.currentYear = LeadingNumber(year);
-    state_.emptyDate = std::string(4, '\0');
   }
 
   // Every pass through here starts the run afresh on the title screen, chooses the database and
@@ -300,9 +300,9 @@ class MainLoop {
   }
 
   Step MakeList() {
-    CollectEntries(machine_, state_);
-    SortEntries(state_);
-    WriteReport(machine_, state_);
+    CollectEntries(machine_, state_, state_.entries);
+    SortEntries(state_.entries);
+    WriteReport(machine_, state_, state_.entries, state_.outputChannel);
 
     VideoPages& video = machine_.video;
     video.Locate(kClosingRow, kClosingColumn);

@@ -4,12 +4,12 @@
 #include <cstdint>
 #include <string>
 
-#include "fuzz/memory_file_system.h"
 #include "paf/names.h"
 #include "paf/packed_dates.h"
 #include "paf/record_files.h"
-#include "platform/machine.h"
+#include "platform/pc.h"
 #include "platform/run_error.h"
+#include "tests/support/fake_file_system.h"
 
 namespace {
 
@@ -44,25 +44,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string input(reinterpret_cast<const char*>(data), size);
   size_t individualLength = std::min<size_t>(size - 4, data[0] | (data[1] << 8));
   size_t marriageLength = std::min<size_t>(size - 4 - individualLength, data[2] | (data[3] << 8));
-  qm::fuzzing::MemoryFileSystem files("/db");
+  qm::testing::FakeFileSystem files("/db");
   files.Put("INDIV2.DAT", input.substr(4, individualLength));
   files.Put("MARR2.DAT", input.substr(4 + individualLength, marriageLength));
   files.Put("NAME2.DAT", input.substr(4 + individualLength + marriageLength));
 
-  qm::IdleHost host;
-  qm::VideoPages video;
-  qm::Keyboard keyboard(host);
-  qm::MouseDriver mouse(host);
-  qm::DosFiles dos(files, host);
-  dos.MapDrive('C', "/db", "\\");
-  dos.SetCurrentDrive('C');
-  NullPrinter sink;
-  qm::PrinterPort printer(sink, host);
+  NullPrinter printer;
   qm::FixedClock clock("12-22-2026");
-  qm::Machine machine{video, keyboard, mouse, dos, printer, clock};
+  qm::Pc pc(files, printer, clock);
+  pc.files().MapDrive('C', "/db", "\\");
+  pc.files().SetCurrentDrive('C');
 
   try {
-    ReadEverything(machine, "C:\\");
+    ReadEverything(pc.machine(), "C:\\");
   } catch (const qm::RunError&) {
     // "Overflow" for an absurd count is the one way these readers may end a run here.
   }

@@ -17,11 +17,11 @@ constexpr char kBarCharacter = '\xDF';  // 223, the upper half block
 
 }  // namespace
 
-void ShowProgress(Machine& machine, const RunState& state, int32_t position, int32_t total) {
+void ShowProgress(Machine& machine, ColourPair colours, int32_t position, int32_t total) {
   if (total < 1) return;  // no records walked: nothing to show, and nothing to divide by
   static const std::string fullBar(kBarCells, kBarCharacter);
   VideoPages& video = machine.video;
-  video.SetColours(state.progressColours.foreground, state.progressColours.background);
+  video.SetColours(colours.foreground, colours.background);
   video.Locate(24, 1);
   video.Write(kScaleLine);
   video.Locate(25, 1);

@@ -1,4 +1,5 @@
-// The progress display on rows 24 and 25 of the drawing page, in the progress colours (2 on 1):
+// The progress display on rows 24 and 25 of the drawing page, in the progress colours (2 on 1)
+// of the list settings:
 //   row 24, from column 1: "   %  1                       50                     100"
 //   row 25, columns 1-6:   position x 100 / total, right-aligned in five characters, a blank
 //   row 25, from column 7: position x 50 / total cells of character 223 (at most 50)
@@ -7,13 +8,13 @@
 
 #include <cstdint>
 
-#include "flow/run_state.h"
+#include "lists/list_settings.h"
 #include "platform/machine.h"
 
 namespace qm {
 
-// position 1..total. Leaves the cursor after the bar and the colours at 2 on 1. A total below 1
-// draws nothing.
-void ShowProgress(Machine& machine, const RunState& state, int32_t position, int32_t total);
+// position 1..total. Leaves the cursor after the bar and the colours at the given pair. A total
+// below 1 draws nothing.
+void ShowProgress(Machine& machine, ColourPair colours, int32_t position, int32_t total);
 
 }  // namespace qm

@@ -11,6 +11,7 @@ namespace {
 
 using testing::HeadlessMachine;
 
+constexpr ColourPair kGreenOnBlue{2, 1};  // the progress colours
 constexpr const char* kScale = "   %  1                       50                     100";
 
 // Cells of character 223 from column 7 of row 25 on.
@@ -44,8 +45,7 @@ TEST(ShowProgressTest, PercentageAndBarFollowThePosition) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.position) + " of " + std::to_string(c.total));
     HeadlessMachine pc;
-    RunState state;
-    ShowProgress(pc.machine(), state, c.position, c.total);
+    ShowProgress(pc.machine(), kGreenOnBlue, c.position, c.total);
     EXPECT_EQ(RowPrefix(pc, 24, 56), kScale);
     EXPECT_EQ(RowPrefix(pc, 25, 6), c.percentage);
     EXPECT_EQ(BarCells(pc), c.cells);
@@ -63,14 +63,13 @@ TEST(ShowProgressTest, PercentageAndBarFollowThePosition) {
 
 TEST(ShowProgressTest, WritesOnlyItsOwnCellsOnTheDrawingPage) {
   HeadlessMachine pc;
-  RunState state;
   VideoPages& video = pc.video();
   video.SelectPages(1, 0);
   video.Locate(24, 1);
   video.Write(std::string(80, 'x'));
   video.Locate(25, 1);
   video.Write(std::string(80, 'y'));
-  ShowProgress(pc.machine(), state, 4, 200);
+  ShowProgress(pc.machine(), kGreenOnBlue, 4, 200);
 
   EXPECT_EQ(pc.RowText(0, 24).substr(0, 3), "   ");  // the visible page 0 is untouched
   EXPECT_EQ(pc.RowText(1, 24), std::string(kScale) + std::string(24, 'x'));
@@ -81,9 +80,8 @@ TEST(ShowProgressTest, WritesOnlyItsOwnCellsOnTheDrawingPage) {
 // the 50 cells that the collection drew.
 TEST(ShowProgressTest, AShorterRunLeavesTheLongerBarStanding) {
   HeadlessMachine pc;
-  RunState state;
-  for (int32_t record = 1; record <= 200; ++record) ShowProgress(pc.machine(), state, record, 200);
-  for (int32_t entry = 1; entry <= 40; ++entry) ShowProgress(pc.machine(), state, entry, 200);
+  for (int32_t record = 1; record <= 200; ++record) ShowProgress(pc.machine(), kGreenOnBlue, record, 200);
+  for (int32_t entry = 1; entry <= 40; ++entry) ShowProgress(pc.machine(), kGreenOnBlue, entry, 200);
   EXPECT_EQ(RowPrefix(pc, 25, 6), "   20 ");
   EXPECT_EQ(BarCells(pc), 50);
   EXPECT_EQ(pc.video().CursorColumn(), 17);

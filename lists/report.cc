@@ -52,12 +52,13 @@ void AppendNumber(std::string& text, int32_t number) {
 
 class ReportWriter {
  public:
-  ReportWriter(Machine& machine, RunState& state)
+  ReportWriter(Machine& machine, const ListSettings& settings, const ListEntries& entries)
       : machine_(machine),
-        state_(state),
-        birthdays_(state.listKind == kAllBirthdays || state.listKind == kLivingBirthdays),
+        settings_(settings),
+        entries_(entries),
+        birthdays_(settings.listKind == kAllBirthdays || settings.listKind == kLivingBirthdays),
         texts_(birthdays_ ? kBirthdayTexts : kAnniversaryTexts),
-        walkedCount_(birthdays_ ? state.individualCount : state.marriageCount) {
+        walkedCount_(birthdays_ ? settings.individualCount : settings.marriageCount) {
     headingBlock_.append(kLineEnd);
     headingBlock_.append(texts_.titleColumn - 1, ' ');
     headingBlock_.append(texts_.title);
@@ -68,9 +69,16 @@ class ReportWriter {
     headingBlock_.append(kLineEnd);
   }
 
-  void Write();
+  void WriteToScreen();
+  void WriteToPrinter();
+  void WriteToFile(DosFiles::Handle& channel);
 
  private:
+  // The report text colours (the prompt colours, 7 on 1), where every report starts.
+  void UseTextColours() {
+    machine_.video.SetColours(settings_.promptColours.foreground,
+                              settings_.promptColours.background);
+  }
   void ComposeEntry(int32_t index);
   void AppendSpouse(int16_t rin, std::string_view unknown, std::string_view joiner);
   void StartScreen();
@@ -79,7 +87,8 @@ class ReportWriter {
   void ComposeLine();
 
   Machine& machine_;
-  RunState& state_;
+  const ListSettings& settings_;
+  const ListEntries& entries_;
   const bool birthdays_;
   const ReportTexts& texts_;
   const int32_t walkedCount_;
@@ -97,8 +106,8 @@ void ReportWriter::AppendSpouse(int16_t rin, std::string_view unknown, std::stri
     entryText_.append(unknown);
     return;
   }
-  const IndividualRecord spouse = ReadIndividual(machine_, state_.databasePath, int32_t{rin});
-  entryText_.append(ComposeName(machine_, state_.databasePath, spouse));
+  const IndividualRecord spouse = ReadIndividual(machine_, settings_.databasePath, int32_t{rin});
+  entryText_.append(ComposeName(machine_, settings_.databasePath, spouse));
   entryText_.append(" (");
   AppendNumber(entryText_, rin);
   entryText_.append(joiner);
@@ -107,15 +116,15 @@ void ReportWriter::AppendSpouse(int16_t rin, std::string_view unknown, std::stri
 // Fills parts_ with the listed date and entryText_ with the record-number field and the name or
 // names of entry index.
 void ReportWriter::ComposeEntry(int32_t index) {
-  const int32_t record = state_.entryRecords[index];
+  const int32_t record = entries_.entryRecords[index];
   entryText_.clear();
   AppendRecordField(entryText_, record);
   if (birthdays_) {
-    const IndividualRecord individual = ReadIndividual(machine_, state_.databasePath, record);
+    const IndividualRecord individual = ReadIndividual(machine_, settings_.databasePath, record);
     DecodePafDate(individual.birthDate, parts_);
-    entryText_.append(ComposeName(machine_, state_.databasePath, individual));
+    entryText_.append(ComposeName(machine_, settings_.databasePath, individual));
   } else {
-    const MarriageRecord marriage = ReadMarriage(machine_, state_.databasePath, record);
+    const MarriageRecord marriage = ReadMarriage(machine_, settings_.databasePath, record);
     DecodePafDate(marriage.marriageDate, parts_);
     AppendSpouse(marriage.firstSpouseRin, "Unknown and ", ") and ");
     AppendSpouse(marriage.secondSpouseRin, "Unknown", ")");
@@ -173,70 +182,95 @@ void ReportWriter::ScreenLine() {
     video.WriteLine(text);
   }
   ++lineCount_;
-  if (lineCount_ >= state_.screenPageLines) {
+  if (lineCount_ >= settings_.screenPageLines) {
     video.WriteLine(kScreenPrompt);
     WaitKey(machine_);
     StartScreen();
   }
 }
 
-void ReportWriter::Write() {
-  VideoPages& video = machine_.video;
-  video.SetColours(state_.promptColours.foreground, state_.promptColours.background);
-  const int16_t target = state_.outputTarget;
-
-  if (target == kTargetScreen) {
-    StartScreen();
-    for (int32_t i = 1; i <= state_.entryCount; ++i) {
-      ComposeEntry(i);
-      ScreenLine();
-    }
-    return;  // the last page stays in view
+void ReportWriter::WriteToScreen() {
+  UseTextColours();
+  StartScreen();
+  for (int32_t i = 1; i <= entries_.entryCount; ++i) {
+    ComposeEntry(i);
+    ScreenLine();
   }
+}
 
-  if (target == kTargetPrinter) {
-    PrinterPort& printer = machine_.printer;
-    line_.assign(kLineEnd);
-    line_.append(headingBlock_);
+void ReportWriter::WriteToPrinter() {
+  UseTextColours();
+  PrinterPort& printer = machine_.printer;
+  line_.assign(kLineEnd);
+  line_.append(headingBlock_);
+  printer.Write(line_);
+  lineCount_ = kPrinterHeadingLines;
+  for (int32_t i = 1; i <= entries_.entryCount; ++i) {
+    ShowProgress(machine_, settings_.progressColours, i, walkedCount_);
+    ComposeEntry(i);
+    ComposeLine();
+    ++lineCount_;
+    if (lineCount_ == settings_.printerPageLines) {
+      // The heading block's first, empty line ends the form feed's line.
+      line_.push_back(kFormFeed);
+      line_.append(headingBlock_);
+      lineCount_ = kPrinterHeadingLines;
+    }
     printer.Write(line_);
-    lineCount_ = kPrinterHeadingLines;
-    for (int32_t i = 1; i <= state_.entryCount; ++i) {
-      ShowProgress(machine_, state_, i, walkedCount_);
-      ComposeEntry(i);
-      ComposeLine();
-      ++lineCount_;
-      if (lineCount_ == state_.printerPageLines) {
-        // The heading block's first, empty line ends the form feed's line.
-        line_.push_back(kFormFeed);
-        line_.append(headingBlock_);
-        lineCount_ = kPrinterHeadingLines;
-      }
-      printer.Write(line_);
-    }
-    printer.Write(kPrinterEnd);
-    printer.EndJob();
-    return;
   }
+  printer.Write(kPrinterEnd);
+  printer.EndJob();
+}
 
-  if (target == kTargetFile) {
-    DosFiles& files = machine_.files;
-    const DosFiles::Handle channel = state_.outputChannel;
-    line_.assign(texts_.heading);
-    line_.append(kLineEnd);
+void ReportWriter::WriteToFile(DosFiles::Handle& channel) {
+  UseTextColours();
+  DosFiles& files = machine_.files;
+  line_.assign(texts_.heading);
+  line_.append(kLineEnd);
+  files.Write(channel, line_);
+  for (int32_t i = 1; i <= entries_.entryCount; ++i) {
+    ShowProgress(machine_, settings_.progressColours, i, walkedCount_);
+    ComposeEntry(i);
+    ComposeLine();
     files.Write(channel, line_);
-    for (int32_t i = 1; i <= state_.entryCount; ++i) {
-      ShowProgress(machine_, state_, i, walkedCount_);
-      ComposeEntry(i);
-      ComposeLine();
-      files.Write(channel, line_);
-    }
-    state_.outputChannel = -1;
-    files.Close(channel);
   }
+  const DosFiles::Handle open = channel;
+  channel = -1;
+  files.Close(open);
 }
 
 }  // namespace
 
-void WriteReport(Machine& machine, RunState& state) { ReportWriter(machine, state).Write(); }
+void WriteReport(Machine& machine, const ListSettings& settings, const ListEntries& entries,
+                 DosFiles::Handle& outputChannel) {
+  switch (settings.outputTarget) {
+    case kTargetScreen:
+      WriteScreenReport(machine, settings, entries);
+      return;
+    case kTargetPrinter:
+      WritePrinterReport(machine, settings, entries);
+      return;
+    case kTargetFile:
+      WriteFileReport(machine, settings, entries, outputChannel);
+      return;
+  }
+  // Any other target writes nothing; only the report text colours are set.
+  machine.video.SetColours(settings.promptColours.foreground, settings.promptColours.background);
+}
+
+void WriteScreenReport(Machine& machine, const ListSettings& settings,
+                       const ListEntries& entries) {
+  ReportWriter(machine, settings, entries).WriteToScreen();
+}
+
+void WritePrinterReport(Machine& machine, const ListSettings& settings,
+                        const ListEntries& entries) {
+  ReportWriter(machine, settings, entries).WriteToPrinter();
+}
+
+void WriteFileReport(Machine& machine, const ListSettings& settings, const ListEntries& entries,
+                     DosFiles::Handle& outputChannel) {
+  ReportWriter(machine, settings, entries).WriteToFile(outputChannel);
+}
 
 }  // namespace qm

@@ -21,13 +21,25 @@
 // Printer and file lines end CR LF, each entry written with one call.
 #pragma once
 
-#include "flow/run_state.h"
+#include "lists/list_entries.h"
+#include "lists/list_settings.h"
+#include "platform/dos_files.h"
 #include "platform/machine.h"
 
 namespace qm {
 
-// Writes the whole report of state.listKind to state.outputTarget. Failures of the printer or
-// the file are RunErrors and leave the report unfinished.
-void WriteReport(Machine& machine, RunState& state);
+// Writes the whole report of settings.listKind to settings.outputTarget: one of the three below.
+// Failures of the printer or the file are RunErrors and leave the report unfinished.
+void WriteReport(Machine& machine, const ListSettings& settings, const ListEntries& entries,
+                 DosFiles::Handle& outputChannel);
+
+// The screen report, paged; the last page stays in view.
+void WriteScreenReport(Machine& machine, const ListSettings& settings, const ListEntries& entries);
+// The printer report, one job, ended here.
+void WritePrinterReport(Machine& machine, const ListSettings& settings,
+                        const ListEntries& entries);
+// The file report into outputChannel, which is closed and set to -1.
+void WriteFileReport(Machine& machine, const ListSettings& settings, const ListEntries& entries,
+                     DosFiles::Handle& outputChannel);
 
 }  // namespace qm

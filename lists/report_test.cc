@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/list_test_database.h"
+#include "tests/support/list_fixture.h"
 #include "lists/selection.h"
 
 namespace qm::testing {
@@ -54,14 +54,14 @@ class ReportTest : public ListTest {
     Add(Marriage{static_cast<int16_t>(ann_), static_cast<int16_t>(bob_),
                  Date(12, 6, 1990, 1, 1)});
     WriteDatabase();
-    state_.listKind = kAllBirthdays;
+    settings_.listKind = kAllBirthdays;
   }
 
   // Writes the report to a fresh file through output channel 1 and returns the file.
   std::string FileReport() {
-    state_.outputTarget = kTargetFile;
-    state_.outputChannel = machine().files.CreateOutput("C:\\REPORT.TXT");
-    WriteReport(machine(), state_);
+    settings_.outputTarget = kTargetFile;
+    outputChannel_ = machine().files.CreateOutput("C:\\REPORT.TXT");
+    WriteReport(machine(), settings_, entries_, outputChannel_);
     std::ifstream in(headless_.root() / "REPORT.TXT", std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
@@ -69,9 +69,9 @@ class ReportTest : public ListTest {
   // Runs the screen report; true when it ended, false when it waited for a key the script does
   // not give (the screen then shows the page at the prompt).
   bool ScreenReport() {
-    state_.outputTarget = kTargetScreen;
+    settings_.outputTarget = kTargetScreen;
     try {
-      WriteReport(machine(), state_);
+      WriteReport(machine(), settings_, entries_, outputChannel_);
       return true;
     } catch (const ScriptExhausted&) {
       return false;
@@ -104,8 +104,8 @@ TEST_F(ReportTest, PrinterPagesHold54EntriesUnderTheirHeadings) {
     headless_.printer().bytes.clear();
     headless_.printer().jobsEnded = 0;
     SetEntries(std::vector<int32_t>(c.entries, ann_));
-    state_.outputTarget = kTargetPrinter;
-    WriteReport(machine(), state_);
+    settings_.outputTarget = kTargetPrinter;
+    WriteReport(machine(), settings_, entries_, outputChannel_);
     EXPECT_TRUE(headless_.printer().bytes == c.bytes);
     EXPECT_EQ(headless_.printer().jobsEnded, 1);
   }
@@ -113,9 +113,9 @@ TEST_F(ReportTest, PrinterPagesHold54EntriesUnderTheirHeadings) {
 
 TEST_F(ReportTest, PrinterShowsProgressPerEntryAgainstTheWalkedFile) {
   SetEntries({ann_, bob_, ann_});
-  state_.individualCount = 4;
-  state_.outputTarget = kTargetPrinter;
-  WriteReport(machine(), state_);
+  settings_.individualCount = 4;
+  settings_.outputTarget = kTargetPrinter;
+  WriteReport(machine(), settings_, entries_, outputChannel_);
   EXPECT_EQ(headless_.RowText(0, 25).substr(0, 6), "   75 ");
 }
 
@@ -129,12 +129,12 @@ TEST_F(ReportTest, FileLinesPlaceEntryTextAtColumn20) {
                 " ABT  12 Jan 1950/ 1951\r\n" + Blank(19) + "    5 Ann SMITH\r\n" +
                 " BEF   5 Jan 19/ 20    6 Cy LIND\r\n" +
                 " BEF   5 Jan 19/ 200\r\n" + Blank(19) + "    7 Di LIND\r\n");
-  EXPECT_EQ(state_.outputChannel, -1);
+  EXPECT_EQ(outputChannel_, -1);
   EXPECT_EQ(headless_.RowText(0, 25).substr(0, 6), "   71 ");  // 5 of 7 individuals
 }
 
 TEST_F(ReportTest, AnniversaryLinesNameBothSpousesOrUnknown) {
-  state_.listKind = kAllMarriages;
+  settings_.listKind = kAllMarriages;
   SetEntries({1, 2, 3, 4, 5});
   EXPECT_EQ(FileReport(), std::string(kAnniversaryHeading) + "\r\n" +
                               " 12 Jun 1990           1 Ann SMITH (1) and Bob JONES (2)\r\n" +
@@ -149,9 +149,9 @@ TEST_F(ReportTest, AnEmptyListOnEachTarget) {
   SetEntries({});
   EXPECT_EQ(FileReport(), std::string(kBirthdayHeading) + "\r\n");
 
-  state_.listKind = kAllMarriages;
-  state_.outputTarget = kTargetPrinter;
-  WriteReport(machine(), state_);
+  settings_.listKind = kAllMarriages;
+  settings_.outputTarget = kTargetPrinter;
+  WriteReport(machine(), settings_, entries_, outputChannel_);
   EXPECT_TRUE(headless_.printer().bytes == "\r\n\r\n" + Blank(31) +
                                                "Anniversary List\r\n\r\n\r\n" +
                                                kAnniversaryHeading + "\r\n\x12\x0c\r\n");
@@ -220,8 +220,8 @@ TEST_F(ReportTest, ScreenSplitEntryAtThePageEndScrollsTheHeadingAway) {
 }
 
 TEST_F(ReportTest, ScreenKeepsTheCollectionsFullBarOnRow25) {
-  CollectEntries(machine(), state_);
-  SortEntries(state_);
+  CollectEntries(machine(), settings_, entries_);
+  SortEntries(entries_);
   ASSERT_TRUE(ScreenReport());
   EXPECT_EQ(Row(24), "");
   EXPECT_EQ(headless_.VisibleRowText(25).substr(0, 6), "  100 ");

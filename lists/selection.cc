@@ -24,52 +24,54 @@ int16_t YearsSince(int16_t currentYear, const DateParts& parts) {
   return static_cast<int16_t>(currentYear - parts.year);
 }
 
-void Append(RunState& state, int32_t key, int32_t record) {
-  ++state.entryCount;
-  state.entryKeys[state.entryCount] = key;
-  state.entryRecords[state.entryCount] = record;
+void Append(ListEntries& entries, int32_t key, int32_t record) {
+  ++entries.entryCount;
+  entries.entryKeys[entries.entryCount] = key;
+  entries.entryRecords[entries.entryCount] = record;
 }
 
 // A spouse of the living anniversary list: has a death date recorded. RIN 0 is no spouse, and
 // no spouse has no death date; record 0 (the file header) is not read for it.
-bool HasDeathDate(Machine& machine, const RunState& state, int16_t rin) {
+bool HasDeathDate(Machine& machine, const ListSettings& settings, int16_t rin) {
   if (rin == 0) return false;
-  return !IsEmptyDate(ReadIndividual(machine, state.databasePath, int32_t{rin}).deathDate);
+  return !IsEmptyDate(ReadIndividual(machine, settings.databasePath, int32_t{rin}).deathDate);
 }
 
-void CollectBirthdays(Machine& machine, RunState& state, int32_t count) {
-  const bool livingOnly = state.listKind == kLivingBirthdays;
+void CollectBirthdays(Machine& machine, const ListSettings& settings, ListEntries& entries,
+                      int32_t count) {
+  const bool livingOnly = settings.listKind == kLivingBirthdays;
   DateParts parts;
   for (int32_t rin = 1; rin <= count; ++rin) {
-    ShowProgress(machine, state, rin, count);
-    const IndividualRecord individual = ReadIndividual(machine, state.databasePath, rin);
+    ShowProgress(machine, settings.progressColours, rin, count);
+    const IndividualRecord individual = ReadIndividual(machine, settings.databasePath, rin);
     if (individual.mark == 'D') continue;  // a lower-case "d" does not exclude
     if (livingOnly) {
       if (IsEmptyDate(individual.birthDate) || !IsEmptyDate(individual.deathDate)) continue;
       DecodePafDate(individual.birthDate, parts);
-      if (YearsSince(state.currentYear, parts) > kMaxLivingAge) continue;
+      if (YearsSince(settings.currentYear, parts) > kMaxLivingAge) continue;
     } else {
       if (IsEmptyDate(individual.birthDate)) continue;
       DecodePafDate(individual.birthDate, parts);
     }
     if (parts.day == 0 || parts.month == 0) continue;
-    Append(state, CalendarKey(parts), rin);
+    Append(entries, CalendarKey(parts), rin);
   }
 }
 
-void CollectMarriages(Machine& machine, RunState& state, int32_t count) {
-  const bool livingOnly = state.listKind == kLivingMarriages;
+void CollectMarriages(Machine& machine, const ListSettings& settings, ListEntries& entries,
+                      int32_t count) {
+  const bool livingOnly = settings.listKind == kLivingMarriages;
   DateParts parts;
   for (int32_t mrin = 1; mrin <= count; ++mrin) {
-    ShowProgress(machine, state, mrin, count);
-    const MarriageRecord marriage = ReadMarriage(machine, state.databasePath, mrin);
+    ShowProgress(machine, settings.progressColours, mrin, count);
+    const MarriageRecord marriage = ReadMarriage(machine, settings.databasePath, mrin);
     const char mark = AsciiUpper(marriage.mark);
     if (livingOnly) {
       if (marriage.mark != ' ' && mark != 'N') continue;
       DecodePafDate(marriage.marriageDate, parts);
-      if (YearsSince(state.currentYear, parts) > kMaxMarriageYears) continue;
-      const bool firstDied = HasDeathDate(machine, state, marriage.firstSpouseRin);
-      const bool secondDied = HasDeathDate(machine, state, marriage.secondSpouseRin);
+      if (YearsSince(settings.currentYear, parts) > kMaxMarriageYears) continue;
+      const bool firstDied = HasDeathDate(machine, settings, marriage.firstSpouseRin);
+      const bool secondDied = HasDeathDate(machine, settings, marriage.secondSpouseRin);
       if (firstDied && secondDied) continue;
     } else {
       if (mark == 'D') continue;
@@ -77,35 +79,35 @@ void CollectMarriages(Machine& machine, RunState& state, int32_t count) {
       DecodePafDate(marriage.marriageDate, parts);
     }
     if (parts.day == 0 || parts.month == 0) continue;
-    Append(state, CalendarKey(parts), mrin);
+    Append(entries, CalendarKey(parts), mrin);
   }
 }
 
 }  // namespace
 
-void CollectEntries(Machine& machine, RunState& state) {
+void CollectEntries(Machine& machine, const ListSettings& settings, ListEntries& entries) {
   const bool birthdays =
-      state.listKind == kAllBirthdays || state.listKind == kLivingBirthdays;
+      settings.listKind == kAllBirthdays || settings.listKind == kLivingBirthdays;
   const bool marriages =
-      state.listKind == kAllMarriages || state.listKind == kLivingMarriages;
-  const int32_t count = birthdays ? state.individualCount : marriages ? state.marriageCount : 0;
+      settings.listKind == kAllMarriages || settings.listKind == kLivingMarriages;
+  const int32_t count = birthdays ? settings.individualCount : marriages ? settings.marriageCount : 0;
   if (count > kMaxListRecords || count < 0) throw RunError("Subscript out of range");
 
-  state.entryKeys.assign(static_cast<size_t>(count) + 1, 0);
-  state.entryRecords.assign(static_cast<size_t>(count) + 1, 0);
-  state.entryCount = 0;
-  if (birthdays) CollectBirthdays(machine, state, count);
-  if (marriages) CollectMarriages(machine, state, count);
+  entries.entryKeys.assign(static_cast<size_t>(count) + 1, 0);
+  entries.entryRecords.assign(static_cast<size_t>(count) + 1, 0);
+  entries.entryCount = 0;
+  if (birthdays) CollectBirthdays(machine, settings, entries, count);
+  if (marriages) CollectMarriages(machine, settings, entries, count);
 }
 
 // The gap starts at half the count and halves down to 1; each pass walks its chains with
 // exchanges, stopping a chain at the first pair in order. Equal keys are never exchanged with
 // each other, but the wide gaps can carry them past each other: their final order is the one
 // these exact steps give.
-void SortEntries(RunState& state) {
-  std::vector<int32_t>& keys = state.entryKeys;
-  std::vector<int32_t>& records = state.entryRecords;
-  const int32_t n = state.entryCount;
+void SortEntries(ListEntries& entries) {
+  std::vector<int32_t>& keys = entries.entryKeys;
+  std::vector<int32_t>& records = entries.entryRecords;
+  const int32_t n = entries.entryCount;
   for (int32_t gap = n / 2; gap > 0; gap /= 2) {
     for (int32_t i = gap; i <= n - 1; ++i) {
       for (int32_t j = i - gap + 1; j >= 1; j -= gap) {

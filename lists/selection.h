@@ -2,7 +2,7 @@
 // paf/record_files and dates decoded by paf/packed_dates; the report (lists/report) reads the
 // entries afterwards.
 //
-// The list lives in the run state: entryKeys and entryRecords, parallel signed 32-bit arrays
+// The list (lists/list_entries.h): entryKeys and entryRecords, parallel signed 32-bit arrays
 // created afresh (all zeros) for each list at the record count of the walked file + 1, index 0
 // unused, entries at 1..entryCount. The key of an entry is
 //   month x 1,000,000 + day x 10,000 + year
@@ -18,7 +18,8 @@
 //                       0 has none, and record 0 is not read for it); day and month given
 #pragma once
 
-#include "flow/run_state.h"
+#include "lists/list_entries.h"
+#include "lists/list_settings.h"
 #include "platform/machine.h"
 
 namespace qm {
@@ -27,17 +28,17 @@ inline constexpr int16_t kMaxLivingAge = 105;
 inline constexpr int16_t kMaxMarriageYears = 84;
 inline constexpr int32_t kMaxListRecords = 16383;
 
-// Creates the entry arrays afresh and fills them for state.listKind (1-4), calling ShowProgress
-// with the record number and the file's record count once per record, before it is read.
-// Throws RunError "Subscript out of range", before anything is read, for a record count above
-// 16,383 or below 0.
-void CollectEntries(Machine& machine, RunState& state);
+// Creates the entry arrays afresh and fills them for settings.listKind (1-4) from the database
+// at settings.databasePath, calling ShowProgress with the record number and the file's record
+// count once per record, before it is read. Throws RunError "Subscript out of range", before
+// anything is read, for a record count above 16,383 or below 0.
+void CollectEntries(Machine& machine, const ListSettings& settings, ListEntries& entries);
 
 // Shell sort of entries 1..entryCount by key, each record number moving with its key: the gap
 // starts at entryCount / 2 and halves down to 1; for i from gap to entryCount - 1, j from
 // i - gap + 1 down by gap while j >= 1, entries j and j + gap are exchanged while the key at j
 // is the greater, the chain stopping at the first pair in order. Equal keys end in exactly the
 // order these steps give.
-void SortEntries(RunState& state);
+void SortEntries(ListEntries& entries);
 
 }  // namespace qm

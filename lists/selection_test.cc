@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/list_test_database.h"
+#include "tests/support/list_fixture.h"
 #include "platform/run_error.h"
 
 namespace qm::testing {
@@ -15,8 +15,8 @@ namespace {
 class SelectionTest : public ListTest {
  protected:
   std::vector<int32_t> Collect(int16_t kind) {
-    state_.listKind = kind;
-    CollectEntries(machine(), state_);
+    settings_.listKind = kind;
+    CollectEntries(machine(), settings_, entries_);
     return Entries();
   }
 };
@@ -55,10 +55,10 @@ TEST_F(SelectionTest, BirthdayListsAdmitByMarkDateAndAge) {
   EXPECT_EQ(Collect(kAllBirthdays), all);
   EXPECT_EQ(Collect(kLivingBirthdays), living);
   // Each list is built afresh at the size of the walked file, index 0 unused.
-  EXPECT_EQ(state_.entryKeys.size(), std::size(people) + 1);
-  EXPECT_EQ(state_.entryRecords.size(), std::size(people) + 1);
-  EXPECT_EQ(state_.entryKeys[0], 0);
-  EXPECT_EQ(state_.entryKeys[1], 1'000'000 + 12 * 10'000 + 1950);
+  EXPECT_EQ(entries_.entryKeys.size(), std::size(people) + 1);
+  EXPECT_EQ(entries_.entryRecords.size(), std::size(people) + 1);
+  EXPECT_EQ(entries_.entryKeys[0], 0);
+  EXPECT_EQ(entries_.entryKeys[1], 1'000'000 + 12 * 10'000 + 1950);
 }
 
 TEST_F(SelectionTest, AnniversaryListsAdmitByMarkDateAndSpouses) {
@@ -105,19 +105,19 @@ TEST_F(SelectionTest, AnniversaryListsAdmitByMarkDateAndSpouses) {
 
   EXPECT_EQ(Collect(kAllMarriages), all);
   EXPECT_EQ(Collect(kLivingMarriages), living);
-  EXPECT_EQ(state_.entryRecords.size(), std::size(marriages) + 1);
+  EXPECT_EQ(entries_.entryRecords.size(), std::size(marriages) + 1);
 }
 
 TEST_F(SelectionTest, AnEmptyFileGivesAnEmptyListAndNoProgress) {
   Add(Person{"Ann", "Smith", Date(12, 1, 1950)});
   WriteDatabase();
-  state_.individualCount = 0;
-  state_.marriageCount = 0;
+  settings_.individualCount = 0;
+  settings_.marriageCount = 0;
   for (int16_t kind : {kAllBirthdays, kLivingBirthdays, kAllMarriages, kLivingMarriages}) {
     SCOPED_TRACE(kind);
-    state_.entryCount = 7;
+    entries_.entryCount = 7;
     EXPECT_EQ(Collect(kind), std::vector<int32_t>{});
-    EXPECT_EQ(state_.entryRecords.size(), 1u);
+    EXPECT_EQ(entries_.entryRecords.size(), 1u);
   }
   EXPECT_EQ(headless_.RowText(0, 24), std::string(80, ' '));
   EXPECT_EQ(headless_.RowText(0, 25), std::string(80, ' '));
@@ -136,11 +136,11 @@ TEST_F(SelectionTest, TooManyRecordsIsASubscriptErrorBeforeAnythingIsRead) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + ": " + std::to_string(c.individuals) + ", " +
                  std::to_string(c.marriages));
-    state_.individualCount = c.individuals;
-    state_.marriageCount = c.marriages;
-    state_.listKind = c.kind;
+    settings_.individualCount = c.individuals;
+    settings_.marriageCount = c.marriages;
+    settings_.listKind = c.kind;
     try {
-      CollectEntries(machine(), state_);
+      CollectEntries(machine(), settings_, entries_);
       ADD_FAILURE() << "no error";
     } catch (const RunError& error) {
       EXPECT_STREQ(error.what(), "Subscript out of range");
@@ -152,9 +152,9 @@ TEST_F(SelectionTest, TooManyRecordsIsASubscriptErrorBeforeAnythingIsRead) {
 TEST_F(SelectionTest, TheLargestFileStillFits) {
   Add(Person{"Ann", "Smith", Date(12, 1, 1950)});
   WriteDatabase();
-  state_.individualCount = 16383;  // the records past the file's end read as zeros
+  settings_.individualCount = 16383;  // the records past the file's end read as zeros
   EXPECT_EQ(Collect(kAllBirthdays), std::vector<int32_t>{1});
-  EXPECT_EQ(state_.entryRecords.size(), 16384u);
+  EXPECT_EQ(entries_.entryRecords.size(), 16384u);
   EXPECT_EQ(headless_.RowText(0, 25).substr(0, 6), "  100 ");
 }
 
@@ -162,9 +162,9 @@ TEST_F(SelectionTest, ProgressIsShownBeforeEachRecordIsRead) {
   WriteDatabase();
   std::filesystem::remove(directory() / "INDIV2.DAT");
   std::filesystem::create_directory(directory() / "INDIV2.DAT");  // unreadable
-  state_.individualCount = 200;
-  state_.listKind = kAllBirthdays;
-  EXPECT_THROW(CollectEntries(machine(), state_), RunError);
+  settings_.individualCount = 200;
+  settings_.listKind = kAllBirthdays;
+  EXPECT_THROW(CollectEntries(machine(), settings_, entries_), RunError);
   EXPECT_EQ(headless_.RowText(0, 24).substr(0, 8), "   %  1 ");
   EXPECT_EQ(headless_.RowText(0, 25).substr(0, 7), "    0  ");
 }
@@ -179,9 +179,9 @@ TEST_F(SelectionTest, SortingPutsTheListInCalendarOrder) {
   };
   for (const auto& person : people) Add(Person{"Ann", "Smith", person.birth});
   WriteDatabase();
-  state_.listKind = kAllBirthdays;
-  CollectEntries(machine(), state_);
-  SortEntries(state_);
+  settings_.listKind = kAllBirthdays;
+  CollectEntries(machine(), settings_, entries_);
+  SortEntries(entries_);
   std::vector<int32_t> expected(std::size(people));
   for (size_t i = 0; i < std::size(people); ++i) {
     expected[people[i].order - 1] = static_cast<int32_t>(i + 1);
@@ -196,26 +196,26 @@ TEST_F(SelectionTest, EqualKeysEndWhereTheSortStepsLeaveThem) {
     Add(Person{"Ann", "Smith", birth});
   }
   WriteDatabase();
-  state_.listKind = kAllBirthdays;
-  CollectEntries(machine(), state_);
-  SortEntries(state_);
+  settings_.listKind = kAllBirthdays;
+  CollectEntries(machine(), settings_, entries_);
+  SortEntries(entries_);
   EXPECT_EQ(Entries(), (std::vector<int32_t>{3, 2, 1, 4, 5}));
 }
 
 TEST(SortEntriesTest, ShortListsStayAsTheyAre) {
   for (const std::vector<int32_t>& records : {std::vector<int32_t>{}, {42}}) {
     SCOPED_TRACE(records.size());
-    RunState state;
-    state.entryCount = static_cast<int32_t>(records.size());
-    state.entryKeys.assign(records.size() + 1, 0);
-    state.entryRecords.assign(records.size() + 1, 0);
+    ListEntries list;
+    list.entryCount = static_cast<int32_t>(records.size());
+    list.entryKeys.assign(records.size() + 1, 0);
+    list.entryRecords.assign(records.size() + 1, 0);
     if (!records.empty()) {
-      state.entryKeys[1] = 12'345'678;
-      state.entryRecords[1] = records[0];
+      list.entryKeys[1] = 12'345'678;
+      list.entryRecords[1] = records[0];
     }
-    const std::vector<int32_t> before = state.entryRecords;
-    SortEntries(state);
-    EXPECT_EQ(state.entryRecords, before);
+    const std::vector<int32_t> before = list.entryRecords;
+    SortEntries(list);
+    EXPECT_EQ(list.entryRecords, before);
   }
 }
 
@@ -223,28 +223,28 @@ TEST(SortEntriesTest, OrdersAnyListAndMovesEachRecordWithItsKey) {
   std::mt19937 random(7);
   for (int32_t n : {2, 3, 17, 1000, 16383}) {
     SCOPED_TRACE(n);
-    RunState state;
-    state.entryCount = n;
-    state.entryKeys.assign(n + 1, -1);
-    state.entryRecords.assign(n + 1, -1);
+    ListEntries list;
+    list.entryCount = n;
+    list.entryKeys.assign(n + 1, -1);
+    list.entryRecords.assign(n + 1, -1);
     for (int32_t i = 1; i <= n; ++i) {
-      state.entryRecords[i] = i;
-      state.entryKeys[i] = static_cast<int32_t>(random() % 50) * 10'000 + 1;
+      list.entryRecords[i] = i;
+      list.entryKeys[i] = static_cast<int32_t>(random() % 50) * 10'000 + 1;
     }
-    const std::vector<int32_t> keyOf = state.entryKeys;
-    SortEntries(state);
-    EXPECT_EQ(state.entryKeys[0], -1);
-    EXPECT_EQ(state.entryRecords[0], -1);
+    const std::vector<int32_t> keyOf = list.entryKeys;
+    SortEntries(list);
+    EXPECT_EQ(list.entryKeys[0], -1);
+    EXPECT_EQ(list.entryRecords[0], -1);
     std::vector<bool> seen(n + 1, false);
     for (int32_t i = 1; i <= n; ++i) {
-      const int32_t record = state.entryRecords[i];
+      const int32_t record = list.entryRecords[i];
       ASSERT_GE(record, 1);
       ASSERT_LE(record, n);
       EXPECT_FALSE(seen[record]);
       seen[record] = true;
-      EXPECT_EQ(state.entryKeys[i], keyOf[record]);
+      EXPECT_EQ(list.entryKeys[i], keyOf[record]);
       if (i > 1) {
-        EXPECT_LE(state.entryKeys[i - 1], state.entryKeys[i]);
+        EXPECT_LE(list.entryKeys[i - 1], list.entryKeys[i]);
       }
     }
   }

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "paf/test_database.h"
+#include "tests/support/database_fixture.h"
 
 namespace qm::testing {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "paf/test_database.h"
+#include "tests/support/database_fixture.h"
 
 namespace qm::testing {
 namespace {

@@ -13,54 +13,14 @@
 #include <string>
 #include <vector>
 
-#include "host/files/posix_file_system.h"
 #include "platform/run_error.h"
+#include "tests/support/fake_file_system.h"
+#include "tests/support/real_file_system.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
-
-class CountingFileSystem final : public HostFileSystem {
- public:
-  std::error_code IsDirectory(const std::string& path, bool& isDirectory) override {
-    ++isDirectoryCalls;
-    return real.IsDirectory(path, isDirectory);
-  }
-  std::error_code ListDirectory(const std::string& path,
-                                std::vector<DirectoryEntry>& entries) override {
-    ++listCalls;
-    if (listError) return listError;
-    return real.ListDirectory(path, entries);
-  }
-  std::error_code OpenForReading(const std::string& path, bool createIfMissing,
-                                 Handle& handle) override {
-    ++openCalls;
-    return real.OpenForReading(path, createIfMissing, handle);
-  }
-  std::error_code ReadAt(Handle handle, int64_t offset, void* buffer, size_t length,
-                         size_t& bytesRead) override {
-    ++readCalls;
-    return real.ReadAt(handle, offset, buffer, length, bytesRead);
-  }
-  std::error_code CreateForWriting(const std::string& path, Handle& handle) override {
-    return real.CreateForWriting(path, handle);
-  }
-  std::error_code Write(Handle handle, const void* data, size_t length) override {
-    return real.Write(handle, data, length);
-  }
-  std::error_code Close(Handle handle) override {
-    ++closeCalls;
-    return real.Close(handle);
-  }
-  void ProtectFromWriting(const std::string& path) override { real.ProtectFromWriting(path); }
-
-  void Reset() { isDirectoryCalls = listCalls = openCalls = readCalls = closeCalls = 0; }
-
-  PosixFileSystem real;
-  std::error_code listError;  // every listing fails with it, as in a directory without read
-  int isDirectoryCalls = 0, listCalls = 0, openCalls = 0, readCalls = 0, closeCalls = 0;
-};
 
 class CountingHost final : public Host {
  public:
@@ -114,7 +74,8 @@ class DosFilesTest : public ::testing::Test {
   }
 
   fs::path root_;
-  CountingFileSystem hostFiles_;
+  std::unique_ptr<HostFileSystem> realFiles_ = testing::MakeRealFileSystem();
+  testing::FakeFileSystem hostFiles_{*realFiles_};  // counts the calls
   CountingHost host_;
   DosFiles files_{hostFiles_, host_};
 };
@@ -129,22 +90,22 @@ TEST_F(DosFilesTest, ReadsByPositionWithShortReadsPastTheEnd) {
 }
 
 TEST_F(DosFilesTest, ExactNameCostsOneOpenReadAndCloseEachTime) {
-  hostFiles_.Reset();
+  hostFiles_.ResetCounts();
   for (int i = 0; i < 3; ++i) Read("C:\\PAF\\DATA\\INDIV2.DAT");
-  EXPECT_EQ(hostFiles_.openCalls, 3);
-  EXPECT_EQ(hostFiles_.readCalls, 3);
-  EXPECT_EQ(hostFiles_.closeCalls, 3);
-  EXPECT_EQ(hostFiles_.listCalls + hostFiles_.isDirectoryCalls, 0);
+  EXPECT_EQ(hostFiles_.counts().opens, 3);
+  EXPECT_EQ(hostFiles_.counts().reads, 3);
+  EXPECT_EQ(hostFiles_.counts().closes, 3);
+  EXPECT_EQ(hostFiles_.counts().directoryScans + hostFiles_.counts().directoryTests, 0);
   EXPECT_EQ(host_.work, 3);
 }
 
 TEST_F(DosFilesTest, NameInAnotherCaseIsSearchedForOnlyOnce) {
   Put("PAF/DATA/name2.dat", "abcd");
   EXPECT_EQ(Read("c:\\paf\\data\\NAME2.DAT"), "abcd");
-  hostFiles_.Reset();
+  hostFiles_.ResetCounts();
   for (int i = 0; i < 3; ++i) EXPECT_EQ(Read("c:\\paf\\data\\NAME2.DAT"), "abcd");
-  EXPECT_EQ(hostFiles_.listCalls, 0);
-  EXPECT_EQ(hostFiles_.openCalls, 6);  // the name as asked, then the name found
+  EXPECT_EQ(hostFiles_.counts().directoryScans, 0);
+  EXPECT_EQ(hostFiles_.counts().opens, 6);  // the name as asked, then the name found
   // The file goes away: the name found earlier is not trusted blindly.
   fs::remove(root_ / "PAF/DATA/name2.dat");
   EXPECT_EQ(Read("c:\\paf\\data\\NAME2.DAT"), "");

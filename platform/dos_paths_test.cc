@@ -6,10 +6,11 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <random>
 #include <string>
 
-#include "host/files/posix_file_system.h"
+#include "tests/support/real_file_system.h"
 
 namespace qm {
 namespace {
@@ -49,8 +50,8 @@ class DosPathsTest : public ::testing::Test {
   }
 
   fs::path root_;
-  PosixFileSystem hostFiles_;
-  DosPaths paths_{hostFiles_};
+  std::unique_ptr<HostFileSystem> hostFiles_ = testing::MakeRealFileSystem();
+  DosPaths paths_{*hostFiles_};
 };
 
 TEST_F(DosPathsTest, PathFormsNameTheSameFile) {

@@ -6,10 +6,23 @@
 
 namespace qm {
 
+class Keyboard;     // platform/keyboard.h
+class MouseDriver;  // platform/mouse_driver.h
+class VideoPages;   // platform/video.h
+
 // Abstract so tests can script the PC's surroundings. The real one is host/TerminalHost.
 class Host {
  public:
   virtual ~Host() = default;
+
+  // The PC's parts that the host feeds and shows, handed over once by the PC (platform/pc.h)
+  // as it is built, before the program runs. The parts call the host back, so they cannot be
+  // given to its constructor.
+  virtual void Attach(VideoPages& video, Keyboard& keyboard, MouseDriver& mouse) {
+    (void)video;
+    (void)keyboard;
+    (void)mouse;
+  }
 
   // The program looked for a key (keyboard queue) and found none waiting; typed keys, mouse
   // motion and button changes should be delivered now. Called once per empty keyboard poll.

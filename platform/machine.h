@@ -1,5 +1,5 @@
-// The emulated PC as the program reaches it: one object of references, built by main() for the
-// terminal or by a test's headless machine, and passed to every routine that needs the PC.
+// The emulated PC as the program reaches it: one object of references, handed out by the PC that
+// owns the parts (platform/pc.h) and passed to every routine that needs the PC.
 #pragma once
 
 #include "platform/dos_files.h"

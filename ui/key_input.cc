@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "ui/bioscall.h"
-
 namespace qm {
 
 namespace {
@@ -26,12 +24,6 @@ KeyCode WaitKey(Machine& machine) {
     std::string key = machine.keyboard.Inkey();
     if (!key.empty()) return KeyTextToCode(key);
   }
-}
-
-void RestoreVisiblePage(Machine& machine) {
-  const VideoState state = GetVideoState(machine);
-  if (state.page == 0) return;
-  machine.video.SelectPages(state.page - 1, state.page - 1);
 }
 
 }  // namespace qm

@@ -1,4 +1,4 @@
-// The two key readers and the page restore of the main module. A key comes back as a KeyCode:
+// The two key readers of the main module. A key comes back as a KeyCode:
 // 0 for no key, 1-255 for a key that gives a character (its code page 437 code), scan code x 256
 // for a key without one, taken as a signed 16-bit number (Up 18432, Down 20480, F1 15104; a scan
 // code above 127 gives a negative code).
@@ -21,9 +21,5 @@ inline constexpr KeyCode kKeyDown = 20480;
 KeyCode PollKey(Machine& machine);
 // Polls until a key is there; never 0.
 KeyCode WaitKey(Machine& machine);
-
-// Takes the top window off the screen: shows the page below the visible one and draws there
-// again. On page 0 nothing happens. Neither the cursor nor the colours change.
-void RestoreVisiblePage(Machine& machine);
 
 }  // namespace qm

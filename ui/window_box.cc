@@ -1,6 +1,6 @@
 // The window and menu box: checks the window description, draws the framed box unseen on the page
 // above the visible one, shows it whole, then returns, waits for one key or runs the menu. Taking
-// the window off again is RestoreVisiblePage's job (key_input).
+// the window off again is RestoreVisiblePage's job (restore_visible_page).
 #include "ui/window_box.h"
 
 #include <algorithm>

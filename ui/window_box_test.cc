@@ -1,6 +1,6 @@
 // The window and menu box on the headless machine: the checks and their messages, the drawn box
 // (text and colours), the key wait, and the menu's keys, hot keys, mouse motion and buttons.
-// The page stack that windows rest on is tested with RestoreVisiblePage in key_input_test.
+// The page stack that windows rest on is tested with RestoreVisiblePage in restore_visible_page_test.
 #include "ui/window_box.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +15,7 @@
 #include "platform/run_error.h"
 #include "tests/support/headless_machine.h"
 #include "ui/key_input.h"
+#include "ui/restore_visible_page.h"
 
 namespace qm {
 namespace {

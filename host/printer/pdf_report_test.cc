@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include "host/printer/pdf_reading.h"
+#include "tests/support/pdf_reading.h"
 #include "platform/code_page_437.h"
 
 namespace qm {

@@ -20,8 +20,7 @@
 #include "host/terminal/host_options.h"
 #include "host/terminal/local_clock.h"
 #include "host/terminal/terminal_host.h"
-#include "platform/dos_files.h"
-#include "platform/machine.h"
+#include "platform/pc.h"
 
 namespace {
 
@@ -44,23 +43,16 @@ constexpr const char* kHelp =
     "  -V, --version     show the version\n";
 
 int Run(const qm::HostOptions& options) {
-  qm::VideoPages video;
-  qm::TerminalHost host(video);
-  qm::Keyboard keyboard(host);
-  qm::MouseDriver mouse(host);
-  host.Connect(keyboard, mouse);
-
+  qm::TerminalHost host;
   qm::PosixFileSystem posixFiles(&host);
   qm::Utf8NamesFileSystem hostFiles(posixFiles);
-  qm::DosFiles files(hostFiles, host);
-  std::error_code noStart;
-  qm::MapDrives(options, std::filesystem::current_path(noStart), files, hostFiles);
   std::unique_ptr<qm::PrinterSink> printerSink = qm::MakePrinterSink(
       options.printer, options.printerRaw ? qm::PrinterDocument::Raw : qm::PrinterDocument::Pdf,
       &host);
-  qm::PrinterPort printer(*printerSink, host);
   qm::LocalClock clock;
-  qm::Machine machine{video, keyboard, mouse, files, printer, clock};
+  qm::Pc pc(host, hostFiles, *printerSink, clock);
+  std::error_code noStart;
+  qm::MapDrives(options, std::filesystem::current_path(noStart), pc.files(), hostFiles);
 
   std::string error;
   if (!host.Start(options.mouse, error)) {
@@ -70,17 +62,17 @@ int Run(const qm::HostOptions& options) {
   int status = 0;
   qm::RunState state;
   try {
-    status = qm::RunQuillmark(machine, state);
+    status = qm::RunQuillmark(pc.machine(), state);
   } catch (const qm::TerminalShutdown& shutdown) {
-    printer.AbandonJob();
+    pc.printer().AbandonJob();
     status = shutdown.exitStatus;
   } catch (...) {
-    printer.AbandonJob();
-    files.CloseAll();
+    pc.printer().AbandonJob();
+    pc.files().CloseAll();
     host.Stop();
     throw;
   }
-  files.CloseAll();
+  pc.files().CloseAll();
   host.Stop();
   // The failure's message went with the screen: say it again where it stays.
   if (!state.failureMessage.empty()) std::cerr << "quillmark: " << state.failureMessage << "\n";

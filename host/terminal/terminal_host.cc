@@ -25,7 +25,8 @@ constexpr int kHangUpStatus = 128 + 1;
 
 }  // namespace
 
-void TerminalHost::Connect(Keyboard& keyboard, MouseDriver& mouse) {
+void TerminalHost::Attach(VideoPages& video, Keyboard& keyboard, MouseDriver& mouse) {
+  video_ = &video;
   keyboard_ = &keyboard;
   mouse_ = &mouse;
 }
@@ -57,7 +58,7 @@ void TerminalHost::HandleSignals() {
 }
 
 void TerminalHost::Present() {
-  presenter_->Present(video_);
+  presenter_->Present(*video_);
   lastPresent_ = Clock::now();
 }
 

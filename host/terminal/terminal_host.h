@@ -29,10 +29,9 @@ struct TerminalShutdown {
 
 class TerminalHost final : public Host {
  public:
-  explicit TerminalHost(VideoPages& video) : video_(video) {}
-
-  // The PC parts that need this host to exist first.
-  void Connect(Keyboard& keyboard, MouseDriver& mouse);
+  // The pages it presents and the keyboard and mouse it delivers input to; the PC
+  // (platform/pc.h) attaches them as it is built.
+  void Attach(VideoPages& video, Keyboard& keyboard, MouseDriver& mouse) override;
   // Takes the terminal; on failure returns false with a one-line message. The mouse driver is
   // present only when wanted and the terminal reports the mouse.
   bool Start(bool wantMouse, std::string& error);
@@ -63,7 +62,7 @@ class TerminalHost final : public Host {
   std::chrono::milliseconds IdleTimeout() const;
   void Deliver(const std::vector<InputEvent>& events);
 
-  VideoPages& video_;
+  VideoPages* video_ = nullptr;
   Keyboard* keyboard_ = nullptr;
   MouseDriver* mouse_ = nullptr;
   std::unique_ptr<TerminalSession> session_;

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "host/terminal/tests/pty_terminal.h"
+#include "tests/support/pty_terminal.h"
 #include "tools/paf_writer.h"
 
 namespace qm::testing {

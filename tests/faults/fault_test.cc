@@ -19,12 +19,13 @@
 #include <cstring>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "host/printer/private_cupsd.h"
+#include "tests/support/private_cupsd.h"
 #include "paf/packed_dates.h"
 #include "tests/faults/fault_run.h"
 #include "tests/support/test_files.h"
@@ -647,6 +648,14 @@ struct Garbage {
   const char* individualCount;  // nullptr: the header is garbage too
   const char* marriageCount;
 };
+
+// How ctest and a failure name a case: "CountTooLarge: seed 5, 500/300/100 bytes, counts 99999/3".
+void PrintTo(const Garbage& each, std::ostream* out) {
+  *out << each.name << ": seed " << each.seed << ", " << each.individualBytes << "/"
+       << each.marriageBytes << "/" << each.nameBytes << " bytes, counts "
+       << (each.individualCount != nullptr ? each.individualCount : "garbage") << "/"
+       << (each.marriageCount != nullptr ? each.marriageCount : "garbage");
+}
 
 class GarbageTest : public ::testing::TestWithParam<Garbage> {};
 

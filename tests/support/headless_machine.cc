@@ -3,7 +3,6 @@
 #include <atomic>
 #include <unistd.h>
 
-#include "host/files/posix_file_system.h"
 #include "platform/code_page_437.h"
 #include "platform/run_error.h"
 
@@ -29,18 +28,14 @@ void CapturedPrinter::Write(std::string_view text) {
   bytes.append(text);
 }
 
-HeadlessMachine::HeadlessMachine()
-    : root_(MakeTemporaryRoot()),
-      hostFiles_(std::make_unique<PosixFileSystem>()),
-      files_(std::make_unique<DosFiles>(*hostFiles_, host_)),
-      machine_{video_, keyboard_, mouse_, *files_, printer_, clock_} {
-  files_->MapDrive('C', root_.string(), "\\");
-  files_->SetCurrentDrive('C');
-  mouse_.SetPresent(true);
+HeadlessMachine::HeadlessMachine() : root_(MakeTemporaryRoot()) {
+  files().MapDrive('C', root_.string(), "\\");
+  files().SetCurrentDrive('C');
+  mouse().SetPresent(true);
 }
 
 HeadlessMachine::~HeadlessMachine() {
-  files_->CloseAll();
+  files().CloseAll();
   std::error_code ignored;
   std::filesystem::remove_all(root_, ignored);
 }
@@ -85,13 +80,13 @@ void HeadlessMachine::DeliverNext() {
   Event& event = script_.front();
   switch (event.type) {
     case Event::Type::Key:
-      keyboard_.Push(event.key);
+      keyboard().Push(event.key);
       break;
     case Event::Type::Motion:
-      mouse_.AddMotion(event.a, event.b);
+      mouse().AddMotion(event.a, event.b);
       break;
     case Event::Type::Buttons:
-      mouse_.SetButtons(event.a != 0, event.b != 0);
+      mouse().SetButtons(event.a != 0, event.b != 0);
       break;
     case Event::Type::Idle:
       if (--event.a > 0) return;
@@ -110,7 +105,7 @@ void HeadlessMachine::DeliverNext() {
 std::string HeadlessMachine::RowText(int page, int row) const {
   std::string text;
   for (int column = 1; column <= kScreenColumns; ++column) {
-    AppendUtf8(text, Cp437ToUnicode(video_.At(page, row, column).character));
+    AppendUtf8(text, Cp437ToUnicode(video().At(page, row, column).character));
   }
   return text;
 }

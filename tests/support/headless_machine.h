@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/host_file_system.h"
-#include "platform/machine.h"
+#include "platform/pc.h"
+#include "tests/support/real_file_system.h"
 
 namespace qm::testing {
 
@@ -43,12 +43,12 @@ class HeadlessMachine {
   HeadlessMachine();
   ~HeadlessMachine();
 
-  Machine& machine() { return machine_; }
-  VideoPages& video() { return video_; }
-  const VideoPages& video() const { return video_; }
-  Keyboard& keyboard() { return keyboard_; }
-  MouseDriver& mouse() { return mouse_; }
-  DosFiles& files() { return *files_; }
+  Machine& machine() { return pc_.machine(); }
+  VideoPages& video() { return pc_.video(); }
+  const VideoPages& video() const { return pc_.video(); }
+  Keyboard& keyboard() { return pc_.keyboard(); }
+  MouseDriver& mouse() { return pc_.mouse(); }
+  DosFiles& files() { return pc_.files(); }
   CapturedPrinter& printer() { return printerSink_; }
 
   // The host directory that drive C: maps to (its root); removed with the machine.
@@ -73,15 +73,15 @@ class HeadlessMachine {
   size_t ScriptLeft() const { return script_.size(); }
 
   // Keys already typed ahead, in the queue before the program looks.
-  void TypeAhead(uint8_t character) { keyboard_.Push(BiosKey::Character(character)); }
-  void TypeAheadExtended(uint8_t scan) { keyboard_.Push(BiosKey::Extended(scan)); }
+  void TypeAhead(uint8_t character) { keyboard().Push(BiosKey::Character(character)); }
+  void TypeAheadExtended(uint8_t scan) { keyboard().Push(BiosKey::Extended(scan)); }
 
   // A page row (1-25) as UTF-8 text of 80 glyphs; a whole page as 25 such lines joined by "\n".
   std::string RowText(int page, int row) const;
   std::string PageText(int page) const;
-  std::string VisibleRowText(int row) const { return RowText(video_.VisiblePage(), row); }
+  std::string VisibleRowText(int row) const { return RowText(video().VisiblePage(), row); }
   const Cell& VisibleCell(int row, int column) const {
-    return video_.At(video_.VisiblePage(), row, column);
+    return video().At(video().VisiblePage(), row, column);
   }
 
  private:
@@ -105,17 +105,12 @@ class HeadlessMachine {
   void DeliverNext();
 
   std::filesystem::path root_;
-  ScriptedHost host_{*this};
   std::deque<Event> script_;
-  VideoPages video_;
-  Keyboard keyboard_{host_};
-  MouseDriver mouse_{host_};
-  std::unique_ptr<HostFileSystem> hostFiles_;
-  std::unique_ptr<DosFiles> files_;
+  ScriptedHost host_{*this};
+  std::unique_ptr<HostFileSystem> hostFiles_ = MakeRealFileSystem();
   CapturedPrinter printerSink_;
-  PrinterPort printer_{printerSink_, host_};
   FixedClock clock_{"12-22-2026"};
-  Machine machine_;
+  Pc pc_{host_, *hostFiles_, printerSink_, clock_};
 };
 
 }  // namespace qm::testing

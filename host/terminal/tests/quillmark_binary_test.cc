@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "host/terminal/tests/pty_terminal.h"
+#include "tests/support/pty_terminal.h"
 
 namespace qm {
 namespace {

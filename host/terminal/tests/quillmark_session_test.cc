@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "host/printer/pdf_reading.h"
-#include "host/terminal/tests/pty_terminal.h"
+#include "tests/support/pdf_reading.h"
+#include "tests/support/pty_terminal.h"
 #include "tests/support/test_files.h"
 #include "tools/paf_writer.h"
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "host/terminal/presenter.h"
-#include "host/terminal/tests/pty_terminal.h"
+#include "tests/support/pty_terminal.h"
 #include "platform/code_page_437.h"
 
 namespace qm {

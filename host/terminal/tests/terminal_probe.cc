@@ -83,10 +83,11 @@ int main(int argc, char** argv) {
   }
 
   VideoPages video;
-  qm::TerminalHost host(video);
+  // The terminal host alone, without the rest of a PC: no files, printer or clock.
+  qm::TerminalHost host;
   qm::Keyboard keyboard(host);
   qm::MouseDriver mouse(host);
-  host.Connect(keyboard, mouse);
+  host.Attach(video, keyboard, mouse);
   std::string error;
   if (!host.Start(wantMouse, error)) {
     std::cerr << "terminal_probe: " << error << "\n";

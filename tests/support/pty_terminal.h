@@ -1,6 +1,8 @@
 // A program run in a pseudo-terminal whose output goes through libvterm, so tests read the
 // screen as a terminal shows it: each cell's glyph and colours, the cursor, the mouse mode and
 // whether the alternate screen is on. Tests compare cells and text, never escape sequences.
+// The one pseudo-terminal driver: the terminal tests, the fault tests and the benchmark (which
+// also counts the bytes and times the output) all run the program through it.
 #pragma once
 
 #include <sys/types.h>
@@ -36,16 +38,23 @@ class PtyTerminal {
                    std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // Reads whatever output is there for a while.
   void Settle(std::chrono::milliseconds time = std::chrono::milliseconds(100));
+  // Reads until no output has come for `quiet` (after some output, when needOutput), as when a
+  // menu is up and waits; false when limit passes first.
+  bool WaitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit,
+                    bool needOutput = true);
 
   // Rows and columns count from 1.
   VTermScreenCell CellAt(int row, int column) const;
   std::string RowText(int row) const;
+  bool ScreenContains(std::string_view text) const;
   std::pair<int, int> Cursor() const;
   bool CursorVisible() const { return cursorVisible_; }
   bool AltScreen() const { return altScreen_; }
   bool SawAltScreen() const { return sawAltScreen_; }  // ever, since the start
   int MouseMode() const { return mouseMode_; }  // VTERM_PROP_MOUSE_*
   size_t BytesReceived() const { return bytesReceived_; }
+  // When the last output was read.
+  std::chrono::steady_clock::time_point LastOutput() const { return lastOutput_; }
 
   void Resize(int rows, int columns);
   void Signal(int signal);
@@ -54,6 +63,8 @@ class PtyTerminal {
   // Waits for the program to end; its exit status, or 128 + the signal that killed it.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
   pid_t Pid() const { return pid_; }
+  // The program's peak resident memory in KB, once WaitForExit has seen it end.
+  long PeakKb() const { return peakKb_; }
   // The terminal modes as the program left them.
   termios Modes() const;
 
@@ -73,6 +84,8 @@ class PtyTerminal {
   bool sawAltScreen_ = false;
   int mouseMode_ = VTERM_PROP_MOUSE_NONE;
   size_t bytesReceived_ = 0;
+  std::chrono::steady_clock::time_point lastOutput_ = std::chrono::steady_clock::now();
+  long peakKb_ = 0;
 };
 
 }  // namespace qm::testing

@@ -1,12 +1,13 @@
 // The pseudo-terminal and libvterm side of the terminal tests: the program gets the slave as its
 // controlling terminal; the test keeps the master and its own handle on the slave, so it can read
 // the terminal modes the program leaves behind.
-#include "host/terminal/tests/pty_terminal.h"
+#include "tests/support/pty_terminal.h"
 
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -18,7 +19,6 @@
 #include "platform/code_page_437.h"
 
 namespace qm::testing {
-
 
 PtyTerminal::PtyTerminal(int rows, int columns) {
   vterm_ = vterm_new(rows, columns);
@@ -127,6 +127,7 @@ bool PtyTerminal::ReadOnce(std::chrono::milliseconds timeout) {
   const ssize_t length = ::read(master_, buffer, sizeof buffer);
   if (length <= 0) return false;
   bytesReceived_ += static_cast<size_t>(length);
+  lastOutput_ = std::chrono::steady_clock::now();
   vterm_input_write(vterm_, buffer, static_cast<size_t>(length));
   vterm_screen_flush_damage(screen_);
   return true;
@@ -153,6 +154,22 @@ void PtyTerminal::Settle(std::chrono::milliseconds time) {
   while (std::chrono::steady_clock::now() < deadline) ReadOnce(std::chrono::milliseconds(10));
 }
 
+bool PtyTerminal::WaitForQuiet(std::chrono::milliseconds quiet, std::chrono::milliseconds limit,
+                               bool needOutput) {
+  const auto start = std::chrono::steady_clock::now();
+  const size_t startBytes = bytesReceived_;
+  auto quietSince = start;
+  while (std::chrono::steady_clock::now() - start < limit) {
+    const size_t before = bytesReceived_;
+    ReadOnce(std::chrono::milliseconds(20));
+    const auto now = std::chrono::steady_clock::now();
+    if (bytesReceived_ != before) quietSince = now;
+    const bool seenOutput = !needOutput || bytesReceived_ > startBytes;
+    if (seenOutput && now - quietSince >= quiet) return true;
+  }
+  return false;
+}
+
 VTermScreenCell PtyTerminal::CellAt(int row, int column) const {
   VTermScreenCell cell{};
   vterm_screen_get_cell(screen_, VTermPos{row - 1, column - 1}, &cell);
@@ -168,6 +185,15 @@ std::string PtyTerminal::RowText(int row) const {
     AppendUtf8(text, cell.chars[0] == 0 ? U' ' : cell.chars[0]);
   }
   return text;
+}
+
+bool PtyTerminal::ScreenContains(std::string_view text) const {
+  int rows = 0, columns = 0;
+  vterm_get_size(vterm_, &rows, &columns);
+  for (int row = 1; row <= rows; ++row) {
+    if (RowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
 }
 
 std::pair<int, int> PtyTerminal::Cursor() const {
@@ -197,9 +223,11 @@ std::optional<int> PtyTerminal::WaitForExit(std::chrono::milliseconds timeout) {
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   while (!exitStatus_) {
     int status = 0;
-    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
+    rusage usage{};
+    const pid_t done = ::wait4(pid_, &status, WNOHANG, &usage);
     if (done == pid_) {
       exitStatus_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+      peakKb_ = usage.ru_maxrss;
       break;
     }
     if (std::chrono::steady_clock::now() > deadline) return std::nullopt;

@@ -1,7 +1,7 @@
 // Starts and stops the private scheduler of the printer tests. As root, cupsd runs a backend
 // whose mode gives no rights to group or others as root, so the test backend is made 0700; run
 // by another user, cupsd runs everything as that user.
-#include "host/printer/private_cupsd.h"
+#include "tests/support/private_cupsd.h"
 
 #include <cups/cups.h>
 #include <fcntl.h>

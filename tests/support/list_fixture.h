@@ -1,5 +1,5 @@
 // Test fixture for the lists: a small PAF database built from people and marriages written out
-// in the test, and a headless machine with a run state pointing at it.
+// in the test, and a headless machine with list settings pointing at it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "flow/run_state.h"
+#include "lists/list_entries.h"
+#include "lists/list_settings.h"
 #include "paf/packed_dates.h"
 #include "tests/support/headless_machine.h"
 #include "tools/paf_writer.h"
@@ -100,12 +101,12 @@ class ListDatabase {
   std::vector<Marriage> marriages_;
 };
 
-// A headless machine with the database in C:\DB\ and a run state pointing at it.
+// A headless machine with the database in C:\DB\ and list settings pointing at it.
 class ListTest : public ::testing::Test {
  protected:
   ListTest() {
-    state_.databasePath = "C:\\DB\\";
-    state_.currentYear = 2026;
+    settings_.databasePath = "C:\\DB\\";
+    settings_.currentYear = 2026;
   }
 
   Machine& machine() { return headless_.machine(); }
@@ -114,27 +115,29 @@ class ListTest : public ::testing::Test {
   int32_t Add(const Person& person) { return database_.Add(person); }
   int32_t Add(const Marriage& marriage) { return database_.Add(marriage); }
 
-  // Writes the files and sets the record counts of the run state.
+  // Writes the files and sets the record counts of the settings.
   void WriteDatabase(PafDate headerBytes35 = kNoDate) {
     database_.Write(directory(), headerBytes35);
-    state_.individualCount = database_.individualCount();
-    state_.marriageCount = database_.marriageCount();
+    settings_.individualCount = database_.individualCount();
+    settings_.marriageCount = database_.marriageCount();
   }
 
   // Entries 1..entryCount as record numbers.
   std::vector<int32_t> Entries() const {
-    return {state_.entryRecords.begin() + 1, state_.entryRecords.begin() + 1 + state_.entryCount};
+    return {entries_.entryRecords.begin() + 1, entries_.entryRecords.begin() + 1 + entries_.entryCount};
   }
   // Sets the list directly, as collecting and sorting would have left it.
   void SetEntries(const std::vector<int32_t>& records) {
-    state_.entryCount = static_cast<int32_t>(records.size());
-    state_.entryKeys.assign(records.size() + 1, 0);
-    state_.entryRecords.assign(1, 0);
-    state_.entryRecords.insert(state_.entryRecords.end(), records.begin(), records.end());
+    entries_.entryCount = static_cast<int32_t>(records.size());
+    entries_.entryKeys.assign(records.size() + 1, 0);
+    entries_.entryRecords.assign(1, 0);
+    entries_.entryRecords.insert(entries_.entryRecords.end(), records.begin(), records.end());
   }
 
   HeadlessMachine headless_;
-  RunState state_;
+  ListSettings settings_;
+  ListEntries entries_;
+  int outputChannel_ = -1;  // output channel 1, a DosFiles handle
   ListDatabase database_;
 };
 

@@ -1,5 +1,5 @@
 // Runs poppler's tools on a file and reads their output.
-#include "host/printer/pdf_reading.h"
+#include "tests/support/pdf_reading.h"
 
 #include <stdio.h>
 #include <stdlib.h>

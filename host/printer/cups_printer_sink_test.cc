@@ -1,0 +1,195 @@
+// The CUPS sink against a private scheduler: raw jobs byte for byte, PDF jobs a page per report
+// page, and the messages of the printer's faults.
+#include "host/printer/cups_printer_sink.h"
+
+#include <cups/cups.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+
+#include "host/printer/printer_sinks.h"
+#include "tests/support/printer_reports.h"
+#include "tests/support/private_cupsd.h"
+#include "tests/support/test_files.h"
+
+namespace qm {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::ExpectedPdfText;
+using testing::Outcome;
+using testing::PrivateCupsd;
+using testing::ReadTestFile;
+using testing::SampleReport;
+using testing::Send;
+using testing::SqueezedPdfText;
+
+class CupsSinkTest : public ::testing::Test {
+ protected:
+  // Starts a scheduler with the queues; skips (or fails, when CI requires it) without cupsd.
+  void StartCupsd(std::vector<PrivateCupsd::Queue> queues, std::string defaultQueue) {
+    const std::string program = PrivateCupsd::FindCupsd();
+    if (program.empty()) {
+      const char* required = ::getenv("QUILLMARK_REQUIRE_CUPSD");
+      if (required != nullptr && *required != 0) {
+        FAIL() << "cupsd not found, and QUILLMARK_REQUIRE_CUPSD is set";
+      }
+      GTEST_SKIP() << "cupsd not found (Debian package cups-daemon, which "
+                      "scripts/install-deps.sh installs): printer tests against CUPS skipped";
+    }
+    cupsd_ = std::make_unique<PrivateCupsd>(std::move(queues), std::move(defaultQueue));
+    const std::string problem = cupsd_->Start(program);
+    ASSERT_EQ(problem, "");
+  }
+
+  std::unique_ptr<PrivateCupsd> cupsd_;
+};
+
+TEST_F(CupsSinkTest, RawJobsArriveByteForByteAsTheFileSinkWritesThem) {
+  StartCupsd({{"office"}, {"upstairs"}}, "office");
+  if (HasFatalFailure() || IsSkipped()) return;
+
+  const std::string first = SampleReport(1);
+  const std::string second = SampleReport(3);
+  const fs::path paper = cupsd_->directory() / "paper.txt";
+  auto file = MakePrinterSink(paper.string());
+  auto office = MakePrinterSink("", PrinterDocument::Raw);
+  for (const std::string* report : {&first, &second}) {
+    ASSERT_EQ(Outcome(*file, *report), "");
+    ASSERT_EQ(Outcome(*office, *report), "") << cupsd_->LogTail();
+  }
+
+  EXPECT_EQ(ReadTestFile(paper), first + second);  // appended, report after report
+  EXPECT_TRUE(cupsd_->Output("office") == first + second) << "the jobs were changed on the way";
+  EXPECT_EQ(cupsd_->Output("upstairs"), "");
+  EXPECT_EQ(cupsd_->ActiveJobs("office"), 0);
+
+  auto upstairs = MakePrinterSink("upstairs", PrinterDocument::Raw);
+  ASSERT_EQ(Outcome(*upstairs, first), "") << cupsd_->LogTail();
+  EXPECT_TRUE(cupsd_->Output("upstairs") == first);
+}
+
+// A queue on cups-filters' generic PDF printer: the scheduler runs its filter chain
+// (pdftopdf) on our PDF before the backend gets it. One queue keeps the PPD's Letter default,
+// the other is set to A4: the PDF is laid out on the queue's default media.
+TEST_F(CupsSinkTest, PdfJobsHaveAPagePerReportPageAndTheReportsText) {
+  const std::string ppd = PrivateCupsd::GenericPdfPrinterPpd();
+  ASSERT_NE(ppd, "") << "cups-filters' Generic-PDF_Printer-PDF.ppd not found (Debian package "
+                        "cups-filters, which scripts/install-deps.sh installs)";
+  ASSERT_EQ(testing::PdfToolsProblem(), "");
+  const fs::path a4Ppd = fs::temp_directory_path() / ("qm-a4-" + std::to_string(::getpid()) + ".ppd");
+  {
+    std::string text = ReadTestFile(ppd);
+    for (const char* keyword : {"*DefaultPageSize: ", "*DefaultPageRegion: ",
+                                "*DefaultImageableArea: ", "*DefaultPaperDimension: "}) {
+      const size_t at = text.find(keyword);
+      if (at != std::string::npos) {
+        const size_t value = at + std::string(keyword).size();
+        text.replace(value, text.find('\n', value) - value, "A4");
+      }
+    }
+    std::ofstream(a4Ppd, std::ios::binary) << text;
+  }
+  StartCupsd({{"office", true, false, ppd}, {"upstairs", true, false, a4Ppd.string()}},
+             "office");
+  fs::remove(a4Ppd);
+  if (HasFatalFailure() || IsSkipped()) return;
+
+  const std::string report = SampleReport(3, /*everyByte=*/false);
+  const struct {
+    const char* queue;
+    int job;
+    PaperSize paper;  // of our PDF as the scheduler received it: the PPD's, within a point
+  } cases[] = {{"", 1, kLetterPaper}, {"upstairs", 2, kA4Paper}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(*c.queue ? c.queue : "the default destination");
+    auto sink = MakePrinterSink(c.queue);
+    ASSERT_EQ(Outcome(*sink, report), "") << cupsd_->LogTail();
+    const testing::PdfSize size = testing::PdfPageSize(cupsd_->JobDocument(c.job));
+    EXPECT_NEAR(size.width, c.paper.width, 1);
+    EXPECT_NEAR(size.height, c.paper.height, 1);
+    // What reached the printer: the filters' PDF (behind a PJL header from the PPD).
+    const std::string queue = *c.queue ? c.queue : "office";
+    const fs::path captured = cupsd_->directory() / "output" / queue;
+    EXPECT_NE(ReadTestFile(captured).find("%PDF-"), std::string::npos);
+    EXPECT_EQ(testing::PdfPageCount(captured), 3);
+    EXPECT_EQ(SqueezedPdfText(captured), ExpectedPdfText(report));
+  }
+  // The scheduler ran the PPD's filter chain, not a raw pass-through.
+  EXPECT_NE(cupsd_->ErrorLog().find("pdftopdf"), std::string::npos) << cupsd_->LogTail();
+}
+
+TEST_F(CupsSinkTest, FaultsGiveTheirMessagesAndDropTheJob) {
+  StartCupsd({{"office"},
+              {"paperless"},
+              {"unplugged"},
+              {"broken"},
+              {"closed", /*accepting=*/false},
+              {"paused", /*accepting=*/true, /*stopped=*/true}},
+             "office");
+  if (HasFatalFailure() || IsSkipped()) return;
+  cupsd_->SetFault("paperless", PrivateCupsd::Fault::MediaEmpty);
+  cupsd_->SetFault("unplugged", PrivateCupsd::Fault::Offline);
+  cupsd_->SetFault("broken", PrivateCupsd::Fault::Fails);
+
+  const struct {
+    const char* queue;
+    const char* message;
+  } cases[] = {
+      {"paperless", "Out of paper"},     {"unplugged", "Device timeout"},
+      {"broken", "Device fault"},        {"closed", "Device unavailable"},
+      {"paused", "Device unavailable"},  {"nowhere", "Device unavailable"},
+  };
+  const std::string report = SampleReport(2);
+  for (const PrinterDocument document : {PrinterDocument::Pdf, PrinterDocument::Raw}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.queue) + (document == PrinterDocument::Raw ? ", raw" : ", PDF"));
+      auto sink = MakePrinterSink(c.queue, document);
+      EXPECT_EQ(Outcome(*sink, report), c.message) << cupsd_->LogTail();
+      EXPECT_EQ(cupsd_->Output(c.queue), "");
+      if (std::string(c.queue) != "nowhere") {
+        EXPECT_EQ(cupsd_->ActiveJobs(c.queue), 0);
+      }
+    }
+  }
+}
+
+TEST_F(CupsSinkTest, NoDefaultDestinationIsUnavailable) {
+  StartCupsd({{"office"}}, "");
+  if (HasFatalFailure() || IsSkipped()) return;
+  auto sink = MakePrinterSink("");
+  EXPECT_EQ(Outcome(*sink, SampleReport(1)), "Device unavailable");
+}
+
+TEST_F(CupsSinkTest, AnAbandonedJobIsCancelled) {
+  StartCupsd({{"office"}}, "office");
+  if (HasFatalFailure() || IsSkipped()) return;
+  for (const PrinterDocument document : {PrinterDocument::Pdf, PrinterDocument::Raw}) {
+    SCOPED_TRACE(document == PrinterDocument::Raw ? "raw" : "PDF");
+    auto sink = MakePrinterSink("", document);
+    sink->Write(SampleReport(1));
+    sink->AbandonJob();
+    sink->AbandonJob();
+    EXPECT_EQ(cupsd_->ActiveJobs("office"), 0);
+    EXPECT_EQ(cupsd_->Output("office"), "");
+  }
+}
+
+TEST(CupsSinkWithoutSchedulerTest, NoSchedulerIsUnavailable) {
+  const char* old = ::getenv("CUPS_SERVER");
+  const std::string saved = old != nullptr ? old : "";
+  ::setenv("CUPS_SERVER", "/nonexistent/quillmark/cups.sock", 1);
+  cupsSetServer(nullptr);
+  auto sink = MakePrinterSink("");
+  EXPECT_EQ(Outcome(*sink, SampleReport(1)), "Device unavailable");
+  if (old != nullptr) {
+    ::setenv("CUPS_SERVER", saved.c_str(), 1);
+  } else {
+    ::unsetenv("CUPS_SERVER");
+  }
+  cupsSetServer(nullptr);
+}
+}  // namespace
+}  // namespace qm
