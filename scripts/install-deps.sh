@@ -8,6 +8,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   libncurses-dev libtermkey-dev libvterm-dev libcups2-dev
   cups-daemon
+  libical-dev python3 python3-icalendar python3-dateutil
 )
 if [[ "${QUILLMARK_WITH_CLANG:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)
