@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "commands/command_support.h"
 #include "platform/host_file_system.h"
@@ -46,14 +47,35 @@ DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {
 int DescriptorBuffer::sync() { return Flush() ? 0 : -1; }
 
 OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
-  std::string pattern = path_ + ".XXXXXX";
-  descriptor_ = ::mkstemp(pattern.data());
-  if (descriptor_ < 0) Fail(LastError());
-  temporaryPath_ = pattern;
-  // mkstemp makes the file readable by its owner alone; an export is an ordinary file.
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(descriptor_, 0666 & ~mask);
+  struct stat status {};
+  const bool exists = ::stat(path_.c_str(), &status) == 0;
+  if (exists && !S_ISREG(status.st_mode)) {
+    descriptor_ = ::open(path_.c_str(), O_WRONLY | O_TRUNC | O_NOCTTY | O_CLOEXEC);
+    if (descriptor_ < 0) Fail(LastError());
+  } else {
+    // Beside the file itself, so that the rename replaces it and not a link to it.
+    std::string target = path_;
+    if (exists) {
+      if (char* resolved = ::realpath(path_.c_str(), nullptr)) {
+        target = resolved;
+        std::free(resolved);
+      }
+    }
+    std::string pattern = target + ".XXXXXX";
+    descriptor_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (descriptor_ < 0) Fail(LastError());
+    temporaryPath_ = pattern;
+    target_ = target;
+    // mkstemp makes the file readable by its owner alone: an export is an ordinary file, or
+    // keeps the permissions of the one it replaces.
+    mode_t mode = status.st_mode & 07777;
+    if (!exists) {
+      const mode_t mask = ::umask(0);
+      ::umask(mask);
+      mode = 0666 & ~mask;
+    }
+    ::fchmod(descriptor_, mode);
+  }
   buffer_ = new DescriptorBuffer(descriptor_);
   stream_.rdbuf(buffer_);
 }
@@ -80,7 +102,9 @@ void OutputFile::Commit() {
   const int descriptor = descriptor_;
   descriptor_ = -1;
   if (::close(descriptor) != 0) Fail(LastError());
-  if (std::rename(temporaryPath_.c_str(), path_.c_str()) != 0) Fail(LastError());
+  if (!temporaryPath_.empty() && std::rename(temporaryPath_.c_str(), target_.c_str()) != 0) {
+    Fail(LastError());
+  }
   committed_ = true;
 }
 

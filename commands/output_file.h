@@ -1,8 +1,10 @@
-// The file an export is written to. The text goes to a new file beside it (FILE.XXXXXX, made by
-// mkstemp) and takes the file's name only once all of it is written, so a failed export leaves
-// neither a partial file nor a changed one; a file that was there keeps its contents until the
-// new one replaces it. Failures are CommandFailure("FILE: MESSAGE"), with the program's
-// messages for the host's errors ("Permission denied", "Disk full", "Path not found", ...).
+// The file an export is written to. A new or regular file: the text goes to a new file beside
+// it (FILE.XXXXXX, made by mkstemp, beside the file a symbolic link leads to) and takes the
+// file's name only once all of it is written, so a failed export leaves neither a partial file
+// nor a changed one; a file that was there keeps its contents, and its permissions, until the
+// new one replaces it. Anything else that exists (a device such as /dev/stdout, a FIFO) is
+// written directly. Failures are CommandFailure("FILE: MESSAGE"), with the program's messages
+// for the host's errors ("Permission denied", "Disk full", "Path not found", ...).
 #pragma once
 
 #include <ostream>
@@ -49,7 +51,8 @@ class OutputFile {
   [[noreturn]] void Fail(std::error_code error);
 
   std::string path_;
-  std::string temporaryPath_;
+  std::string temporaryPath_;  // "" when written directly
+  std::string target_;         // what the new file is renamed to
   int descriptor_ = -1;
   DescriptorBuffer* buffer_ = nullptr;
   std::ostream stream_{nullptr};
