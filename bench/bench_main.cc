@@ -1,7 +1,8 @@
 // The benchmark: writes a database of 16,383 individuals and 8,000 marriages, makes each of the
 // four lists for each output target on a PC without a terminal (every case in a fresh child
 // process, so that its peak memory is its own), with the database files named in capitals and
-// then in lower case, and then runs the real program in a pseudo-terminal. Prints the figures
+// then in lower case, then runs the real program in a pseudo-terminal, and then the export
+// commands in each format (quillmark export, as a user runs it). Prints the figures
 // and how they stand against the goals; it measures, it does not pass or fail.
 //
 //   quillmark_bench [--binary PATH] [--repeat N] [--seed N] [--idle SECONDS] [--keep]
@@ -18,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/export_run.h"
 #include "bench/list_case.h"
 #include "bench/terminal_run.h"
 #include "platform/run_error.h"
@@ -35,6 +37,26 @@ constexpr double kListGoalSeconds = 1.0;
 constexpr double kMemoryGoalKb = 16 * 1024;
 constexpr double kTerminalGoalBytes = 100 * 1024;
 constexpr double kIdleGoalPercent = 1.0;
+constexpr double kExportGoalSeconds = 0.5;
+
+struct ExportCase {
+  const char* list;
+  const char* format;
+  const char* years;  // nullptr: recurring events
+};
+constexpr ExportCase kExportCases[] = {
+    {"birthdays", "ics", nullptr},      {"birthdays", "csv", nullptr},
+    {"birthdays", "text", nullptr},     {"birthdays", "ics", "1"},
+    {"living-birthdays", "ics", nullptr}, {"anniversaries", "ics", nullptr},
+    {"anniversaries", "csv", nullptr},  {"anniversaries", "text", nullptr},
+    {"current-anniversaries", "ics", nullptr}, {"deaths", "ics", nullptr},
+    {"deaths", "csv", nullptr},         {"deaths", "text", nullptr},
+};
+
+struct ExportFigures {
+  std::string name;
+  ExportRunResult result;
+};
 
 struct Kind {
   int16_t listKind;
@@ -307,6 +329,38 @@ int Main(int argc, char** argv) {
                 sameReport ? "identical to" : "DIFFERS from");
   }
 
+  // The export commands.
+  std::vector<ExportFigures> exports;
+  if (!options.binary.empty() && fs::exists(options.binary)) {
+    std::printf("\nquillmark export over the same database (capitals), standard output into a "
+                "file; a fresh process each run, the median of %d:\n", options.repeat);
+    std::printf("  %-40s %8s %8s %8s %10s\n", "command", "ms", "CPU ms", "peak MB", "bytes");
+    for (const ExportCase& c : kExportCases) {
+      ExportRun run;
+      run.binary = options.binary;
+      run.arguments = {"export", "--list", c.list, "--format", c.format, "--from", "2026-12-22"};
+      std::string name = std::string("--list ") + c.list + " --format " + c.format;
+      if (c.years != nullptr) {
+        run.arguments.insert(run.arguments.end(), {"--years", c.years});
+        name += std::string(" --years ") + c.years;
+      }
+      run.arguments.push_back((work / "capitals" / "PAF" / "DATA").string());
+      run.outputPath = (work / "export.out").string();
+      run.repeat = options.repeat;
+      ExportFigures figures{name, RunExport(run)};
+      if (!figures.result.failure.empty()) {
+        std::printf("  %-40s did not run: %s\n", name.c_str(), figures.result.failure.c_str());
+        allRan = false;
+      } else {
+        std::printf("  %-40s %8.1f %8.1f %8.1f %10lld\n", name.c_str(),
+                    figures.result.seconds * 1e3, figures.result.cpuSeconds * 1e3,
+                    figures.result.peakKb / 1024.0,
+                    static_cast<long long>(figures.result.outputBytes));
+      }
+      exports.push_back(std::move(figures));
+    }
+  }
+
   // The goals.
   std::printf("\nGoals:\n");
   long peakKb = 0;
@@ -318,6 +372,18 @@ int Main(int argc, char** argv) {
                 Verdict(c.result.seconds < kListGoalSeconds));
   }
   if (terminalRan) peakKb = std::max(peakKb, terminal.peakKb);
+  long exportPeakKb = 0;
+  for (const ExportFigures& e : exports) {
+    if (!e.result.failure.empty()) continue;
+    exportPeakKb = std::max(exportPeakKb, e.result.peakKb);
+    std::printf("  export %-40s %7.1f ms   (< %.0f ms) %s\n", e.name.c_str(),
+                e.result.seconds * 1e3, kExportGoalSeconds * 1e3,
+                Verdict(e.result.seconds < kExportGoalSeconds));
+  }
+  if (!exports.empty()) {
+    std::printf("  peak memory, every export %7.1f MB   (< %.0f MB) %s\n", exportPeakKb / 1024.0,
+                kMemoryGoalKb / 1024, Verdict(exportPeakKb < kMemoryGoalKb));
+  }
   std::printf("  peak memory, every case%s %7.1f MB   (< %.0f MB) %s\n",
               terminalRan ? " and the program:" : ":", peakKb / 1024.0, kMemoryGoalKb / 1024,
               Verdict(peakKb < kMemoryGoalKb));

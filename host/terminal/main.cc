@@ -1,5 +1,6 @@
 // quillmark: builds the real PC (the terminal, the host's files, the printer, the clock) from
-// the host options, runs the program on it and gives the terminal back on every way out.
+// the host options, runs the program on it and gives the terminal back on every way out. A first
+// argument "export" or "upcoming" runs that command instead (commands/), with no terminal.
 #include <signal.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "commands/commands.h"
 #include "flow/main_loop.h"
 #include "host/files/posix_file_system.h"
 #include "host/files/utf8_names_file_system.h"
@@ -82,6 +84,14 @@ int Run(const qm::HostOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && qm::IsCommandName(argv[1])) {
+    try {
+      return qm::RunCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
+    } catch (const std::exception& failure) {
+      std::cerr << "quillmark: " << failure.what() << "\n";
+    }
+    return 1;
+  }
   std::string error;
   auto options = qm::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), error);
   if (!options || !qm::ResolveDriveDirectories(*options, error)) {

@@ -1,0 +1,94 @@
+// Civil dates through <chrono>'s calendar types.
+#include "commands/calendar_dates.h"
+
+#include <array>
+#include <charconv>
+#include <cstdio>
+
+namespace qm {
+
+namespace {
+
+bool ParseDigits(std::string_view text, int& value) {
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+  }
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+}  // namespace
+
+std::optional<CivilDate> ParseIsoDate(std::string_view text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  int year = 0;
+  int month = 0;
+  int day = 0;
+  if (!ParseDigits(text.substr(0, 4), year) || !ParseDigits(text.substr(5, 2), month) ||
+      !ParseDigits(text.substr(8, 2), day) || year < 1) {
+    return std::nullopt;
+  }
+  const CivilDate date = MakeDate(year, month, day);
+  if (!date.ok()) return std::nullopt;
+  return date;
+}
+
+std::string IsoDate(CivilDate date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  return text;
+}
+
+CivilDate MakeDate(int year, int month, int day) {
+  return CivilDate{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                   std::chrono::day{static_cast<unsigned>(day)}};
+}
+
+int YearOf(CivilDate date) { return static_cast<int>(date.year()); }
+
+CivilDate AddDays(CivilDate date, int days) {
+  return CivilDate{std::chrono::sys_days{date} + std::chrono::days{days}};
+}
+
+CivilDate OccurrenceIn(int year, int month, int day) {
+  using namespace std::chrono;
+  const year_month_day_last last{std::chrono::year{year},
+                                 month_day_last{std::chrono::month{static_cast<unsigned>(month)}}};
+  const unsigned lastDay = static_cast<unsigned>(last.day());
+  return MakeDate(year, month, static_cast<int>(std::min(static_cast<unsigned>(day), lastDay)));
+}
+
+bool RecursOnLastDay(int month, int day) {
+  // The length of each month in a common year, the shortest it has.
+  constexpr std::array<int, 12> kShortest = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  return day > kShortest[static_cast<size_t>(month - 1)];
+}
+
+bool IsLeapYear(int year) { return std::chrono::year{year}.is_leap(); }
+
+std::string_view WeekdayName(CivilDate date) {
+  constexpr std::array<std::string_view, 7> kNames = {"Sun", "Mon", "Tue", "Wed",
+                                                      "Thu", "Fri", "Sat"};
+  return kNames[std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding()];
+}
+
+std::string_view MonthName(int month) {
+  constexpr std::array<std::string_view, 12> kNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  return month >= 1 && month <= 12 ? kNames[static_cast<size_t>(month - 1)] : "";
+}
+
+std::string Ordinal(int number) {
+  const int lastTwo = number % 100;
+  const int last = number % 10;
+  const char* suffix = "th";
+  if (lastTwo < 11 || lastTwo > 13) {
+    if (last == 1) suffix = "st";
+    if (last == 2) suffix = "nd";
+    if (last == 3) suffix = "rd";
+  }
+  return std::to_string(number) + suffix;
+}
+
+}  // namespace qm

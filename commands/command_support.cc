@@ -1,0 +1,119 @@
+// Option parsing, the day counted from, and the database read on the commands' PC.
+#include "commands/command_support.h"
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "commands/export_pc.h"
+#include "platform/run_error.h"
+
+namespace qm {
+
+std::vector<std::string> ParseOptions(const std::vector<std::string>& arguments,
+                                      const char* shortOptions, const option* longOptions,
+                                      const std::function<void(int, const char*)>& onOption) {
+  // getopt_long permutes argv: it gets copies.
+  std::vector<std::string> copies = arguments;
+  std::vector<char*> argv;
+  for (std::string& argument : copies) argv.push_back(argument.data());
+  argv.push_back(nullptr);
+  const int argc = static_cast<int>(copies.size());
+
+  const std::string optionString = std::string(":") + shortOptions;  // ':' for a missing value
+  opterr = 0;
+  optind = 0;  // a full new start, as for a first call
+  int code;
+  while ((code = getopt_long(argc, argv.data(), optionString.c_str(), longOptions, nullptr)) !=
+         -1) {
+    const std::string given = optind > 0 && optind <= argc ? argv[optind - 1] : "";
+    if (code == '?') {
+      if (optopt != 0) throw UsageError(std::string("invalid option -- '") +
+                                        static_cast<char>(optopt) + "'");
+      throw UsageError("unrecognized option '" + given + "'");
+    }
+    if (code == ':') {
+      if (given.rfind("--", 0) == 0) {
+        throw UsageError("option '" + given + "' requires an argument");
+      }
+      throw UsageError(std::string("option requires an argument -- '") +
+                       static_cast<char>(optopt) + "'");
+    }
+    onOption(code, optarg);
+  }
+  std::vector<std::string> operands;
+  for (int i = optind; i < argc; ++i) operands.emplace_back(argv[static_cast<size_t>(i)]);
+  return operands;
+}
+
+FamilyListKind ListOption(const char* value) {
+  if (auto kind = FamilyListFromName(value)) return *kind;
+  throw UsageError(std::string("unknown list '") + value + "' (lists: " + FamilyListNames() +
+                   ")");
+}
+
+CivilDate DateOption(const char* option, const char* value) {
+  if (auto date = ParseIsoDate(value)) return *date;
+  throw UsageError(std::string("--") + option + ": '" + value +
+                   "' is not a date of the form YYYY-MM-DD");
+}
+
+int NumberOption(const char* option, const char* value, int lowest, int highest) {
+  char* end = nullptr;
+  errno = 0;
+  const long number = std::strtol(value, &end, 10);
+  if (*value == '\0' || *end != '\0' || errno != 0 || number < lowest || number > highest) {
+    throw UsageError(std::string("--") + option + ": '" + value + "' is not a number from " +
+                     std::to_string(lowest) + " to " + std::to_string(highest));
+  }
+  return static_cast<int>(number);
+}
+
+CivilDate Today() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  ::localtime_r(&now, &local);
+  return MakeDate(local.tm_year + 1900, local.tm_mon + 1, local.tm_mday);
+}
+
+std::string DatabaseDirectory(const std::vector<std::string>& operands) {
+  if (operands.empty()) throw UsageError("the database directory is missing");
+  if (operands.size() > 1) throw UsageError("one database directory only: '" + operands[1] + "'");
+  const std::string& given = operands[0];
+  std::error_code error;
+  if (given.empty() || !std::filesystem::is_directory(given, error)) {
+    throw CommandFailure(given + ": Path not found");
+  }
+  const std::filesystem::path canonical = std::filesystem::canonical(given, error);
+  if (error) throw CommandFailure(given + ": Path not found");
+  return canonical.string();
+}
+
+FamilyList ReadDatabaseList(const std::string& directory, FamilyListKind kind, CivilDate today) {
+  char dosDate[16];
+  std::snprintf(dosDate, sizeof dosDate, "%02u-%02u-%04d",
+                static_cast<unsigned>(today.month()), static_cast<unsigned>(today.day()),
+                YearOf(today));
+  try {
+    ExportPc pc(directory, dosDate);
+    return ReadFamilyList(pc.machine(), ExportPc::kDatabasePath, kind,
+                          static_cast<int16_t>(YearOf(today)));
+  } catch (const RunError& error) {
+    throw CommandFailure(directory + ": " + error.what());
+  }
+}
+
+int RunReporting(const std::string& command, std::ostream& err,
+                 const std::function<int()>& body) {
+  try {
+    return body();
+  } catch (const UsageError& error) {
+    err << "quillmark: " << error.what() << "\nTry 'quillmark " << command
+        << " --help' for more information.\n";
+    return kUsageStatus;
+  } catch (const CommandFailure& error) {
+    err << "quillmark: " << error.what() << "\n";
+    return kFailureStatus;
+  }
+}
+
+}  // namespace qm

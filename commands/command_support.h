@@ -1,0 +1,59 @@
+// What both commands share: option parsing through getopt_long with the same messages, the
+// day counted from, the database directory checked and read on the commands' PC, and the
+// failures with their exit statuses.
+#pragma once
+
+#include <getopt.h>
+
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "commands/calendar_dates.h"
+#include "commands/family_list.h"
+
+namespace qm {
+
+inline constexpr int kFailureStatus = 1;
+inline constexpr int kUsageStatus = 2;
+
+// A bad option or value: the message, then the hint to --help; status 2.
+struct UsageError : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+// Anything else that ends a command: the message alone; status 1.
+struct CommandFailure : std::runtime_error {
+  using std::runtime_error::runtime_error;
+};
+
+// Walks the options with getopt_long (argument permutation, "--" ending the options).
+// onOption gets each option's short code and its argument (nullptr for none); what is left is
+// returned, in order. Unknown options and missing arguments throw UsageError.
+std::vector<std::string> ParseOptions(const std::vector<std::string>& arguments,
+                                      const char* shortOptions, const option* longOptions,
+                                      const std::function<void(int, const char*)>& onOption);
+
+// Option values; each throws UsageError naming the option.
+FamilyListKind ListOption(const char* value);
+CivilDate DateOption(const char* option, const char* value);
+int NumberOption(const char* option, const char* value, int lowest, int highest);
+
+// The local date today.
+CivilDate Today();
+
+// The database directory: exists and is a directory ("DIR: Path not found" otherwise), made
+// canonical.
+std::string DatabaseDirectory(const std::vector<std::string>& operands);
+
+// The list, read from the database in directory on the commands' PC. Failures of the reads
+// become CommandFailure("DIR: MESSAGE") with the program's message.
+FamilyList ReadDatabaseList(const std::string& directory, FamilyListKind kind, CivilDate today);
+
+// Runs body; turns UsageError and CommandFailure into their lines on err and their statuses.
+int RunReporting(const std::string& command, std::ostream& err, const std::function<int()>& body);
+
+}  // namespace qm

@@ -1,0 +1,23 @@
+// The non-interactive commands beside the interactive program:
+//   quillmark export [--list LIST] [--format ics|csv|text] [--output FILE] [--years N]
+//                    [--from YYYY-MM-DD] DIR
+//   quillmark upcoming [--days N] [--from YYYY-MM-DD] [--list LIST] DIR
+// They read the database in the host directory DIR with the program's own readers and
+// selection, never write to it, and need no terminal. A failure is one line on the error
+// stream, "quillmark: MESSAGE", and status 1; a bad option or value status 2, with a hint.
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace qm {
+
+// "export" or "upcoming".
+bool IsCommandName(std::string_view name);
+
+// arguments[0] is the command's name. Returns the exit status.
+int RunCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+
+}  // namespace qm

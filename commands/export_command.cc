@@ -1,0 +1,177 @@
+// quillmark export: a list of the database as a calendar, CSV or text, on standard output or
+// in a file.
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "commands/command_support.h"
+#include "commands/commands_internal.h"
+#include "commands/icalendar_writer.h"
+#include "commands/output_file.h"
+#include "commands/table_formats.h"
+
+namespace qm {
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: quillmark export [OPTION]... DIR\n"
+    "Writes a list of family dates from the PAF database in the directory DIR as an\n"
+    "iCalendar file, CSV or text, in UTF-8. Nothing in DIR is written.\n"
+    "\n"
+    "  -l, --list LIST      birthdays (the default), living-birthdays, anniversaries,\n"
+    "                       current-anniversaries or deaths\n"
+    "  -f, --format FORMAT  ics (the default), csv or text\n"
+    "  -o, --output FILE    write FILE (replaced only once complete) instead of\n"
+    "                       standard output\n"
+    "  -y, --years N        ics only: instead of yearly events, one event for each\n"
+    "                       day in the next N years (1 to 100), with ages and years\n"
+    "      --from DATE      count from DATE (YYYY-MM-DD) instead of today: the living\n"
+    "                       lists' limits, the --years and the CSV's ages\n"
+    "  -h, --help           show this help\n";
+
+enum class Format { kIcs, kCsv, kText };
+
+struct ExportOptions {
+  FamilyListKind list = FamilyListKind::kBirthdays;
+  Format format = Format::kIcs;
+  std::string output;  // "" or "-": standard output
+  int years = 0;
+  std::optional<CivilDate> from;
+  bool help = false;
+  std::vector<std::string> operands;
+};
+
+Format FormatOption(const char* value) {
+  const std::string_view name = value;
+  if (name == "ics") return Format::kIcs;
+  if (name == "csv") return Format::kCsv;
+  if (name == "text") return Format::kText;
+  throw UsageError(std::string("unknown format '") + value + "' (formats: ics, csv, text)");
+}
+
+ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
+  enum { kFrom = 256 };
+  static const option kLongOptions[] = {
+      {"list", required_argument, nullptr, 'l'},   {"format", required_argument, nullptr, 'f'},
+      {"output", required_argument, nullptr, 'o'}, {"years", required_argument, nullptr, 'y'},
+      {"from", required_argument, nullptr, kFrom}, {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0}};
+  ExportOptions options;
+  bool yearsGiven = false;
+  options.operands = ParseOptions(arguments, "l:f:o:y:h", kLongOptions,
+                                  [&](int code, const char* value) {
+    switch (code) {
+      case 'l': options.list = ListOption(value); break;
+      case 'f': options.format = FormatOption(value); break;
+      case 'o': options.output = value; break;
+      case 'y': options.years = NumberOption("years", value, 1, 100); yearsGiven = true; break;
+      case kFrom: options.from = DateOption("from", value); break;
+      case 'h': options.help = true; break;
+    }
+  });
+  if (options.help) return options;
+  if (yearsGiven && options.format != Format::kIcs) {
+    throw UsageError("--years is for the ics format only");
+  }
+  return options;
+}
+
+// FNV-1a, 64 bits: a short, stable name for the database in the events' UIDs.
+std::string DatabaseId(const std::string& canonicalDirectory) {
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : canonicalDirectory) {
+    hash ^= c;
+    hash *= 1099511628211ull;
+  }
+  char text[20];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
+
+bool IsDatabaseFileName(std::string name) {
+  for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return name == "INDIV2.DAT" || name == "MARR2.DAT" || name == "NAME2.DAT";
+}
+
+// The latest change of the database's files: the calendar's DTSTAMP, so that two exports of an
+// unchanged database are the same file.
+std::time_t DatabaseStamp(const std::string& directory) {
+  std::time_t latest = 0;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+    if (!IsDatabaseFileName(entry.path().filename().string())) continue;
+    struct stat status {};
+    if (::stat(entry.path().c_str(), &status) == 0) latest = std::max(latest, status.st_mtime);
+  }
+  return latest;
+}
+
+// An output that would be one of the database's own files is refused, as the program refuses a
+// report file that is one of them.
+void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path path(output);
+  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const bool inDirectory = fs::equivalent(parent, directory, error) && !error;
+  bool sameFile = false;
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    if (!IsDatabaseFileName(entry.path().filename().string())) continue;
+    std::error_code ignored;
+    sameFile = sameFile || fs::equivalent(entry.path(), path, ignored);
+  }
+  if ((inDirectory && IsDatabaseFileName(path.filename().string())) || sameFile) {
+    throw CommandFailure(output + ": Permission denied");
+  }
+}
+
+void WriteList(const ExportOptions& options, const FamilyList& list, const std::string& directory,
+               CivilDate today, std::ostream& out) {
+  switch (options.format) {
+    case Format::kIcs: {
+      CalendarSettings settings;
+      settings.calendarName = std::string(InfoOf(list.kind).title) + " (" + directory + ")";
+      settings.databaseId = DatabaseId(directory);
+      settings.stamp = DatabaseStamp(directory);
+      settings.years = options.years;
+      settings.from = today;
+      WriteCalendar(list, settings, out);
+      break;
+    }
+    case Format::kCsv: WriteCsv(list, out); break;
+    case Format::kText: WriteText(list, out); break;
+  }
+}
+
+}  // namespace
+
+int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  return RunReporting("export", err, [&] {
+    const ExportOptions options = ParseExportOptions(arguments);
+    if (options.help) {
+      out << kHelp;
+      return 0;
+    }
+    const std::string directory = DatabaseDirectory(options.operands);
+    const CivilDate today = options.from.value_or(Today());
+    const bool toFile = !options.output.empty() && options.output != "-";
+    if (toFile) CheckOutputIsNotDatabase(options.output, directory);
+    // The whole list is read before anything is written: a database that cannot be read
+    // leaves no output behind.
+    const FamilyList list = ReadDatabaseList(directory, options.list, today);
+    if (!toFile) {
+      WriteList(options, list, directory, today, out);
+      out.flush();
+      if (!out) throw CommandFailure("standard output: Device I/O error");
+      return 0;
+    }
+    OutputFile file(options.output);
+    WriteList(options, list, directory, today, file.stream());
+    file.Commit();
+    return 0;
+  });
+}
+
+}  // namespace qm

@@ -1,0 +1,273 @@
+// quillmark export against the interactive program: the same database through the program's
+// own report file and through each export form gives the same entries in the same order.
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "commands/export_test_support.h"
+#include "lists/list_entries.h"
+#include "lists/list_settings.h"
+#include "lists/report.h"
+#include "lists/selection.h"
+#include "paf/record_files.h"
+#include "platform/code_page_437.h"
+#include "tests/support/headless_machine.h"
+
+namespace qm::testing {
+namespace {
+
+// One entry as every form shows it: the record number, the date as the lists show it (without
+// the blanks in front) and the name, or the spouses' names joined by " and ".
+struct Entry {
+  int record = 0;
+  std::string date;
+  std::string names;
+  bool operator==(const Entry&) const = default;
+};
+
+void PrintTo(const Entry& entry, std::ostream* out) {
+  *out << "{" << entry.record << ", \"" << entry.date << "\", \"" << entry.names << "\"}";
+}
+
+std::string WithoutLeadingBlanks(const std::string& text) {
+  const size_t start = text.find_first_not_of(' ');
+  return start == std::string::npos ? "" : text.substr(start);
+}
+
+std::string WithoutTrailingBlanks(std::string text) {
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+void ReplaceAll(std::string& text, const std::string& from, const std::string& to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+}
+
+// The entries of a report file's text (LF line ends): a line whose first 19 columns are blank
+// continues the date of the line before. " (RIN)" after a spouse's name is left out.
+std::vector<Entry> ReportEntries(const std::string& text) {
+  std::vector<Entry> entries;
+  std::vector<std::string> lines = Lines(text);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    std::string date = lines[i].substr(0, 19);
+    std::string rest = lines[i].substr(19);
+    if (i + 1 < lines.size() && lines[i + 1].compare(0, 19, std::string(19, ' ')) == 0) {
+      date = lines[i];
+      rest = lines[++i].substr(19);
+    }
+    Entry entry;
+    entry.record = std::atoi(rest.substr(0, 5).c_str());
+    entry.date = WithoutLeadingBlanks(WithoutTrailingBlanks(date));
+    entry.names = rest.size() > 6 ? rest.substr(6) : "";
+    for (size_t open; (open = entry.names.find(" (")) != std::string::npos;) {
+      entry.names.erase(open, entry.names.find(')', open) - open + 1);
+    }
+    entries.push_back(entry);
+  }
+  return entries;
+}
+
+std::vector<std::string> CsvFields(const std::string& row) {
+  std::vector<std::string> fields(1);
+  bool quoted = false;
+  for (size_t i = 0; i < row.size(); ++i) {
+    const char c = row[i];
+    if (quoted && c == '"' && i + 1 < row.size() && row[i + 1] == '"') {
+      fields.back().push_back('"');
+      ++i;
+    } else if (c == '"') {
+      quoted = !quoted;
+    } else if (c == ',' && !quoted) {
+      fields.emplace_back();
+    } else {
+      fields.back().push_back(c);
+    }
+  }
+  return fields;
+}
+
+std::vector<Entry> CsvEntries(const std::string& text) {
+  std::vector<Entry> entries;
+  std::vector<std::string> lines = Lines(text);
+  for (size_t i = 1; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].back(), '\r') << "CSV rows end CR LF";
+    lines[i].pop_back();
+    std::vector<std::string> fields = CsvFields(lines[i]);
+    EXPECT_EQ(fields.size(), 8u) << lines[i];
+    if (fields.size() != 8) continue;
+    entries.push_back({std::atoi(fields[5].c_str()), fields[4], fields[6]});
+  }
+  return entries;
+}
+
+// The events as libical reads them: the record from DESCRIPTION's second line, the date from
+// its first (", year unknown" left out), the names from SUMMARY after the occasion.
+std::vector<Entry> CalendarEntries(const std::string& text) {
+  std::vector<Entry> entries;
+  icalcomponent* calendar = icalparser_parse_string(text.c_str());
+  EXPECT_NE(calendar, nullptr);
+  if (calendar == nullptr) return entries;
+  for (icalcomponent* event = icalcomponent_get_first_component(calendar, ICAL_VEVENT_COMPONENT);
+       event != nullptr;
+       event = icalcomponent_get_next_component(calendar, ICAL_VEVENT_COMPONENT)) {
+    const std::string description = icalcomponent_get_description(event);
+    const std::string summary = icalcomponent_get_summary(event);
+    const size_t lineEnd = description.find('\n');
+    Entry entry;
+    entry.date = description.substr(0, lineEnd);
+    ReplaceAll(entry.date, ", year unknown", "");
+    entry.record = std::atoi(description.substr(description.find(' ', lineEnd) + 1).c_str());
+    entry.names = summary.substr(summary.find(": ") + 2);
+    entries.push_back(entry);
+  }
+  icalcomponent_free(calendar);
+  return entries;
+}
+
+struct ListCase {
+  const char* list;
+  int16_t listKind;
+};
+
+class ExportAgainstReportTest : public ExportTest,
+                                public ::testing::WithParamInterface<ListCase> {
+ protected:
+  // The interactive program's report file of the list, on the same database and year, in UTF-8
+  // with LF line ends; its surnames' accented letters put in capitals as the export does.
+  std::string InteractiveReport() {
+    HeadlessMachine headless;
+    const std::filesystem::path directory = headless.root() / "FAMILY";
+    std::filesystem::copy(database_, directory);
+    ListSettings state;
+    state.currentYear = 2026;
+    state.databasePath = "C:\\FAMILY\\";
+    state.individualCount = ReadRecordCount(headless.machine(), state.databasePath, "INDIV2.DAT");
+    state.marriageCount = ReadRecordCount(headless.machine(), state.databasePath, "MARR2.DAT");
+    state.listKind = GetParam().listKind;
+    state.outputTarget = kTargetFile;
+    DosFiles::Handle outputChannel = headless.files().CreateOutput("C:\\REPORT.TXT");
+    ListEntries entries;
+    CollectEntries(headless.machine(), state, entries);
+    SortEntries(entries);
+    WriteReport(headless.machine(), state, entries, outputChannel);
+    // Line by line: code page 437 shows CR and LF as glyphs of their own.
+    std::string bytes = ReadTestFile(headless.root() / "REPORT.TXT");
+    ReplaceAll(bytes, "\r\n", "\n");
+    std::string report;
+    for (const std::string& line : Lines(bytes)) report += Cp437ToUtf8(line) + "\n";
+    ReplaceAll(report, "MüLLER", "MÜLLER");
+    ReplaceAll(report, "SCHäFER", "SCHÄFER");
+    ReplaceAll(report, "äBEL", "ÄBEL");
+    return report;
+  }
+};
+
+TEST_P(ExportAgainstReportTest, EveryFormHoldsTheReportsEntriesInItsOrder) {
+  const std::string report = InteractiveReport();
+  const std::vector<Entry> expected = ReportEntries(report);
+  ASSERT_FALSE(expected.empty()) << report;
+
+  const CommandResult text = Export({"--list", GetParam().list, "--format", "text"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out, report);
+
+  const CommandResult csv = Export({"--list", GetParam().list, "--format", "csv"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  EXPECT_EQ(CsvEntries(csv.out), expected);
+
+  const CommandResult ics = Export({"--list", GetParam().list, "--format", "ics"});
+  ASSERT_EQ(ics.status, 0) << ics.err;
+  EXPECT_EQ(CalendarEntries(ics.out), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, ExportAgainstReportTest,
+    ::testing::Values(ListCase{"birthdays", kAllBirthdays},
+                      ListCase{"living-birthdays", kLivingBirthdays},
+                      ListCase{"anniversaries", kAllMarriages},
+                      ListCase{"current-anniversaries", kLivingMarriages}),
+    [](const auto& info) {
+      std::string name = info.param.list;
+      ReplaceAll(name, "-", "_");
+      return name;
+    });
+
+TEST_F(ExportTest, CsvRowsGiveTheYearAndTheAgeOnlyWhereTheDateHasAYear) {
+  const CommandResult csv = Export({"--format", "csv"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const std::vector<std::string> lines = Lines(csv.out);
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0], "list,month,day,year,date,RIN,name,age\r");
+  EXPECT_EQ(lines[4], "birthdays,2,10,1851,ABT  10 Feb 1851/ 1852,1,Johann Georg WEBER,175\r");
+  EXPECT_EQ(lines[7], "birthdays,7,4,,4 Jul _____,4,Elisabeth SCHÄFER,\r");
+  EXPECT_EQ(Export({"--format", "csv", "--list", "anniversaries"}).out.substr(0, 43),
+            "list,month,day,year,date,MRIN,names,years\r\n");
+}
+
+TEST_F(ExportTest, DeathAnniversariesLeaveOutMarkDAndDatesWithoutDayOrMonth) {
+  // Ludwig (mark D) and Oskar (died 1933) are left out; Emma's mark "d" keeps her.
+  const CommandResult text = Export({"--list", "deaths", "--format", "text"});
+  ASSERT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out,
+            "  Date               RIN   Name\n"
+            "  2 Jan 2010           6 Emma WEBER\n"
+            " 29 Feb 2000          10 Maria WEBER\n"
+            " 12 Mar 1925           1 Johann Georg WEBER\n"
+            " 11 Dec 1983           4 Elisabeth SCHÄFER\n");
+}
+
+TEST_F(ExportTest, TheDatabaseDirectoryIsNeverWritten) {
+  // Only INDIV2.DAT: the other two files read as empty and are not created.
+  std::filesystem::remove(database_ / "MARR2.DAT");
+  std::filesystem::remove(database_ / "NAME2.DAT");
+  for (const char* list : {"birthdays", "anniversaries", "current-anniversaries"}) {
+    SCOPED_TRACE(list);
+    const CommandResult result = Export({"--list", list, "--format", "csv"});
+    EXPECT_EQ(result.status, 0) << result.err;
+  }
+  const CommandResult names = Export({"--format", "text"});
+  EXPECT_NE(names.out.find("  3 Jan 2001           8 \n"), std::string::npos) << names.out;
+  std::vector<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(database_)) {
+    files.push_back(entry.path().filename().string());
+  }
+  EXPECT_EQ(files, std::vector<std::string>{"INDIV2.DAT"});
+}
+
+TEST_F(ExportTest, TheDatabaseFilesAreFoundInAnyLetterCase) {
+  for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) {
+    std::string lower = name;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    std::filesystem::rename(database_ / name, database_ / lower);
+  }
+  const CommandResult result = Export({"--format", "text", "--list", "anniversaries"});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_NE(result.out.find("Karl MÜLLER (3) and Anna MÜLLER (2)"), std::string::npos);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(database_), {}), 3);
+}
+
+TEST_F(ExportTest, AnOutputFileIsReplacedOnlyWhenTheExportIsComplete) {
+  const std::filesystem::path output = root_ / "birthdays.ics";
+  WriteTestFile(output, "old calendar");
+  CommandResult result = Export({"--output", output.string()});
+  ASSERT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(ReadTestFile(output), Export({}).out);
+
+  // A database that cannot be read leaves the old file as it was, and nothing beside it.
+  WriteTestFile(output, "old calendar");
+  std::filesystem::remove(database_ / "INDIV2.DAT");
+  result = Export({"--output", output.string()});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(ReadTestFile(output), "old calendar");
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_), {}), 2);
+}
+
+}  // namespace
+}  // namespace qm::testing

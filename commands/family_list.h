@@ -1,0 +1,79 @@
+// The lists the non-interactive commands make: the four lists of the interactive program, chosen
+// and ordered by the program's own selection (lists/selection), and the death anniversaries,
+// which only the commands make. Each entry carries what every output form needs, already in
+// UTF-8: the date as the lists show it, its parts, and the name or names.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/machine.h"
+
+namespace qm {
+
+enum class FamilyListKind {
+  kBirthdays,             // the interactive "All birthdays"
+  kLivingBirthdays,       // "Birthdays only for those living"
+  kAnniversaries,         // "All marriages"
+  kCurrentAnniversaries,  // "Marriages only for those living"
+  kDeaths,                // every individual not marked "D" whose death date gives day and month
+};
+
+// What a list celebrates, and so how its entries are worded.
+enum class Occasion { kBirthday, kWedding, kDeath };
+
+struct FamilyListInfo {
+  FamilyListKind kind;
+  std::string_view name;   // as given on the command line: "birthdays", "living-birthdays", ...
+  std::string_view title;  // for a calendar's name: "All birthdays", ...
+  Occasion occasion;
+};
+
+// "birthdays", "living-birthdays", "anniversaries", "current-anniversaries", "deaths".
+std::optional<FamilyListKind> FamilyListFromName(std::string_view name);
+const FamilyListInfo& InfoOf(FamilyListKind kind);
+// The list names joined by ", ", for messages and help.
+std::string FamilyListNames();
+
+// One person of an entry, in UTF-8. A spouse RIN of 0 is a partner not recorded: "Unknown".
+struct FamilyMember {
+  int16_t rin = 0;
+  std::string givenNames;  // the given names as the display name has them, "" for none
+  std::string surname;     // in capitals, accented letters too
+  std::string name;        // the display name: given names, blank, surname, no trailing blanks
+};
+
+struct FamilyEntry {
+  int32_t record = 0;     // RIN, or MRIN for the anniversary lists
+  std::string dateText;   // the date as the report shows it, leading blank included
+  int day = 0;            // 1-31
+  int month = 0;          // 1-12
+  int year = 0;           // 0: not given
+  int modifier = -1;      // 0 before, 1 about, 2 none, 3 after; -1 without a year
+  std::vector<FamilyMember> people;  // the person, or the two spouses in record order
+
+  // The year is given and not qualified by before, about or after: ages and years married are
+  // counted only from such a year.
+  bool ExactYear() const { return year != 0 && modifier == 2; }
+};
+
+struct FamilyList {
+  FamilyListKind kind = FamilyListKind::kBirthdays;
+  int16_t currentYear = 0;
+  std::vector<FamilyEntry> entries;  // in list order
+};
+
+// Reads the list from the database at databasePath (a DOS path ending in "\" or ":"). The
+// living lists count their limits from currentYear. Failures are the program's RunErrors ("File
+// not found", "Subscript out of range", ...).
+FamilyList ReadFamilyList(Machine& machine, std::string_view databasePath, FamilyListKind kind,
+                          int16_t currentYear);
+
+// Code page 437 text in UTF-8 with every lower-case letter in capitals: a to z, and the accented
+// letters (u with diaeresis becomes U with diaeresis, as in MÜLLER). Other characters are kept.
+std::string CapitalsInUtf8(std::string_view cp437);
+
+}  // namespace qm

@@ -1,0 +1,221 @@
+// The exported calendar read back by libical: the calendar's properties, one all-day yearly
+// event per entry, stable UIDs, the last day of February in common years, dates without a
+// year, and one event a year with --years.
+#include <gtest/gtest.h>
+#include <libical/ical.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "commands/export_test_support.h"
+
+namespace qm::testing {
+namespace {
+
+struct Event {
+  std::string uid;
+  std::string summary;
+  std::string description;
+  std::string start;  // YYYYMMDD
+  std::string end;
+  std::string rule;   // "" without one
+  bool allDay = false;
+  bool transparent = false;
+};
+
+std::string DateText(icaltimetype time) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02d%02d", time.year, time.month, time.day);
+  return text;
+}
+
+// The calendar's own properties by name, and its events.
+struct Calendar {
+  std::map<std::string, std::string> properties;
+  std::vector<Event> events;
+  // The days (YYYYMMDD) on which the event with this summary falls in the years first..last,
+  // as libical's recurrence expansion gives them.
+  std::vector<std::string> Days(const std::string& summary, int first, int last) const;
+};
+
+Calendar Parse(const std::string& text) {
+  Calendar calendar;
+  icalcomponent* root = icalparser_parse_string(text.c_str());
+  EXPECT_NE(root, nullptr);
+  if (root == nullptr) return calendar;
+  EXPECT_EQ(icalcomponent_isa(root), ICAL_VCALENDAR_COMPONENT);
+  for (icalproperty* property = icalcomponent_get_first_property(root, ICAL_ANY_PROPERTY);
+       property != nullptr; property = icalcomponent_get_next_property(root, ICAL_ANY_PROPERTY)) {
+    calendar.properties[icalproperty_get_property_name(property)] =
+        icalproperty_get_value_as_string(property);
+  }
+  for (icalcomponent* component = icalcomponent_get_first_component(root, ICAL_VEVENT_COMPONENT);
+       component != nullptr;
+       component = icalcomponent_get_next_component(root, ICAL_VEVENT_COMPONENT)) {
+    Event event;
+    event.uid = icalcomponent_get_uid(component);
+    event.summary = icalcomponent_get_summary(component);
+    event.description = icalcomponent_get_description(component);
+    const icaltimetype start = icalcomponent_get_dtstart(component);
+    event.start = DateText(start);
+    event.allDay = start.is_date != 0;
+    event.end = DateText(icalcomponent_get_dtend(component));
+    if (icalproperty* rule = icalcomponent_get_first_property(component, ICAL_RRULE_PROPERTY)) {
+      event.rule = icalproperty_get_value_as_string(rule);
+    }
+    if (icalproperty* transp = icalcomponent_get_first_property(component, ICAL_TRANSP_PROPERTY)) {
+      event.transparent = icalproperty_get_transp(transp) == ICAL_TRANSP_TRANSPARENT;
+    }
+    calendar.events.push_back(event);
+  }
+  icalcomponent_free(root);
+  return calendar;
+}
+
+std::vector<std::string> Calendar::Days(const std::string& summary, int first, int last) const {
+  std::vector<std::string> days;
+  for (const Event& event : events) {
+    if (event.summary != summary) continue;
+    icaltimetype start = icaltime_from_string(event.start.c_str());
+    icalrecurrencetype rule = icalrecurrencetype_from_string(event.rule.c_str());
+    icalrecur_iterator* iterator = icalrecur_iterator_new(rule, start);
+    for (icaltimetype day = icalrecur_iterator_next(iterator); !icaltime_is_null_time(day);
+         day = icalrecur_iterator_next(iterator)) {
+      if (day.year > last) break;
+      if (day.year >= first) days.push_back(DateText(day));
+    }
+    icalrecur_iterator_free(iterator);
+  }
+  return days;
+}
+
+const Event* Find(const Calendar& calendar, const std::string& summary) {
+  for (const Event& event : calendar.events) {
+    if (event.summary == summary) return &event;
+  }
+  return nullptr;
+}
+
+TEST_F(ExportTest, TheCalendarNamesTheListAndTheDatabase) {
+  Calendar calendar = Parse(Export({}).out);
+  EXPECT_EQ(calendar.properties["VERSION"], "2.0");
+  EXPECT_EQ(calendar.properties["CALSCALE"], "GREGORIAN");
+  EXPECT_EQ(calendar.properties["PRODID"].rfind("-//Quillmark//", 0), 0u);
+  EXPECT_EQ(calendar.properties["X-WR-CALNAME"],
+            "All birthdays (" + std::filesystem::canonical(database_).string() + ")");
+  EXPECT_EQ(Parse(Export({"--list", "current-anniversaries"}).out).properties["X-WR-CALNAME"]
+                .rfind("Current wedding anniversaries (", 0),
+            0u);
+}
+
+TEST_F(ExportTest, EachEntryIsAYearlyAllDayEvent) {
+  const Calendar calendar = Parse(Export({}).out);
+  ASSERT_EQ(calendar.events.size(), 8u);
+  std::vector<std::string> summaries;
+  for (const Event& event : calendar.events) {
+    SCOPED_TRACE(event.summary);
+    summaries.push_back(event.summary);
+    EXPECT_TRUE(event.allDay);
+    EXPECT_TRUE(event.transparent);
+    // One day long.
+    EXPECT_EQ(DateText(icaltime_add(icaltime_from_string(event.start.c_str()),
+                                    icaldurationtype_from_int(24 * 3600))),
+              event.end);
+  }
+  EXPECT_EQ(summaries, (std::vector<std::string>{
+                           "Birthday: Emma WEBER", "Birthday: Zoë ÄBEL", "Birthday: Paul OLD",
+                           "Birthday: Johann Georg WEBER", "Birthday: Oskar WEBER",
+                           "Birthday: Karl MÜLLER", "Birthday: Elisabeth SCHÄFER",
+                           "Birthday: Anna MÜLLER"}));
+  const Event* anna = Find(calendar, "Birthday: Anna MÜLLER");
+  ASSERT_NE(anna, nullptr);
+  EXPECT_EQ(anna->start, "19501225");
+  EXPECT_EQ(anna->rule, "FREQ=YEARLY");
+  EXPECT_EQ(anna->description, "25 Dec 1950\nRIN 2");
+}
+
+TEST_F(ExportTest, TheTwentyNinthOfFebruaryFallsOnTheLastDayOfFebruary) {
+  const Calendar calendar = Parse(Export({}).out);
+  const Event* karl = Find(calendar, "Birthday: Karl MÜLLER");
+  ASSERT_NE(karl, nullptr);
+  EXPECT_EQ(karl->start, "19480229");
+  EXPECT_EQ(calendar.Days("Birthday: Karl MÜLLER", 2027, 2028),
+            (std::vector<std::string>{"20270228", "20280229"}));
+  EXPECT_EQ(calendar.Days("Birthday: Karl MÜLLER", 2100, 2100),
+            std::vector<std::string>{"21000228"});
+  // Born on 29 February of a leap year as well; the anniversary of a spouse not recorded.
+  EXPECT_EQ(calendar.Days("Birthday: Oskar WEBER", 2027, 2028),
+            (std::vector<std::string>{"20270228", "20280229"}));
+  const Calendar marriages = Parse(Export({"--list", "anniversaries"}).out);
+  EXPECT_EQ(marriages.Days("Wedding anniversary: Unknown and Elisabeth SCHÄFER", 2027, 2028),
+            (std::vector<std::string>{"20270228", "20280229"}));
+}
+
+TEST_F(ExportTest, ADateWithoutAYearStartsInALeapYearAndSaysSo) {
+  const Calendar calendar = Parse(Export({}).out);
+  const Event* elisabeth = Find(calendar, "Birthday: Elisabeth SCHÄFER");
+  ASSERT_NE(elisabeth, nullptr);
+  EXPECT_EQ(elisabeth->start, "20000704");
+  EXPECT_EQ(elisabeth->description, "4 Jul _____, year unknown\nRIN 4");
+  EXPECT_EQ(calendar.Days("Birthday: Elisabeth SCHÄFER", 2027, 2028),
+            (std::vector<std::string>{"20270704", "20280704"}));
+}
+
+TEST_F(ExportTest, AnAboutDateKeepsItsQualifierAndItsYear) {
+  const Calendar calendar = Parse(Export({}).out);
+  const Event* johann = Find(calendar, "Birthday: Johann Georg WEBER");
+  ASSERT_NE(johann, nullptr);
+  EXPECT_EQ(johann->start, "18510210");
+  EXPECT_EQ(johann->description, "ABT  10 Feb 1851/ 1852\nRIN 1");
+}
+
+TEST_F(ExportTest, UidsAreUniqueAndTheSameInEveryExport) {
+  const std::string first = Export({}).out;
+  const Calendar calendar = Parse(first);
+  std::map<std::string, int> seen;
+  for (const Event& event : calendar.events) ++seen[event.uid];
+  EXPECT_EQ(seen.size(), calendar.events.size());
+  EXPECT_EQ(first, Export({}).out);
+  // A person's birthday is the same event in both birthday lists, so importing the other list
+  // updates it rather than doubling it; a marriage's and a death's are their own.
+  const Calendar living = Parse(Export({"--list", "living-birthdays"}).out);
+  const Event* anna = Find(calendar, "Birthday: Anna MÜLLER");
+  ASSERT_NE(anna, nullptr);
+  EXPECT_EQ(Find(living, "Birthday: Anna MÜLLER")->uid, anna->uid);
+  EXPECT_EQ(anna->uid.rfind("birthday-2-", 0), 0u);
+  const Calendar deaths = Parse(Export({"--list", "deaths"}).out);
+  EXPECT_EQ(Find(deaths, "Death anniversary: Johann Georg WEBER")->uid.rfind("death-1-", 0), 0u);
+  // Another database has other UIDs.
+  std::filesystem::copy(database_, root_ / "copy");
+  const Calendar copy = Parse(RunQuillmark({"export", (root_ / "copy").string()}).out);
+  EXPECT_NE(Find(copy, "Birthday: Anna MÜLLER")->uid, anna->uid);
+}
+
+TEST_F(ExportTest, WithYearsEachDayIsItsOwnEventWithTheAgeOrTheYearsMarried) {
+  const Calendar calendar = Parse(Export({"--years", "2"}).out);
+  // From 22 December 2026 up to 21 December 2028: every entry twice, Anna's birthday on 25
+  // December 2026 and 2027 (not 2028).
+  EXPECT_EQ(calendar.events.size(), 16u);
+  std::vector<std::string> karl;
+  for (const Event& event : calendar.events) {
+    EXPECT_EQ(event.rule, "");
+    if (event.summary.find("Karl") != std::string::npos) karl.push_back(event.start + " " + event.summary);
+  }
+  EXPECT_EQ(karl, (std::vector<std::string>{"20270228 Karl MÜLLER turns 79",
+                                            "20280229 Karl MÜLLER turns 80"}));
+  EXPECT_EQ(calendar.events.front().summary, "Anna MÜLLER turns 76");
+  // Not counted: the about date and the date without a year.
+  EXPECT_NE(Find(calendar, "Birthday: Johann Georg WEBER"), nullptr);
+  EXPECT_NE(Find(calendar, "Birthday: Elisabeth SCHÄFER"), nullptr);
+
+  const Calendar marriages = Parse(Export({"--years", "1", "--list", "anniversaries"}).out);
+  EXPECT_NE(Find(marriages, "Karl and Anna MÜLLER: 50th wedding anniversary"), nullptr);
+  EXPECT_NE(Find(marriages, "Paul OLD and Maria WEBER: 36th wedding anniversary"), nullptr);
+  std::map<std::string, int> uids;
+  for (const Event& event : marriages.events) ++uids[event.uid];
+  EXPECT_EQ(uids.size(), marriages.events.size());
+}
+
+}  // namespace
+}  // namespace qm::testing

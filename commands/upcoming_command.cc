@@ -1,0 +1,108 @@
+// quillmark upcoming: the entries of a list whose day falls in the next days, one line each,
+// for a crontab line that mails only when there is news.
+//
+//   Tue 29 Dec 2026  Anna MÜLLER turns 75
+//   Fri  1 Jan 2027  Karl and Anna MÜLLER: 50th wedding anniversary
+//
+// The days run from the start day for N days, across the year's end; a day that a year lacks
+// (29 February in a common year) falls on the last day of its month. Lines are in date order,
+// in list order within a day. An empty window prints nothing.
+#include <algorithm>
+#include <cstdio>
+
+#include "commands/command_support.h"
+#include "commands/commands_internal.h"
+#include "commands/entry_texts.h"
+
+namespace qm {
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: quillmark upcoming [OPTION]... DIR\n"
+    "Lists the birthdays, anniversaries or death anniversaries of the coming days from\n"
+    "the PAF database in the directory DIR, one line each, in UTF-8; prints nothing when\n"
+    "there are none. Nothing in DIR is written.\n"
+    "\n"
+    "  -d, --days N         the days to look at, the start day included (default 14,\n"
+    "                       at most 3660)\n"
+    "      --from DATE      start on DATE (YYYY-MM-DD) instead of today\n"
+    "  -l, --list LIST      birthdays (the default), living-birthdays, anniversaries,\n"
+    "                       current-anniversaries or deaths\n"
+    "  -h, --help           show this help\n";
+
+constexpr int kDefaultDays = 14;
+
+struct UpcomingOptions {
+  FamilyListKind list = FamilyListKind::kBirthdays;
+  int days = kDefaultDays;
+  std::optional<CivilDate> from;
+  bool help = false;
+  std::vector<std::string> operands;
+};
+
+UpcomingOptions ParseUpcomingOptions(const std::vector<std::string>& arguments) {
+  enum { kFrom = 256 };
+  static const option kLongOptions[] = {
+      {"days", required_argument, nullptr, 'd'}, {"from", required_argument, nullptr, kFrom},
+      {"list", required_argument, nullptr, 'l'}, {"help", no_argument, nullptr, 'h'},
+      {nullptr, 0, nullptr, 0}};
+  UpcomingOptions options;
+  options.operands = ParseOptions(arguments, "d:l:h", kLongOptions,
+                                  [&](int code, const char* value) {
+    switch (code) {
+      case 'd': options.days = NumberOption("days", value, 1, 3660); break;
+      case kFrom: options.from = DateOption("from", value); break;
+      case 'l': options.list = ListOption(value); break;
+      case 'h': options.help = true; break;
+    }
+  });
+  return options;
+}
+
+std::string DayText(CivilDate day) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%s %2u %s %d", std::string(WeekdayName(day)).c_str(),
+                static_cast<unsigned>(day.day()),
+                std::string(MonthName(static_cast<int>(static_cast<unsigned>(day.month())))).c_str(),
+                YearOf(day));
+  return text;
+}
+
+}  // namespace
+
+int RunUpcoming(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+  return RunReporting("upcoming", err, [&] {
+    const UpcomingOptions options = ParseUpcomingOptions(arguments);
+    if (options.help) {
+      out << kHelp;
+      return 0;
+    }
+    const std::string directory = DatabaseDirectory(options.operands);
+    const CivilDate from = options.from.value_or(Today());
+    const CivilDate last = AddDays(from, options.days - 1);
+    const FamilyList list = ReadDatabaseList(directory, options.list, from);
+    const Occasion occasion = InfoOf(list.kind).occasion;
+
+    std::vector<std::pair<std::chrono::sys_days, size_t>> days;
+    for (size_t index = 0; index < list.entries.size(); ++index) {
+      const FamilyEntry& entry = list.entries[index];
+      for (int year = YearOf(from); year <= YearOf(last); ++year) {
+        const CivilDate day = OccurrenceIn(year, entry.month, entry.day);
+        if (day >= from && day <= last) days.emplace_back(std::chrono::sys_days{day}, index);
+      }
+    }
+    std::stable_sort(days.begin(), days.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    for (const auto& [sysDay, index] : days) {
+      const CivilDate day{sysDay};
+      out << DayText(day) << "  " << SummaryInYear(occasion, list.entries[index], YearOf(day))
+          << "\n";
+    }
+    out.flush();
+    if (!out) throw CommandFailure("standard output: Device I/O error");
+    return 0;
+  });
+}
+
+}  // namespace qm

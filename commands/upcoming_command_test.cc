@@ -1,0 +1,78 @@
+// quillmark upcoming: the window of days across the year's end and over 29 February, the
+// wording of each line, and nothing at all for an empty window.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "commands/export_test_support.h"
+
+namespace qm::testing {
+namespace {
+
+class UpcomingTest : public ExportTest {
+ protected:
+  CommandResult Upcoming(std::vector<std::string> options) {
+    std::vector<std::string> arguments = {"upcoming"};
+    arguments.insert(arguments.end(), options.begin(), options.end());
+    arguments.push_back(database_.string());
+    return RunQuillmark(arguments);
+  }
+};
+
+TEST_F(UpcomingTest, TheWindowRunsAcrossTheYearsEnd) {
+  const CommandResult result = Upcoming({"--from", "2026-12-22"});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(result.out,
+            "Fri 25 Dec 2026  Anna MÜLLER turns 76\n"
+            "Fri  1 Jan 2027  Emma WEBER turns 100\n"
+            "Sun  3 Jan 2027  Zoë ÄBEL turns 26\n");
+}
+
+TEST_F(UpcomingTest, EachListHasItsOwnWords) {
+  EXPECT_EQ(Upcoming({"--from", "2026-12-22", "--list", "anniversaries"}).out,
+            "Wed 30 Dec 2026  Paul OLD and Maria WEBER: 36th wedding anniversary\n"
+            "Sat  2 Jan 2027  Karl and Anna MÜLLER: 50th wedding anniversary\n");
+  EXPECT_EQ(Upcoming({"--from", "2026-12-22", "--list", "deaths"}).out,
+            "Sat  2 Jan 2027  Emma WEBER died 2010, 17 years ago\n");
+  EXPECT_EQ(Upcoming({"--from", "2027-12-05", "--days", "7", "--list", "deaths"}).out,
+            "Sat 11 Dec 2027  Elisabeth SCHÄFER died 1983, 44 years ago\n");
+  // The year is about, or not given: no count.
+  EXPECT_EQ(Upcoming({"--from", "2027-02-10", "--days", "1"}).out,
+            "Wed 10 Feb 2027  Birthday: Johann Georg WEBER\n");
+  EXPECT_EQ(Upcoming({"--from", "2027-07-01", "--days", "7"}).out,
+            "Sun  4 Jul 2027  Birthday: Elisabeth SCHÄFER\n");
+}
+
+TEST_F(UpcomingTest, TheTwentyNinthOfFebruaryIsOnTheTwentyEighthInACommonYear) {
+  EXPECT_EQ(Upcoming({"--from", "2027-02-26", "--days", "3"}).out,
+            "Sun 28 Feb 2027  Oskar WEBER turns 95\n"
+            "Sun 28 Feb 2027  Karl MÜLLER turns 79\n");
+  // In a leap year on the 29th, and only there: not on the 28th, not twice.
+  EXPECT_EQ(Upcoming({"--from", "2028-02-27", "--days", "3"}).out,
+            "Tue 29 Feb 2028  Oskar WEBER turns 96\n"
+            "Tue 29 Feb 2028  Karl MÜLLER turns 80\n");
+  EXPECT_EQ(Upcoming({"--from", "2028-02-28", "--days", "1"}).out, "");
+  EXPECT_EQ(Upcoming({"--from", "2027-02-28", "--days", "1", "--list", "deaths"}).out,
+            "Sun 28 Feb 2027  Maria WEBER died 2000, 27 years ago\n");
+}
+
+TEST_F(UpcomingTest, AnEmptyWindowPrintsNothing) {
+  const CommandResult result = Upcoming({"--from", "2027-08-01", "--days", "30"});
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+}
+
+TEST_F(UpcomingTest, ALongWindowShowsAnEntryOnceInEachYear) {
+  const std::vector<std::string> lines =
+      Lines(Upcoming({"--from", "2026-12-22", "--days", "731", "--list", "living-birthdays"}).out);
+  ASSERT_EQ(lines.size(), 6u);
+  EXPECT_EQ(lines[0], "Fri 25 Dec 2026  Anna MÜLLER turns 76");
+  EXPECT_EQ(lines[3], "Sat 25 Dec 2027  Anna MÜLLER turns 77");
+  EXPECT_EQ(lines[5], "Tue 29 Feb 2028  Karl MÜLLER turns 80");
+}
+
+}  // namespace
+}  // namespace qm::testing
