@@ -13,7 +13,10 @@ set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
 calendar of family dates from it: the birthdays of everyone in the database
 or only of those presumed living, or the wedding anniversaries of every
 marriage or only of the marriages presumed current. The list goes to the
-screen, to a printer (through CUPS) or to a text file.
+screen, to a printer (through CUPS, as a PDF it renders itself) or to a text
+file. Two commands without a terminal, quillmark export and quillmark
+upcoming, write the same lists as iCalendar, CSV or text for phone and
+desktop calendars, and print what falls in the coming days.
 
 It runs full screen in a terminal and never writes to an existing database
 file.")
@@ -23,6 +26,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The printed report's font, which fontconfig finds at run time (no library links it).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "cups-client")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "cups")
 # The package holds only what the program needs at run time, not the test tools.
