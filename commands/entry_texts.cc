@@ -7,6 +7,9 @@ namespace qm {
 
 namespace {
 
+// The most years since birth of one the birthday list of the living counts as living.
+constexpr int kLivingBirthdayYears = 105;
+
 // A person as the summaries name them: the display name, or "RIN 12" for a record without one.
 std::string Label(const FamilyMember& member) {
   return member.name.empty() ? "RIN " + std::to_string(member.rin) : member.name;
@@ -63,6 +66,12 @@ std::string SummaryInYear(Occasion occasion, const FamilyEntry& entry, int year)
   if (!entry.ExactYear() || years < 1) return RecurringSummary(occasion, entry);
   switch (occasion) {
     case Occasion::kBirthday:
+      // Only the living turn a year older: one who died, or is past the living list's 105
+      // years, is remembered by the year of birth.
+      if (entry.people[0].deathRecorded || years > kLivingBirthdayYears) {
+        return Labels(entry) + " born " + std::to_string(entry.year) + ", " +
+               std::to_string(years) + " years ago";
+      }
       return Labels(entry) + " turns " + std::to_string(years);
     case Occasion::kWedding:
       return CoupleNames(entry) + ": " + Ordinal(years) + " wedding anniversary";

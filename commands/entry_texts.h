@@ -3,6 +3,8 @@
 //               "Wedding anniversary: Karl MÜLLER and Anna SCHÄFER"
 //               "Death anniversary: Anna MÜLLER"
 //   one year    "Anna MÜLLER turns 75"
+//               "Emma WEBER born 1927, 100 years ago" (one who died, or was born over 105
+//                                                       years before)
 //               "Karl and Anna MÜLLER: 50th wedding anniversary"
 //               "Karl MÜLLER and Anna SCHÄFER: 50th wedding anniversary"
 //               "Anna MÜLLER died 1983, 43 years ago"

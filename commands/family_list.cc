@@ -111,6 +111,7 @@ FamilyMember ReadMember(Machine& machine, std::string_view databasePath, int16_t
     return member;
   }
   const IndividualRecord individual = ReadIndividual(machine, databasePath, int32_t{rin});
+  member.deathRecorded = !IsEmptyDate(individual.deathDate);
   std::string surname = ReadNameText(machine, databasePath, individual.namePointers[0]);
   std::string prefix;  // each given name followed by one blank
   std::string given;

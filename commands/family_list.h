@@ -44,6 +44,7 @@ struct FamilyMember {
   std::string givenNames;  // the given names as the display name has them, "" for none
   std::string surname;     // in capitals, accented letters too
   std::string name;        // the display name: given names, blank, surname, no trailing blanks
+  bool deathRecorded = false;  // the record holds a death date
 };
 
 struct FamilyEntry {

@@ -26,7 +26,7 @@ TEST_F(UpcomingTest, TheWindowRunsAcrossTheYearsEnd) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out,
             "Fri 25 Dec 2026  Anna MÜLLER turns 76\n"
-            "Fri  1 Jan 2027  Emma WEBER turns 100\n"
+            "Fri  1 Jan 2027  Emma WEBER born 1927, 100 years ago\n"  // she died in 2010
             "Sun  3 Jan 2027  Zoë ÄBEL turns 26\n");
 }
 
@@ -47,11 +47,11 @@ TEST_F(UpcomingTest, EachListHasItsOwnWords) {
 
 TEST_F(UpcomingTest, TheTwentyNinthOfFebruaryIsOnTheTwentyEighthInACommonYear) {
   EXPECT_EQ(Upcoming({"--from", "2027-02-26", "--days", "3"}).out,
-            "Sun 28 Feb 2027  Oskar WEBER turns 95\n"
+            "Sun 28 Feb 2027  Oskar WEBER born 1932, 95 years ago\n"  // he died in 1933
             "Sun 28 Feb 2027  Karl MÜLLER turns 79\n");
   // In a leap year on the 29th, and only there: not on the 28th, not twice.
   EXPECT_EQ(Upcoming({"--from", "2028-02-27", "--days", "3"}).out,
-            "Tue 29 Feb 2028  Oskar WEBER turns 96\n"
+            "Tue 29 Feb 2028  Oskar WEBER born 1932, 96 years ago\n"
             "Tue 29 Feb 2028  Karl MÜLLER turns 80\n");
   EXPECT_EQ(Upcoming({"--from", "2028-02-28", "--days", "1"}).out, "");
   EXPECT_EQ(Upcoming({"--from", "2027-02-28", "--days", "1", "--list", "deaths"}).out,
