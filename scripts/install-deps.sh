@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libncurses-dev libtermkey-dev libvterm-dev libcups2-dev
+  libncurses-dev libvterm-dev libcups2-dev
   cups-daemon
 )
 if [[ "${QUILLMARK_WITH_CLANG:-0}" == 1 ]]; then
