@@ -12,6 +12,9 @@
 // Every decision depends on the bytes alone, never on how they were split into reads.
 #include "host/terminal/input_decoder.h"
 
+#include <map>
+#include <mutex>
+
 #include "host/terminal/terminfo_keys.h"
 
 namespace qm {
@@ -89,12 +92,23 @@ struct InputDecoder::Step {
   static Step Overlong(size_t length) { return {Kind::Overlong, length}; }
 };
 
-InputDecoder::InputDecoder(const std::string& terminalName, bool utf8) : utf8_(utf8) {
-  for (const KeySequence& sequence : CommonKeySequences()) tree_.Add(sequence.bytes, sequence.key);
-  // Where terminfo and the common sequences disagree, terminfo knows the terminal at hand.
-  for (const KeySequence& sequence : TerminfoKeySequences(terminalName)) {
-    tree_.Add(sequence.bytes, sequence.key);
+InputDecoder::InputDecoder(const std::string& terminalName, bool utf8)
+    : tree_(KeyTreeFor(terminalName)), utf8_(utf8) {}
+
+const KeyTree& InputDecoder::KeyTreeFor(const std::string& terminalName) {
+  static std::mutex mutex;
+  static std::map<std::string, KeyTree> trees;
+  std::lock_guard lock(mutex);
+  auto [found, added] = trees.try_emplace(terminalName);
+  if (added) {
+    KeyTree& tree = found->second;
+    for (const KeySequence& sequence : CommonKeySequences()) tree.Add(sequence.bytes, sequence.key);
+    // Where terminfo and the common sequences disagree, terminfo knows the terminal at hand.
+    for (const KeySequence& sequence : TerminfoKeySequences(terminalName)) {
+      tree.Add(sequence.bytes, sequence.key);
+    }
   }
+  return found->second;
 }
 
 void InputDecoder::Feed(std::string_view bytes) {

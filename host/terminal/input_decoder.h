@@ -65,9 +65,11 @@ class InputDecoder {
   Step ControlSequence(std::string_view input, bool expired, bool altAllowed) const;
   Step Character(std::string_view input, bool expired) const;
   void Run(bool expired);
+  // Built once per terminal name and kept for the process.
+  static const KeyTree& KeyTreeFor(const std::string& terminalName);
   void Report(const Mouse& mouse);
 
-  KeyTree tree_;
+  const KeyTree& tree_;
   bool utf8_;
   std::string held_;         // the start of a key or sequence whose end has not arrived yet
   bool swallowing_ = false;  // inside a sequence too long to keep

@@ -6,10 +6,6 @@
 #include <term.h>
 #include <unistd.h>
 
-#include <cstring>
-#include <map>
-#include <mutex>
-
 namespace qm {
 
 namespace {
@@ -27,7 +23,8 @@ std::vector<KeySequence> ReadCurrentTerminal() {
     if (bytes.size() < 2 || bytes.size() > kLongestKeyString) continue;
     if (static_cast<unsigned char>(bytes[0]) == 0x9B) bytes.replace(0, 1, "\x1b[");
     if (static_cast<unsigned char>(bytes[0]) == 0x8F) bytes.replace(0, 1, "\x1bO");
-    if (bytes[0] != '\x1b') continue;
+    // An introducer alone would cut every sequence it begins short.
+    if (bytes[0] != '\x1b' || bytes == "\x1b[" || bytes == "\x1bO") continue;
     sequences.push_back({std::move(bytes), key.key});
   }
   return sequences;
@@ -45,19 +42,11 @@ std::vector<KeySequence> Load(const std::string& terminalName) {
 
 }  // namespace
 
-const std::vector<KeySequence>& TerminfoKeySequences(const std::string& terminalName) {
-  static std::mutex mutex;
-  static std::map<std::string, std::vector<KeySequence>> read;
-  static const std::vector<KeySequence> kNone;
-  std::lock_guard lock(mutex);
-  auto found = read.find(terminalName);
-  if (found != read.end()) return found->second;
-  if (cur_term != nullptr) {
-    const char* current = termname();
-    if (current == nullptr || terminalName != current) return kNone;
-    return read.emplace(terminalName, ReadCurrentTerminal()).first->second;
-  }
-  return read.emplace(terminalName, Load(terminalName)).first->second;
+std::vector<KeySequence> TerminfoKeySequences(const std::string& terminalName) {
+  if (cur_term == nullptr) return Load(terminalName);
+  const char* current = termname();
+  if (current != nullptr && terminalName == current) return ReadCurrentTerminal();
+  return {};
 }
 
 }  // namespace qm

@@ -11,8 +11,8 @@
 
 namespace qm {
 
-// Empty for a terminal terminfo does not know. Read once per terminal name and process. While a
-// curses screen is open on another terminal, terminfo is not consulted (that would disturb it).
-const std::vector<KeySequence>& TerminfoKeySequences(const std::string& terminalName);
+// Empty for a terminal terminfo does not know. While a curses screen is open on another
+// terminal, terminfo is not consulted (loading a description would disturb the screen's).
+std::vector<KeySequence> TerminfoKeySequences(const std::string& terminalName);
 
 }  // namespace qm
