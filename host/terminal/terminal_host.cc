@@ -33,7 +33,7 @@ void TerminalHost::Connect(Keyboard& keyboard, MouseDriver& mouse) {
 bool TerminalHost::Start(bool wantMouse, std::string& error) {
   session_ = TerminalSession::Open(wantMouse, error);
   if (!session_) return false;
-  decoder_ = std::make_unique<InputDecoder>(session_->TerminalName(), session_->Utf8());
+  decoder_ = std::make_unique<InputDecoder>(session_->TerminalName().c_str(), session_->Utf8());
   presenter_ = std::make_unique<Presenter>(session_->Utf8());
   if (mouse_ != nullptr) mouse_->SetPresent(session_->MouseReporting());
   return true;
