@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake make g++ pkg-config
   libgtest-dev
-  libncurses-dev libtermkey-dev libvterm-dev libcups2-dev
+  libncurses-dev libvterm-dev libcups2-dev
   libcairo2-dev libfontconfig-dev fonts-dejavu-core
   cups-daemon cups-filters poppler-utils
   dpkg-dev man-db

@@ -1,17 +1,19 @@
-// Terminal input bytes to PC keys and mouse reports, through libtermkey (which swallows escape
-// sequences it does not know, where a curses decoder would turn them into stray keys). The
-// decoder never reads the terminal and never looks at the clock: the host feeds it bytes and
-// says when the wait for the rest of an escape sequence is over, so tests drive it directly.
+// Terminal input bytes to PC keys and mouse reports. The key sequences (the key table's common
+// ones and terminfo's for the terminal at hand) are matched longest-first in one search tree;
+// mouse reports, typed text and the framing of control sequences have their own small parsers
+// here. A control sequence the decoder does not know is swallowed whole, whatever its length,
+// so no part of it arrives as keys. The decoder never reads the terminal and never looks at
+// the clock: the host feeds it bytes and says when the wait for the rest of a sequence is over,
+// so tests drive it directly.
 #pragma once
 
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "host/terminal/csi_guard.h"
+#include "host/terminal/key_table.h"
+#include "host/terminal/key_tree.h"
 #include "platform/keyboard.h"
-
-struct TermKey;
 
 namespace qm {
 
@@ -31,32 +33,47 @@ struct InputEvent {
 
 class InputDecoder {
  public:
-  // terminalName picks the terminfo entry for the key sequences; utf8 says whether typed text
-  // arrives as UTF-8 (else each byte is taken as one Latin-1 character).
-  InputDecoder(const char* terminalName, bool utf8);
-  ~InputDecoder();
-  InputDecoder(const InputDecoder&) = delete;
-  InputDecoder& operator=(const InputDecoder&) = delete;
+  // terminalName picks the terminfo entry for the key sequences the common ones leave out;
+  // utf8 says whether typed text arrives as UTF-8 (else each byte is one Latin-1 character).
+  InputDecoder(const std::string& terminalName, bool utf8);
 
-  bool Valid() const { return termkey_ != nullptr; }
-
+  // Decodes what the bytes complete at once; the keys and reports wait for Decode.
   void Feed(std::string_view bytes);
   // Appends the keys and mouse reports that the bytes fed so far complete. Bytes that may begin
   // a longer sequence (a lone Esc above all) stay pending.
   void Decode(std::vector<InputEvent>& out);
-  bool Pending() const { return pending_ || guard_.Holding(); }
-  // The wait for more is over: what is pending is taken as it stands (a lone Esc is Esc).
+  bool Pending() const { return !held_.empty() || swallowing_; }
+  // The wait for more is over: what is pending is taken as it stands (a lone Esc is Esc, an
+  // unfinished sequence is dropped).
   void Expire(std::vector<InputEvent>& out);
 
- private:
-  void Push(std::string_view bytes);
-  void Take(bool force, std::vector<InputEvent>& out);
+  // A control sequence that runs this long without its final byte is no key or report: it is
+  // swallowed from there on without being kept.
+  static constexpr size_t kLongestSequence = 32;
+  // The bytes kept while they wait for the rest of their sequence: never more than
+  // kLongestSequence and an Esc before it, however long a sequence runs.
+  size_t HeldBytes() const { return held_.size(); }
 
-  TermKey* termkey_ = nullptr;
-  std::vector<InputEvent> early_;  // decoded while feeding, when the buffer ran full
-  bool pending_ = false;
-  CsiGuard guard_;
-  std::string guarded_;  // bytes the guard let through, reused
+ private:
+  struct Step;
+  struct Mouse;
+
+  // What the bytes at the start of input are: a key, a report, bytes to drop, or not known yet.
+  // altAllowed is false for what follows an Esc taken as Alt.
+  Step Next(std::string_view input, bool expired, bool altAllowed) const;
+  Step EscapeSequence(std::string_view input, bool expired, bool altAllowed) const;
+  Step ControlSequence(std::string_view input, bool expired, bool altAllowed) const;
+  Step Character(std::string_view input, bool expired) const;
+  void Run(bool expired);
+  // Built once per terminal name and kept for the process.
+  static const KeyTree& KeyTreeFor(const std::string& terminalName);
+  void Report(const Mouse& mouse);
+
+  const KeyTree& tree_;
+  bool utf8_;
+  std::string held_;         // the start of a key or sequence whose end has not arrived yet
+  bool swallowing_ = false;  // inside a sequence too long to keep
+  std::vector<InputEvent> ready_;
   bool left_ = false;
   bool right_ = false;
 };

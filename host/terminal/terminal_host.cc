@@ -35,11 +35,6 @@ bool TerminalHost::Start(bool wantMouse, std::string& error) {
   session_ = TerminalSession::Open(wantMouse, error);
   if (!session_) return false;
   decoder_ = std::make_unique<InputDecoder>(session_->TerminalName().c_str(), session_->Utf8());
-  if (!decoder_->Valid()) {
-    session_->Close();
-    error = "cannot read keys of terminal type \"" + session_->TerminalName() + "\"";
-    return false;
-  }
   presenter_ = std::make_unique<Presenter>(session_->Utf8());
   if (mouse_ != nullptr) mouse_->SetPresent(session_->MouseReporting());
   return true;

@@ -1,4 +1,4 @@
-// Curses draws; libtermkey (fed by the host) decodes input, so curses never reads the terminal.
+// Curses draws and never reads the terminal: the host feeds the input to its own decoder.
 // The terminal modes are curses' cbreak/noecho with flow control, Ctrl+\ (quit), Ctrl+Z
 // (suspend) and the IEXTEN keys turned off so those keys reach the program as PC control codes,
 // while Ctrl+C still raises SIGINT and so ends the program.

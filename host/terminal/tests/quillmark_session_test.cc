@@ -148,7 +148,11 @@ TEST_F(QuillmarkSessionTest, ListWrittenToAFileByteForByte) {
   At(16, "or use mouse", "3");                        // 3.  C:\PAF\DATA
   At(11, "What is the location of the output?", "3");  // 3.  File
   At(18, "Location and name of file: ", "Birthdays.txt\r");
-  At(10, "Generate list for", "1");  // 1.  All birthdays
+  // A control sequence longer than any key, pasted at once, is swallowed whole: its tail once
+  // arrived as keys here and chose "0.  Return to System".
+  std::string paste = "\x1b[";
+  for (int i = 0; i < 40; ++i) paste += "0;";
+  At(10, "Generate list for", paste + "m" + "1");  // 1.  All birthdays
   At(24, "Hit <Enter>", "x");
   At(11, "What is the location of the output?", "1");
   At(10, "Generate list for", "0");

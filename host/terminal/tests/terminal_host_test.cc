@@ -190,6 +190,10 @@ TEST_F(TerminalHostTest, DecodesKeys) {
   ExpectKeys("a", "18432 15104 -31232 11520 130 97");
   ExpectKeys("\x1b", "18432 15104 -31232 11520 130 97 27");  // a lone Esc, after the wait
   ExpectKeys("\r\x01", "18432 15104 -31232 11520 130 97 27 13 1");
+  // Longer than any key, pasted at once: swallowed whole, the key after it arrives.
+  std::string paste = "\x1b[";
+  for (int i = 0; i < 40; ++i) paste += "0;";
+  ExpectKeys(paste + "m" + "b", "18432 15104 -31232 11520 130 97 27 13 1 98");
 }
 
 TEST_F(TerminalHostTest, MouseMotionAndClicks) {
