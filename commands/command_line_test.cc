@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/export_test_support.h"
+#include "tests/support/export_fixture.h"
 #include "commands/family_list.h"
 
 namespace qm::testing {

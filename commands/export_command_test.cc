@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/export_test_support.h"
+#include "tests/support/export_fixture.h"
 #include "lists/list_entries.h"
 #include "lists/list_settings.h"
 #include "lists/report.h"

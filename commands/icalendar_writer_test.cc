@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/export_test_support.h"
+#include "tests/support/export_fixture.h"
 
 namespace qm::testing {
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/export_test_support.h"
+#include "tests/support/export_fixture.h"
 
 namespace qm::testing {
 namespace {

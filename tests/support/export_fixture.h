@@ -1,5 +1,6 @@
-// Test fixture for the commands: the export test family (testdata/export-family.txt) written
-// into a temporary directory, and the commands run in this process as the executable runs them.
+// Test fixture for the commands: the export test family (commands/testdata/export-family.txt)
+// written into a temporary directory, and the commands run in this process as the executable
+// runs them.
 #pragma once
 
 #include <gtest/gtest.h>
