@@ -57,7 +57,7 @@ sanitize: deps
 
 # libFuzzer runs (clang): each target for FUZZ_SECONDS from its committed seed corpus.
 FUZZ_SECONDS ?= 60
-FUZZERS ?= records_fuzzer terminal_input_fuzzer
+FUZZERS ?= records_fuzzer lists_fuzzer terminal_input_fuzzer
 fuzz:
 	@QUILLMARK_WITH_CLANG=1 bash scripts/install-deps.sh
 	@CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DQUILLMARK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -65,7 +65,7 @@ fuzz:
 	@for f in $(FUZZERS); do \
 	  mkdir -p $(BUILD)-fuzz/corpus/$$f; \
 	  echo "== $$f for $(FUZZ_SECONDS) s"; \
-	  $(BUILD)-fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -max_len=8192 -print_final_stats=1 \
+	  $(BUILD)-fuzz/fuzz/$$f -max_total_time=$(FUZZ_SECONDS) -max_len=8192 -timeout=10 -print_final_stats=1 \
 	    $(BUILD)-fuzz/corpus/$$f fuzz/corpus/$$f || exit 1; \
 	done
 
