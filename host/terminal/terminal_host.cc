@@ -78,6 +78,10 @@ void TerminalHost::OnKeyPoll() {
     if (!workSinceLastPoll_ || Clock::now() - lastPresent_ >= kWorkPresentInterval) Present();
     if (++emptyPolls_ >= kBusyPollsBeforeWaiting) {
       delivered = ReadInput(IdleTimeout());
+      // Nothing ran while the host slept, so the terminal is as up to date as at the last
+      // present: the work a key starts presents its first screen only after the interval, as
+      // it would have without the sleep.
+      lastPresent_ = Clock::now();
       HandleSignals();
     }
   }
@@ -102,11 +106,11 @@ int TerminalHost::IdleTimeout() const {
 }
 
 bool TerminalHost::ReadInput(int timeoutMs) {
-  bool delivered = DeliverHeld();
+  const bool deliveredHeld = DeliverHeld();
   // While events are held the queue is full: what else was typed stays in the terminal.
-  if (!held_.empty()) return delivered;
+  if (heldNext_ < held_.size()) return deliveredHeld;
   const size_t room = keyboard_->Room();
-  if (room == 0) return delivered;
+  if (room == 0) return deliveredHeld;
   const int fd = session_->InputDescriptor();
   pollfd watch[2] = {{fd, POLLIN, 0}, {session_->WakeDescriptor(), POLLIN, 0}};
   bool fed = false;
@@ -128,35 +132,35 @@ bool TerminalHost::ReadInput(int timeoutMs) {
       }
     }
   }
-  events_.clear();
   if (fed) {
-    decoder_->Decode(events_);
+    decoder_->Decode(held_);
     if (decoder_->Pending()) pendingSince_ = Clock::now();
   } else if (decoder_->Pending() && Clock::now() - pendingSince_ >= kEscapeWait) {
-    decoder_->Expire(events_);
+    decoder_->Expire(held_);
   }
   if (session_->Rows() < kScreenRows || session_->Columns() < kScreenColumns) {
     // The screen is not shown: a key or a click would act on what nobody sees.
+    held_.clear();
     havePointer_ = false;
-    return delivered;
+    return deliveredHeld;
   }
-  held_.insert(held_.end(), events_.begin(), events_.end());
-  return DeliverHeld() || delivered;
+  return DeliverHeld() || deliveredHeld;
 }
 
 bool TerminalHost::DeliverHeld() {
   bool delivered = false;
-  while (!held_.empty()) {
-    const InputEvent& event = held_.front();
+  for (; heldNext_ < held_.size(); ++heldNext_) {
+    const InputEvent& event = held_[heldNext_];
     if (event.kind == InputEvent::Kind::Key) {
-      if (keyboard_->Room() == 0) break;
+      if (keyboard_->Room() == 0) return delivered;
       keyboard_->Push(event.key);
     } else {
       DeliverMouse(event.mouse);
     }
-    held_.pop_front();
     delivered = true;
   }
+  held_.clear();  // keeps its capacity: no allocation from one read to the next
+  heldNext_ = 0;
   return delivered;
 }
 

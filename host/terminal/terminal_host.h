@@ -8,7 +8,7 @@
 #pragma once
 
 #include <chrono>
-#include <deque>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -77,10 +77,10 @@ class TerminalHost final : public Host {
   std::unique_ptr<TerminalSession> session_;
   std::unique_ptr<Presenter> presenter_;
   std::unique_ptr<InputDecoder> decoder_;
-  std::vector<InputEvent> events_;
-  // Decoded but not yet delivered, as the queue was full: never more than one read's worth (the
-  // terminal is not read while any is held).
-  std::deque<InputEvent> held_;
+  // What the last read decoded; held_[heldNext_] on are not yet delivered, as the queue was
+  // full. Never more than one small read's worth: the terminal is not read while any is held.
+  std::vector<InputEvent> held_;
+  size_t heldNext_ = 0;
 
   int emptyPolls_ = 0;
   bool workSinceLastPoll_ = false;
