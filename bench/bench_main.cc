@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -37,6 +38,7 @@ constexpr double kListGoalSeconds = 1.0;
 constexpr double kMemoryGoalKb = 16 * 1024;
 constexpr double kTerminalGoalBytes = 100 * 1024;
 constexpr double kIdleGoalPercent = 1.0;
+constexpr double kWakeupGoal = 1.0;  // a second, while a key is awaited
 constexpr double kExportGoalSeconds = 0.5;
 
 struct ExportCase {
@@ -320,9 +322,12 @@ int Main(int argc, char** argv) {
                 static_cast<long long>(terminal.totalBytes));
     std::printf("  the list took %.0f ms from the key to \"Hit <Enter>\", %.0f ms of CPU\n",
                 terminal.listSeconds * 1e3, terminal.listCpuSeconds * 1e3);
-    std::printf("  CPU while waiting for a key (%.0f s each): %.2f%% at \"Hit <Enter>\", %.2f%% in "
-                "the output menu\n",
-                options.idleSeconds, terminal.promptCpuPercent, terminal.menuCpuPercent);
+    std::printf("  while waiting for a key (%.0f s each): at the file name prompt %.2f%% CPU, "
+                "%.1f wake-ups/s;\n  at \"Hit <Enter>\" %.2f%%, %.1f/s; in the output menu "
+                "%.2f%%, %.1f/s\n",
+                options.idleSeconds, terminal.typingCpuPercent, terminal.typingWakeups,
+                terminal.promptCpuPercent, terminal.promptWakeups, terminal.menuCpuPercent,
+                terminal.menuWakeups);
     std::printf("  peak memory %.1f MB, exit status %d; report file %s the one made without a "
                 "terminal\n",
                 terminal.peakKb / 1024.0, terminal.exitStatus,
@@ -391,9 +396,14 @@ int Main(int argc, char** argv) {
     std::printf("  sent to the terminal for the list %7.1f KB   (< %.0f KB) %s\n",
                 terminal.listBytes / 1024.0, kTerminalGoalBytes / 1024,
                 Verdict(terminal.listBytes < kTerminalGoalBytes));
-    double idle = std::max(terminal.menuCpuPercent, terminal.promptCpuPercent);
+    const double idle = std::max({terminal.menuCpuPercent, terminal.promptCpuPercent,
+                                  terminal.typingCpuPercent});
     std::printf("  CPU while a key is awaited       %7.2f %%    (< %.0f %%) %s\n", idle,
                 kIdleGoalPercent, Verdict(idle < kIdleGoalPercent));
+    const double wakeups =
+        std::max({terminal.menuWakeups, terminal.promptWakeups, terminal.typingWakeups});
+    std::printf("  wake-ups while a key is awaited  %7.1f /s   (< %.0f /s) %s\n", wakeups,
+                kWakeupGoal, Verdict(wakeups < kWakeupGoal));
   }
 
   if (!options.keep) fs::remove_all(work);

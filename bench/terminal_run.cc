@@ -1,10 +1,14 @@
 // The program driven through its menus in the pseudo-terminal of the tests (tests/support/
 // pty_terminal): keys sent when the output has settled (the menu is up), the bytes counted as
-// they come, and the program's CPU time read from /proc while it waits.
+// they come, and the program's CPU time and voluntary context switches read from /proc while it
+// waits.
 #include "bench/terminal_run.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
+#include <string>
+#include <string_view>
 #include <system_error>
 
 #include "tests/support/pty_terminal.h"
@@ -31,13 +35,39 @@ double CpuSeconds(pid_t pid) {
   return total;
 }
 
-// The program's share of one core while it waits for a key.
-double WatchIdle(PtyTerminal& terminal, double seconds) {
+// How often every thread of the process gave up the processor of its own accord (slept in a
+// wait), from the voluntary_ctxt_switches line of each task's status.
+long long VoluntarySwitches(pid_t pid) {
+  long long total = 0;
+  std::error_code error;
+  std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+  for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+    std::ifstream in(task.path() / "status");
+    std::string line;
+    constexpr std::string_view kName = "voluntary_ctxt_switches:";
+    while (std::getline(in, line)) {
+      if (line.starts_with(kName)) total += std::atoll(line.c_str() + kName.size());
+    }
+  }
+  return total;
+}
+
+struct Idle {
+  double cpuPercent = -1;  // of one core
+  double wakeups = -1;     // a second
+};
+
+// The program while it waits for a key: its share of one core and its wake-ups a second.
+Idle WatchIdle(PtyTerminal& terminal, double seconds) {
   const double cpuBefore = CpuSeconds(terminal.Pid());
+  const long long switchesBefore = VoluntarySwitches(terminal.Pid());
   const auto start = Clock::now();
   terminal.Settle(std::chrono::duration_cast<milliseconds>(std::chrono::duration<double>(seconds)));
   const double elapsed = std::chrono::duration<double>(Clock::now() - start).count();
-  return 100.0 * (CpuSeconds(terminal.Pid()) - cpuBefore) / elapsed;
+  Idle idle;
+  idle.cpuPercent = 100.0 * (CpuSeconds(terminal.Pid()) - cpuBefore) / elapsed;
+  idle.wakeups = static_cast<double>(VoluntarySwitches(terminal.Pid()) - switchesBefore) / elapsed;
+  return idle;
 }
 
 }  // namespace
@@ -68,6 +98,9 @@ TerminalRunResult RunInTerminal(const TerminalRun& run) {
   if (!terminal.WaitForQuiet(quiet, limit)) return fail("no output menu");
   terminal.Send("3");  // 3.  File
   if (!terminal.WaitForQuiet(quiet, limit)) return fail("no file name prompt");
+  const Idle typing = WatchIdle(terminal, run.idleSeconds);
+  result.typingCpuPercent = typing.cpuPercent;
+  result.typingWakeups = typing.wakeups;
   terminal.Send(run.reportName + "\r");
   if (!terminal.WaitForQuiet(quiet, limit)) return fail("no list menu");
   result.menuBytes = bytes() - result.startBytes;
@@ -85,10 +118,14 @@ TerminalRunResult RunInTerminal(const TerminalRun& run) {
   result.listCpuSeconds = CpuSeconds(terminal.Pid()) - cpuBefore;
   result.listBytes = bytes() - beforeList;
 
-  result.promptCpuPercent = WatchIdle(terminal, run.idleSeconds);
+  const Idle prompt = WatchIdle(terminal, run.idleSeconds);
+  result.promptCpuPercent = prompt.cpuPercent;
+  result.promptWakeups = prompt.wakeups;
   terminal.Send("\r");  // any key at "Hit <Enter>"
   if (!terminal.WaitForQuiet(quiet, limit)) return fail("no output menu after the list");
-  result.menuCpuPercent = WatchIdle(terminal, run.idleSeconds);
+  const Idle menu = WatchIdle(terminal, run.idleSeconds);
+  result.menuCpuPercent = menu.cpuPercent;
+  result.menuWakeups = menu.wakeups;
 
   terminal.Send("1");  // 1.  Screen, to reach the list menu
   if (!terminal.WaitForQuiet(quiet, limit)) return fail("no list menu after the list");

@@ -1,11 +1,14 @@
 // The host of the emulated PC on a real terminal. Every empty keyboard poll, mouse read and
-// unit of work passes through here: terminal input becomes keys and mouse motion, the visible
-// page is presented (throttled while work runs, at once before the program waits), an idle
-// program is put to sleep on the terminal between polls, and an ending signal or a hang-up ends
+// unit of work passes through here: terminal input becomes keys and mouse motion, taken from the
+// terminal only as fast as the keyboard queue has room (the rest of a paste waits in the
+// terminal, and is discarded if the program ends first); the visible page is presented
+// (throttled while work runs, at once before the program waits); an idle program sleeps on the
+// terminal, resizes and signals until one of them comes; and an ending signal or a hang-up ends
 // the run with TerminalShutdown.
 #pragma once
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <vector>
@@ -42,9 +45,9 @@ class TerminalHost final : public Host {
   void OnMouseRead() override;
   void OnWork() override;
 
-  // Empty polls in a row before the host starts waiting on the terminal between polls.
+  // Empty polls in a row, with no work between them, before the host sleeps until the terminal,
+  // a resize or a signal wakes it.
   static constexpr int kBusyPollsBeforeWaiting = 50;
-  static constexpr std::chrono::milliseconds kIdleWait{10};
   // How long the rest of an escape sequence may take before a lone Esc counts as Esc.
   static constexpr std::chrono::milliseconds kEscapeWait{25};
   // Presenting while work runs happens at most this often.
@@ -56,11 +59,17 @@ class TerminalHost final : public Host {
   // Ends the run (TerminalShutdown) on an ending signal or the end of input; notes a resize.
   void HandleSignals();
   void Present();
-  // Reads what the terminal has sent, waiting up to timeout for it; returns whether any key or
-  // mouse report was delivered.
-  bool ReadInput(std::chrono::milliseconds timeout);
-  std::chrono::milliseconds IdleTimeout() const;
-  void Deliver(const std::vector<InputEvent>& events);
+  // Delivers what is held, then reads what the terminal has sent (no more than the keyboard
+  // queue has room for), waiting for it up to timeoutMs (poll(2): -1 for as long as it takes);
+  // returns whether any key or mouse report was delivered.
+  bool ReadInput(int timeoutMs);
+  // How long an idle poll sleeps: until something comes, or until the wait for the rest of an
+  // escape sequence is over.
+  int IdleTimeout() const;
+  // Delivers the held events in order while the keyboard queue has room for their keys; mouse
+  // reports take no room. Returns whether any was delivered.
+  bool DeliverHeld();
+  void DeliverMouse(const MouseReport& report);
 
   VideoPages* video_ = nullptr;
   Keyboard* keyboard_ = nullptr;
@@ -68,7 +77,10 @@ class TerminalHost final : public Host {
   std::unique_ptr<TerminalSession> session_;
   std::unique_ptr<Presenter> presenter_;
   std::unique_ptr<InputDecoder> decoder_;
-  std::vector<InputEvent> events_;
+  // What the last read decoded; held_[heldNext_] on are not yet delivered, as the queue was
+  // full. Never more than one small read's worth: the terminal is not read while any is held.
+  std::vector<InputEvent> held_;
+  size_t heldNext_ = 0;
 
   int emptyPolls_ = 0;
   bool workSinceLastPoll_ = false;

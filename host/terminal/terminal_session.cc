@@ -1,10 +1,12 @@
 // Curses draws and never reads the terminal: the host feeds the input to its own decoder.
 // The terminal modes are curses' cbreak/noecho with flow control, Ctrl+\ (quit), Ctrl+Z
 // (suspend) and the IEXTEN keys turned off so those keys reach the program as PC control codes,
-// while Ctrl+C still raises SIGINT and so ends the program.
+// while Ctrl+C still raises SIGINT and so ends the program, whatever type-ahead is waiting before
+// it.
 #include "host/terminal/terminal_session.h"
 
 #include <curses.h>
+#include <fcntl.h>
 #include <langinfo.h>
 #include <signal.h>
 #include <sys/ioctl.h>
@@ -13,6 +15,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -30,6 +33,8 @@ constexpr char kMouseOff[] = "\033[?1006l\033[?1003l";
 
 volatile sig_atomic_t gPendingSignal = 0;
 volatile sig_atomic_t gResized = 0;
+// The self-pipe that wakes the host's sleep on a resize or an ending signal: read end, write end.
+int gWakePipe[2] = {-1, -1};
 
 // What the async-signal-safe restore needs, prepared while the session opens.
 TerminalSession* gOpenSession = nullptr;
@@ -47,9 +52,21 @@ void WriteAll(int fd, const char* bytes, size_t length) {
   }
 }
 
+// Discards what was typed into the program and not read, so it does not reach the shell.
+void DiscardTypeAhead() { ::tcflush(STDIN_FILENO, TCIFLUSH); }
+
 void EmergencyRestore() {
   WriteAll(STDOUT_FILENO, gRestoreBytes, gRestoreLength);
   if (gHaveOriginalModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &gOriginalModes);
+  DiscardTypeAhead();
+}
+
+void Wake() {
+  if (gWakePipe[1] < 0) return;
+  const int saved = errno;
+  const char byte = 0;
+  [[maybe_unused]] const ssize_t written = ::write(gWakePipe[1], &byte, 1);  // full: awake anyway
+  errno = saved;
 }
 
 void OnEndSignal(int signal) {
@@ -59,9 +76,20 @@ void OnEndSignal(int signal) {
     ::_exit(128 + signal);
   }
   gPendingSignal = signal;
+  Wake();
 }
 
-void OnResize(int) { gResized = 1; }
+void OnResize(int) {
+  gResized = 1;
+  Wake();
+}
+
+void CloseWakePipe() {
+  for (int& fd : gWakePipe) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+  }
+}
 
 // A crash, or any other signal whose default action ends the program: the terminal is given
 // back first, then the signal ends the program as it would have (the same status, a core dump
@@ -214,6 +242,11 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(bool wantMouse, std::stri
   gHaveOriginalModes = ::tcgetattr(STDIN_FILENO, &gOriginalModes) == 0;
   gPendingSignal = 0;
   gResized = 0;
+  CloseWakePipe();
+  if (::pipe2(gWakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
+    error = std::string("cannot make a pipe: ") + std::strerror(errno);
+    return nullptr;
+  }
   // Installed before curses starts, so curses keeps its own handlers out of the way.
   for (int signal : kEndSignals) Install(signal, OnEndSignal);
   for (int signal : kCrashSignals) Install(signal, OnFatalSignal);
@@ -226,6 +259,7 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(bool wantMouse, std::stri
     for (int signal : kCrashSignals) ::signal(signal, SIG_DFL);
     GiveBackOtherFatalSignals();
     ::signal(SIGWINCH, SIG_DFL);
+    CloseWakePipe();
     error = "unknown terminal type \"" + session->terminalName_ + "\"";
     return nullptr;
   }
@@ -281,13 +315,23 @@ void TerminalSession::Close() noexcept {
   curs_set(1);
   endwin();
   if (gHaveOriginalModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &gOriginalModes);
+  DiscardTypeAhead();
   for (int signal : kEndSignals) ::signal(signal, SIG_DFL);
   for (int signal : kCrashSignals) ::signal(signal, SIG_DFL);
   GiveBackOtherFatalSignals();
   ::signal(SIGWINCH, SIG_DFL);
+  CloseWakePipe();
 }
 
 int TerminalSession::InputDescriptor() const { return STDIN_FILENO; }
+
+int TerminalSession::WakeDescriptor() const { return gWakePipe[0]; }
+
+void TerminalSession::ClearWake() {
+  char bytes[64];
+  while (gWakePipe[0] >= 0 && ::read(gWakePipe[0], bytes, sizeof bytes) > 0) {
+  }
+}
 
 int TerminalSession::PendingSignal() { return gPendingSignal; }
 
@@ -300,5 +344,9 @@ bool TerminalSession::TakeResize() {
   }
   return true;
 }
+
+int TerminalSession::Rows() const { return LINES; }
+
+int TerminalSession::Columns() const { return COLS; }
 
 }  // namespace qm

@@ -4,7 +4,8 @@
 // async-signal-safe restore for crashes, for every other signal that ends a program by default
 // (SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, ..., which then end it with their own status) and for a
 // second Ctrl+C while the program is not polling. SIGINT, SIGTERM and SIGHUP only set a flag;
-// the host's polls and waits see it and end the run.
+// the host's polls and waits see it and end the run. Every way out also discards the terminal
+// input the program has not read, so that no key typed into the program reaches the shell.
 #pragma once
 
 #include <memory>
@@ -27,6 +28,11 @@ class TerminalSession {
   void Close() noexcept;
 
   int InputDescriptor() const;
+  // Readable once a resize or an ending signal has come, so that the host can sleep on it and on
+  // the terminal together (a self-pipe written by the signal handlers). ClearWake() empties it;
+  // look at PendingSignal() and TakeResize() after it, never before.
+  int WakeDescriptor() const;
+  void ClearWake();
   const std::string& TerminalName() const { return terminalName_; }
   // Whether glyphs and typed text are UTF-8 (else the presenter shows ASCII look-alikes).
   bool Utf8() const { return utf8_; }
@@ -36,6 +42,9 @@ class TerminalSession {
   static int PendingSignal();
   // True once after the terminal changed size; the curses screen has the new size then.
   bool TakeResize();
+  // The terminal's size, as of the last TakeResize().
+  int Rows() const;
+  int Columns() const;
 
  private:
   TerminalSession() = default;

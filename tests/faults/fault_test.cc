@@ -638,6 +638,120 @@ std::optional<int> AnswerEverything(FaultRun& run) {
   return std::nullopt;
 }
 
+// Lines for the shell, typed into the program: more than a read of the terminal would take at once.
+std::string LinesForTheShell() {
+  std::string typed;
+  for (int i = 0; i < 300; ++i) typed += "echo typed into quillmark\r";
+  return typed;
+}
+
+// Type-ahead: the program takes keys from the terminal only as fast as its 15-key keyboard queue
+// has room, so a paste waits in the terminal, whole and in order, and memory stays bounded; what
+// is still unread when the run ends is discarded, so none of it reaches the shell.
+TEST(FaultTest, APasteOfManyLinesDrivesTheMenusAndNoneOfItReachesTheShell) {
+  FaultRun run;
+  run.WriteDatabase(
+      "individual 1: Ann /Baker/; born 3 Mar 1901\n"
+      "individual 2: Tom /Baker/; born 4 Apr 1902\n");
+  run.Start();
+  ASSERT_TRUE(Play(run, {{kLocationMenu, "1"}, {kOutputMenu, "1"}, {kListMenu, ""}}));
+  // A megabyte of lines: each Enter chooses a menu item or ends a page; the letters only answer
+  // the pages.
+  std::string line(1023, 'x');
+  for (size_t i = 0; i < line.size(); i += 7) line[i] = ' ';
+  line += '\r';
+  std::string paste;
+  while (paste.size() < (1u << 20)) paste += line;
+  EXPECT_EQ(run.terminal.Paste(paste, std::chrono::minutes(2)), paste.size());
+  WaitUntilQuiet(run);  // the program waits in a menu again, the paste taken
+
+  // More typed while the program cannot read it, then the end of the run: the type-ahead is
+  // still waiting in the terminal as the program ends.
+  run.terminal.Signal(SIGSTOP);
+  ASSERT_TRUE(run.terminal.WaitForStop());
+  run.terminal.Send(LinesForTheShell());
+  run.terminal.Signal(SIGTERM);
+  run.terminal.Signal(SIGCONT);
+  run.ExpectExit(128 + SIGTERM);
+  EXPECT_EQ(run.terminal.UnreadInput(), "");
+#if !defined(__SANITIZE_ADDRESS__)
+  // The sanitizers' own memory would hide the program's.
+  EXPECT_LT(run.terminal.PeakKb(), 32 * 1024) << "KB at the most";
+#endif
+}
+
+// The program ends of its own accord with type-ahead waiting: "0.  Return to System" typed
+// before lines for the shell.
+TEST(FaultTest, TypeAheadAfterTheLastKeyIsDiscarded) {
+  FaultRun run;
+  run.WriteDatabase(SmallDatabase());
+  run.Start();
+  ASSERT_TRUE(Play(run, {{kLocationMenu, "1"}, {kOutputMenu, "1"}, {kListMenu, ""}}));
+  run.terminal.Settle(std::chrono::milliseconds(50));
+  run.terminal.Signal(SIGSTOP);
+  ASSERT_TRUE(run.terminal.WaitForStop());
+  run.terminal.Send("0" + LinesForTheShell());
+  run.terminal.Signal(SIGCONT);
+  run.ExpectExit(0);
+  EXPECT_EQ(run.terminal.UnreadInput(), "");
+}
+
+// A path pasted at the file name prompt, longer than the keyboard queue many times over, arrives
+// whole: the report is written where it names.
+TEST(FaultTest, APastedLongPathArrivesWhole) {
+  FaultRun run;
+  run.WriteDatabase(SmallDatabase());
+  std::string path = "B:";
+  fs::path directory = run.output();
+  for (int level = 1; level <= 21; ++level) {
+    char name[9];
+    std::snprintf(name, sizeof name, "LEVEL%03d", level);
+    path += std::string("\\") + name;
+    directory /= name;
+  }
+  path += "\\REPORT.TXT";
+  ASSERT_EQ(path.size(), 202u);
+  fs::create_directories(directory);
+  run.Start();
+  ASSERT_TRUE(Play(run, {{kLocationMenu, "1"},
+                         {kOutputMenu, "3"},
+                         {kFilePrompt, path + "\r"},
+                         {kListMenu, "1"},
+                         {kListDone, "x"},
+                         {kOutputMenu, "1"},
+                         {kListMenu, "0"}}));
+  run.ExpectExit(0);
+  const std::string report = testing::ReadTestFile(directory / "REPORT.TXT");
+  EXPECT_EQ(Lines(report), BirthdayReportLines(SmallDatabase()));
+}
+
+// While the terminal is smaller than 80 x 25 the menu is not shown, so a key typed then does
+// nothing ("3" would choose "3.  File" unseen); Ctrl+C still ends the run.
+TEST(FaultTest, KeysWhileTheTerminalIsTooSmallDoNothing) {
+  FaultRun run;
+  run.WriteDatabase(SmallDatabase());
+  run.Start();
+  ASSERT_TRUE(Play(run, {{kLocationMenu, "1"}, {kOutputMenu, ""}}));
+  run.terminal.Settle(std::chrono::milliseconds(50));
+  const std::vector<std::string> menu = run.Screen();
+  run.terminal.Resize(20, 70);
+  ASSERT_TRUE(run.terminal.WaitForText(1, "Please make the terminal at least 80 x 25", kScreenWait));
+  run.terminal.Send("3");
+  run.terminal.Send("\x1b[<0;30;14M");  // a click on "3.  File"
+  run.terminal.Send("\x1b[<0;30;14m");
+  run.terminal.Settle(std::chrono::milliseconds(300));
+  run.terminal.Resize(25, 80);
+  EXPECT_TRUE(run.terminal.WaitFor([&] { return run.Screen() == menu; }, kScreenWait));
+  run.terminal.Settle(std::chrono::milliseconds(300));
+  EXPECT_EQ(run.Screen(), menu);
+  // The menu still takes keys, and the run still ends with Ctrl+C while the terminal is small.
+  ASSERT_TRUE(Play(run, {{kOutputMenu, "1"}, {kListMenu, ""}}));
+  run.terminal.Resize(20, 70);
+  ASSERT_TRUE(run.terminal.WaitForText(1, "Please make the terminal at least 80 x 25", kScreenWait));
+  run.terminal.Send("\x03");
+  run.ExpectExit(128 + SIGINT);
+}
+
 // Random bytes in all three files, whole or behind a header that gives a record count: any
 // message may end the run, but it ends in order, with exit status 0 or 1. One test a database,
 // so that they run side by side.

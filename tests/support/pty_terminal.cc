@@ -11,8 +11,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <stdexcept>
 #include <thread>
 
@@ -117,6 +120,60 @@ void PtyTerminal::Send(std::string_view bytes) {
     if (written <= 0) return;
     bytes.remove_prefix(static_cast<size_t>(written));
   }
+}
+
+size_t PtyTerminal::Paste(std::string_view bytes, std::chrono::milliseconds timeout) {
+  const int flags = ::fcntl(master_, F_GETFL);
+  ::fcntl(master_, F_SETFL, flags | O_NONBLOCK);
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  size_t written = 0;
+  while (written < bytes.size() && std::chrono::steady_clock::now() < deadline &&
+         !WaitForExit(std::chrono::milliseconds(0))) {
+    pollfd watch{master_, POLLIN | POLLOUT, 0};
+    if (::poll(&watch, 1, 20) <= 0) continue;
+    if (watch.revents & POLLIN) ReadOnce(std::chrono::milliseconds(0));
+    if (watch.revents & POLLOUT) {
+      const size_t chunk = std::min<size_t>(bytes.size() - written, 4096);
+      const ssize_t length = ::write(master_, bytes.data() + written, chunk);
+      if (length > 0) written += static_cast<size_t>(length);
+    }
+  }
+  ::fcntl(master_, F_SETFL, flags);
+  return written;
+}
+
+std::string PtyTerminal::UnreadInput(std::chrono::milliseconds wait) {
+  termios modes = Modes();
+  cfmakeraw(&modes);
+  modes.c_cc[VMIN] = 0;
+  modes.c_cc[VTIME] = 0;
+  ::tcsetattr(slave_, TCSANOW, &modes);
+  std::string unread;
+  const auto deadline = std::chrono::steady_clock::now() + wait;
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) break;
+    pollfd watch{slave_, POLLIN, 0};
+    if (::poll(&watch, 1, static_cast<int>(left.count())) <= 0) continue;
+    char buffer[4096];
+    const ssize_t length = ::read(slave_, buffer, sizeof buffer);
+    if (length > 0) unread.append(buffer, static_cast<size_t>(length));
+  }
+  return unread;
+}
+
+bool PtyTerminal::WaitForStop(std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  while (std::chrono::steady_clock::now() < deadline) {
+    // The state is the first field after the command name, which is in parentheses.
+    std::ifstream stat("/proc/" + std::to_string(pid_) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    const size_t end = text.rfind(')');
+    if (end != std::string::npos && end + 2 < text.size() && text[end + 2] == 'T') return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  return false;
 }
 
 bool PtyTerminal::ReadOnce(std::chrono::milliseconds timeout) {

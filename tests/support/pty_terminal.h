@@ -31,6 +31,13 @@ class PtyTerminal {
              const std::vector<std::string>& environment = {"LC_ALL=C.UTF-8"});
 
   void Send(std::string_view bytes);
+  // Types the bytes as a paste does: as fast as the terminal takes them, reading the program's
+  // output meanwhile so that neither side waits for the other. Stops when all is written, the
+  // time is up or the program has ended; returns how many bytes were written.
+  size_t Paste(std::string_view bytes, std::chrono::milliseconds timeout);
+  // What was typed into the terminal and never read, as the next program to read it (the shell)
+  // would get it: read from the terminal's own side for `wait`. Leaves the terminal raw.
+  std::string UnreadInput(std::chrono::milliseconds wait = std::chrono::milliseconds(200));
   // Reads the program's output into the screen until condition holds or the time is up.
   bool WaitFor(const std::function<bool()>& condition,
                std::chrono::milliseconds timeout = std::chrono::seconds(5));
@@ -60,6 +67,8 @@ class PtyTerminal {
   void Signal(int signal);
   // Closes the terminal as a hang-up would.
   void HangUp();
+  // Waits until the program is stopped (SIGSTOP); false if it is not within the time.
+  bool WaitForStop(std::chrono::milliseconds timeout = std::chrono::seconds(5));
   // Waits for the program to end; its exit status, or 128 + the signal that killed it.
   std::optional<int> WaitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(5));
   pid_t Pid() const { return pid_; }

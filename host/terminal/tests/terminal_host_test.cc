@@ -231,19 +231,28 @@ TEST_F(TerminalHostTest, ShowsOnlyTheVisiblePage) {
   EXPECT_TRUE(terminal.WaitForText(kStatusRow, "drawn on page 1"));
 }
 
+// Keys and clicks while the terminal is too small would act on a screen nobody sees: they are
+// discarded, and the first key after it is large again is the first the program gets.
 TEST_F(TerminalHostTest, NoticeWhileTheTerminalIsTooSmall) {
   StartProbe();
+  const std::string keysBefore = terminal.RowText(kKeyRow);
+  const std::string mouseBefore = terminal.RowText(kMouseRow);
   terminal.Resize(20, 60);
   EXPECT_TRUE(terminal.WaitForText(1, "at least 80 x 25"));
-  terminal.Send("a");  // the program goes on meanwhile
+  terminal.Send("a\x1b[A");
+  terminal.Send("\x1b[<0;10;5M");
+  terminal.Send("\x1b[<0;10;5m");
   terminal.Settle();
   terminal.Resize(25, 80);
-  // The whole page comes back, with what the program wrote meanwhile.
+  // The whole page comes back.
   EXPECT_TRUE(terminal.WaitFor([&] {
-    return terminal.CellAt(6, 20).chars[0] == U'│' && terminal.CellAt(25, 80).chars[0] == U'Z' &&
-           Trimmed(terminal.RowText(kKeyRow)) == "keys: 97";
+    return terminal.CellAt(6, 20).chars[0] == U'│' && terminal.CellAt(25, 80).chars[0] == U'Z';
   }));
   EXPECT_EQ(terminal.RowText(1).find("80 x 25"), std::string::npos);
+  terminal.Settle();
+  EXPECT_EQ(terminal.RowText(kKeyRow), keysBefore);
+  EXPECT_EQ(terminal.RowText(kMouseRow), mouseBefore);
+  ExpectKeys("b", "98");
 }
 
 TEST_F(TerminalHostTest, GivesTheTerminalBackOnEveryWayOut) {
