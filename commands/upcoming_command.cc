@@ -97,7 +97,12 @@ int RunUpcoming(const std::vector<std::string>& arguments, std::ostream& out, st
     // The entries of the window are read once before anything is printed, so that a database
     // that cannot be read prints its message alone, and again for their lines.
     database.Read([&] {
-      for (const auto& [sysDay, index] : days) list.Entry(index);
+      std::vector<bool> checked(list.size());
+      for (const auto& [sysDay, index] : days) {
+        if (checked[index]) continue;
+        list.Entry(index);
+        checked[index] = true;
+      }
       for (const auto& [sysDay, index] : days) {
         const CivilDate day{sysDay};
         out << DayText(day) << "  " << SummaryInYear(occasion, list.Entry(index), YearOf(day))
