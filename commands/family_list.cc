@@ -49,8 +49,8 @@ KeyedRecords Listed(const ListEntries& entries) {
 }
 
 // One of the program's four lists, in its order.
-KeyedRecords ProgramList(Machine& machine, std::string_view databasePath,
-                                 int16_t listKind, int16_t currentYear) {
+KeyedRecords ProgramList(Machine& machine, std::string_view databasePath, int16_t listKind,
+                         int16_t currentYear) {
   ListSettings settings;
   settings.databasePath = std::string(databasePath);
   settings.currentYear = currentYear;

@@ -71,7 +71,7 @@ struct FamilyEntry {
 // (the same database, files open) while the list is used.
 class FamilyList {
  public:
-  // Reads the list from the database at databasePath (a DOS path ending in "\\" or ":"). The
+  // Reads the list from the database at databasePath (a DOS path ending in "\" or ":"). The
   // living lists count their limits from currentYear. Failures, here and in Entry(), are the
   // program's RunErrors ("File not found", "Subscript out of range", ...).
   FamilyList(Machine& machine, std::string_view databasePath, FamilyListKind kind,

@@ -1,8 +1,7 @@
 // The calendar through libical. The entries are read and the events made and written one at a
 // time, each freed once written, so that a calendar of thousands of entries needs the memory of
-// one: the calendar's
-// own lines come from libical's text of the calendar without its events, cut where its END line
-// begins, and the events' lines follow.
+// one: the calendar's own lines come from libical's text of the calendar without its events, cut
+// where its END line begins, and the events' lines follow.
 #include "commands/icalendar_writer.h"
 
 #include <libical/ical.h>
