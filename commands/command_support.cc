@@ -88,17 +88,26 @@ std::string DatabaseDirectory(const std::vector<std::string>& operands) {
   return canonical.string();
 }
 
-FamilyList ReadDatabaseList(const std::string& directory, FamilyListKind kind, CivilDate today) {
+DatabaseList::DatabaseList(const std::string& directory, FamilyListKind kind, CivilDate today)
+    : directory_(directory) {
   char dosDate[16];
   std::snprintf(dosDate, sizeof dosDate, "%02u-%02u-%04d",
                 static_cast<unsigned>(today.month()), static_cast<unsigned>(today.day()),
                 YearOf(today));
+  Read([&] {
+    pc_ = std::make_unique<ExportPc>(directory, dosDate);
+    list_ = std::make_unique<FamilyList>(pc_->machine(), ExportPc::kDatabasePath, kind,
+                                         static_cast<int16_t>(YearOf(today)));
+  });
+}
+
+DatabaseList::~DatabaseList() = default;
+
+void DatabaseList::Read(const std::function<void()>& body) const {
   try {
-    ExportPc pc(directory, dosDate);
-    return ReadFamilyList(pc.machine(), ExportPc::kDatabasePath, kind,
-                          static_cast<int16_t>(YearOf(today)));
+    body();
   } catch (const RunError& error) {
-    throw CommandFailure(directory + ": " + error.what());
+    throw CommandFailure(directory_ + ": " + error.what());
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <ctime>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <stdexcept>
@@ -49,9 +50,29 @@ CivilDate Today();
 // canonical.
 std::string DatabaseDirectory(const std::vector<std::string>& operands);
 
-// The list, read from the database in directory on the commands' PC. Failures of the reads
-// become CommandFailure("DIR: MESSAGE") with the program's message.
-FamilyList ReadDatabaseList(const std::string& directory, FamilyListKind kind, CivilDate today);
+class ExportPc;
+
+// The list of the database in a directory, read on the commands' PC, which stays open as long
+// as the list: its entries are read from the database as they are written. Failures of the
+// reads become CommandFailure("DIR: MESSAGE") with the program's message.
+class DatabaseList {
+ public:
+  DatabaseList(const std::string& directory, FamilyListKind kind, CivilDate today);
+  ~DatabaseList();
+  DatabaseList(const DatabaseList&) = delete;
+  DatabaseList& operator=(const DatabaseList&) = delete;
+
+  const FamilyList& list() const { return *list_; }
+
+  // Runs body, which reads the list's entries, with their failures turned into
+  // CommandFailure as above.
+  void Read(const std::function<void()>& body) const;
+
+ private:
+  std::string directory_;
+  std::unique_ptr<ExportPc> pc_;
+  std::unique_ptr<FamilyList> list_;
+};
 
 // Runs body; turns UsageError and CommandFailure into their lines on err and their statuses.
 int RunReporting(const std::string& command, std::ostream& err, const std::function<int()>& body);

@@ -132,7 +132,7 @@ void WriteList(const ExportOptions& options, const FamilyList& list, const std::
   switch (options.format) {
     case Format::kIcs: {
       CalendarSettings settings;
-      settings.calendarName = std::string(InfoOf(list.kind).title) + " (" + directory + ")";
+      settings.calendarName = std::string(InfoOf(list.kind()).title) + " (" + directory + ")";
       settings.databaseId = DatabaseId(directory);
       settings.stamp = DatabaseStamp(directory);
       settings.years = options.years;
@@ -158,17 +158,22 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
     const CivilDate today = options.from.value_or(Today());
     const bool toFile = !options.output.empty() && options.output != "-";
     if (toFile) CheckOutputIsNotDatabase(options.output, directory);
-    // The whole list is read before anything is written: a database that cannot be read
-    // leaves no output behind.
-    const FamilyList list = ReadDatabaseList(directory, options.list, today);
+    const DatabaseList database(directory, options.list, today);
+    const FamilyList& list = database.list();
     if (!toFile) {
-      WriteList(options, list, directory, today, out);
+      // Every entry is read once before anything is written, so that a database that cannot
+      // be read leaves no output behind; the entries are read again as they are written.
+      database.Read([&] {
+        list.CheckEntries();
+        WriteList(options, list, directory, today, out);
+      });
       out.flush();
       if (!out) throw CommandFailure("standard output: Device I/O error");
       return 0;
     }
+    // The file is replaced only once complete: a failed read leaves nothing behind.
     OutputFile file(options.output);
-    WriteList(options, list, directory, today, file.stream());
+    database.Read([&] { WriteList(options, list, directory, today, file.stream()); });
     file.Commit();
     return 0;
   });

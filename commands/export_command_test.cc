@@ -269,5 +269,50 @@ TEST_F(ExportTest, AnOutputFileIsReplacedOnlyWhenTheExportIsComplete) {
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(root_), {}), 2);
 }
 
+// The lists are collected from the dates alone; names and spouses are read as each entry is
+// written. A database that fails only there prints its message and nothing else, on standard
+// output as in a file.
+TEST_F(ExportTest, ADatabaseFailingInItsEntriesLeavesNoOutput) {
+  const std::string directory = database_.string();
+  auto expectFailure = [&](const std::vector<std::string>& arguments, const std::string& message) {
+    SCOPED_TRACE(arguments[0] + " " + arguments[1] + " " + arguments[2]);
+    std::vector<std::string> full = arguments;
+    full.insert(full.end(), {"--from", "2026-12-22", directory});
+    const CommandResult result = RunQuillmark(full);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(result.err, "quillmark: " + directory + ": " + message + "\n");
+  };
+  const std::string names = ReadTestFile(database_ / "NAME2.DAT");
+
+  // NAME2.DAT, which the collecting does not read, is a directory.
+  std::filesystem::remove(database_ / "NAME2.DAT");
+  std::filesystem::create_directory(database_ / "NAME2.DAT");
+  for (const char* list : {"birthdays", "anniversaries", "deaths"}) {
+    for (const char* format : {"ics", "csv", "text"}) {
+      expectFailure({"export", "--list", list, "--format", format}, "Path/File access error");
+    }
+    expectFailure({"export", "--list", list, "--years", "2"}, "Path/File access error");
+    expectFailure({"upcoming", "--list", list, "--days", "366"}, "Path/File access error");
+  }
+  const std::filesystem::path output = root_ / "out.csv";
+  expectFailure({"export", "-f", "csv", "-o", output.string()}, "Path/File access error");
+  EXPECT_FALSE(std::filesystem::exists(output));
+  std::filesystem::remove(database_ / "NAME2.DAT");
+  WriteTestFile(database_ / "NAME2.DAT", names);
+
+  // MARR2.DAT's marriage 1 (14 May 1874) has -1 for its first spouse's RIN: only the list of
+  // all marriages, which does not read the spouses to collect, meets it in its entries.
+  std::string marriages = ReadTestFile(database_ / "MARR2.DAT");
+  marriages[kMarriageRecordLength] = '\xff';
+  marriages[kMarriageRecordLength + 1] = '\xff';
+  WriteTestFile(database_ / "MARR2.DAT", marriages);
+  for (const char* format : {"ics", "csv", "text"}) {
+    expectFailure({"export", "--list", "anniversaries", "--format", format}, "Bad record number");
+  }
+  expectFailure({"upcoming", "--list", "anniversaries", "--days", "366"}, "Bad record number");
+  EXPECT_EQ(Export({"--list", "birthdays", "--format", "csv"}).status, 0);
+}
+
 }  // namespace
 }  // namespace qm::testing

@@ -1,9 +1,11 @@
 // Collecting a command's list: the program's selection and order for the four lists of its
 // menu, the same rules for the death anniversaries, and each entry's date and names read again
-// and turned into UTF-8, as the report would read them.
+// and turned into UTF-8 when it is asked for, as the report reads them for its lines.
 #include "commands/family_list.h"
 
 #include <array>
+#include <cstddef>
+#include <utility>
 
 #include "lists/list_entries.h"
 #include "lists/list_settings.h"
@@ -32,9 +34,23 @@ constexpr std::array<FamilyListInfo, 5> kLists = {{
 // The list code reads ListSettings and fills ListEntries; these two functions are the only
 // place here that builds them.
 
-// The record numbers of one of the program's four lists, in its order.
-std::vector<int32_t> ProgramList(Machine& machine, std::string_view databasePath,
-                                 int16_t listKind, int16_t currentYear) {
+// The keys and record numbers of a list, in list order.
+struct KeyedRecords {
+  std::vector<int32_t> keys;
+  std::vector<int32_t> records;
+};
+
+// The entries at 1..entryCount.
+KeyedRecords Listed(const ListEntries& entries) {
+  const auto first = static_cast<ptrdiff_t>(1);
+  const auto end = first + entries.entryCount;
+  return {{entries.entryKeys.begin() + first, entries.entryKeys.begin() + end},
+          {entries.entryRecords.begin() + first, entries.entryRecords.begin() + end}};
+}
+
+// One of the program's four lists, in its order.
+KeyedRecords ProgramList(Machine& machine, std::string_view databasePath, int16_t listKind,
+                         int16_t currentYear) {
   ListSettings settings;
   settings.databasePath = std::string(databasePath);
   settings.currentYear = currentYear;
@@ -44,14 +60,12 @@ std::vector<int32_t> ProgramList(Machine& machine, std::string_view databasePath
   ListEntries entries;
   CollectEntries(machine, settings, entries);
   SortEntries(entries);
-  return {entries.entryRecords.begin() + 1,
-          entries.entryRecords.begin() + 1 + entries.entryCount};
+  return Listed(entries);
 }
 
 // Entries collected elsewhere with their calendar keys, put in the order the program's sort
 // gives (equal keys included).
-std::vector<int32_t> SortedByKey(const std::vector<int32_t>& keys,
-                                 const std::vector<int32_t>& records) {
+KeyedRecords SortedByKey(const std::vector<int32_t>& keys, const std::vector<int32_t>& records) {
   ListEntries entries;
   entries.entryKeys.assign(1, 0);
   entries.entryRecords.assign(1, 0);
@@ -59,7 +73,7 @@ std::vector<int32_t> SortedByKey(const std::vector<int32_t>& keys,
   entries.entryRecords.insert(entries.entryRecords.end(), records.begin(), records.end());
   entries.entryCount = static_cast<int32_t>(keys.size());
   SortEntries(entries);
-  return {entries.entryRecords.begin() + 1, entries.entryRecords.end()};
+  return Listed(entries);
 }
 // -------------------------------------------------------------------------------------------
 
@@ -69,7 +83,7 @@ int32_t CalendarKey(const DateParts& parts) {
 
 // The death anniversaries: RIN 1 up to the count, an individual marked "D" (not "d") left out
 // as from the birthday lists, the death date kept when it gives a day and a month.
-std::vector<int32_t> DeathList(Machine& machine, std::string_view databasePath) {
+KeyedRecords DeathList(Machine& machine, std::string_view databasePath) {
   const int32_t count = ReadRecordCount(machine, databasePath, "INDIV2.DAT");
   if (count > kMaxListRecords || count < 0) throw RunError("Subscript out of range");
   std::vector<int32_t> keys;
@@ -103,14 +117,11 @@ void TrimTrailingBlanks(std::string& text) {
 
 // The display name as paf/names composes it (given names in front of the surname, each with one
 // blank, the end of the whole trimmed), with the surname's accented letters in capitals too.
-FamilyMember ReadMember(Machine& machine, std::string_view databasePath, int16_t rin) {
+// individual: the record of RIN rin, read already.
+FamilyMember MemberOf(Machine& machine, std::string_view databasePath, int16_t rin,
+                      const IndividualRecord& individual) {
   FamilyMember member;
   member.rin = rin;
-  if (rin == 0) {
-    member.name = "Unknown";
-    return member;
-  }
-  const IndividualRecord individual = ReadIndividual(machine, databasePath, int32_t{rin});
   member.deathRecorded = !IsEmptyDate(individual.deathDate);
   std::string surname = ReadNameText(machine, databasePath, individual.namePointers[0]);
   std::string prefix;  // each given name followed by one blank
@@ -133,6 +144,15 @@ FamilyMember ReadMember(Machine& machine, std::string_view databasePath, int16_t
   return member;
 }
 
+FamilyMember ReadMember(Machine& machine, std::string_view databasePath, int16_t rin) {
+  if (rin == 0) {
+    FamilyMember unknown;
+    unknown.name = "Unknown";
+    return unknown;
+  }
+  return MemberOf(machine, databasePath, rin, ReadIndividual(machine, databasePath, int32_t{rin}));
+}
+
 FamilyEntry ReadEntry(Machine& machine, std::string_view databasePath, Occasion occasion,
                       int32_t record) {
   FamilyEntry entry;
@@ -146,7 +166,8 @@ FamilyEntry ReadEntry(Machine& machine, std::string_view databasePath, Occasion 
   } else {
     const IndividualRecord individual = ReadIndividual(machine, databasePath, record);
     date = occasion == Occasion::kBirthday ? individual.birthDate : individual.deathDate;
-    entry.people.push_back(ReadMember(machine, databasePath, static_cast<int16_t>(record)));
+    entry.people.push_back(
+        MemberOf(machine, databasePath, static_cast<int16_t>(record), individual));
   }
   DateParts parts;
   DecodePafDate(date, parts);
@@ -183,21 +204,23 @@ std::string FamilyListNames() {
   return names;
 }
 
-FamilyList ReadFamilyList(Machine& machine, std::string_view databasePath, FamilyListKind kind,
-                          int16_t currentYear) {
-  FamilyList list;
-  list.kind = kind;
-  list.currentYear = currentYear;
-  const std::vector<int32_t> records =
+FamilyList::FamilyList(Machine& machine, std::string_view databasePath, FamilyListKind kind,
+                       int16_t currentYear)
+    : machine_(&machine), databasePath_(databasePath), kind_(kind), currentYear_(currentYear) {
+  KeyedRecords listed =
       kind == FamilyListKind::kDeaths
           ? DeathList(machine, databasePath)
           : ProgramList(machine, databasePath, ProgramListKind(kind), currentYear);
-  list.entries.reserve(records.size());
-  const Occasion occasion = InfoOf(kind).occasion;
-  for (int32_t record : records) {
-    list.entries.push_back(ReadEntry(machine, databasePath, occasion, record));
-  }
-  return list;
+  keys_ = std::move(listed.keys);
+  records_ = std::move(listed.records);
+}
+
+FamilyEntry FamilyList::Entry(size_t index) const {
+  return ReadEntry(*machine_, databasePath_, InfoOf(kind_).occasion, records_[index]);
+}
+
+void FamilyList::CheckEntries() const {
+  for (size_t index = 0; index < size(); ++index) Entry(index);
 }
 
 std::string CapitalsInUtf8(std::string_view cp437) {

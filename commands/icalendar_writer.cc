@@ -1,7 +1,7 @@
-// The calendar through libical. The events are made and written one at a time, each freed once
-// written, so that a calendar of thousands of entries needs the memory of one: the calendar's
-// own lines come from libical's text of the calendar without its events, cut where its END line
-// begins, and the events' lines follow.
+// The calendar through libical. The entries are read and the events made and written one at a
+// time, each freed once written, so that a calendar of thousands of entries needs the memory of
+// one: the calendar's own lines come from libical's text of the calendar without its events, cut
+// where its END line begins, and the events' lines follow.
 #include "commands/icalendar_writer.h"
 
 #include <libical/ical.h>
@@ -66,7 +66,7 @@ class CalendarWriter {
       : list_(list),
         settings_(settings),
         out_(out),
-        occasion_(InfoOf(list.kind).occasion),
+        occasion_(InfoOf(list.kind()).occasion),
         stamp_(icaltime_from_timet_with_zone(settings.stamp, 0,
                                              icaltimezone_get_utc_timezone())) {}
 
@@ -75,7 +75,7 @@ class CalendarWriter {
     if (settings_.years > 0) {
       WriteOccurrences();
     } else {
-      for (const FamilyEntry& entry : list_.entries) WriteRecurring(entry);
+      for (size_t index = 0; index < list_.size(); ++index) WriteRecurring(list_.Entry(index));
     }
     out_ << kCalendarEnd;
   }
@@ -160,17 +160,16 @@ class CalendarWriter {
                                        static_cast<int>(static_cast<unsigned>(from.day())));
     // (day, entry index), in date order and list order within a day.
     std::vector<std::pair<std::chrono::sys_days, size_t>> days;
-    for (size_t index = 0; index < list_.entries.size(); ++index) {
-      const FamilyEntry& entry = list_.entries[index];
+    for (size_t index = 0; index < list_.size(); ++index) {
       for (int year = firstYear; year <= firstYear + settings_.years; ++year) {
-        const CivilDate day = OccurrenceIn(year, entry.month, entry.day);
+        const CivilDate day = OccurrenceIn(year, list_.Month(index), list_.Day(index));
         if (day >= from && day < end) days.emplace_back(std::chrono::sys_days{day}, index);
       }
     }
     std::stable_sort(days.begin(), days.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
     for (const auto& [sysDay, index] : days) {
-      const FamilyEntry& entry = list_.entries[index];
+      const FamilyEntry entry = list_.Entry(index);
       const CivilDate day{sysDay};
       Emit(NewEvent(entry, day, YearOf(day), SummaryInYear(occasion_, entry, YearOf(day))));
     }

@@ -35,14 +35,15 @@ void AppendRecordField(std::string& text, int32_t record) {
 }  // namespace
 
 void WriteCsv(const FamilyList& list, std::ostream& out) {
-  const FamilyListInfo& info = InfoOf(list.kind);
+  const FamilyListInfo& info = InfoOf(list.kind());
   switch (info.occasion) {
     case Occasion::kBirthday: out << "list,month,day,year,date,RIN,name,age\r\n"; break;
     case Occasion::kWedding: out << "list,month,day,year,date,MRIN,names,years\r\n"; break;
     case Occasion::kDeath: out << "list,month,day,year,date,RIN,name,years\r\n"; break;
   }
   std::string row;
-  for (const FamilyEntry& entry : list.entries) {
+  for (size_t index = 0; index < list.size(); ++index) {
+    const FamilyEntry entry = list.Entry(index);
     row.clear();
     AppendCsvField(row, info.name);
     AppendCsvField(row, std::to_string(entry.month));
@@ -51,7 +52,7 @@ void WriteCsv(const FamilyList& list, std::ostream& out) {
     AppendCsvField(row, ShownDate(entry));
     AppendCsvField(row, std::to_string(entry.record));
     AppendCsvField(row, EntryNames(entry));
-    const int years = list.currentYear - entry.year;
+    const int years = list.currentYear() - entry.year;
     AppendCsvField(row, entry.year != 0 && years >= 0 ? std::to_string(years) : "");
     row.append("\r\n");
     out << row;
@@ -59,10 +60,11 @@ void WriteCsv(const FamilyList& list, std::ostream& out) {
 }
 
 void WriteText(const FamilyList& list, std::ostream& out) {
-  const bool marriages = InfoOf(list.kind).occasion == Occasion::kWedding;
+  const bool marriages = InfoOf(list.kind()).occasion == Occasion::kWedding;
   out << (marriages ? "  Date              MRIN   Name\n" : "  Date               RIN   Name\n");
   std::string line;
-  for (const FamilyEntry& entry : list.entries) {
+  for (size_t index = 0; index < list.size(); ++index) {
+    const FamilyEntry entry = list.Entry(index);
     // The date text is ASCII, one column a byte.
     line.assign(entry.dateText);
     if (entry.dateText.size() < kEntryColumn) {

@@ -81,24 +81,34 @@ int RunUpcoming(const std::vector<std::string>& arguments, std::ostream& out, st
     const std::string directory = DatabaseDirectory(options.operands);
     const CivilDate from = options.from.value_or(Today());
     const CivilDate last = AddDays(from, options.days - 1);
-    const FamilyList list = ReadDatabaseList(directory, options.list, from);
-    const Occasion occasion = InfoOf(list.kind).occasion;
+    const DatabaseList database(directory, options.list, from);
+    const FamilyList& list = database.list();
+    const Occasion occasion = InfoOf(list.kind()).occasion;
 
     std::vector<std::pair<std::chrono::sys_days, size_t>> days;
-    for (size_t index = 0; index < list.entries.size(); ++index) {
-      const FamilyEntry& entry = list.entries[index];
+    for (size_t index = 0; index < list.size(); ++index) {
       for (int year = YearOf(from); year <= YearOf(last); ++year) {
-        const CivilDate day = OccurrenceIn(year, entry.month, entry.day);
+        const CivilDate day = OccurrenceIn(year, list.Month(index), list.Day(index));
         if (day >= from && day <= last) days.emplace_back(std::chrono::sys_days{day}, index);
       }
     }
     std::stable_sort(days.begin(), days.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [sysDay, index] : days) {
-      const CivilDate day{sysDay};
-      out << DayText(day) << "  " << SummaryInYear(occasion, list.entries[index], YearOf(day))
-          << "\n";
-    }
+    // The entries of the window are read once before anything is printed, so that a database
+    // that cannot be read prints its message alone, and again for their lines.
+    database.Read([&] {
+      std::vector<bool> checked(list.size());
+      for (const auto& [sysDay, index] : days) {
+        if (checked[index]) continue;
+        list.Entry(index);
+        checked[index] = true;
+      }
+      for (const auto& [sysDay, index] : days) {
+        const CivilDate day{sysDay};
+        out << DayText(day) << "  " << SummaryInYear(occasion, list.Entry(index), YearOf(day))
+            << "\n";
+      }
+    });
     out.flush();
     if (!out) throw CommandFailure("standard output: Device I/O error");
     return 0;
