@@ -645,6 +645,13 @@ std::string LinesForTheShell() {
   return typed;
 }
 
+// Types into the terminal of a stopped program as much as the terminal takes: a blocking write
+// would wait for good once the terminal's input buffer is full (a slow run may still hold part
+// of an earlier paste there). Whatever was typed must be gone when the program has ended.
+void TypeWhileStopped(FaultRun& run, const std::string& typed) {
+  EXPECT_GT(run.terminal.Paste(typed, std::chrono::seconds(2)), 0u) << "the terminal took nothing";
+}
+
 // Type-ahead: the program takes keys from the terminal only as fast as its 15-key keyboard queue
 // has room, so a paste waits in the terminal, whole and in order, and memory stays bounded; what
 // is still unread when the run ends is discarded, so none of it reaches the shell.
@@ -669,7 +676,7 @@ TEST(FaultTest, APasteOfManyLinesDrivesTheMenusAndNoneOfItReachesTheShell) {
   // still waiting in the terminal as the program ends.
   run.terminal.Signal(SIGSTOP);
   ASSERT_TRUE(run.terminal.WaitForStop());
-  run.terminal.Send(LinesForTheShell());
+  TypeWhileStopped(run, LinesForTheShell());
   run.terminal.Signal(SIGTERM);
   run.terminal.Signal(SIGCONT);
   run.ExpectExit(128 + SIGTERM);
@@ -690,7 +697,7 @@ TEST(FaultTest, TypeAheadAfterTheLastKeyIsDiscarded) {
   run.terminal.Settle(std::chrono::milliseconds(50));
   run.terminal.Signal(SIGSTOP);
   ASSERT_TRUE(run.terminal.WaitForStop());
-  run.terminal.Send("0" + LinesForTheShell());
+  TypeWhileStopped(run, "0" + LinesForTheShell());
   run.terminal.Signal(SIGCONT);
   run.ExpectExit(0);
   EXPECT_EQ(run.terminal.UnreadInput(), "");
