@@ -1,10 +1,10 @@
-// Option parsing, the day counted from, and the database read on the commands' PC.
+// Option parsing, the day counted from, and the database read into memory.
 #include "commands/command_support.h"
 
 #include <cstdlib>
 #include <filesystem>
 
-#include "commands/export_pc.h"
+#include "commands/database_in_memory.h"
 #include "platform/run_error.h"
 
 namespace qm {
@@ -90,14 +90,10 @@ std::string DatabaseDirectory(const std::vector<std::string>& operands) {
 
 DatabaseList::DatabaseList(const std::string& directory, FamilyListKind kind, CivilDate today)
     : directory_(directory) {
-  char dosDate[16];
-  std::snprintf(dosDate, sizeof dosDate, "%02u-%02u-%04d",
-                static_cast<unsigned>(today.month()), static_cast<unsigned>(today.day()),
-                YearOf(today));
   Read([&] {
-    pc_ = std::make_unique<ExportPc>(directory, dosDate);
-    list_ = std::make_unique<FamilyList>(pc_->machine(), ExportPc::kDatabasePath, kind,
-                                         static_cast<int16_t>(YearOf(today)));
+    database_ = std::make_unique<DatabaseInMemory>(directory);
+    list_ = std::make_unique<FamilyList>(database_->files(), DatabaseInMemory::kDatabasePath,
+                                         kind, static_cast<int16_t>(YearOf(today)));
   });
 }
 

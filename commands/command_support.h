@@ -1,6 +1,6 @@
 // What both commands share: option parsing through getopt_long with the same messages, the
-// day counted from, the database directory checked and read on the commands' PC, and the
-// failures with their exit statuses.
+// day counted from, the database directory checked and read into memory, and the failures with
+// their exit statuses.
 #pragma once
 
 #include <getopt.h>
@@ -50,11 +50,11 @@ CivilDate Today();
 // canonical.
 std::string DatabaseDirectory(const std::vector<std::string>& operands);
 
-class ExportPc;
+class DatabaseInMemory;
 
-// The list of the database in a directory, read on the commands' PC, which stays open as long
-// as the list: its entries are read from the database as they are written. Failures of the
-// reads become CommandFailure("DIR: MESSAGE") with the program's message.
+// The list of the database in a directory, read into memory, which stays as long as the list:
+// its entries are read from there as they are written. Failures of the reads become
+// CommandFailure("DIR: MESSAGE") with the program's message.
 class DatabaseList {
  public:
   DatabaseList(const std::string& directory, FamilyListKind kind, CivilDate today);
@@ -70,7 +70,7 @@ class DatabaseList {
 
  private:
   std::string directory_;
-  std::unique_ptr<ExportPc> pc_;
+  std::unique_ptr<DatabaseInMemory> database_;
   std::unique_ptr<FamilyList> list_;
 };
 

@@ -62,7 +62,6 @@ std::error_code ReadOnlyFileSystem::OpenForReading(const std::string& path, bool
   std::error_code error = inner_.OpenForReading(path, false, inner);
   if (error) {
     if (!createIfMissing || !IsMissing(error) || !MayBeMissing(path)) return error;
-    ++emptyReads_;
     inner = -1;
   }
   files_.push_back({path, inner});

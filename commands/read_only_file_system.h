@@ -34,9 +34,6 @@ class ReadOnlyFileSystem final : public HostFileSystem {
   // Nothing is ever written through this file system; passed on all the same.
   void ProtectFromWriting(const std::string& path) override { inner_.ProtectFromWriting(path); }
 
-  // How many files were found missing and read as empty (for tests).
-  int emptyReads() const { return emptyReads_; }
-
  private:
   struct OpenFile {
     std::string path;
@@ -48,7 +45,6 @@ class ReadOnlyFileSystem final : public HostFileSystem {
   HostFileSystem& inner_;
   std::vector<std::string> mayBeMissing_;
   std::vector<OpenFile> files_;  // a handle is an index into it
-  int emptyReads_ = 0;
 };
 
 }  // namespace qm
