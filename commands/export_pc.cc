@@ -23,9 +23,7 @@ struct ExportPc::Parts {
   explicit Parts(const std::string& today) : clock(today) {}
 
   PosixFileSystem posixFiles;
-  // A missing MARR2.DAT or NAME2.DAT reads as empty, as the program creates it empty; a missing
-  // INDIV2.DAT is "File not found".
-  ReadOnlyFileSystem hostFiles{posixFiles, {"MARR2.DAT", "NAME2.DAT"}};
+  ReadOnlyFileSystem hostFiles{posixFiles};
   NoPrinter printerSink;
   FixedClock clock;
   Pc pc{hostFiles, printerSink, clock};
