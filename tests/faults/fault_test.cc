@@ -73,6 +73,10 @@ std::vector<Step> FileReport(const std::string& name) {
   return {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, name + "\r"}, {kListMenu, "1"}};
 }
 
+// The database on drive A:, all birthdays to the printer.
+const std::vector<Step> kPrinterReport = {
+    {kLocationMenu, "1"}, {kOutputMenu, "2"}, {kListMenu, "1"}};
+
 const SampleDatabase& SmallDatabase() {
   static const SampleDatabase database = MakeBenchmarkDatabase(300, 100, 7);
   return database;
@@ -278,6 +282,39 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
        },
        {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:COPY.DAT\r"},
         {kOverwrite, "y"}},
+       "Permission denied",
+       [](FaultRun&) {}},
+      // The database's files as the printer, a file appended to or a PDF replaced: through a
+      // link with a PDF's name, by their own name, through a hard link, and a name in the
+      // database's directory that the program would find as the individual file.
+      {"a printer PDF that links to the individual file",
+       [](FaultRun& run, Launch& launch) {
+         fs::create_symlink(run.database() / "INDIV2.DAT", run.output() / "list.pdf");
+         launch.printer = (run.output() / "list.pdf").string();
+       },
+       kPrinterReport,
+       "Permission denied",
+       [](FaultRun&) {}},
+      {"a printer that is the individual file",
+       [](FaultRun& run, Launch& launch) {
+         launch.printer = (run.database() / "INDIV2.DAT").string();
+       },
+       kPrinterReport,
+       "Permission denied",
+       [](FaultRun&) {}},
+      {"a printer PDF that is a hard link to the marriage file",
+       [](FaultRun& run, Launch& launch) {
+         fs::create_hard_link(run.database() / "MARR2.DAT", run.output() / "copy.pdf");
+         launch.printer = (run.output() / "copy.pdf").string();
+       },
+       kPrinterReport,
+       "Permission denied",
+       [](FaultRun&) {}},
+      {"a printer file named as the individual file in the database's directory",
+       [](FaultRun& run, Launch& launch) {
+         launch.printer = (run.database() / "indiv2.dat").string();
+       },
+       kPrinterReport,
        "Permission denied",
        [](FaultRun&) {}},
   };
