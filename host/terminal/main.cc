@@ -85,12 +85,7 @@ int Run(const qm::HostOptions& options) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && qm::IsCommandName(argv[1])) {
-    try {
-      return qm::RunCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
-    } catch (const std::exception& failure) {
-      std::cerr << "quillmark: " << failure.what() << "\n";
-    }
-    return 1;
+    return qm::RunCommandOnStandardStreams(std::vector<std::string>(argv + 1, argv + argc));
   }
   std::string error;
   auto options = qm::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), error);
