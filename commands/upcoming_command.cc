@@ -109,8 +109,7 @@ int RunUpcoming(const std::vector<std::string>& arguments, std::ostream& out, st
             << "\n";
       }
     });
-    out.flush();
-    if (!out) throw CommandFailure("standard output: Device I/O error");
+    FlushStandardOutput(out);
     return 0;
   });
 }

@@ -6,20 +6,23 @@
 // and O_NONBLOCK stays on for devices, so a device that has nothing to give fails at once. Only
 // an open for writing creates a file; a record file that is missing stays missing. Any file
 // once opened as a record file, or named to ProtectFromWriting, is never opened for writing
-// (permission_denied), whatever name or link leads to it.
+// (permission_denied), whatever name or link leads to it; as an OutputGuard it tells the printer
+// the same, and names the files a database's directory would be found to hold.
 #pragma once
 
 #include <sys/types.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/host_file_system.h"
+#include "platform/output_guard.h"
 
 namespace qm {
 
-class PosixFileSystem final : public HostFileSystem {
+class PosixFileSystem final : public HostFileSystem, public OutputGuard {
  public:
   // A call that a signal interrupts tells host->OnWork() (when host is given), which may end the
   // run by throwing, before it is made again.
@@ -36,6 +39,9 @@ class PosixFileSystem final : public HostFileSystem {
   std::error_code Close(Handle handle) override;
   void ProtectFromWriting(const std::string& path) override;
 
+  bool Guards(const std::string& path) override;
+  bool GuardsOpenFile(int descriptor) override;
+
  private:
   // A file as the kernel knows it, whatever its names: device and inode.
   using Identity = std::pair<dev_t, ino_t>;
@@ -45,8 +51,16 @@ class PosixFileSystem final : public HostFileSystem {
   void Protect(Identity identity);
   bool IsProtected(Identity identity) const;
 
+  // A name in a directory, as ProtectFromWriting was given it: the program finds the file
+  // there under that name in any letter case, whether or not it exists yet.
+  struct ProtectedName {
+    Identity directory;
+    std::string name;
+  };
+
   Host* host_ = nullptr;
   std::vector<Identity> protected_;
+  std::vector<ProtectedName> protectedNames_;
 };
 
 }  // namespace qm

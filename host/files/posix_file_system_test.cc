@@ -156,6 +156,42 @@ TEST_F(PosixFileSystemTest, DatabaseFilesAreNeverOpenedForWriting) {
   EXPECT_TRUE(fs::exists(root_ / "MISSING.DAT"));
 }
 
+// What the printer asks before it writes a file: the database's files by any link, and the
+// names in the database's directory that the program would find as its files, the missing
+// marriage file's too; nothing else.
+TEST_F(PosixFileSystemTest, GuardsTheDatabaseFromThePrinter) {
+  fs::create_directories(root_ / "db");
+  fs::create_directories(root_ / "out");
+  WriteTestFile(root_ / "db" / "INDIV2.DAT", "individuals");
+  WriteTestFile(root_ / "db" / "name2.dat", "names");
+  for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "name2.dat"}) {
+    files_.ProtectFromWriting(Path(std::string("db/") + name));
+  }
+  fs::create_symlink(root_ / "db" / "INDIV2.DAT", root_ / "out" / "list.pdf");
+  fs::create_symlink("../db/marr2.dat", root_ / "out" / "dangling.pdf");
+  fs::create_symlink(root_ / "out" / "list.pdf", root_ / "out" / "chain");
+  fs::create_hard_link(root_ / "db" / "name2.dat", root_ / "out" / "copy");
+  fs::create_symlink(root_ / "db", root_ / "db-link");
+  const struct {
+    const char* path;
+    bool guarded;
+  } cases[] = {
+      {"db/INDIV2.DAT", true},   {"db/indiv2.dat", true},     {"db/Marr2.Dat", true},
+      {"db/NAME2.DAT", true},    {"db-link/indiv2.dat", true}, {"out/list.pdf", true},
+      {"out/dangling.pdf", true}, {"out/chain", true},         {"out/copy", true},
+      {"db/list.pdf", false},    {"out/indiv2.dat", false},   {"db/INDIV2.DAT.pdf", false},
+      {"out/new.pdf", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(files_.Guards(Path(c.path)), c.guarded);
+  }
+  const int descriptor = ::open(Path("out/copy").c_str(), O_RDONLY);
+  ASSERT_GE(descriptor, 0);
+  EXPECT_TRUE(files_.GuardsOpenFile(descriptor));
+  ::close(descriptor);
+}
+
 // A device keeps O_NONBLOCK: one with nothing to give fails at once instead of waiting.
 TEST_F(PosixFileSystemTest, DevicesAreReadWithoutWaiting) {
   if (!fs::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
