@@ -19,14 +19,15 @@ namespace {
 struct DatabaseFile {
   std::string_view name;
   size_t reachable;  // the bytes any record number can reach
+  DosFiles::Missing missing;
 };
 
 // RINs reach 32,767 (a spouse's word), MRINs 16,383 (the largest list), name pointers 65,535;
 // each number n addresses record n + 1.
 constexpr std::array<DatabaseFile, 3> kFiles = {{
-    {"INDIV2.DAT", size_t{32768} * kIndividualRecordLength},
-    {"MARR2.DAT", size_t{16384} * kMarriageRecordLength},
-    {"NAME2.DAT", size_t{65536} * kNameRecordLength},
+    {"INDIV2.DAT", size_t{32768} * kIndividualRecordLength, DosFiles::Missing::Fails},
+    {"MARR2.DAT", size_t{16384} * kMarriageRecordLength, DosFiles::Missing::ReadsEmpty},
+    {"NAME2.DAT", size_t{65536} * kNameRecordLength, DosFiles::Missing::ReadsEmpty},
 }};
 
 constexpr size_t kChunk = size_t{1} << 18;
@@ -38,7 +39,7 @@ std::vector<uint8_t> ReadWhole(DosFiles& files, const DatabaseFile& file) {
     const size_t start = bytes.size();
     bytes.resize(std::min(start + kChunk, file.reachable));
     const size_t got = files.ReadAt(path, static_cast<int64_t>(start),
-                                    std::span<uint8_t>(bytes).subspan(start));
+                                    std::span<uint8_t>(bytes).subspan(start), file.missing);
     bytes.resize(start + got);
     if (start + got < std::min(start + kChunk, file.reachable)) break;
   }
@@ -58,9 +59,7 @@ DatabaseInMemory::DatabaseInMemory(const std::string& directory)
     : parts_(std::make_unique<Parts>()) {
   {
     PosixFileSystem posixFiles;
-    // A missing MARR2.DAT or NAME2.DAT reads as empty, as an empty file reads; a missing
-    // INDIV2.DAT is "File not found".
-    ReadOnlyFileSystem hostFiles(posixFiles, {"MARR2.DAT", "NAME2.DAT"});
+    ReadOnlyFileSystem hostFiles(posixFiles);
     IdleHost host;
     DosFiles disk(hostFiles, host);
     disk.MapDrive('C', directory, "\\");

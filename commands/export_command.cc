@@ -8,7 +8,6 @@
 #include "commands/command_support.h"
 #include "commands/commands_internal.h"
 #include "commands/icalendar_writer.h"
-#include "commands/output_file.h"
 #include "commands/table_formats.h"
 
 namespace qm {
@@ -93,11 +92,6 @@ std::string CalendarName(const FamilyList& list, const std::string& directory) {
   return last.empty() ? title : title + " (" + last + ")";
 }
 
-bool IsDatabaseFileName(std::string name) {
-  for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return name == "INDIV2.DAT" || name == "MARR2.DAT" || name == "NAME2.DAT";
-}
-
 // The latest change of the database's files: the calendar's DTSTAMP, so that two exports of an
 // unchanged database are the same file.
 std::time_t DatabaseStamp(const std::string& directory) {
@@ -109,25 +103,6 @@ std::time_t DatabaseStamp(const std::string& directory) {
     if (::stat(entry.path().c_str(), &status) == 0) latest = std::max(latest, status.st_mtime);
   }
   return latest;
-}
-
-// An output that would be one of the database's own files is refused, as the program refuses a
-// report file that is one of them.
-void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path path(output);
-  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const bool inDirectory = fs::equivalent(parent, directory, error) && !error;
-  bool sameFile = false;
-  for (const auto& entry : fs::directory_iterator(directory, error)) {
-    if (!IsDatabaseFileName(entry.path().filename().string())) continue;
-    std::error_code ignored;
-    sameFile = sameFile || fs::equivalent(entry.path(), path, ignored);
-  }
-  if ((inDirectory && IsDatabaseFileName(path.filename().string())) || sameFile) {
-    throw CommandFailure(output + ": Permission denied");
-  }
 }
 
 void WriteList(const ExportOptions& options, const FamilyList& list, const std::string& directory,
@@ -169,14 +144,13 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
         list.CheckEntries();
         WriteList(options, list, directory, today, out);
       });
-      out.flush();
-      if (!out) throw CommandFailure("standard output: Device I/O error");
+      FlushStandardOutput(out);
       return 0;
     }
     // The file is replaced only once complete: a failed read leaves nothing behind.
-    OutputFile file(options.output);
-    database.Read([&] { WriteList(options, list, directory, today, file.stream()); });
-    file.Commit();
+    const std::unique_ptr<AtomicFile> file = OpenOutputFile(options.output);
+    database.Read([&] { WriteList(options, list, directory, today, file->stream()); });
+    CommitOutputFile(*file, options.output);
     return 0;
   });
 }

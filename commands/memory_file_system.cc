@@ -39,7 +39,7 @@ std::error_code MemoryFileSystem::ListDirectory(const std::string& path,
   return {};
 }
 
-std::error_code MemoryFileSystem::OpenForReading(const std::string& path, bool, Handle& handle) {
+std::error_code MemoryFileSystem::OpenForReading(const std::string& path, Handle& handle) {
   if (path.size() > root_.size() && path.compare(0, root_.size(), root_) == 0 &&
       path[root_.size()] == '/') {
     const std::string_view name = std::string_view(path).substr(root_.size() + 1);

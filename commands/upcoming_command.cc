@@ -104,8 +104,7 @@ int RunUpcoming(const std::vector<std::string>& arguments, std::ostream& out, st
         out << line;
       }
     });
-    out.flush();
-    if (!out) throw CommandFailure("standard output: Device I/O error");
+    FlushStandardOutput(out);
     return 0;
   });
 }

@@ -22,6 +22,9 @@ constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kScreenPrompt = "Hit any key to continue";
 constexpr size_t kScreenTextWidth = 60;   // a longer entryText is split on the screen
 constexpr size_t kContinuationColumn = 26;
+// The rows that the heading and a page's entries may fill: the prompt then stands on row 24,
+// and the line end after it scrolls away only the heading.
+constexpr int16_t kScreenEntryRows = 23;
 constexpr int16_t kPrinterHeadingLines = 6;
 constexpr char kFormFeed = '\x0C';
 constexpr std::string_view kPrinterEnd = "\x12\x0C\r\n";  // DC2, form feed, line end
@@ -34,6 +37,13 @@ struct ReportTexts {
 
 constexpr ReportTexts kBirthdayTexts{"Birthday List", 34, kBirthdayHeading};
 constexpr ReportTexts kAnniversaryTexts{"Anniversary List", 32, kAnniversaryHeading};
+
+// The screen rows that a line of this many characters takes with its line end: text that
+// reaches column 80 goes on to the next row only when a further character follows.
+int16_t RowsOfLine(size_t characters) {
+  const size_t columns = kScreenColumns;
+  return static_cast<int16_t>(characters <= columns ? 1 : (characters + columns - 1) / columns);
+}
 
 class ReportWriter {
  public:
@@ -67,6 +77,9 @@ class ReportWriter {
   void ComposeEntry(int32_t index);
   std::string SpouseName(int16_t rin);
   void StartScreen();
+  size_t ScreenSplit() const;
+  int16_t ScreenRows(size_t split) const;
+  void EndScreenPage();
   void ScreenLine();
   void PadScreenToEntryColumn();
   void ComposeLine();
@@ -137,29 +150,53 @@ void ReportWriter::PadScreenToEntryColumn() {
   video.Write(line_);
 }
 
+// Where a long entryText is split on the screen: after the last blank within its first 60
+// characters (the record-number field ends in one, so there always is one). 0 for an entryText
+// that fits on its row whole.
+size_t ReportWriter::ScreenSplit() const {
+  const std::string_view text = entryText_;
+  if (text.size() <= kScreenTextWidth) return 0;
+  const size_t blank = text.substr(0, kScreenTextWidth).rfind(' ');
+  return blank == std::string_view::npos ? kScreenTextWidth : blank + 1;
+}
+
+// Every screen row the entry takes: the row a long date text ends, the row entryText (or its
+// first part) starts on, the continuation row of a split entry, and each row that text past
+// column 80 runs on to.
+int16_t ReportWriter::ScreenRows(size_t split) const {
+  int16_t rows = 0;
+  if (parts_.text.size() >= kEntryColumn) rows += RowsOfLine(parts_.text.size());
+  const size_t firstPart = split == 0 ? entryText_.size() : split;
+  rows += RowsOfLine(kEntryColumn - 1 + firstPart);
+  if (split != 0) rows += RowsOfLine(kContinuationColumn - 1 + entryText_.size() - split);
+  return rows;
+}
+
+void ReportWriter::EndScreenPage() {
+  machine_.video.WriteLine(kScreenPrompt);
+  WaitKey(machine_);
+  StartScreen();
+}
+
 void ReportWriter::ScreenLine() {
   VideoPages& video = machine_.video;
   const std::string_view text = entryText_;
+  const size_t split = ScreenSplit();
+  const int16_t rows = ScreenRows(split);
+  // An entry that would not fit above the prompt goes to the next page whole, so that none of
+  // its rows scrolls away before the key is awaited.
+  if (lineCount_ + rows > kScreenEntryRows) EndScreenPage();
   PadScreenToEntryColumn();
-  if (text.size() > kScreenTextWidth) {
-    // Split after the last blank within the first 60 characters; the record-number field ends
-    // in one, so there always is one.
-    size_t split = text.substr(0, kScreenTextWidth).rfind(' ');
-    split = split == std::string_view::npos ? kScreenTextWidth : split + 1;
+  if (split != 0) {
     video.WriteLine(text.substr(0, split));
     line_.assign(kContinuationColumn - 1, ' ');
     video.Write(line_);
     video.WriteLine(text.substr(split));
-    ++lineCount_;
   } else {
     video.WriteLine(text);
   }
-  ++lineCount_;
-  if (lineCount_ >= settings_.screenPageLines) {
-    video.WriteLine(kScreenPrompt);
-    WaitKey(machine_);
-    StartScreen();
-  }
+  lineCount_ += rows;
+  if (lineCount_ >= settings_.screenPageLines) EndScreenPage();
 }
 
 void ReportWriter::WriteToScreen() {

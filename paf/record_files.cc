@@ -17,6 +17,12 @@ constexpr std::string_view kIndividualFile = "INDIV2.DAT";
 constexpr std::string_view kMarriageFile = "MARR2.DAT";
 constexpr std::string_view kNameFile = "NAME2.DAT";
 
+// A database without INDIV2.DAT is no database; one may lack MARR2.DAT or NAME2.DAT, which then
+// read as empty files: no marriages, no names.
+DosFiles::Missing WhenMissing(std::string_view fileName) {
+  return fileName == kIndividualFile ? DosFiles::Missing::Fails : DosFiles::Missing::ReadsEmpty;
+}
+
 std::string FilePath(std::string_view databasePath, std::string_view fileName) {
   std::string path;
   path.reserve(databasePath.size() + fileName.size());
@@ -30,7 +36,7 @@ std::array<uint8_t, Length> ReadRecord(DosFiles& files, std::string_view databas
                                        std::string_view fileName, int64_t index) {
   std::array<uint8_t, Length> bytes{};
   size_t got = files.ReadAt(FilePath(databasePath, fileName),
-                                    index * static_cast<int64_t>(Length), bytes);
+                            index * static_cast<int64_t>(Length), bytes, WhenMissing(fileName));
   std::fill(bytes.begin() + static_cast<long>(std::min(got, Length)), bytes.end(), 0);
   return bytes;
 }
@@ -67,7 +73,7 @@ void CheckRecordNumber(int32_t number) {
 int32_t ReadRecordCount(DosFiles& files, std::string_view databasePath,
                         std::string_view fileName) {
   std::array<uint8_t, kHeaderLength> header{};
-  size_t got = files.ReadAt(FilePath(databasePath, fileName), 0, header);
+  size_t got = files.ReadAt(FilePath(databasePath, fileName), 0, header, WhenMissing(fileName));
   got = std::min(got, header.size());
   if (got <= 1) return 0;
   return ReadBasicNumber(std::span<const uint8_t>(header).subspan(1, std::min<size_t>(got - 1, 10)));

@@ -1,7 +1,8 @@
 // The three record files of a PAF 2.x database directory: INDIV2.DAT (individuals), MARR2.DAT
-// (marriages) and NAME2.DAT (name parts). Nothing here writes to them or keeps them open: every
-// read opens its file, reads one record and closes it again (the DOS file services do the
-// opening; a missing file in an existing directory is created empty there).
+// (marriages) and NAME2.DAT (name parts). Nothing here writes to them, creates them or keeps them
+// open: every read opens its file, reads one record and closes it again (the DOS file services
+// do the opening). A missing INDIV2.DAT is "File not found"; a missing MARR2.DAT or NAME2.DAT
+// reads as an empty file.
 //
 // Each file is a sequence of fixed-length records; record k (from 1) lies at offsets
 // (k - 1) x length to k x length - 1. Record 1 is not a data record: RIN r is record r + 1 of

@@ -202,16 +202,22 @@ TEST_F(RecordFilesTest, NamePointersAboveTheSignedRangeReadTheirRecords) {
   }
 }
 
-TEST_F(RecordFilesTest, MissingFilesAreCreatedEmptyAndMissingDirectoriesEndTheRun) {
-  EXPECT_EQ(ReadRecordCount(machine().files, kDatabasePath, "INDIV2.DAT"), 0);
-  EXPECT_EQ(ReadIndividual(machine().files, kDatabasePath, 1), IndividualRecord{});
+// Without INDIV2.DAT there is no database; without the other two there are no marriages and no
+// names, read exactly as from empty files. Nothing is created.
+TEST_F(RecordFilesTest, MissingFilesEndTheRunOrReadAsEmptyAndAreNotCreated) {
+  EXPECT_EQ(ErrorOf([&] { ReadRecordCount(machine().files, kDatabasePath, "INDIV2.DAT"); }),
+            "File not found");
+  EXPECT_EQ(ErrorOf([&] { ReadIndividual(machine().files, kDatabasePath, 1); }), "File not found");
+  EXPECT_EQ(ReadRecordCount(machine().files, kDatabasePath, "MARR2.DAT"), 0);
   EXPECT_EQ(ReadMarriage(machine().files, kDatabasePath, 1), MarriageRecord{});
   EXPECT_EQ(ReadNameText(machine().files, kDatabasePath, 1), "");
-  for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) {
-    SCOPED_TRACE(name);
-    EXPECT_TRUE(std::filesystem::exists(directory() / name));
-    EXPECT_EQ(std::filesystem::file_size(directory() / name), 0u);
-  }
+  EXPECT_TRUE(std::filesystem::is_empty(directory()));
+
+  Put("MARR2.DAT", "");
+  Put("NAME2.DAT", "");
+  EXPECT_EQ(ReadRecordCount(machine().files, kDatabasePath, "MARR2.DAT"), 0);
+  EXPECT_EQ(ReadMarriage(machine().files, kDatabasePath, 1), MarriageRecord{});
+  EXPECT_EQ(ReadNameText(machine().files, kDatabasePath, 1), "");
 
   const std::string missing = "C:\\NOWHERE\\";
   EXPECT_EQ(ErrorOf([&] { ReadRecordCount(machine().files, missing, "INDIV2.DAT"); }), "Path not found");
