@@ -26,7 +26,7 @@ bool CountsFrom(const DateParts& parts, int yearsSince) {
 bool DiedBefore(const PafDate& deathDate, CalendarDate day) {
   if (IsEmptyDate(deathDate)) return false;
   DateParts parts;
-  DecodePafDate(deathDate, parts);
+  DecodeDateNumbers(deathDate, parts);
   if (parts.year == 0) return true;
   if (parts.year != YearOf(day)) return parts.year < YearOf(day);
   if (parts.month < 1 || parts.month > 12) return true;
@@ -67,7 +67,7 @@ int CountedYears(DosFiles& files, const ListSettings& settings, int32_t record, 
   DateParts parts;
   if (ListsMarriages(settings.listKind)) {
     const MarriageRecord marriage = ReadMarriage(files, settings.databasePath, record);
-    DecodePafDate(marriage.marriageDate, parts);
+    DecodeDateNumbers(marriage.marriageDate, parts);
     if (!CountsFrom(parts, yearsSince) || yearsSince > kMaxMarriageYears) return 0;
     if (SpouseDiedBefore(files, settings, marriage.firstSpouseRin, day) ||
         SpouseDiedBefore(files, settings, marriage.secondSpouseRin, day)) {
@@ -77,10 +77,10 @@ int CountedYears(DosFiles& files, const ListSettings& settings, int32_t record, 
   }
   const IndividualRecord individual = ReadIndividual(files, settings.databasePath, record);
   if (settings.listKind == kAllDeaths) {
-    DecodePafDate(individual.deathDate, parts);
+    DecodeDateNumbers(individual.deathDate, parts);
     return CountsFrom(parts, yearsSince) ? yearsSince : 0;
   }
-  DecodePafDate(individual.birthDate, parts);
+  DecodeDateNumbers(individual.birthDate, parts);
   if (!CountsFrom(parts, yearsSince) || yearsSince > kMaxLivingAge) return 0;
   return IsEmptyDate(individual.deathDate) ? yearsSince : 0;
 }
