@@ -22,16 +22,16 @@ bool CountsFrom(const DateParts& parts, int yearsSince) {
   return parts.year != 0 && parts.modifier == 2 && yearsSince >= 1;
 }
 
-// The recorded death is before day: any recorded death, unless its date is day or later.
+// The recorded death is known to be before day: by its year, then its month and day where it
+// gives them. A death without a year (a status word, a day and month alone) is not known to be.
 bool DiedBefore(const PafDate& deathDate, CalendarDate day) {
   if (IsEmptyDate(deathDate)) return false;
   DateParts parts;
   DecodeDateNumbers(deathDate, parts);
-  if (parts.year == 0) return true;
+  if (parts.year == 0) return false;
   if (parts.year != YearOf(day)) return parts.year < YearOf(day);
-  if (parts.month < 1 || parts.month > 12) return true;
   const auto month = static_cast<int>(static_cast<unsigned>(day.month()));
-  if (parts.month != month) return parts.month < month;
+  if (parts.month == 0 || parts.month != month) return parts.month != 0 && parts.month < month;
   return parts.day != 0 && parts.day < static_cast<int>(static_cast<unsigned>(day.day()));
 }
 
