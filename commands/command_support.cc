@@ -88,6 +88,28 @@ std::string DatabaseDirectory(const std::vector<std::string>& operands) {
   return canonical.string();
 }
 
+bool IsDatabaseFileName(std::string name) {
+  for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return name == "INDIV2.DAT" || name == "MARR2.DAT" || name == "NAME2.DAT";
+}
+
+void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path path(output);
+  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const bool inDirectory = fs::equivalent(parent, directory, error) && !error;
+  bool sameFile = false;
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    if (!IsDatabaseFileName(entry.path().filename().string())) continue;
+    std::error_code ignored;
+    sameFile = sameFile || fs::equivalent(entry.path(), path, ignored);
+  }
+  if ((inDirectory && IsDatabaseFileName(path.filename().string())) || sameFile) {
+    throw CommandFailure(output + ": Permission denied");
+  }
+}
+
 DatabaseList::DatabaseList(const std::string& directory, FamilyListKind kind, CivilDate today)
     : directory_(directory) {
   char dosDate[16];

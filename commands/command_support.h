@@ -50,6 +50,14 @@ CivilDate Today();
 // canonical.
 std::string DatabaseDirectory(const std::vector<std::string>& operands);
 
+// INDIV2.DAT, MARR2.DAT or NAME2.DAT, in any letter case.
+bool IsDatabaseFileName(std::string name);
+
+// An output that would be one of the database's own files, by name in the directory or as the
+// same file by another name or link, is refused ("FILE: Permission denied"), as the program
+// refuses a report file that is one of them.
+void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory);
+
 class ExportPc;
 
 // The list of the database in a directory, read on the commands' PC, which stays open as long

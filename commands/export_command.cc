@@ -90,11 +90,6 @@ std::string DatabaseId(const std::string& canonicalDirectory) {
   return text;
 }
 
-bool IsDatabaseFileName(std::string name) {
-  for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return name == "INDIV2.DAT" || name == "MARR2.DAT" || name == "NAME2.DAT";
-}
-
 // The latest change of the database's files: the calendar's DTSTAMP, so that two exports of an
 // unchanged database are the same file.
 std::time_t DatabaseStamp(const std::string& directory) {
@@ -106,25 +101,6 @@ std::time_t DatabaseStamp(const std::string& directory) {
     if (::stat(entry.path().c_str(), &status) == 0) latest = std::max(latest, status.st_mtime);
   }
   return latest;
-}
-
-// An output that would be one of the database's own files is refused, as the program refuses a
-// report file that is one of them.
-void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path path(output);
-  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const bool inDirectory = fs::equivalent(parent, directory, error) && !error;
-  bool sameFile = false;
-  for (const auto& entry : fs::directory_iterator(directory, error)) {
-    if (!IsDatabaseFileName(entry.path().filename().string())) continue;
-    std::error_code ignored;
-    sameFile = sameFile || fs::equivalent(entry.path(), path, ignored);
-  }
-  if ((inDirectory && IsDatabaseFileName(path.filename().string())) || sameFile) {
-    throw CommandFailure(output + ": Permission denied");
-  }
 }
 
 void WriteList(const ExportOptions& options, const FamilyList& list, const std::string& directory,

@@ -133,6 +133,10 @@ class CupsPrinterSink final : public PrinterSink {
   void EndJob() override;
   void AbandonJob() noexcept override;
 
+  // The whole job for a document that is a PDF already.
+  void PrintDocument(const std::string& title,
+                     const std::function<std::string(PaperSize)>& render);
+
  private:
   void StartJob();
   void StartDocument(const char* format);
@@ -146,6 +150,7 @@ class CupsPrinterSink final : public PrinterSink {
 
   std::string queue_;
   CupsDocument document_;
+  std::string jobTitle_ = "Quillmark report";
   std::string printerName_;
   http_t* http_ = nullptr;
   int jobId_ = 0;
@@ -214,7 +219,7 @@ void CupsPrinterSink::StartJob() {
   cupsFreeDests(1, dest);
   if (refuses) Fail(kDeviceUnavailable);
 
-  jobId_ = cupsCreateJob(http_, printerName_.c_str(), "Quillmark report", 0, nullptr);
+  jobId_ = cupsCreateJob(http_, printerName_.c_str(), jobTitle_.c_str(), 0, nullptr);
   if (jobId_ == 0) Fail(MessageForStatus(cupsLastError()));
   if (document_ == CupsDocument::Raw) StartDocument(CUPS_FORMAT_RAW);
 }
@@ -254,6 +259,24 @@ void CupsPrinterSink::EndJob() {
     StartDocument(CUPS_FORMAT_PDF);
     SendData(pdf);
   }
+  documentOpen_ = false;
+  const ipp_status_t status = cupsFinishDocument(http_, printerName_.c_str());
+  if (status > IPP_STATUS_OK_EVENTS_COMPLETE) Fail(MessageForStatus(status));
+  AwaitOutcome();
+  jobId_ = 0;
+  httpClose(http_);
+  http_ = nullptr;
+}
+
+void CupsPrinterSink::PrintDocument(const std::string& title,
+                                    const std::function<std::string(PaperSize)>& render) {
+  SigpipeGuard guard;
+  jobTitle_ = title;
+  StartJob();
+  const std::string pdf = render(paper_);
+  if (pdf.empty()) Fail(kDeviceFault);
+  StartDocument(CUPS_FORMAT_PDF);
+  SendData(pdf);
   documentOpen_ = false;
   const ipp_status_t status = cupsFinishDocument(http_, printerName_.c_str());
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE) Fail(MessageForStatus(status));
@@ -366,6 +389,11 @@ void CupsPrinterSink::AbandonJob() noexcept {
 
 std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue, CupsDocument document) {
   return std::make_unique<CupsPrinterSink>(std::move(queue), document);
+}
+
+void PrintPdfDocument(const std::string& queue, const std::string& title,
+                      const std::function<std::string(PaperSize)>& render) {
+  CupsPrinterSink(queue, CupsDocument::Pdf).PrintDocument(title, render);
 }
 
 }  // namespace qm

@@ -6,9 +6,11 @@
 // printer unchanged.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "host/printer/paper_size.h"
 #include "platform/printer_port.h"
 
 namespace qm {
@@ -34,5 +36,11 @@ enum class CupsDocument { Pdf, Raw };
 
 std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue,
                                                  CupsDocument document = CupsDocument::Pdf);
+
+// A document that is a PDF of its own (the wall calendar) as one job named title, with the
+// failures above: render gets the destination's default media, as a report is laid out on,
+// and returns the PDF ("" when it cannot be made: "Device fault").
+void PrintPdfDocument(const std::string& queue, const std::string& title,
+                      const std::function<std::string(PaperSize)>& render);
 
 }  // namespace qm
