@@ -230,10 +230,11 @@ class MonthLayout {
   // The days' entries that their cells cannot take.
   std::vector<Continued> Overflow(double footHeight);
   // Flows the continued entries into columns from `from`; with a sheet, places them on it.
-  // Returns where it stopped: the continued list's end when all are placed.
+  // Returns where it stopped: the continued list's end when all are placed. split, when
+  // given, tells whether a day's list went on in another column.
   std::pair<size_t, size_t> Flow(const std::vector<Continued>& continued,
                                  std::pair<size_t, size_t> from, double top, double height,
-                                 CalendarSheet* sheet);
+                                 CalendarSheet* sheet, bool* split = nullptr);
   double FootHeightFor(const std::vector<Continued>& continued, double largest);
 
   void PlaceTitle(CalendarSheet& sheet, int number);
@@ -263,7 +264,7 @@ CellFit MonthLayout::FitCell(const Day& day, double room) {
   for (size_t sizeIndex = 0; sizeIndex < kEntrySizes.size(); ++sizeIndex) {
     size_t lines = 0;
     for (size_t entry : day.entries) lines += LineCount(entry, sizeIndex);
-    if (static_cast<double>(lines) * Pitch(kEntrySizes[sizeIndex]) <= room) {
+    if (static_cast<double>(lines) * Pitch(kEntrySizes[sizeIndex]) <= room + 0.001) {
       return {sizeIndex, day.entries.size()};
     }
   }
@@ -293,10 +294,12 @@ std::vector<Continued> MonthLayout::Overflow(double footHeight) {
 
 std::pair<size_t, size_t> MonthLayout::Flow(const std::vector<Continued>& continued,
                                             std::pair<size_t, size_t> from, double top,
-                                            double height, CalendarSheet* sheet) {
+                                            double height, CalendarSheet* sheet, bool* split) {
   const double size = kEntrySizes[kSmallest];
   const double pitch = Pitch(size);
   const double headerPitch = Pitch(kDayNumberSize);
+  // A little below the end, so that a list measured to fit exactly does, at any top.
+  const double bottom = top + height + 0.001;
   auto [group, entry] = from;
   int column = 0;
   double y = top;
@@ -308,7 +311,17 @@ std::pair<size_t, size_t> MonthLayout::Flow(const std::vector<Continued>& contin
     const double lines = static_cast<double>(LineCount(index, kSmallest)) * pitch;
     const double need = (headed ? 0 : headerPitch) + lines;
     const bool freshColumn = y == top;
-    if (y + need > top + height && !freshColumn) {
+    // A day's list that a column can hold is kept whole in one column.
+    bool moveOn = false;
+    if (!headed && !freshColumn) {
+      double whole = headerPitch;
+      for (size_t i = entry; i < part.day->entries.size(); ++i) {
+        whole += static_cast<double>(LineCount(part.day->entries[i], kSmallest)) * pitch;
+      }
+      moveOn = whole <= height && y + whole > bottom;
+    }
+    if (moveOn || (y + need > bottom && !freshColumn)) {
+      if (headed && split != nullptr) *split = true;
       ++column;
       y = top;
       headed = false;
@@ -346,10 +359,16 @@ double MonthLayout::FootHeightFor(const std::vector<Continued>& continued, doubl
       lines += LineCount(part.day->entries[i], kSmallest);
     }
   }
-  double height = std::max(Pitch(kDayNumberSize) + Pitch(kEntrySizes[kSmallest]),
-                           static_cast<double>(lines) * Pitch(kEntrySizes[kSmallest]) / 7);
-  for (; height < largest; height += step) {
-    if (Flow(continued, {0, 0}, 0, height, nullptr).first == continued.size()) return height;
+  const double lowest = std::max(Pitch(kDayNumberSize) + Pitch(kEntrySizes[kSmallest]),
+                                 static_cast<double>(lines) * Pitch(kEntrySizes[kSmallest]) / 7);
+  // The lowest list that holds every day's entries in one column, else the lowest that holds
+  // them at all.
+  for (const bool whole : {true, false}) {
+    for (double height = lowest; height < largest; height += step) {
+      bool split = false;
+      const bool all = Flow(continued, {0, 0}, 0, height, nullptr, &split).first == continued.size();
+      if (all && (!whole || !split)) return height;
+    }
   }
   return largest;
 }

@@ -62,9 +62,10 @@ bool IsPlainLocale(std::string_view name) {
 }
 
 // glibc gives the first weekday as a day counted from the locale's week-1stday (a date
-// YYYYMMDD: 19971130 is a Sunday, 19971201 a Monday).
+// YYYYMMDD: 19971130 is a Sunday, 19971201 a Monday). Its items are enumerators, not macros,
+// so only the C library can be tested for.
 bool LocaleWeekStartsOnSunday(locale_t locale) {
-#if defined(_NL_TIME_FIRST_WEEKDAY) && defined(_NL_TIME_WEEK_1STDAY)
+#ifdef __GLIBC__
   const auto firstDay = static_cast<uint32_t>(
       reinterpret_cast<uintptr_t>(::nl_langinfo_l(_NL_TIME_WEEK_1STDAY, locale)));
   const int firstWeekday = ::nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, locale)[0];
@@ -81,10 +82,11 @@ bool LocaleWeekStartsOnSunday(locale_t locale) {
 
 CalendarNames LocaleCalendarNames(const std::string& localeName) {
   const std::string name = localeName.empty() ? EnvironmentTimeLocale() : localeName;
-  const bool plain = IsPlainLocale(name);
+  bool plain = IsPlainLocale(name);
   locale_t locale = ::newlocale(LC_TIME_MASK | LC_CTYPE_MASK, plain ? "C" : name.c_str(),
                                 static_cast<locale_t>(0));
   if (locale == static_cast<locale_t>(0)) {
+    plain = true;
     locale = ::newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
   }
   const std::string codeset = ::nl_langinfo_l(CODESET, locale);
