@@ -98,6 +98,9 @@ class WrappedEntry {
     space_ = measure.Width(" ", false);
   }
 
+  // Whether a word had to be broken at the size (Lines first).
+  bool Broken(size_t sizeIndex) const { return broken_[sizeIndex]; }
+
   const std::vector<std::string>& Lines(size_t sizeIndex, double width,
                                         const TextMeasure& measure) {
     std::vector<std::string>& lines = lines_[sizeIndex];
@@ -119,6 +122,7 @@ class WrappedEntry {
       line = units_[i];
       lineWidth = unitWidth;
       if (unitWidth > (lines.empty() ? width : further)) {
+        broken_[sizeIndex] = true;
         std::vector<std::string> pieces = BreakUnit(units_[i], size, further, measure);
         line = pieces.back();
         pieces.pop_back();
@@ -135,6 +139,7 @@ class WrappedEntry {
   std::vector<double> widths_;
   double space_ = 0;
   std::array<std::vector<std::string>, kEntrySizes.size()> lines_;
+  std::array<bool, kEntrySizes.size()> broken_{};
 };
 
 // Places an entry's lines from the line top y, the further lines indented; returns the top of
@@ -211,6 +216,10 @@ class MonthLayout {
   size_t LineCount(size_t entry, size_t sizeIndex) {
     return wrapped_[entry].Lines(sizeIndex, frame_.lineWidth, measure_).size();
   }
+  bool Broken(size_t entry, size_t sizeIndex) {
+    LineCount(entry, sizeIndex);
+    return wrapped_[entry].Broken(sizeIndex);
+  }
   const std::vector<std::string>& LinesOf(size_t entry, size_t sizeIndex) {
     return wrapped_[entry].Lines(sizeIndex, frame_.lineWidth, measure_);
   }
@@ -252,20 +261,24 @@ class MonthLayout {
 };
 
 CellFit MonthLayout::FitCell(const Day& day, double room) {
-  // One line an entry reads best, where the type need not get small for it.
-  for (size_t sizeIndex = 0; kEntrySizes[sizeIndex] >= kSmallestUnwrappedSize; ++sizeIndex) {
+  // Lines, words broken, and whether they fit, at one size.
+  auto fits = [&](size_t sizeIndex, bool oneLineEach, bool wordsWhole) {
     size_t lines = 0;
-    for (size_t entry : day.entries) lines += LineCount(entry, sizeIndex);
-    if (lines == day.entries.size() &&
-        static_cast<double>(lines) * Pitch(kEntrySizes[sizeIndex]) <= room) {
-      return {sizeIndex, day.entries.size()};
+    for (size_t entry : day.entries) {
+      lines += LineCount(entry, sizeIndex);
+      if (wordsWhole && Broken(entry, sizeIndex)) return false;
     }
+    if (oneLineEach && lines != day.entries.size()) return false;
+    return static_cast<double>(lines) * Pitch(kEntrySizes[sizeIndex]) <= room + 0.001;
+  };
+  // One line an entry reads best, where the type need not get small for it; then every word
+  // whole at any size; only then a word broken.
+  for (size_t sizeIndex = 0; kEntrySizes[sizeIndex] >= kSmallestUnwrappedSize; ++sizeIndex) {
+    if (fits(sizeIndex, true, true)) return {sizeIndex, day.entries.size()};
   }
-  for (size_t sizeIndex = 0; sizeIndex < kEntrySizes.size(); ++sizeIndex) {
-    size_t lines = 0;
-    for (size_t entry : day.entries) lines += LineCount(entry, sizeIndex);
-    if (static_cast<double>(lines) * Pitch(kEntrySizes[sizeIndex]) <= room + 0.001) {
-      return {sizeIndex, day.entries.size()};
+  for (const bool wordsWhole : {true, false}) {
+    for (size_t sizeIndex = 0; sizeIndex < kEntrySizes.size(); ++sizeIndex) {
+      if (fits(sizeIndex, false, wordsWhole)) return {sizeIndex, day.entries.size()};
     }
   }
   // At the smallest size: the entries that fit above the last line, which says how many more

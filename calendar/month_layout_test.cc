@@ -177,12 +177,13 @@ TEST(MonthLayoutTest, LongNamesWrapWithinTheCellAndKeepTheirWords) {
   struct Case {
     const char* name;
     std::string names;
+    bool wordsWhole;  // every word on one line (in smaller type where need be)
   };
   const Case kCases[] = {
       {"four parts of 17 letters",
-       "Maximilianbertold Friedrichwilhelm Christophorusjan SCHWARZENBERGERS"},
-      {"a word wider than the cell", std::string(70, 'W')},
-      {"accented", "Zoë Éléonore Ångström MÜLLER-LÜDENSCHEIDT"},
+       "Maximilianbertold Friedrichwilhelms Christophorusjans SCHWARZENBERGERIN", true},
+      {"a word wider than the cell", std::string(70, 'W'), false},
+      {"accented", "Zoë Éléonore Ångström MÜLLER-LÜDENSCHEIDT", true},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -203,10 +204,11 @@ TEST(MonthLayoutTest, LongNamesWrapWithinTheCellAndKeepTheirWords) {
       if (lines++ == 0) lineStart = text.x;
       EXPECT_LE(measure.Width(text.text, false) * text.size + (text.x - lineStart),
                 lineWidth + 0.01) << text.text;
-      joined += text.text;
+      joined += (joined.empty() ? "" : " ") + text.text;
     }
     EXPECT_GT(lines, 1);
     std::string expected = EntryLine(entry, EnglishNames());
+    if (c.wordsWhole) EXPECT_EQ(Words(joined), Words(expected));
     std::erase(expected, ' ');
     std::erase(joined, ' ');
     EXPECT_EQ(joined, expected);
