@@ -208,7 +208,9 @@ TEST(MonthLayoutTest, LongNamesWrapWithinTheCellAndKeepTheirWords) {
     }
     EXPECT_GT(lines, 1);
     std::string expected = EntryLine(entry, EnglishNames());
-    if (c.wordsWhole) EXPECT_EQ(Words(joined), Words(expected));
+    if (c.wordsWhole) {
+      EXPECT_EQ(Words(joined), Words(expected));
+    }
     std::erase(expected, ' ');
     std::erase(joined, ' ');
     EXPECT_EQ(joined, expected);
