@@ -5,13 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <iostream>
+#include <new>
 #include <optional>
 
 #include "calendar/calendar_entries.h"
 #include "calendar/calendar_pdf.h"
 #include "calendar/time_names.h"
 #include "commands/command_support.h"
-#include "commands/output_file.h"
+#include "host/files/atomic_file.h"
+#include "host/files/descriptor_buffer.h"
 #include "host/printer/cups_printer_sink.h"
 #include "host/printer/paper_size.h"
 #include "platform/run_error.h"
@@ -167,15 +170,30 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
     if (pdf.empty()) throw CommandFailure("the calendar cannot be drawn: out of memory");
     if (!toFile) {
       out.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
-      out.flush();
-      if (!out) throw CommandFailure("standard output: Device I/O error");
+      FlushStandardOutput(out);
       return 0;
     }
-    OutputFile file(options.output);
-    file.stream().write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
-    file.Commit();
+    const std::unique_ptr<AtomicFile> file = OpenOutputFile(options.output);
+    file->stream().write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
+    CommitOutputFile(*file, options.output);
     return 0;
   });
+}
+
+int RunCalendarOnStandardStreams(const std::vector<std::string>& arguments) {
+  RemoveUnfinishedFilesOnEndingSignals();
+  DescriptorBuffer buffer(STDOUT_FILENO);
+  std::ostream out(&buffer);
+  int status = kFailureStatus;
+  try {
+    status = RunCalendar(arguments, out, std::cerr, true);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "quillmark: Out of memory\n";
+  } catch (const std::exception& failure) {
+    std::cerr << "quillmark: " << failure.what() << "\n";
+  }
+  if (status != 0) buffer.Discard();
+  return status;
 }
 
 }  // namespace qm

@@ -16,4 +16,9 @@ namespace qm {
 int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                 bool outIsStandardOutput = false);
 
+// RunCalendar as the executable runs it, on standard output and standard error: a signal that
+// ends it removes its unfinished output file, and a file size limit is "Disk full". The PDF
+// reaches standard output only once it is whole.
+int RunCalendarOnStandardStreams(const std::vector<std::string>& arguments);
+
 }  // namespace qm

@@ -1,4 +1,4 @@
-// Turning a family list's entries into calendar lines.
+// Turning a family list's occurrences into calendar lines.
 #include "calendar/calendar_entries.h"
 
 #include <string>
@@ -9,13 +9,9 @@ namespace qm {
 
 namespace {
 
-// The most years since birth of one the birthday list of the living counts as living; an
-// older birthday is shown without an age, as the export shows it.
-constexpr int kLivingBirthdayYears = 105;
-
+// A person as the calendar names them: the display name, or "RIN 12" for a record without one.
 std::string Label(const FamilyMember& member) {
-  std::string label = member.name.empty() ? "RIN " + std::to_string(member.rin) : member.name;
-  return label;
+  return member.name.empty() ? "RIN " + std::to_string(member.rin) : member.name;
 }
 
 // A spouse's name, with the death mark where the spouse has died.
@@ -38,34 +34,28 @@ std::string CoupleNames(const FamilyMember& first, const FamilyMember& second) {
 }  // namespace
 
 std::vector<CalendarEntry> CalendarEntriesOf(const FamilyList& list, int year) {
-  const Occasion occasion = InfoOf(list.kind()).occasion;
+  const Occasion occasion = list.occasion();
   std::vector<CalendarEntry> entries;
   entries.reserve(list.size());
-  for (size_t index = 0; index < list.size(); ++index) {
-    const FamilyEntry entry = list.Entry(index);
+  OccurrenceWalk walk = list.Occurrences(MakeDate(year, 1, 1), MakeDate(year, 12, 31));
+  for (Occurrence occurrence; walk.Next(occurrence);) {
+    const FamilyEntry entry = list.Entry(occurrence.index);
     CalendarEntry line;
-    const CivilDate shown = OccurrenceIn(year, entry.month, entry.day);
-    line.month = entry.month;
-    line.day = static_cast<int>(static_cast<unsigned>(shown.day()));
-    if (line.day != entry.day) line.movedFromDay = entry.day;
-    const int years = year - entry.year;
-    const bool counted = entry.ExactYear() && years >= 1;
+    line.month = static_cast<int>(static_cast<unsigned>(occurrence.day.month()));
+    line.day = static_cast<int>(static_cast<unsigned>(occurrence.day.day()));
+    if (occurrence.moved) line.movedFromDay = entry.day;
+    if (occurrence.countedYears > 0) line.years = occurrence.countedYears;
     switch (occasion) {
-      case Occasion::kBirthday: {
-        const FamilyMember& person = entry.people[0];
-        line.names = Label(person);
-        line.died = person.deathRecorded;
-        if (counted && !line.died && years <= kLivingBirthdayYears) line.years = years;
+      case Occasion::kBirthday:
+        line.names = Label(entry.people[0]);
+        line.died = entry.people[0].deathRecorded;
         break;
-      }
       case Occasion::kWedding:
         line.names = CoupleNames(entry.people[0], entry.people[1]);
-        if (counted) line.years = years;
         break;
       case Occasion::kDeath:
         line.names = Label(entry.people[0]);
         line.died = true;
-        if (counted) line.years = years;
         break;
     }
     entries.push_back(std::move(line));

@@ -156,7 +156,7 @@ TEST_F(CalendarPdfTest, EveryEntryIsOnItsMonthsPageInItsDaysCell) {
         {1, 1, "† Emma WEBER"},
         {1, 3, "Zoë ÄBEL 26"},
         {1, 2, "Karl & Anna MÜLLER 50"},
-        {6, 6, "† Johann Georg WEBER & Unknown 155"},
+        {6, 6, "† Johann Georg WEBER & Unknown"},     // he died: no years married
         {5, 9, "Maximilianbertold Friedrichwilhelms Christophorusjans SCHWARZENBERGERIN 67"}},
        {{2, 29, "Karl"}}},
       {2028,

@@ -1,6 +1,7 @@
-// The main loop: start-up, the title screen, the three menus and the making of a list, as a
-// chain of steps that each say which step comes next. Every menu is one ShowWindow followed by
-// one RestoreVisiblePage; everything outside the menus is written on page 0.
+// The main loop: start-up, the three menus and the making of a list, as a chain of steps that
+// each say which step comes next. Every menu is one ShowWindow followed by one
+// RestoreVisiblePage; everything outside the menus is written on page 0. The title screen is
+// painted by flow/title_screen.
 #include "flow/main_loop.h"
 
 #include <array>
@@ -8,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "flow/output_file.h"
+#include "flow/report_file.h"
+#include "flow/title_screen.h"
 #include "lists/report.h"
 #include "lists/selection.h"
 #include "paf/record_files.h"
@@ -42,25 +44,6 @@ constexpr size_t kMenuItemWidth = 35;
 constexpr std::array<std::string_view, 3> kMenuDatabasePaths{"A:", "B:", "C:\\PAF\\DATA\\"};
 
 constexpr int16_t kChangeDirectory = 4;  // the output menu's fourth item
-
-// The title screen's texts and where they start (row, column); the notice lines are 57, 38
-// and 47 characters long.
-constexpr std::string_view kProgramTitle = " * Quillmark * ";
-constexpr std::string_view kForLine = " *     for     * ";
-constexpr std::string_view kPafLine = " Personal Ancestral File (tm) ";
-struct PlacedText {
-  int row;
-  int column;
-  std::string_view text;
-};
-constexpr std::array<PlacedText, 3> kTrademarkNotice{{
-    {20, 12, "Personal Ancestral File and PAF are registered trademarks"},
-    {21, 21, "of their owner, used here only to name"},
-    {22, 16, "the genealogy files that this program can read."},
-}};
-static_assert(kTrademarkNotice[0].text.size() == 57 && kTrademarkNotice[1].text.size() == 38 &&
-              kTrademarkNotice[2].text.size() == 47);
-constexpr char kShade = static_cast<char>(178);
 
 constexpr std::string_view kClosingPrompt = "Hit <Enter>";
 constexpr int kClosingRow = 24;
@@ -134,30 +117,6 @@ std::string PaddedToScreenWidth(std::string_view text) {
   return line;
 }
 
-// Clears the text area of the drawing page and draws the shaded backdrop, the title and the
-// trademark notice; row 25 is left as it is.
-void DrawTitleScreen(Machine& machine) {
-  VideoPages& video = machine.video;
-  video.SetColours(7, 0);
-  video.ClearTextArea();
-  const std::string shadeLine(kScreenColumns, kShade);
-  // The line end after the 24th line scrolls the text area: rows 1-23 shaded, row 24 blank.
-  for (int line = 0; line < kTextAreaRows; ++line) video.WriteLine(shadeLine);
-
-  video.SetColours(14, 0);
-  video.Locate(6, 40 - static_cast<int>(kProgramTitle.size()) / 2);
-  video.WriteLine(kProgramTitle);
-  video.Locate(7, 31);
-  video.WriteLine(kForLine);
-  video.Locate(8, 25);
-  video.WriteLine(kPafLine);
-  for (const PlacedText& line : kTrademarkNotice) {
-    video.Locate(line.row, line.column);
-    video.Write(line.text);
-  }
-  video.SetColours(7, 0);
-}
-
 class MainLoop {
  public:
   MainLoop(Machine& machine, RunState& state) : machine_(machine), state_(state) {}
@@ -205,7 +164,7 @@ class MainLoop {
     ShowTitleScreen();
     state_.databasePath = AskDatabaseLocation();
     CountRecords();
-    ProtectDatabaseFiles(machine_, state_.databasePath);
+    ProtectDatabaseFiles(machine_.files, state_.databasePath);
     return Step::ChooseOutput;
   }
 
@@ -256,8 +215,8 @@ class MainLoop {
   }
 
   void CountRecords() {
-    state_.individualCount = ReadRecordCount(machine_, state_.databasePath, "INDIV2.DAT");
-    state_.marriageCount = ReadRecordCount(machine_, state_.databasePath, "MARR2.DAT");
+    state_.individualCount = ReadRecordCount(machine_.files, state_.databasePath, "INDIV2.DAT");
+    state_.marriageCount = ReadRecordCount(machine_.files, state_.databasePath, "MARR2.DAT");
   }
 
   Step ChooseOutput() {

@@ -1,6 +1,6 @@
 #include "ui/restore_visible_page.h"
 
-#include "ui/bioscall.h"
+#include "ui/video_state.h"
 
 namespace qm {
 

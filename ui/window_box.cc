@@ -9,7 +9,7 @@
 
 #include "platform/ascii_case.h"
 #include "platform/run_error.h"
-#include "ui/bioscall.h"
+#include "ui/video_state.h"
 #include "ui/key_input.h"
 #include "ui/moussubs.h"
 

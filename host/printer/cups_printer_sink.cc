@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -123,7 +124,7 @@ struct JobStatus {
 
 class CupsPrinterSink final : public PrinterSink {
  public:
-  CupsPrinterSink(std::string queue, CupsDocument document)
+  CupsPrinterSink(std::string queue, PrinterDocument document)
       : queue_(std::move(queue)), document_(document) {}
   ~CupsPrinterSink() override { AbandonJob(); }
   CupsPrinterSink(const CupsPrinterSink&) = delete;
@@ -141,6 +142,10 @@ class CupsPrinterSink final : public PrinterSink {
   void StartJob();
   void StartDocument(const char* format);
   void SendData(std::string_view bytes);
+  // The PDF as the job's document ("" could not be made: "Device fault").
+  void SendPdf(const std::string& pdf);
+  // Closes the document and waits for the job's outcome.
+  void FinishJob();
   void AwaitOutcome();
   bool Query(JobStatus& status);
   std::string PrinterUri() const;
@@ -149,7 +154,7 @@ class CupsPrinterSink final : public PrinterSink {
   [[noreturn]] void Fail(const char* message);
 
   std::string queue_;
-  CupsDocument document_;
+  PrinterDocument document_;
   std::string jobTitle_ = "Quillmark report";
   std::string printerName_;
   http_t* http_ = nullptr;
@@ -215,13 +220,13 @@ void CupsPrinterSink::StartJob() {
   const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
   const bool refuses = (accepting != nullptr && std::strcmp(accepting, "false") == 0) ||
                        (state != nullptr && std::atoi(state) == kPrinterStopped);
-  if (!refuses && document_ == CupsDocument::Pdf) paper_ = DefaultMedia(http_, dest);
+  if (!refuses && document_ == PrinterDocument::Pdf) paper_ = DefaultMedia(http_, dest);
   cupsFreeDests(1, dest);
   if (refuses) Fail(kDeviceUnavailable);
 
   jobId_ = cupsCreateJob(http_, printerName_.c_str(), jobTitle_.c_str(), 0, nullptr);
   if (jobId_ == 0) Fail(MessageForStatus(cupsLastError()));
-  if (document_ == CupsDocument::Raw) StartDocument(CUPS_FORMAT_RAW);
+  if (document_ == PrinterDocument::Raw) StartDocument(CUPS_FORMAT_RAW);
 }
 
 void CupsPrinterSink::StartDocument(const char* format) {
@@ -242,7 +247,7 @@ void CupsPrinterSink::Write(std::string_view bytes) {
   if (bytes.empty()) return;
   SigpipeGuard guard;
   if (jobId_ == 0) StartJob();
-  if (document_ == CupsDocument::Pdf) {
+  if (document_ == PrinterDocument::Pdf) {
     report_.append(bytes);
   } else {
     SendData(bytes);
@@ -252,20 +257,12 @@ void CupsPrinterSink::Write(std::string_view bytes) {
 void CupsPrinterSink::EndJob() {
   if (jobId_ == 0) return;
   SigpipeGuard guard;
-  if (document_ == CupsDocument::Pdf) {
+  if (document_ == PrinterDocument::Pdf) {
     const std::string pdf = RenderReportPdf(report_, paper_);
     report_.clear();
-    if (pdf.empty()) Fail(kDeviceFault);
-    StartDocument(CUPS_FORMAT_PDF);
-    SendData(pdf);
+    SendPdf(pdf);
   }
-  documentOpen_ = false;
-  const ipp_status_t status = cupsFinishDocument(http_, printerName_.c_str());
-  if (status > IPP_STATUS_OK_EVENTS_COMPLETE) Fail(MessageForStatus(status));
-  AwaitOutcome();
-  jobId_ = 0;
-  httpClose(http_);
-  http_ = nullptr;
+  FinishJob();
 }
 
 void CupsPrinterSink::PrintDocument(const std::string& title,
@@ -273,10 +270,17 @@ void CupsPrinterSink::PrintDocument(const std::string& title,
   SigpipeGuard guard;
   jobTitle_ = title;
   StartJob();
-  const std::string pdf = render(paper_);
+  SendPdf(render(paper_));
+  FinishJob();
+}
+
+void CupsPrinterSink::SendPdf(const std::string& pdf) {
   if (pdf.empty()) Fail(kDeviceFault);
   StartDocument(CUPS_FORMAT_PDF);
   SendData(pdf);
+}
+
+void CupsPrinterSink::FinishJob() {
   documentOpen_ = false;
   const ipp_status_t status = cupsFinishDocument(http_, printerName_.c_str());
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE) Fail(MessageForStatus(status));
@@ -387,13 +391,13 @@ void CupsPrinterSink::AbandonJob() noexcept {
 
 }  // namespace
 
-std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue, CupsDocument document) {
+std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue, PrinterDocument document) {
   return std::make_unique<CupsPrinterSink>(std::move(queue), document);
 }
 
 void PrintPdfDocument(const std::string& queue, const std::string& title,
                       const std::function<std::string(PaperSize)>& render) {
-  CupsPrinterSink(queue, CupsDocument::Pdf).PrintDocument(title, render);
+  CupsPrinterSink(queue, PrinterDocument::Pdf).PrintDocument(title, render);
 }
 
 }  // namespace qm

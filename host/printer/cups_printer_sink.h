@@ -11,6 +11,7 @@
 #include <string>
 
 #include "host/printer/paper_size.h"
+#include "host/printer/printer_document.h"
 #include "platform/printer_port.h"
 
 namespace qm {
@@ -32,10 +33,8 @@ namespace qm {
 // sent. A failed or abandoned job is cancelled.
 inline constexpr int kCupsJobWaitSeconds = 30;
 
-enum class CupsDocument { Pdf, Raw };
-
 std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue,
-                                                 CupsDocument document = CupsDocument::Pdf);
+                                                 PrinterDocument document = PrinterDocument::Pdf);
 
 // A document that is a PDF of its own (the wall calendar) as one job named title, with the
 // failures above: render gets the destination's default media, as a report is laid out on,

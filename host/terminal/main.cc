@@ -53,7 +53,7 @@ int Run(const qm::HostOptions& options) {
   qm::Utf8NamesFileSystem hostFiles(posixFiles);
   std::unique_ptr<qm::PrinterSink> printerSink = qm::MakePrinterSink(
       options.printer, options.printerRaw ? qm::PrinterDocument::Raw : qm::PrinterDocument::Pdf,
-      &host);
+      &host, &posixFiles);
   qm::LocalClock clock;
   qm::Pc pc(host, hostFiles, *printerSink, clock);
   std::error_code noStart;
@@ -88,21 +88,10 @@ int Run(const qm::HostOptions& options) {
 
 int main(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "calendar") {
-    try {
-      return qm::RunCalendar(std::vector<std::string>(argv + 1, argv + argc), std::cout,
-                             std::cerr, true);
-    } catch (const std::exception& failure) {
-      std::cerr << "quillmark: " << failure.what() << "\n";
-    }
-    return 1;
+    return qm::RunCalendarOnStandardStreams(std::vector<std::string>(argv + 1, argv + argc));
   }
   if (argc > 1 && qm::IsCommandName(argv[1])) {
-    try {
-      return qm::RunCommand(std::vector<std::string>(argv + 1, argv + argc), std::cout, std::cerr);
-    } catch (const std::exception& failure) {
-      std::cerr << "quillmark: " << failure.what() << "\n";
-    }
-    return 1;
+    return qm::RunCommandOnStandardStreams(std::vector<std::string>(argv + 1, argv + argc));
   }
   std::string error;
   auto options = qm::ParseHostOptions(std::vector<std::string>(argv + 1, argv + argc), error);

@@ -57,6 +57,8 @@ void TerminalHost::HandleSignals() {
   }
   if (inputEnded_) throw TerminalShutdown{kHangUpStatus};
   if (session_->TakeResize()) presenter_->Invalidate();
+  // After a stop the shell's lines and prompt are on the screen: all of it is drawn again.
+  if (session_->TakeContinue()) presenter_->Invalidate();
 }
 
 void TerminalHost::Present() {

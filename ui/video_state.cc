@@ -1,4 +1,4 @@
-#include "ui/bioscall.h"
+#include "ui/video_state.h"
 
 namespace qm {
 

@@ -1,5 +1,5 @@
 // The video state as the BIOS reports it: the column count and the page being shown.
-#include "ui/bioscall.h"
+#include "ui/video_state.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The report file question. What is typed is kept byte for byte; only the banner shows the name
 // in capitals.
-#include "flow/output_file.h"
+#include "flow/report_file.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "flow/output_file.h"
+#include "flow/report_file.h"
 
 #include <gtest/gtest.h>
 
