@@ -4,10 +4,10 @@
 // Records, dates and names are paf/'s; the progress display is progress.cc's.
 #include "lists/report.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "lists/list_line.h"
 #include "lists/progress.h"
 #include "paf/names.h"
 #include "paf/packed_dates.h"
@@ -20,7 +20,6 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kScreenPrompt = "Hit any key to continue";
-constexpr size_t kEntryColumn = 20;       // where entryText starts
 constexpr size_t kScreenTextWidth = 60;   // a longer entryText is split on the screen
 constexpr size_t kContinuationColumn = 26;
 // The rows that the heading and a page's entries may fill: the prompt then stands on row 24,
@@ -36,28 +35,14 @@ struct ReportTexts {
   std::string_view heading;
 };
 
-constexpr ReportTexts kBirthdayTexts{"Birthday List", 34, "  Date               RIN   Name"};
-constexpr ReportTexts kAnniversaryTexts{"Anniversary List", 32,
-                                        "  Date              MRIN   Name"};
-
-// The record-number field: the number right-aligned in five characters, then a blank.
-void AppendRecordField(std::string& text, int32_t record) {
-  char field[16];
-  const int length = std::snprintf(field, sizeof field, "%5d ", static_cast<int>(record));
-  text.append(field, static_cast<size_t>(length));
-}
+constexpr ReportTexts kBirthdayTexts{"Birthday List", 34, kBirthdayHeading};
+constexpr ReportTexts kAnniversaryTexts{"Anniversary List", 32, kAnniversaryHeading};
 
 // The screen rows that a line of this many characters takes with its line end: text that
 // reaches column 80 goes on to the next row only when a further character follows.
 int16_t RowsOfLine(size_t characters) {
   const size_t columns = kScreenColumns;
   return static_cast<int16_t>(characters <= columns ? 1 : (characters + columns - 1) / columns);
-}
-
-void AppendNumber(std::string& text, int32_t number) {
-  char digits[16];
-  const int length = std::snprintf(digits, sizeof digits, "%d", static_cast<int>(number));
-  text.append(digits, static_cast<size_t>(length));
 }
 
 class ReportWriter {
@@ -90,7 +75,7 @@ class ReportWriter {
                               settings_.promptColours.background);
   }
   void ComposeEntry(int32_t index);
-  void AppendSpouse(int16_t rin, std::string_view unknown, std::string_view joiner);
+  std::string SpouseName(int16_t rin);
   void StartScreen();
   size_t ScreenSplit() const;
   int16_t ScreenRows(size_t split) const;
@@ -114,49 +99,37 @@ class ReportWriter {
   std::string line_;
 };
 
-void ReportWriter::AppendSpouse(int16_t rin, std::string_view unknown, std::string_view joiner) {
-  if (rin == 0) {
-    entryText_.append(unknown);
-    return;
-  }
-  const IndividualRecord spouse = ReadIndividual(machine_, settings_.databasePath, int32_t{rin});
-  entryText_.append(ComposeName(machine_, settings_.databasePath, spouse));
-  entryText_.append(" (");
-  AppendNumber(entryText_, rin);
-  entryText_.append(joiner);
+// A spouse's name, read when the RIN is not 0.
+std::string ReportWriter::SpouseName(int16_t rin) {
+  if (rin == 0) return {};
+  DosFiles& files = machine_.files;
+  return ComposeName(files, settings_.databasePath,
+                     ReadIndividual(files, settings_.databasePath, int32_t{rin}));
 }
 
 // Fills parts_ with the listed date and entryText_ with the record-number field and the name or
 // names of entry index.
 void ReportWriter::ComposeEntry(int32_t index) {
+  DosFiles& files = machine_.files;
   const int32_t record = entries_.entryRecords[index];
   entryText_.clear();
-  AppendRecordField(entryText_, record);
   if (birthdays_) {
-    const IndividualRecord individual = ReadIndividual(machine_, settings_.databasePath, record);
+    const IndividualRecord individual = ReadIndividual(files, settings_.databasePath, record);
     DecodePafDate(individual.birthDate, parts_);
-    entryText_.append(ComposeName(machine_, settings_.databasePath, individual));
+    AppendPersonText(entryText_, record, ComposeName(files, settings_.databasePath, individual));
   } else {
-    const MarriageRecord marriage = ReadMarriage(machine_, settings_.databasePath, record);
+    const MarriageRecord marriage = ReadMarriage(files, settings_.databasePath, record);
     DecodePafDate(marriage.marriageDate, parts_);
-    AppendSpouse(marriage.firstSpouseRin, "Unknown and ", ") and ");
-    AppendSpouse(marriage.secondSpouseRin, "Unknown", ")");
+    const std::string first = SpouseName(marriage.firstSpouseRin);
+    const std::string second = SpouseName(marriage.secondSpouseRin);
+    AppendCoupleText(entryText_, record, {marriage.firstSpouseRin, first},
+                     {marriage.secondSpouseRin, second});
   }
 }
 
 // The printer or file line: the date text, blanks to column 20 and entryText; a date text that
 // reaches column 20 ends its own line and entryText goes to column 20 of the next.
-void ReportWriter::ComposeLine() {
-  line_.assign(parts_.text);
-  if (parts_.text.size() < kEntryColumn) {
-    line_.append(kEntryColumn - 1 - parts_.text.size(), ' ');
-  } else {
-    line_.append(kLineEnd);
-    line_.append(kEntryColumn - 1, ' ');
-  }
-  line_.append(entryText_);
-  line_.append(kLineEnd);
-}
+void ReportWriter::ComposeLine() { ComposeListLine(line_, parts_.text, entryText_, kLineEnd); }
 
 void ReportWriter::StartScreen() {
   VideoPages& video = machine_.video;
