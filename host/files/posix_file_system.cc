@@ -118,20 +118,10 @@ std::error_code PosixFileSystem::ListDirectory(const std::string& path,
   return error;
 }
 
-std::error_code PosixFileSystem::OpenForReading(const std::string& path, bool createIfMissing,
-                                                Handle& handle) {
+std::error_code PosixFileSystem::OpenForReading(const std::string& path, Handle& handle) {
   int descriptor;
   while ((descriptor = ::open(path.c_str(), O_RDONLY | kOpenFlags)) < 0 && errno == EINTR) {
     Interrupted();
-  }
-  if (descriptor < 0 && errno == ENOENT && createIfMissing) {
-    // Created only where nothing has the name: a dangling link fails (EEXIST) rather than
-    // create its target, wherever that is.
-    while ((descriptor = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW |
-                                                  kOpenFlags, 0666)) < 0 &&
-           errno == EINTR) {
-      Interrupted();
-    }
   }
   if (descriptor < 0) return OpenError(path);
   struct stat status {};

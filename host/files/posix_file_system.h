@@ -3,9 +3,9 @@
 //
 // Nothing it opens can keep the program waiting: files are opened with O_NONBLOCK, a FIFO or a
 // socket where a file belongs is refused (operation_not_supported, "Path/File access error"),
-// and O_NONBLOCK stays on for devices, so a device that has nothing to give fails at once. A
-// missing record file is created only where nothing exists, never through a symbolic link. Any
-// file once opened as a record file, or named to ProtectFromWriting, is never opened for writing
+// and O_NONBLOCK stays on for devices, so a device that has nothing to give fails at once. Only
+// an open for writing creates a file; a record file that is missing stays missing. Any file
+// once opened as a record file, or named to ProtectFromWriting, is never opened for writing
 // (permission_denied), whatever name or link leads to it; as an OutputGuard it tells the printer
 // the same, and names the files a database's directory would be found to hold.
 #pragma once
@@ -31,8 +31,7 @@ class PosixFileSystem final : public HostFileSystem, public OutputGuard {
   std::error_code IsDirectory(const std::string& path, bool& isDirectory) override;
   std::error_code ListDirectory(const std::string& path,
                                 std::vector<DirectoryEntry>& entries) override;
-  std::error_code OpenForReading(const std::string& path, bool createIfMissing,
-                                 Handle& handle) override;
+  std::error_code OpenForReading(const std::string& path, Handle& handle) override;
   std::error_code ReadAt(Handle handle, int64_t offset, void* buffer, size_t length,
                          size_t& bytesRead) override;
   std::error_code CreateForWriting(const std::string& path, Handle& handle) override;

@@ -55,9 +55,9 @@ class PosixFileSystemTest : public ::testing::Test {
     ASSERT_EQ(::listen(socket_, 1), 0);
   }
 
-  std::error_code OpenForReading(const std::string& name, bool createIfMissing) {
+  std::error_code OpenForReading(const std::string& name) {
     HostFileSystem::Handle handle = -1;
-    std::error_code error = files_.OpenForReading(Path(name), createIfMissing, handle);
+    std::error_code error = files_.OpenForReading(Path(name), handle);
     if (!error) files_.Close(handle);
     return error;
   }
@@ -81,8 +81,7 @@ TEST_F(PosixFileSystemTest, PipesAndSocketsAreRefusedWithoutWaiting) {
   fs::create_symlink(root_ / "fifo", root_ / "link-to-fifo");
   for (const std::string name : {"fifo", "socket", "link-to-fifo"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(OpenForReading(name, false), kNotAFile);
-    EXPECT_EQ(OpenForReading(name, true), kNotAFile);
+    EXPECT_EQ(OpenForReading(name), kNotAFile);
     EXPECT_EQ(CreateForWriting(name), kNotAFile);  // a FIFO without a reader
   }
   // A FIFO that something reads is refused as a report file too, and gets nothing.
@@ -98,7 +97,7 @@ TEST_F(PosixFileSystemTest, PipesAndSocketsAreRefusedWithoutWaiting) {
 TEST_F(PosixFileSystemTest, RegularFilesAreReadAndWrittenWithoutNonBlocking) {
   WriteTestFile(root_ / "INDIV2.DAT", "0123456789");
   HostFileSystem::Handle handle = -1;
-  ASSERT_FALSE(files_.OpenForReading(Path("INDIV2.DAT"), false, handle));
+  ASSERT_FALSE(files_.OpenForReading(Path("INDIV2.DAT"), handle));
   EXPECT_EQ(::fcntl(handle, F_GETFL) & O_NONBLOCK, 0);
   char buffer[4];
   size_t got = 0;
@@ -113,22 +112,20 @@ TEST_F(PosixFileSystemTest, RegularFilesAreReadAndWrittenWithoutNonBlocking) {
   EXPECT_EQ(ReadTestFile(root_ / "REPORT.TXT"), "line\r\n");
 }
 
-TEST_F(PosixFileSystemTest, AMissingRecordFileIsCreatedOnlyWhereNothingHasTheName) {
-  EXPECT_FALSE(OpenForReading("MARR2.DAT", true));
-  EXPECT_EQ(ReadTestFile(root_ / "MARR2.DAT"), "");
-  EXPECT_EQ(OpenForReading("NAME2.DAT", false), std::errc::no_such_file_or_directory);
+TEST_F(PosixFileSystemTest, AMissingRecordFileIsNeverCreated) {
+  EXPECT_EQ(OpenForReading("NAME2.DAT"), std::errc::no_such_file_or_directory);
   EXPECT_FALSE(fs::exists(root_ / "NAME2.DAT"));
 
-  // A dangling link: its target is not created, wherever it points.
+  // A dangling link is missing too: its target is not created, wherever it points.
   fs::create_directories(root_ / "elsewhere");
   fs::create_symlink(root_ / "elsewhere" / "new", root_ / "INDIV2.DAT");
-  EXPECT_EQ(OpenForReading("INDIV2.DAT", true), std::errc::file_exists);
+  EXPECT_EQ(OpenForReading("INDIV2.DAT"), std::errc::no_such_file_or_directory);
   EXPECT_FALSE(fs::exists(root_ / "elsewhere" / "new"));
   EXPECT_TRUE(fs::is_symlink(root_ / "INDIV2.DAT"));
 
   // A link to a file that exists is read as the file.
   WriteTestFile(root_ / "elsewhere" / "new", "records");
-  EXPECT_FALSE(OpenForReading("INDIV2.DAT", true));
+  EXPECT_FALSE(OpenForReading("INDIV2.DAT"));
 }
 
 // A record file is never opened for writing, by whatever name reaches it: the path itself, a
@@ -140,7 +137,7 @@ TEST_F(PosixFileSystemTest, DatabaseFilesAreNeverOpenedForWriting) {
   fs::create_hard_link(root_ / "INDIV2.DAT", root_ / "hard-link");
   fs::create_symlink(root_ / "INDIV2.DAT", root_ / "symbolic-link");
   fs::create_symlink(root_ / "NAME2.DAT", root_ / "names-link");
-  ASSERT_FALSE(OpenForReading("INDIV2.DAT", false));
+  ASSERT_FALSE(OpenForReading("INDIV2.DAT"));
   files_.ProtectFromWriting(Path("NAME2.DAT"));
   files_.ProtectFromWriting(Path("MISSING.DAT"));  // nothing there: nothing to keep
 
@@ -200,7 +197,7 @@ TEST_F(PosixFileSystemTest, DevicesAreReadWithoutWaiting) {
   if (!fs::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
   fs::create_symlink("/dev/null", root_ / "INDIV2.DAT");
   HostFileSystem::Handle handle = -1;
-  ASSERT_FALSE(files_.OpenForReading(Path("INDIV2.DAT"), false, handle));
+  ASSERT_FALSE(files_.OpenForReading(Path("INDIV2.DAT"), handle));
   EXPECT_NE(::fcntl(handle, F_GETFL) & O_NONBLOCK, 0);
   files_.Close(handle);
 }

@@ -148,17 +148,17 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
        {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:PIPE\r"}, {kOverwrite, "y"}},
        "Path/File access error",
        [](FaultRun&) {}},
-      // A missing record file is created where it is missing, never through a link: as root
-      // that would make a file anywhere.
-      {"a missing record file that is a dangling link",
+      // A link to nothing is a missing file, and nothing is made where it points: as root that
+      // could be anywhere.
+      {"an individual file that is a dangling link",
        [](FaultRun& run, Launch&) {
          fs::create_directories(run.root() / "elsewhere");
-         Replace(run, "MARR2.DAT", [&](const fs::path& path) {
+         Replace(run, "INDIV2.DAT", [&](const fs::path& path) {
            fs::create_symlink(run.root() / "elsewhere" / "new", path);
          });
        },
        {{kLocationMenu, "1"}},
-       "Path/File access error",
+       "File not found",
        [](FaultRun& run) { EXPECT_FALSE(fs::exists(run.root() / "elsewhere" / "new")); }},
       // The database's own files as the report file, run as root, who may write them: by
       // another letter case, through a link, through a hard link, and the name file before the
