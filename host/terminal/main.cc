@@ -26,6 +26,7 @@
 #include "host/terminal/local_clock.h"
 #include "host/terminal/terminal_host.h"
 #include "platform/pc.h"
+#include "platform/run_error.h"
 
 namespace {
 
@@ -45,7 +46,13 @@ constexpr const char* kHelp =
     "                    raw queue (or a file ending in .pdf)\n"
     "  --no-mouse        work without the mouse\n"
     "  -h, --help        show this help\n"
-    "  -V, --version     show the version\n";
+    "  -V, --version     show the version\n"
+    "\n"
+    "Commands, which read the database in DIR without a terminal and write nothing there;\n"
+    "each has its own help, 'quillmark COMMAND --help':\n"
+    "  export DIR        write a list as an iCalendar file, CSV or text\n"
+    "  upcoming DIR      show the birthdays and anniversaries of the coming days\n"
+    "  calendar DIR      make a wall calendar of a year, a PDF of twelve months\n";
 
 int Run(const qm::HostOptions& options) {
   qm::TerminalHost host;
@@ -77,10 +84,22 @@ int Run(const qm::HostOptions& options) {
     host.Stop();
     throw;
   }
+  // What the printer keeps for the run's end (a PDF file's one document) is finished now, an
+  // ending signal's run too: the reports it holds were printed whole.
+  std::string printerFailure;
+  try {
+    pc.printer().EndRun();
+  } catch (const qm::RunError& failure) {
+    printerFailure = failure.what();
+    if (status == 0) status = 1;
+  } catch (const qm::TerminalShutdown& shutdown) {
+    status = shutdown.exitStatus;
+  }
   pc.files().CloseAll();
   host.Stop();
   // The failure's message went with the screen: say it again where it stays.
   if (!state.failureMessage.empty()) std::cerr << "quillmark: " << state.failureMessage << "\n";
+  if (!printerFailure.empty()) std::cerr << "quillmark: " << printerFailure << "\n";
   return status;
 }
 
