@@ -85,8 +85,8 @@ ListCaseResult RunListCase(const ListCase& listCase) {
     ListSettings settings;
     settings.currentYear = 2026;
     settings.databasePath = "C:\\PAF\\DATA\\";
-    settings.individualCount = ReadRecordCount(machine, settings.databasePath, "INDIV2.DAT");
-    settings.marriageCount = ReadRecordCount(machine, settings.databasePath, "MARR2.DAT");
+    settings.individualCount = ReadRecordCount(machine.files, settings.databasePath, "INDIV2.DAT");
+    settings.marriageCount = ReadRecordCount(machine.files, settings.databasePath, "MARR2.DAT");
     settings.listKind = listCase.listKind;
     settings.outputTarget = listCase.outputTarget;
     DosFiles::Handle outputChannel = -1;

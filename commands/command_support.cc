@@ -1,5 +1,5 @@
 // Option parsing, the day counted from, the output kept off the database and written whole,
-// and the database read on the commands' PC.
+// and the database read into memory.
 #include "commands/command_support.h"
 
 #include <cctype>
@@ -8,7 +8,7 @@
 #include <filesystem>
 #include <new>
 
-#include "commands/export_pc.h"
+#include "commands/database_in_memory.h"
 #include "host/files/descriptor_buffer.h"
 #include "platform/dos_messages.h"
 #include "platform/run_error.h"
@@ -157,14 +157,10 @@ void FlushStandardOutput(std::ostream& out) {
 
 DatabaseList::DatabaseList(const std::string& directory, FamilyListKind kind, CivilDate today)
     : directory_(directory) {
-  char dosDate[16];
-  std::snprintf(dosDate, sizeof dosDate, "%02u-%02u-%04d",
-                static_cast<unsigned>(today.month()), static_cast<unsigned>(today.day()),
-                YearOf(today));
   Read([&] {
-    pc_ = std::make_unique<ExportPc>(directory, dosDate);
-    list_ = std::make_unique<FamilyList>(pc_->machine(), ExportPc::kDatabasePath, kind,
-                                         static_cast<int16_t>(YearOf(today)));
+    database_ = std::make_unique<DatabaseInMemory>(directory);
+    list_ = std::make_unique<FamilyList>(database_->files(), DatabaseInMemory::kDatabasePath,
+                                         kind, static_cast<int16_t>(YearOf(today)));
   });
 }
 

@@ -1,5 +1,5 @@
 // What the commands share: option parsing through getopt_long with the same messages, the
-// day counted from, the database directory checked and read on the commands' PC, the output
+// day counted from, the database directory checked and read into memory, the output
 // file (kept off the database's files, replaced only once complete) and standard output, and
 // the failures with their exit statuses.
 #pragma once
@@ -70,11 +70,11 @@ void CommitOutputFile(AtomicFile& file, const std::string& path);
 // could not be written ("Disk full", ...).
 void FlushStandardOutput(std::ostream& out);
 
-class ExportPc;
+class DatabaseInMemory;
 
-// The list of the database in a directory, read on the commands' PC, which stays open as long
-// as the list: its entries are read from the database as they are written. Failures of the
-// reads become CommandFailure("DIR: MESSAGE") with the program's message.
+// The list of the database in a directory, read into memory, which stays as long as the list:
+// its entries are read from there as they are written. Failures of the reads become
+// CommandFailure("DIR: MESSAGE") with the program's message.
 class DatabaseList {
  public:
   DatabaseList(const std::string& directory, FamilyListKind kind, CivilDate today);
@@ -90,7 +90,7 @@ class DatabaseList {
 
  private:
   std::string directory_;
-  std::unique_ptr<ExportPc> pc_;
+  std::unique_ptr<DatabaseInMemory> database_;
   std::unique_ptr<FamilyList> list_;
 };
 

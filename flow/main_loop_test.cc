@@ -48,8 +48,10 @@ class MainLoopTest : public ::testing::Test {
     WriteDatabase(pc.root() / "floppy", 7, 1);
     WriteDatabase(pc.root() / "floppy" / "SUB", 5, 0);
     pc.files().MapDrive('A', (pc.root() / "floppy").string(), "\\SUB");
-    fs::create_directories(pc.root() / "empty");
-    pc.files().MapDrive('B', (pc.root() / "empty").string());
+    // Drive B: a database of individuals alone, without MARR2.DAT or NAME2.DAT.
+    fs::create_directories(pc.root() / "individuals");
+    WriteHeaderOnly(pc.root() / "individuals" / "INDIV2.DAT", 2, 92);
+    pc.files().MapDrive('B', (pc.root() / "individuals").string());
   }
 
   int Run() { return RunQuillmark(pc.machine(), state); }
@@ -103,7 +105,7 @@ TEST_F(MainLoopTest, LocationMenuSetsTheDatabasePath) {
     int32_t individuals;
   } cases[] = {
       {"item 1", [](HeadlessMachine& m) { m.Key('1'); }, "A:", 5},
-      {"item 2", [](HeadlessMachine& m) { m.Key('2'); }, "B:", 0},
+      {"item 2", [](HeadlessMachine& m) { m.Key('2'); }, "B:", 2},
       {"item 3", [](HeadlessMachine& m) { m.Key('3'); }, "C:\\PAF\\DATA\\", 3},
       {"Other, A:", [](HeadlessMachine& m) { m.Key('4').Type("A:").Enter(); }, "A:\\", 7},
       {"Esc, A:", [](HeadlessMachine& m) { m.Escape().Type("A:").Enter(); }, "A:\\", 7},

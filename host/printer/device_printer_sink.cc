@@ -60,7 +60,9 @@ void DevicePrinterSink::WaitStep(Clock::time_point deadline, int descriptor) {
 // A PDF file is opened without truncating it, so that a report abandoned before its end leaves
 // the file as it was; WritePdf cuts it when the new document is written.
 void DevicePrinterSink::Open(Clock::time_point deadline) {
-  const int append = document_ == DeviceDocument::Bytes ? O_APPEND : 0;
+  // Asked at every report, as the program may have chosen another database since the last.
+  if (guard_ != nullptr && guard_->Guards(path_)) Fail(EACCES);
+  const int append = document_ == PrinterDocument::Raw ? O_APPEND : 0;
   for (;;) {
     fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | append | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
                  0666);
@@ -74,6 +76,7 @@ void DevicePrinterSink::Open(Clock::time_point deadline) {
       Fail(errno);
     }
   }
+  if (guard_ != nullptr && guard_->GuardsOpenFile(fd_)) Fail(EACCES);  // a link since the look
   struct stat status {};
   characterDevice_ = ::fstat(fd_, &status) == 0 && S_ISCHR(status.st_mode);
 }
@@ -81,7 +84,7 @@ void DevicePrinterSink::Open(Clock::time_point deadline) {
 void DevicePrinterSink::Write(std::string_view bytes) {
   SigpipeGuard guard;
   if (fd_ < 0) Open(Clock::now() + noProgressTimeout_);
-  if (document_ == DeviceDocument::Pdf) {
+  if (document_ == PrinterDocument::Pdf) {
     report_.append(bytes);
   } else {
     WriteAll(bytes);
@@ -122,7 +125,7 @@ void DevicePrinterSink::WritePdf() {
 
 void DevicePrinterSink::EndJob() {
   if (fd_ < 0) return;
-  if (document_ == DeviceDocument::Pdf) {
+  if (document_ == PrinterDocument::Pdf) {
     SigpipeGuard guard;
     WritePdf();
   }

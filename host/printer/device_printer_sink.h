@@ -11,11 +11,11 @@
 #include <chrono>
 #include <string>
 
+#include "host/printer/printer_document.h"
+#include "platform/output_guard.h"
 #include "platform/printer_port.h"
 
 namespace qm {
-
-enum class DeviceDocument { Bytes, Pdf };
 
 class DevicePrinterSink final : public PrinterSink {
  public:
@@ -25,13 +25,16 @@ class DevicePrinterSink final : public PrinterSink {
 
   // The open and the writes never block: while the device takes nothing the sink waits in
   // short steps, passing each to host->OnWork() (when host is given), which may end the run by
-  // throwing, so that an ending signal ends it at once.
+  // throwing, so that an ending signal ends it at once. A path that guard (when given) keeps
+  // from writing is "Permission denied" at every report's first byte, before anything changes.
   explicit DevicePrinterSink(std::string path, Host* host = nullptr,
-                             DeviceDocument document = DeviceDocument::Bytes,
+                             PrinterDocument document = PrinterDocument::Raw,
+                             OutputGuard* guard = nullptr,
                              std::chrono::milliseconds noProgressTimeout = kNoProgressTimeout)
       : path_(std::move(path)),
         host_(host),
         document_(document),
+        guard_(guard),
         noProgressTimeout_(noProgressTimeout) {}
   ~DevicePrinterSink() override { AbandonJob(); }
   DevicePrinterSink(const DevicePrinterSink&) = delete;
@@ -59,7 +62,8 @@ class DevicePrinterSink final : public PrinterSink {
 
   std::string path_;
   Host* host_ = nullptr;
-  DeviceDocument document_;
+  PrinterDocument document_;
+  OutputGuard* guard_ = nullptr;
   std::chrono::milliseconds noProgressTimeout_;
   int fd_ = -1;
   bool characterDevice_ = false;

@@ -144,7 +144,7 @@ TEST_F(DeviceSinkTest, APrinterThatTakesNothingTimesOut) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
     const int readEnd = reader ? ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
     WaitingHost host;
-    DevicePrinterSink sink(pipe.string(), &host, DeviceDocument::Bytes, kTimeout);
+    DevicePrinterSink sink(pipe.string(), &host, PrinterDocument::Raw, nullptr, kTimeout);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Outcome(sink, SampleReport(200)), "Device timeout");
     const auto waited = std::chrono::steady_clock::now() - start;

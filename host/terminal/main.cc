@@ -50,7 +50,7 @@ int Run(const qm::HostOptions& options) {
   qm::Utf8NamesFileSystem hostFiles(posixFiles);
   std::unique_ptr<qm::PrinterSink> printerSink = qm::MakePrinterSink(
       options.printer, options.printerRaw ? qm::PrinterDocument::Raw : qm::PrinterDocument::Pdf,
-      &host);
+      &host, &posixFiles);
   qm::LocalClock clock;
   qm::Pc pc(host, hostFiles, *printerSink, clock);
   std::error_code noStart;

@@ -39,6 +39,10 @@ namespace fs = std::filesystem;
 // FaultRun and the shared steps (fault_steps.h): the prompts, Play, the databases, ...
 using namespace testing;
 
+// The database on drive A:, all birthdays to the printer.
+const std::vector<Step> kPrinterReport = {
+    {kLocationMenu, "1"}, {kOutputMenu, "2"}, {kListMenu, "1"}};
+
 // Runs that a failure ends: its message, then a key, exit status 1, the terminal given back
 // with the message said again, the database's files unchanged, and no file made in the tree but
 // those the case names.
@@ -144,17 +148,17 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
        {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:PIPE\r"}, {kOverwrite, "y"}},
        "Path/File access error",
        [](FaultRun&) {}},
-      // A missing record file is created where it is missing, never through a link: as root
-      // that would make a file anywhere.
-      {"a missing record file that is a dangling link",
+      // A link to nothing is a missing file, and nothing is made where it points: as root that
+      // could be anywhere.
+      {"an individual file that is a dangling link",
        [](FaultRun& run, Launch&) {
          fs::create_directories(run.root() / "elsewhere");
-         Replace(run, "MARR2.DAT", [&](const fs::path& path) {
+         Replace(run, "INDIV2.DAT", [&](const fs::path& path) {
            fs::create_symlink(run.root() / "elsewhere" / "new", path);
          });
        },
        {{kLocationMenu, "1"}},
-       "Path/File access error",
+       "File not found",
        [](FaultRun& run) { EXPECT_FALSE(fs::exists(run.root() / "elsewhere" / "new")); }},
       // The database's own files as the report file, run as root, who may write them: by
       // another letter case, through a link, through a hard link, and the name file before the
@@ -179,6 +183,39 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
        },
        {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:COPY.DAT\r"},
         {kOverwrite, "y"}},
+       "Permission denied",
+       [](FaultRun&) {}},
+      // The database's files as the printer, a file appended to or a PDF replaced: through a
+      // link with a PDF's name, by their own name, through a hard link, and a name in the
+      // database's directory that the program would find as the individual file.
+      {"a printer PDF that links to the individual file",
+       [](FaultRun& run, Launch& launch) {
+         fs::create_symlink(run.database() / "INDIV2.DAT", run.output() / "list.pdf");
+         launch.printer = (run.output() / "list.pdf").string();
+       },
+       kPrinterReport,
+       "Permission denied",
+       [](FaultRun&) {}},
+      {"a printer that is the individual file",
+       [](FaultRun& run, Launch& launch) {
+         launch.printer = (run.database() / "INDIV2.DAT").string();
+       },
+       kPrinterReport,
+       "Permission denied",
+       [](FaultRun&) {}},
+      {"a printer PDF that is a hard link to the marriage file",
+       [](FaultRun& run, Launch& launch) {
+         fs::create_hard_link(run.database() / "MARR2.DAT", run.output() / "copy.pdf");
+         launch.printer = (run.output() / "copy.pdf").string();
+       },
+       kPrinterReport,
+       "Permission denied",
+       [](FaultRun&) {}},
+      {"a printer file named as the individual file in the database's directory",
+       [](FaultRun& run, Launch& launch) {
+         launch.printer = (run.database() / "indiv2.dat").string();
+       },
+       kPrinterReport,
        "Permission denied",
        [](FaultRun&) {}},
   };
