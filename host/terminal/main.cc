@@ -23,6 +23,7 @@
 #include "host/terminal/local_clock.h"
 #include "host/terminal/terminal_host.h"
 #include "platform/pc.h"
+#include "platform/run_error.h"
 
 namespace {
 
@@ -74,10 +75,22 @@ int Run(const qm::HostOptions& options) {
     host.Stop();
     throw;
   }
+  // What the printer keeps for the run's end (a PDF file's one document) is finished now, an
+  // ending signal's run too: the reports it holds were printed whole.
+  std::string printerFailure;
+  try {
+    pc.printer().EndRun();
+  } catch (const qm::RunError& failure) {
+    printerFailure = failure.what();
+    if (status == 0) status = 1;
+  } catch (const qm::TerminalShutdown& shutdown) {
+    status = shutdown.exitStatus;
+  }
   pc.files().CloseAll();
   host.Stop();
   // The failure's message went with the screen: say it again where it stays.
   if (!state.failureMessage.empty()) std::cerr << "quillmark: " << state.failureMessage << "\n";
+  if (!printerFailure.empty()) std::cerr << "quillmark: " << printerFailure << "\n";
   return status;
 }
 
