@@ -123,8 +123,8 @@ struct JobStatus {
 
 class CupsPrinterSink final : public PrinterSink {
  public:
-  CupsPrinterSink(std::string queue, PrinterDocument document)
-      : queue_(std::move(queue)), document_(document) {}
+  CupsPrinterSink(std::string queue, PrinterDocument document, Host* host)
+      : queue_(std::move(queue)), document_(document), host_(host) {}
   ~CupsPrinterSink() override { AbandonJob(); }
   CupsPrinterSink(const CupsPrinterSink&) = delete;
   CupsPrinterSink& operator=(const CupsPrinterSink&) = delete;
@@ -146,6 +146,7 @@ class CupsPrinterSink final : public PrinterSink {
 
   std::string queue_;
   PrinterDocument document_;
+  Host* host_ = nullptr;
   std::string printerName_;
   http_t* http_ = nullptr;
   int jobId_ = 0;
@@ -341,7 +342,16 @@ void CupsPrinterSink::AwaitOutcome() {
     }
 
     if (Clock::now() >= deadline) return;  // still under way: the scheduler has it
-    std::this_thread::sleep_for(poll);
+    if (host_ == nullptr) {
+      std::this_thread::sleep_for(poll);
+    } else {
+      try {
+        if (!host_->WaitForDevice(-1, poll)) std::this_thread::sleep_for(poll);
+      } catch (...) {
+        jobId_ = 0;  // the run ends, but the job was sent whole: the scheduler keeps it
+        throw;
+      }
+    }
     poll = std::min(poll * 2, kLongestPoll);
   }
 }
@@ -364,8 +374,9 @@ void CupsPrinterSink::AbandonJob() noexcept {
 
 }  // namespace
 
-std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue, PrinterDocument document) {
-  return std::make_unique<CupsPrinterSink>(std::move(queue), document);
+std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue, PrinterDocument document,
+                                                 Host* host) {
+  return std::make_unique<CupsPrinterSink>(std::move(queue), document, host);
 }
 
 }  // namespace qm
