@@ -6,9 +6,11 @@
 // printer unchanged.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "host/printer/paper_size.h"
 #include "host/printer/printer_document.h"
 #include "platform/printer_port.h"
 
@@ -36,5 +38,11 @@ inline constexpr int kCupsJobWaitSeconds = 30;
 std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue,
                                                  PrinterDocument document = PrinterDocument::Pdf,
                                                  Host* host = nullptr);
+
+// A document that is a PDF of its own (the wall calendar) as one job named title, with the
+// failures above: render gets the destination's default media, as a report is laid out on,
+// and returns the PDF ("" when it cannot be made: "Device fault").
+void PrintPdfDocument(const std::string& queue, const std::string& title,
+                      const std::function<std::string(PaperSize)>& render);
 
 }  // namespace qm

@@ -494,12 +494,31 @@ TEST(FaultTest, TerminalTooSmallDuringAScreenReport) {
     int rows;
     int columns;
   };
-  for (const Size size : {Size{24, 80}, Size{25, 79}, Size{20, 60}}) {
-    run.terminal.Resize(size.rows, size.columns);
-    const std::string notice = "Please make the terminal at least 80 x 25 (it is " +
-                               std::to_string(size.columns) + " x " + std::to_string(size.rows) +
-                               ").";
-    EXPECT_TRUE(run.terminal.WaitForText(1, notice, kScreenWait)) << run.terminal.RowText(1);
+  // The notice in as many lines as it takes, as much of it as the rows hold.
+  const struct {
+    Size size;
+    std::vector<std::string> lines;
+  } notices[] = {
+      {{24, 80}, {"Please make the terminal at least 80 x 25 (it is 80 x 24)."}},
+      {{25, 79}, {"Please make the terminal at least 80 x 25 (it is 79 x 25)."}},
+      {{20, 60}, {"Please make the terminal at least 80 x 25 (it is 60 x 20)."}},
+      {{12, 30}, {"Please make the terminal at", "least 80 x 25 (it is 30 x 12)."}},
+      {{5, 10}, {"Please", "make the", "terminal", "at least", "80 x 25"}},
+  };
+  for (const auto& notice : notices) {
+    SCOPED_TRACE(std::to_string(notice.size.columns) + " x " + std::to_string(notice.size.rows));
+    run.terminal.Resize(notice.size.rows, notice.size.columns);
+    EXPECT_TRUE(run.terminal.WaitFor(
+        [&] {
+          for (size_t row = 0; row < notice.lines.size(); ++row) {
+            std::string shown = run.terminal.RowText(static_cast<int>(row) + 1);
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            if (shown != notice.lines[row]) return false;
+          }
+          return true;
+        },
+        kScreenWait))
+        << run.terminal.RowText(1);
   }
   run.terminal.Resize(25, 80);
   EXPECT_TRUE(run.terminal.WaitFor([&] { return run.Screen() == firstPage; }, kScreenWait));
