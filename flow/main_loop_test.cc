@@ -184,6 +184,24 @@ TEST_F(MainLoopTest, EscInTheOutputMenuShowsItAgainWithTheBarOnItem1) {
   EXPECT_EQ(pc.video().DrawingPage(), 0);
 }
 
+// One click, one choice: a press chooses in the menu that reads it and not in the next one,
+// however long the button is held, and a click while a list is made or a key awaited chooses
+// nothing afterwards.
+TEST_F(MainLoopTest, OneClickChoosesOnce) {
+  pc.Key('3');  // C:\PAF\DATA
+  pc.Down().Idle(2).MouseButtons(true, false);  // "2.  Printer", the button held down
+  pc.Idle(20).Do([&] { ExpectMenu(kListTitle, 1, 11); });
+  pc.MouseButtons(false, false).Key('1');  // all birthdays, printed
+  pc.MouseButtons(true, false).MouseButtons(false, false);  // at "Hit <Enter>"
+  pc.Enter().Idle(3).Do([&] { ExpectMenu(kOutputTitle, 1); });
+  pc.Key('1').Key('0');
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(pc.ScriptDone());
+  EXPECT_EQ(state.outputTarget, kTargetScreen);
+  EXPECT_EQ(state.listKind, 5);
+  EXPECT_EQ(pc.printer().jobsEnded, 1);
+}
+
 TEST_F(MainLoopTest, ChangeDirectoryRedrawsTheTitleScreenAndAsksAgain) {
   pc.Key('3').Do([&] {
     // Spoil page 0 beneath the output menu: the title screen must be drawn afresh.

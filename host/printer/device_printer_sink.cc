@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -24,7 +26,8 @@ namespace qm {
 
 namespace {
 
-// The longest a wait for the device goes without a look at the host's signals.
+// The longest a wait for the device sleeps before it looks at the clock (and, with a host that
+// cannot sleep on its signals, at them).
 constexpr std::chrono::milliseconds kWaitStep{100};
 
 // The one table of host errors is the DOS file services'; a printer adds two readings of its
@@ -49,7 +52,9 @@ void DevicePrinterSink::WaitStep(Clock::time_point deadline, int descriptor) {
   const auto now = Clock::now();
   if (now >= deadline) Fail(ETIMEDOUT);
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-  const int wait = static_cast<int>(std::min(left, kWaitStep).count());
+  const auto step = std::min(left, kWaitStep);
+  if (host_ != nullptr && host_->WaitForDevice(descriptor, step)) return;
+  const int wait = static_cast<int>(step.count());
   pollfd watch{descriptor, POLLOUT, 0};
   // Returns early for room on the device, a signal (EINTR) or an error, which the next write
   // reports.
@@ -57,14 +62,11 @@ void DevicePrinterSink::WaitStep(Clock::time_point deadline, int descriptor) {
   if (host_ != nullptr) host_->OnWork();
 }
 
-// A PDF file is opened without truncating it, so that a report abandoned before its end leaves
-// the file as it was; WritePdf cuts it when the new document is written.
 void DevicePrinterSink::Open(Clock::time_point deadline) {
   // Asked at every report, as the program may have chosen another database since the last.
   if (guard_ != nullptr && guard_->Guards(path_)) Fail(EACCES);
-  const int append = document_ == PrinterDocument::Raw ? O_APPEND : 0;
   for (;;) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | append | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
                  0666);
     if (fd_ >= 0) break;
     struct stat status {};
@@ -81,14 +83,25 @@ void DevicePrinterSink::Open(Clock::time_point deadline) {
   characterDevice_ = ::fstat(fd_, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
+void DevicePrinterSink::OpenPdf() {
+  if (guard_ != nullptr && guard_->Guards(path_)) Fail(EACCES);
+  pdfJob_ = true;
+  struct stat status {};
+  if (pdfFile_ || (::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode))) return;
+  int error = 0;
+  pdfFile_ = ReplacingFile::Open(path_, error);
+  if (!pdfFile_) Fail(error);
+}
+
 void DevicePrinterSink::Write(std::string_view bytes) {
+  if (document_ == PrinterDocument::Pdf) {
+    if (!pdfJob_) OpenPdf();
+    report_.append(bytes);
+    return;
+  }
   SigpipeGuard guard;
   if (fd_ < 0) Open(Clock::now() + noProgressTimeout_);
-  if (document_ == PrinterDocument::Pdf) {
-    report_.append(bytes);
-  } else {
-    WriteAll(bytes);
-  }
+  WriteAll(bytes);
 }
 
 void DevicePrinterSink::WriteAll(std::string_view bytes) {
@@ -108,37 +121,81 @@ void DevicePrinterSink::WriteAll(std::string_view bytes) {
   }
 }
 
-void DevicePrinterSink::WritePdf() {
-  const std::string pdf = RenderReportPdf(finishedReports_ + report_, SystemPaperSize());
-  if (pdf.empty()) {
-    AbandonJob();
-    throw RunError("Device fault");
-  }
-  struct stat status {};
-  if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && ::ftruncate(fd_, 0) != 0) {
-    Fail(errno);
-  }
-  WriteAll(pdf);
-  finishedReports_ += report_;
-  report_.clear();
+// The document goes out as cairo makes it. A failure (or the host ending the run while a
+// device waits) is held until cairo has returned, and thrown then.
+void DevicePrinterSink::WritePdf(std::string_view reports,
+                                 const std::function<void(std::string_view)>& write) {
+  std::exception_ptr failure;
+  const bool made = RenderReportPdf(reports, SystemPaperSize(), [&](std::string_view bytes) {
+    try {
+      write(bytes);
+      return true;
+    } catch (...) {
+      failure = std::current_exception();
+      return false;
+    }
+  });
+  if (failure) std::rethrow_exception(failure);
+  if (!made) throw RunError("Device fault");
 }
 
-void DevicePrinterSink::EndJob() {
-  if (fd_ < 0) return;
-  if (document_ == PrinterDocument::Pdf) {
-    SigpipeGuard guard;
-    WritePdf();
+void DevicePrinterSink::WriteFile(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      if (host_ != nullptr) host_->OnWork();
+    } else {
+      Fail(written == 0 ? ENOSPC : errno);  // EFBIG past a file size limit: "Disk full"
+    }
   }
+}
+
+void DevicePrinterSink::Close() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) throw RunError(MessageFor(errno, characterDevice_));
 }
 
+void DevicePrinterSink::EndJob() {
+  if (document_ == PrinterDocument::Pdf) {
+    if (!pdfJob_) return;
+    pdfJob_ = false;
+    finishedReports_ += report_;
+    report_.clear();
+    return;
+  }
+  if (fd_ >= 0) Close();
+}
+
 void DevicePrinterSink::AbandonJob() noexcept {
   report_.clear();
+  pdfJob_ = false;
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
+}
+
+void DevicePrinterSink::EndRun() {
+  if (document_ != PrinterDocument::Pdf) return;
+  AbandonJob();
+  const std::unique_ptr<ReplacingFile> file = std::move(pdfFile_);
+  const std::string reports = std::move(finishedReports_);
+  finishedReports_.clear();
+  if (reports.empty()) return;  // no report finished: the file stays as it was
+  SigpipeGuard guard;
+  if (!file) {
+    Open(Clock::now() + noProgressTimeout_);  // a device or FIFO named *.pdf
+    WritePdf(reports, [this](std::string_view bytes) { WriteAll(bytes); });
+    Close();
+    return;
+  }
+  WritePdf(reports, [&](std::string_view bytes) { WriteFile(file->descriptor(), bytes); });
+  // The program may have chosen another database since the first report: the new file takes
+  // the name of none of its files.
+  if (guard_ != nullptr && guard_->Guards(path_)) Fail(EACCES);
+  if (const int error = file->Commit(); error != 0) Fail(error);
 }
 
 }  // namespace qm

@@ -1,6 +1,7 @@
 // quillmark: builds the real PC (the terminal, the host's files, the printer, the clock) from
 // the host options, runs the program on it and gives the terminal back on every way out. A first
-// argument "export" or "upcoming" runs that command instead (commands/), with no terminal.
+// argument "export" or "upcoming" runs that command instead (commands/), with no terminal, and
+// "calendar" the wall calendar (calendar/).
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,9 +11,11 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "calendar/calendar_command.h"
 #include "commands/commands.h"
 #include "flow/main_loop.h"
 #include "host/files/posix_file_system.h"
@@ -23,6 +26,7 @@
 #include "host/terminal/local_clock.h"
 #include "host/terminal/terminal_host.h"
 #include "platform/pc.h"
+#include "platform/run_error.h"
 
 namespace {
 
@@ -42,7 +46,13 @@ constexpr const char* kHelp =
     "                    raw queue (or a file ending in .pdf)\n"
     "  --no-mouse        work without the mouse\n"
     "  -h, --help        show this help\n"
-    "  -V, --version     show the version\n";
+    "  -V, --version     show the version\n"
+    "\n"
+    "Commands, which read the database in DIR without a terminal and write nothing there;\n"
+    "each has its own help, 'quillmark COMMAND --help':\n"
+    "  export DIR        write a list as an iCalendar file, CSV or text\n"
+    "  upcoming DIR      show the birthdays and anniversaries of the coming days\n"
+    "  calendar DIR      make a wall calendar of a year, a PDF of twelve months\n";
 
 int Run(const qm::HostOptions& options) {
   qm::TerminalHost host;
@@ -74,16 +84,31 @@ int Run(const qm::HostOptions& options) {
     host.Stop();
     throw;
   }
+  // What the printer keeps for the run's end (a PDF file's one document) is finished now, an
+  // ending signal's run too: the reports it holds were printed whole.
+  std::string printerFailure;
+  try {
+    pc.printer().EndRun();
+  } catch (const qm::RunError& failure) {
+    printerFailure = failure.what();
+    if (status == 0) status = 1;
+  } catch (const qm::TerminalShutdown& shutdown) {
+    status = shutdown.exitStatus;
+  }
   pc.files().CloseAll();
   host.Stop();
   // The failure's message went with the screen: say it again where it stays.
   if (!state.failureMessage.empty()) std::cerr << "quillmark: " << state.failureMessage << "\n";
+  if (!printerFailure.empty()) std::cerr << "quillmark: " << printerFailure << "\n";
   return status;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "calendar") {
+    return qm::RunCalendarOnStandardStreams(std::vector<std::string>(argv + 1, argv + argc));
+  }
   if (argc > 1 && qm::IsCommandName(argv[1])) {
     return qm::RunCommandOnStandardStreams(std::vector<std::string>(argv + 1, argv + argc));
   }

@@ -42,6 +42,7 @@ bool TerminalHost::Start(bool wantMouse, std::string& error) {
   session_ = TerminalSession::Open(wantMouse, error);
   if (!session_) return false;
   decoder_ = std::make_unique<InputDecoder>(session_->TerminalName().c_str(), session_->Utf8());
+  decoder_->SetScreenSize(session_->Rows(), session_->Columns());
   presenter_ = std::make_unique<Presenter>(session_->Utf8());
   if (mouse_ != nullptr) mouse_->SetPresent(session_->MouseReporting());
   return true;
@@ -56,7 +57,10 @@ void TerminalHost::HandleSignals() {
     throw TerminalShutdown{128 + signal};
   }
   if (inputEnded_) throw TerminalShutdown{kHangUpStatus};
-  if (session_->TakeResize()) presenter_->Invalidate();
+  if (session_->TakeResize()) {
+    presenter_->Invalidate();
+    decoder_->SetScreenSize(session_->Rows(), session_->Columns());
+  }
   // After a stop the shell's lines and prompt are on the screen: all of it is drawn again.
   if (session_->TakeContinue()) presenter_->Invalidate();
 }
@@ -93,6 +97,22 @@ void TerminalHost::OnWork() {
   workSinceLastPoll_ = true;
   emptyPolls_ = 0;
   if (Clock::now() - lastPresent_ >= kWorkPresentInterval) Present();
+}
+
+bool TerminalHost::WaitForDevice(int descriptor, std::chrono::milliseconds timeout) {
+  if (!session_) return false;
+  OnWork();
+  // The terminal is watched for its hang-up only (poll reports POLLHUP whatever is asked):
+  // what is typed meanwhile waits in it.
+  pollfd watch[3] = {{descriptor, POLLOUT, 0},
+                     {session_->WakeDescriptor(), POLLIN, 0},
+                     {session_->InputDescriptor(), 0, 0}};
+  if (::poll(watch, 3, static_cast<int>(timeout.count())) > 0) {
+    if (watch[1].revents != 0) session_->ClearWake();
+    if ((watch[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) inputEnded_ = true;
+  }
+  HandleSignals();
+  return true;
 }
 
 int TerminalHost::IdleTimeout() const {

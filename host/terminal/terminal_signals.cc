@@ -18,6 +18,7 @@ namespace {
 volatile sig_atomic_t gPendingSignal = 0;
 volatile sig_atomic_t gResized = 0;
 volatile sig_atomic_t gContinued = 0;
+volatile sig_atomic_t gContinues = 0;  // counts every SIGCONT
 // The self-pipe that wakes the host's sleep: read end, write end.
 int gWakePipe[2] = {-1, -1};
 void (*gGiveBack)() = nullptr;
@@ -54,7 +55,16 @@ void OnResize(int) {
 // as the program found it, and the program stops as it would have.
 void OnStop(int) {
   const int saved = errno;
+  const sig_atomic_t continuesBefore = gContinues;
   GiveBack();
+  if (gContinues != continuesBefore) {
+    // Continued already while the terminal was given back (a quick stop and continue): a stop
+    // now would wait for a continue that has been.
+    gContinued = 1;
+    Wake();
+    errno = saved;
+    return;
+  }
   ::signal(SIGTSTP, SIG_DFL);
   sigset_t stop;
   sigemptyset(&stop);
@@ -72,6 +82,7 @@ void OnStop(int) {
 }
 
 void OnContinue(int) {
+  gContinues = gContinues + 1;
   gContinued = 1;
   Wake();
 }

@@ -395,6 +395,35 @@ TEST(FaultTest, EndingSignals) {
   }
 }
 
+// The terminal closed (its window shut, the connection lost) while the printer keeps the program
+// waiting: the hang-up ends the wait and the run at once, with SIGHUP's status, rather than the
+// printer's timeout; whether SIGHUP comes or only the terminal's end.
+TEST(FaultTest, AHangUpEndsAPrinterWaitAtOnce) {
+  for (const auto& [reader, underShell] : {std::pair{false, false}, std::pair{true, false},
+                                           std::pair{false, true}, std::pair{true, true}}) {
+    SCOPED_TRACE(std::string(reader ? "a printer that takes no data" : "nothing reads the printer") +
+                 (underShell ? ", no SIGHUP" : ", SIGHUP"));
+    FaultRun run;
+    run.WriteDatabase(LargeDatabase());
+    const fs::path pipe = run.root() / "lp0";
+    std::optional<PrinterPipe> printer;
+    if (reader) {
+      printer.emplace(pipe);
+      ASSERT_GE(printer->fd(), 0);
+    } else {
+      ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    }
+    Launch launch;
+    launch.printer = pipe.string();
+    launch.underShell = underShell;
+    run.Start(launch);
+    if (!Play(run, kPrinterReport)) continue;
+    run.terminal.Settle(std::chrono::milliseconds(300));  // the printer's open or write waits
+    run.terminal.HangUp();
+    EXPECT_EQ(run.terminal.WaitForExit(std::chrono::seconds(1)), std::optional<int>(128 + SIGHUP));
+  }
+}
+
 // Terminals the program cannot draw on: one line on standard error and exit status 2, before
 // the terminal is touched.
 TEST(FaultTest, TerminalsItCannotWorkOn) {
@@ -465,12 +494,31 @@ TEST(FaultTest, TerminalTooSmallDuringAScreenReport) {
     int rows;
     int columns;
   };
-  for (const Size size : {Size{24, 80}, Size{25, 79}, Size{20, 60}}) {
-    run.terminal.Resize(size.rows, size.columns);
-    const std::string notice = "Please make the terminal at least 80 x 25 (it is " +
-                               std::to_string(size.columns) + " x " + std::to_string(size.rows) +
-                               ").";
-    EXPECT_TRUE(run.terminal.WaitForText(1, notice, kScreenWait)) << run.terminal.RowText(1);
+  // The notice in as many lines as it takes, as much of it as the rows hold.
+  const struct {
+    Size size;
+    std::vector<std::string> lines;
+  } notices[] = {
+      {{24, 80}, {"Please make the terminal at least 80 x 25 (it is 80 x 24)."}},
+      {{25, 79}, {"Please make the terminal at least 80 x 25 (it is 79 x 25)."}},
+      {{20, 60}, {"Please make the terminal at least 80 x 25 (it is 60 x 20)."}},
+      {{12, 30}, {"Please make the terminal at", "least 80 x 25 (it is 30 x 12)."}},
+      {{5, 10}, {"Please", "make the", "terminal", "at least", "80 x 25"}},
+  };
+  for (const auto& notice : notices) {
+    SCOPED_TRACE(std::to_string(notice.size.columns) + " x " + std::to_string(notice.size.rows));
+    run.terminal.Resize(notice.size.rows, notice.size.columns);
+    EXPECT_TRUE(run.terminal.WaitFor(
+        [&] {
+          for (size_t row = 0; row < notice.lines.size(); ++row) {
+            std::string shown = run.terminal.RowText(static_cast<int>(row) + 1);
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            if (shown != notice.lines[row]) return false;
+          }
+          return true;
+        },
+        kScreenWait))
+        << run.terminal.RowText(1);
   }
   run.terminal.Resize(25, 80);
   EXPECT_TRUE(run.terminal.WaitFor([&] { return run.Screen() == firstPage; }, kScreenWait));
