@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr int kUsageStatus = 2;
+using qm::kUsageStatus;
 
 constexpr const char* kHelp =
     "Makes calendars of birthdays and wedding anniversaries from a family history database.\n"
