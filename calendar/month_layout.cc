@@ -22,7 +22,7 @@ constexpr std::array<double, 8> kEntrySizes = {kLargestEntrySize, 9, 8.5, 8, 7.5
 constexpr size_t kSmallest = kEntrySizes.size() - 1;
 
 constexpr const char* kDeathMark = "†";
-// Below this size an entry's type is not made smaller to keep it on one line.
+// Below this size an entry's type is not made smaller to save it a line.
 constexpr double kSmallestUnwrappedSize = 8;
 constexpr double kHangingIndent = 0.8;  // of an entry's further lines, for each point of size
 constexpr double kLinePitch = 1.18;  // a line's height for each point of its size
@@ -48,8 +48,8 @@ std::vector<std::string> SplitWords(const std::string& text) {
   return words;
 }
 
-// The units a line breaks between: the words, with the death mark kept on the name after it
-// and the mark of a moved 29 February kept whole.
+// The units a line breaks between: the words, with the death mark kept on the name after it,
+// the years on the name before them, and the mark of a moved 29 February kept whole.
 std::vector<std::string> LineUnits(const CalendarEntry& entry, const CalendarNames& names) {
   std::vector<std::string> units;
   for (std::string& word : SplitWords(entry.died ? std::string(kDeathMark) + " " + entry.names : entry.names)) {
@@ -59,8 +59,14 @@ std::vector<std::string> LineUnits(const CalendarEntry& entry, const CalendarNam
       units.push_back(std::move(word));
     }
   }
+  if (entry.years) {
+    if (units.empty()) {
+      units.push_back(std::to_string(*entry.years));
+    } else {
+      units.back() += " " + std::to_string(*entry.years);
+    }
+  }
   if (units.empty()) units.emplace_back();
-  if (entry.years) units.push_back(std::to_string(*entry.years));
   if (entry.movedFromDay != 0 && entry.month >= 1 && entry.month <= 12) {
     units.push_back("(" + std::to_string(entry.movedFromDay) + " " +
                     names.shortMonths[static_cast<size_t>(entry.month - 1)] + ")");
@@ -261,24 +267,32 @@ class MonthLayout {
 };
 
 CellFit MonthLayout::FitCell(const Day& day, double room) {
-  // Lines, words broken, and whether they fit, at one size.
-  auto fits = [&](size_t sizeIndex, bool oneLineEach, bool wordsWhole) {
+  // Whether the day's entries fit the cell at one size (with every word whole).
+  auto fits = [&](size_t sizeIndex, bool wordsWhole) {
     size_t lines = 0;
     for (size_t entry : day.entries) {
       lines += LineCount(entry, sizeIndex);
       if (wordsWhole && Broken(entry, sizeIndex)) return false;
     }
-    if (oneLineEach && lines != day.entries.size()) return false;
     return static_cast<double>(lines) * Pitch(kEntrySizes[sizeIndex]) <= room + 0.001;
   };
-  // One line an entry reads best, where the type need not get small for it; then every word
-  // whole at any size; only then a word broken.
+  // The fewest lines read best, where the type need not get small for them (the larger of two
+  // sizes with as many lines); then every word whole at any size; only then a word broken.
+  size_t best = kEntrySizes.size();
+  size_t bestLines = 0;
   for (size_t sizeIndex = 0; kEntrySizes[sizeIndex] >= kSmallestUnwrappedSize; ++sizeIndex) {
-    if (fits(sizeIndex, true, true)) return {sizeIndex, day.entries.size()};
+    if (!fits(sizeIndex, true)) continue;
+    size_t lines = 0;
+    for (size_t entry : day.entries) lines += LineCount(entry, sizeIndex);
+    if (best == kEntrySizes.size() || lines < bestLines) {
+      best = sizeIndex;
+      bestLines = lines;
+    }
   }
+  if (best < kEntrySizes.size()) return {best, day.entries.size()};
   for (const bool wordsWhole : {true, false}) {
     for (size_t sizeIndex = 0; sizeIndex < kEntrySizes.size(); ++sizeIndex) {
-      if (fits(sizeIndex, false, wordsWhole)) return {sizeIndex, day.entries.size()};
+      if (fits(sizeIndex, wordsWhole)) return {sizeIndex, day.entries.size()};
     }
   }
   // At the smallest size: the entries that fit above the last line, which says how many more
