@@ -124,8 +124,8 @@ struct JobStatus {
 
 class CupsPrinterSink final : public PrinterSink {
  public:
-  CupsPrinterSink(std::string queue, PrinterDocument document)
-      : queue_(std::move(queue)), document_(document) {}
+  CupsPrinterSink(std::string queue, PrinterDocument document, Host* host)
+      : queue_(std::move(queue)), document_(document), host_(host) {}
   ~CupsPrinterSink() override { AbandonJob(); }
   CupsPrinterSink(const CupsPrinterSink&) = delete;
   CupsPrinterSink& operator=(const CupsPrinterSink&) = delete;
@@ -155,6 +155,7 @@ class CupsPrinterSink final : public PrinterSink {
 
   std::string queue_;
   PrinterDocument document_;
+  Host* host_ = nullptr;
   std::string jobTitle_ = "Quillmark report";
   std::string printerName_;
   http_t* http_ = nullptr;
@@ -368,7 +369,16 @@ void CupsPrinterSink::AwaitOutcome() {
     }
 
     if (Clock::now() >= deadline) return;  // still under way: the scheduler has it
-    std::this_thread::sleep_for(poll);
+    if (host_ == nullptr) {
+      std::this_thread::sleep_for(poll);
+    } else {
+      try {
+        if (!host_->WaitForDevice(-1, poll)) std::this_thread::sleep_for(poll);
+      } catch (...) {
+        jobId_ = 0;  // the run ends, but the job was sent whole: the scheduler keeps it
+        throw;
+      }
+    }
     poll = std::min(poll * 2, kLongestPoll);
   }
 }
@@ -391,13 +401,14 @@ void CupsPrinterSink::AbandonJob() noexcept {
 
 }  // namespace
 
-std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue, PrinterDocument document) {
-  return std::make_unique<CupsPrinterSink>(std::move(queue), document);
+std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue, PrinterDocument document,
+                                                 Host* host) {
+  return std::make_unique<CupsPrinterSink>(std::move(queue), document, host);
 }
 
 void PrintPdfDocument(const std::string& queue, const std::string& title,
                       const std::function<std::string(PaperSize)>& render) {
-  CupsPrinterSink(queue, PrinterDocument::Pdf).PrintDocument(title, render);
+  CupsPrinterSink(queue, PrinterDocument::Pdf, nullptr).PrintDocument(title, render);
 }
 
 }  // namespace qm
