@@ -1,6 +1,7 @@
 // quillmark: builds the real PC (the terminal, the host's files, the printer, the clock) from
 // the host options, runs the program on it and gives the terminal back on every way out. A first
-// argument "export" or "upcoming" runs that command instead (commands/), with no terminal.
+// argument "export" or "upcoming" runs that command instead (commands/), with no terminal, and
+// "calendar" the wall calendar (calendar/).
 #include <signal.h>
 #include <unistd.h>
 
@@ -10,9 +11,11 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "calendar/calendar_command.h"
 #include "commands/commands.h"
 #include "flow/main_loop.h"
 #include "host/files/posix_file_system.h"
@@ -103,6 +106,9 @@ int Run(const qm::HostOptions& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string_view(argv[1]) == "calendar") {
+    return qm::RunCalendarOnStandardStreams(std::vector<std::string>(argv + 1, argv + argc));
+  }
   if (argc > 1 && qm::IsCommandName(argv[1])) {
     return qm::RunCommandOnStandardStreams(std::vector<std::string>(argv + 1, argv + argc));
   }

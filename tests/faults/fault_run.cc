@@ -93,6 +93,7 @@ void FaultRun::Start(const Launch& launch) {
     argv.push_back("--file-size-limit");
     argv.push_back(std::to_string(launch.fileSizeLimit));
   }
+  if (launch.underShell) argv.push_back("--under-shell");
   const std::string printer =
       launch.printer.empty() ? (root_ / "PRINTER.TXT").string() : launch.printer;
   argv.insert(argv.end(), {"--", program, "--drive", "A=" + database_.string(), "--drive",
