@@ -2,7 +2,8 @@
 // four lists for each output target on a PC without a terminal (every case in a fresh child
 // process, so that its peak memory is its own), with the database files named in capitals and
 // then in lower case, then runs the real program in a pseudo-terminal, and then the export
-// commands in each format (quillmark export, as a user runs it). Prints the figures
+// commands in each format (quillmark export, as a user runs it) and the wall calendar of all
+// birthdays (quillmark calendar, read back with pdftotext). Prints the figures
 // and how they stand against the goals; it measures, it does not pass or fail.
 //
 //   quillmark_bench [--binary PATH] [--repeat N] [--seed N] [--idle SECONDS] [--keep]
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/calendar_text.h"
 #include "bench/export_run.h"
 #include "bench/list_case.h"
 #include "bench/terminal_run.h"
@@ -41,6 +43,8 @@ constexpr double kTerminalGoalBytes = 100 * 1024;
 constexpr double kIdleGoalPercent = 1.0;
 constexpr double kWakeupGoal = 1.0;  // a second, while a key is awaited
 constexpr double kExportGoalSeconds = 0.5;
+constexpr double kCalendarGoalSeconds = 2.0;
+constexpr double kCalendarMemoryGoalKb = 32 * 1024;
 constexpr double kFloorGoalRatio = 2.0;       // an export against the plain program's time
 constexpr double kUpcomingGoalSeconds = 0.015;  // upcoming --days 14
 constexpr double kFlatMemoryGoalKb = 1024;    // a long window's peak over a short one's
@@ -471,6 +475,46 @@ int Main(int argc, char** argv) {
     }
   }
 
+  // The wall calendar of every birthday, and the same list as CSV to check its text against.
+  ExportRunResult calendar;
+  CalendarText calendarText;
+  const bool calendarRan = !options.binary.empty() && fs::exists(options.binary);
+  if (calendarRan) {
+    const std::string database = (work / "capitals" / "PAF" / "DATA").string();
+    ExportRun run;
+    run.binary = options.binary;
+    run.arguments = {"calendar", "--year", "2027", "--list", "birthdays", database};
+    run.outputPath = (work / "calendar.pdf").string();
+    run.repeat = options.repeat;
+    calendar = RunExport(run);
+    ExportRun csv;
+    csv.binary = options.binary;
+    csv.arguments = {"export", "--list", "birthdays", "--format", "csv", "--from", "2027-01-01",
+                     database};
+    csv.outputPath = (work / "calendar.csv").string();
+    csv.repeat = 1;
+    const ExportRunResult listed = RunExport(csv);
+    calendarText = calendar.failure.empty() && listed.failure.empty()
+                       ? CheckCalendarText(run.outputPath, csv.outputPath)
+                       : CalendarText{"the calendar or its CSV did not run"};
+    std::printf("\nquillmark calendar --year 2027 --list birthdays over the same database, "
+                "into a file; the median of %d:\n", options.repeat);
+    if (!calendar.failure.empty()) {
+      std::printf("  did not run: %s\n", calendar.failure.c_str());
+      allRan = false;
+    } else {
+      std::printf("  %8.1f ms, %8.1f ms CPU, %6.1f MB peak, %lld bytes of PDF\n",
+                  calendar.seconds * 1e3, calendar.cpuSeconds * 1e3, calendar.peakKb / 1024.0,
+                  static_cast<long long>(calendar.outputBytes));
+    }
+    if (!calendarText.failure.empty()) {
+      std::printf("  its text could not be checked: %s\n", calendarText.failure.c_str());
+    } else {
+      std::printf("  %ld entries; words of their names missing from the text layer: %ld\n",
+                  calendarText.entries, calendarText.missingWords);
+    }
+  }
+
   // The goals.
   std::printf("\nGoals:\n");
   long peakKb = 0;
@@ -518,6 +562,16 @@ int Main(int argc, char** argv) {
     const long pdfPeakKb = pdfCases.front().peakKb;
     std::printf("  peak memory, all birthdays into a PDF file %7.1f MB   (< %.0f MB) %s\n",
                 pdfPeakKb / 1024.0, kMemoryGoalKb / 1024, Verdict(pdfPeakKb < kMemoryGoalKb));
+  }
+  if (calendarRan && calendar.failure.empty()) {
+    std::printf("  calendar of all birthdays          %7.1f ms   (< %.0f ms) %s\n",
+                calendar.seconds * 1e3, kCalendarGoalSeconds * 1e3,
+                Verdict(calendar.seconds < kCalendarGoalSeconds));
+    std::printf("  peak memory, the calendar          %7.1f MB   (< %.0f MB) %s\n",
+                calendar.peakKb / 1024.0, kCalendarMemoryGoalKb / 1024,
+                Verdict(calendar.peakKb < kCalendarMemoryGoalKb));
+    std::printf("  every entry in its text layer      %s\n",
+                Verdict(calendarText.failure.empty() && calendarText.missingWords == 0));
   }
   std::printf("  peak memory, every case%s %7.1f MB   (< %.0f MB) %s\n",
               terminalRan ? " and the program:" : ":", peakKb / 1024.0, kMemoryGoalKb / 1024,
