@@ -48,6 +48,7 @@ constexpr double kCalendarMemoryGoalKb = 32 * 1024;
 constexpr double kFloorGoalRatio = 2.0;       // an export against the plain program's time
 constexpr double kUpcomingGoalSeconds = 0.015;  // upcoming --days 14
 constexpr double kFlatMemoryGoalKb = 1024;    // a long window's peak over a short one's
+constexpr double kReadFloorGoal = 1.15;  // a list to a file against its record reads alone
 
 struct ExportCase {
   const char* list;
@@ -160,7 +161,8 @@ CaseFigures RunCaseInChild(const ListCase& listCase) {
                                         listCase.reportPath.string(),
                                         listCase.printerPath.string(),
                                         std::to_string(listCase.repeat),
-                                        std::to_string(listCase.reports)};
+                                        std::to_string(listCase.reports),
+                                        listCase.floor ? "floor" : "-"};
   pid_t child = fork();
   if (child == 0) {
     dup2(channel[1], STDOUT_FILENO);
@@ -200,6 +202,7 @@ int RunCaseHere(char** argv) {
   listCase.printerPath = argv[4];
   listCase.repeat = std::atoi(argv[5]);
   listCase.reports = std::atoi(argv[6]);
+  listCase.floor = std::string(argv[7]) == "floor";
   try {
     std::cout << FormatResult(RunListCase(listCase)) << '\n';
     return 0;
@@ -273,7 +276,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 }
 
 int Main(int argc, char** argv) {
-  if (argc == 9 && std::string(argv[1]) == "--case") return RunCaseHere(argv + 2);
+  if (argc == 10 && std::string(argv[1]) == "--case") return RunCaseHere(argv + 2);
   Options options;
 #ifdef QUILLMARK_BINARY
   options.binary = QUILLMARK_BINARY;
@@ -324,6 +327,38 @@ int Main(int argc, char** argv) {
     }
   }
   PrintCaseTable(cases);
+
+  // The record reads at their floor: each list to a file against the same reads replayed as a
+  // plain loop of open, pread and close, in the same process.
+  std::vector<CaseFigures> floorCases;
+  std::printf("\nEach list to a file against its record reads replayed as open, pread and close "
+              "(the floor):\n  %-10s %-16s %8s %8s %6s\n", "files", "list", "ms", "floor ms",
+              "ratio");
+  for (const LetterCase& letterCase : kLetterCases) {
+    for (const Kind& kind : kKinds) {
+      ListCase listCase;
+      listCase.driveRoot = work / letterCase.folder;
+      listCase.listKind = kind.listKind;
+      listCase.outputTarget = kTargetFile;
+      listCase.reportPath = listCase.driveRoot / "FLOOR.TXT";
+      listCase.printerPath = work / "printer-floor.out";
+      listCase.repeat = options.repeat;
+      listCase.floor = true;
+      CaseFigures figures = RunCaseInChild(listCase);
+      figures.letterCase = letterCase.name;
+      figures.kind = kind.name;
+      allRan = allRan && figures.ran;
+      if (!figures.ran) {
+        std::printf("  %-10s %-16s did not run: %s\n", letterCase.name, kind.name,
+                    figures.failure.c_str());
+      } else {
+        std::printf("  %-10s %-16s %8.1f %8.1f %6.2f\n", letterCase.name, kind.name,
+                    figures.result.seconds * 1e3, figures.result.floorSeconds * 1e3,
+                    figures.result.seconds / figures.result.floorSeconds);
+      }
+      floorCases.push_back(std::move(figures));
+    }
+  }
 
   // Printing into a PDF file: the largest list, once and again in the same run.
   std::vector<CaseFigures> pdfCases;
@@ -557,6 +592,13 @@ int Main(int argc, char** argv) {
   if (!exports.empty()) {
     std::printf("  peak memory, every export %7.1f MB   (< %.0f MB) %s\n", exportPeakKb / 1024.0,
                 kMemoryGoalKb / 1024, Verdict(exportPeakKb < kMemoryGoalKb));
+  }
+  for (const CaseFigures& c : floorCases) {
+    if (!c.ran) continue;
+    const double ratio = c.result.seconds / c.result.floorSeconds;
+    std::printf("  %-16s to a file, %-10s %5.2f x its read floor   (< %.2f x) %s\n",
+                c.kind.c_str(), c.letterCase.c_str(), ratio, kReadFloorGoal,
+                Verdict(ratio < kReadFloorGoal));
   }
   if (!pdfCases.empty() && pdfCases.front().ran) {
     const long pdfPeakKb = pdfCases.front().peakKb;
