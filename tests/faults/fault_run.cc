@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <utility>
 
 #include "tests/support/test_files.h"
 
@@ -78,9 +79,18 @@ void FaultRun::SetMode(const fs::path& path, fs::perms mode) {
 void FaultRun::Start(const Launch& launch) {
   std::string program = QUILLMARK_BINARY;
   if (launch.unprivileged && ::geteuid() == 0) {
-    const fs::path copy = root_ / "quillmark";
-    fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
-    fs::permissions(copy, kOpen, fs::perm_options::replace);
+    // quillmark and the program it runs, laid out as in the build tree.
+    const fs::path copy = root_ / "bin" / "quillmark";
+    const fs::path terminalCopy = root_ / "libexec" / "quillmark" / "quillmark-terminal";
+    for (const auto& [from, to] : {std::pair<fs::path, fs::path>{program, copy},
+                                   {QUILLMARK_TERMINAL_PROGRAM, terminalCopy}}) {
+      fs::create_directories(to.parent_path());
+      for (fs::path up = to.parent_path(); up != root_; up = up.parent_path()) {
+        fs::permissions(up, kOpen, fs::perm_options::replace);
+      }
+      fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+      fs::permissions(to, kOpen, fs::perm_options::replace);
+    }
     program = copy.string();
   }
   std::vector<std::string> argv;
