@@ -25,8 +25,7 @@ constexpr const char* kHelp =
 
 }  // namespace
 
-std::optional<HostOptions> TakeHostOptions(const std::vector<std::string>& arguments,
-                                           int& status) {
+std::optional<HostOptions> TakeHostOptions(const std::vector<std::string>& arguments, int& status) {
   std::string error;
   std::optional<HostOptions> options = ParseHostOptions(arguments, error);
   if (!options || !ResolveDriveDirectories(*options, error)) {

@@ -18,7 +18,6 @@ inline constexpr int kUsageStatus = 2;
 // The host options, their drive directories resolved; or nothing, with status the exit status,
 // once a usage error is written to standard error (status 2) or the help or the version to
 // standard output (status 0).
-std::optional<HostOptions> TakeHostOptions(const std::vector<std::string>& arguments,
-                                           int& status);
+std::optional<HostOptions> TakeHostOptions(const std::vector<std::string>& arguments, int& status);
 
 }  // namespace qm

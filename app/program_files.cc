@@ -19,7 +19,8 @@ std::string ProgramFile(const std::string& name, std::string& error) {
   const std::filesystem::path path =
       (self.parent_path() / QUILLMARK_PROGRAM_DIRECTORY / name).lexically_normal();
   if (::access(path.c_str(), X_OK) != 0) {
-    error = "cannot run " + path.string() + ": " + std::error_code(errno, std::generic_category()).message();
+    error = "cannot run " + path.string() + ": " +
+            std::error_code(errno, std::generic_category()).message();
     return "";
   }
   return path.string();
