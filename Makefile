@@ -84,4 +84,4 @@ lint: configure
 	@JOBS=$(JOBS) bash scripts/lint.sh $(BUILD) $(if $(LINT_FIX),--fix)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-packager
