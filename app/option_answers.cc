@@ -21,7 +21,13 @@ constexpr const char* kHelp =
     "                    raw queue (or a file ending in .pdf)\n"
     "  --no-mouse        work without the mouse\n"
     "  -h, --help        show this help\n"
-    "  -V, --version     show the version\n";
+    "  -V, --version     show the version\n"
+    "\n"
+    "Commands, which read the database in DIR without a terminal and write nothing there;\n"
+    "each has its own help, 'quillmark COMMAND --help':\n"
+    "  export DIR        write a list as an iCalendar file, CSV or text\n"
+    "  upcoming DIR      show the birthdays and anniversaries of the coming days\n"
+    "  calendar DIR      make a wall calendar of a year, a PDF of twelve months\n";
 
 }  // namespace
 

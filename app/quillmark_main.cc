@@ -8,7 +8,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <exception>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -20,8 +19,8 @@
 
 namespace {
 
-using CommandRunner = int (*)(const std::vector<std::string>& arguments, std::ostream& out,
-                              std::ostream& err);
+// Runs the command (arguments[0] its name) on the standard streams; returns the exit status.
+using CommandRunner = int (*)(const std::vector<std::string>& arguments);
 
 // A command of the first argument: run in this process when it needs no more than this
 // executable links, else run as its own executable beside the terminal program (a command
@@ -34,8 +33,8 @@ struct Command {
 };
 
 constexpr Command kCommands[] = {
-    {"export", qm::RunCommand, nullptr},
-    {"upcoming", qm::RunCommand, nullptr},
+    {"export", qm::RunCommandOnStandardStreams, nullptr},
+    {"upcoming", qm::RunCommandOnStandardStreams, nullptr},
 };
 
 // Every command line that names no command.
@@ -61,12 +60,7 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (arguments.empty() || arguments[0] != command.name) continue;
     if (command.run == nullptr) return RunExecutable(command.executable, argv);
-    try {
-      return command.run(arguments, std::cout, std::cerr);
-    } catch (const std::exception& failure) {
-      std::cerr << "quillmark: " << failure.what() << "\n";
-    }
-    return 1;
+    return command.run(arguments);
   }
   int status = 0;
   if (!qm::TakeHostOptions(arguments, status)) return status;

@@ -16,12 +16,15 @@
 #include "app/drive_map.h"
 #include "app/option_answers.h"
 #include "flow/main_loop.h"
+#include "host/files/atomic_file.h"
 #include "host/files/posix_file_system.h"
 #include "host/files/utf8_names_file_system.h"
 #include "host/printer/printer_sinks.h"
 #include "host/terminal/local_clock.h"
 #include "host/terminal/terminal_host.h"
+#include "host/terminal/terminal_signals.h"
 #include "platform/pc.h"
+#include "platform/run_error.h"
 
 namespace {
 
@@ -50,12 +53,14 @@ int Run(const qm::HostOptions& options) {
   qm::Utf8NamesFileSystem hostFiles(posixFiles);
   std::unique_ptr<qm::PrinterSink> printerSink = qm::MakePrinterSink(
       options.printer, options.printerRaw ? qm::PrinterDocument::Raw : qm::PrinterDocument::Pdf,
-      &host);
+      &host, &posixFiles);
   qm::LocalClock clock;
   qm::Pc pc(host, hostFiles, *printerSink, clock);
   std::error_code noStart;
   qm::MapDrives(options, std::filesystem::current_path(noStart), pc.files(), hostFiles);
 
+  // A signal that ends the program from its handler removes the files not yet complete first.
+  qm::SetEndingSignalCleanUp(qm::RemoveUnfinishedFiles);
   std::string error;
   if (!host.Start(options.mouse, error)) {
     std::cerr << "quillmark: " << error << "\n";
@@ -63,6 +68,7 @@ int Run(const qm::HostOptions& options) {
   }
   qm::RunState state;
   int status = 0;
+  std::string printerFailure;
   {
     const TerminalGivenBack givenBack(pc, host);
     try {
@@ -70,9 +76,20 @@ int Run(const qm::HostOptions& options) {
     } catch (const qm::TerminalShutdown& shutdown) {
       status = shutdown.exitStatus;
     }
+    // What the printer keeps for the run's end (a PDF file's one document) is finished now, an
+    // ending signal's run too: the reports it holds were printed whole.
+    try {
+      pc.printer().EndRun();
+    } catch (const qm::RunError& failure) {
+      printerFailure = failure.what();
+      if (status == 0) status = 1;
+    } catch (const qm::TerminalShutdown& shutdown) {
+      status = shutdown.exitStatus;
+    }
   }
   // The failure's message went with the screen: say it again where it stays.
   if (!state.failureMessage.empty()) std::cerr << "quillmark: " << state.failureMessage << "\n";
+  if (!printerFailure.empty()) std::cerr << "quillmark: " << printerFailure << "\n";
   return status;
 }
 

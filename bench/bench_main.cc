@@ -138,7 +138,8 @@ CaseFigures RunCaseInChild(const ListCase& listCase) {
                                         std::to_string(listCase.outputTarget),
                                         listCase.reportPath.string(),
                                         listCase.printerPath.string(),
-                                        std::to_string(listCase.repeat)};
+                                        std::to_string(listCase.repeat),
+                                        std::to_string(listCase.reports)};
   pid_t child = fork();
   if (child == 0) {
     dup2(channel[1], STDOUT_FILENO);
@@ -177,6 +178,7 @@ int RunCaseHere(char** argv) {
   listCase.reportPath = argv[3];
   listCase.printerPath = argv[4];
   listCase.repeat = std::atoi(argv[5]);
+  listCase.reports = std::atoi(argv[6]);
   try {
     std::cout << FormatResult(RunListCase(listCase)) << '\n';
     return 0;
@@ -248,7 +250,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 }
 
 int Main(int argc, char** argv) {
-  if (argc == 8 && std::string(argv[1]) == "--case") return RunCaseHere(argv + 2);
+  if (argc == 9 && std::string(argv[1]) == "--case") return RunCaseHere(argv + 2);
   Options options;
 #ifdef QUILLMARK_BINARY
   options.binary = QUILLMARK_BINARY;
@@ -291,6 +293,30 @@ int Main(int argc, char** argv) {
     }
   }
   PrintCaseTable(cases);
+
+  // Printing into a PDF file: the largest list, once and again in the same run.
+  std::vector<CaseFigures> pdfCases;
+  std::printf("\nAll birthdays (capitals) printed into a PDF file, the list made N times in one "
+              "run:\n  %-8s %8s %8s %10s\n", "reports", "ms", "peak MB", "bytes");
+  for (const int reports : {1, 2, 4}) {
+    ListCase listCase;
+    listCase.driveRoot = work / "capitals";
+    listCase.listKind = kAllBirthdays;
+    listCase.outputTarget = kTargetPrinter;
+    listCase.reportPath = listCase.driveRoot / "REPORT.TXT";
+    listCase.printerPath = work / "printer.pdf";
+    listCase.repeat = options.repeat;
+    listCase.reports = reports;
+    CaseFigures figures = RunCaseInChild(listCase);
+    allRan = allRan && figures.ran;
+    if (!figures.ran) {
+      std::printf("  %-8d did not run: %s\n", reports, figures.failure.c_str());
+    } else {
+      std::printf("  %-8d %8.1f %8.1f %10lld\n", reports, figures.result.seconds * 1e3,
+                  figures.peakKb / 1024.0, static_cast<long long>(figures.result.outputBytes));
+    }
+    pdfCases.push_back(std::move(figures));
+  }
 
   // The real program in a pseudo-terminal.
   TerminalRunResult terminal;
@@ -388,6 +414,11 @@ int Main(int argc, char** argv) {
   if (!exports.empty()) {
     std::printf("  peak memory, every export %7.1f MB   (< %.0f MB) %s\n", exportPeakKb / 1024.0,
                 kMemoryGoalKb / 1024, Verdict(exportPeakKb < kMemoryGoalKb));
+  }
+  if (!pdfCases.empty() && pdfCases.front().ran) {
+    const long pdfPeakKb = pdfCases.front().peakKb;
+    std::printf("  peak memory, all birthdays into a PDF file %7.1f MB   (< %.0f MB) %s\n",
+                pdfPeakKb / 1024.0, kMemoryGoalKb / 1024, Verdict(pdfPeakKb < kMemoryGoalKb));
   }
   std::printf("  peak memory, every case%s %7.1f MB   (< %.0f MB) %s\n",
               terminalRan ? " and the program:" : ":", peakKb / 1024.0, kMemoryGoalKb / 1024,

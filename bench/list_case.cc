@@ -85,8 +85,8 @@ ListCaseResult RunListCase(const ListCase& listCase) {
     ListSettings settings;
     settings.currentYear = 2026;
     settings.databasePath = "C:\\PAF\\DATA\\";
-    settings.individualCount = ReadRecordCount(machine, settings.databasePath, "INDIV2.DAT");
-    settings.marriageCount = ReadRecordCount(machine, settings.databasePath, "MARR2.DAT");
+    settings.individualCount = ReadRecordCount(machine.files, settings.databasePath, "INDIV2.DAT");
+    settings.marriageCount = ReadRecordCount(machine.files, settings.databasePath, "MARR2.DAT");
     settings.listKind = listCase.listKind;
     settings.outputTarget = listCase.outputTarget;
     DosFiles::Handle outputChannel = -1;
@@ -98,15 +98,21 @@ ListCaseResult RunListCase(const ListCase& listCase) {
 
     ListEntries entries;
     Run times;
-    auto start = Clock::now();
-    CollectEntries(machine, settings, entries);
-    times.collect = SecondsSince(start);
-    start = Clock::now();
-    SortEntries(entries);
-    times.sort = SecondsSince(start);
-    start = Clock::now();
-    WriteReport(machine, settings, entries, outputChannel);
-    times.report = SecondsSince(start);
+    for (int report = 0; report < std::max(1, listCase.reports); ++report) {
+      auto start = Clock::now();
+      CollectEntries(machine, settings, entries);
+      times.collect += SecondsSince(start);
+      start = Clock::now();
+      SortEntries(entries);
+      times.sort += SecondsSince(start);
+      start = Clock::now();
+      WriteReport(machine, settings, entries, outputChannel);
+      times.report += SecondsSince(start);
+    }
+    // The end of the run, as the program's end finishes what the printer keeps for it.
+    const auto start = Clock::now();
+    bench.pc.printer().EndRun();
+    times.report += SecondsSince(start);
     runs.push_back(times);
 
     result.recordsExamined =

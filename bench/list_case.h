@@ -21,6 +21,7 @@ struct ListCase {
   std::filesystem::path reportPath;   // the report file, in the drive root
   std::filesystem::path printerPath;  // the printer's file sink
   int repeat = 3;  // runs; the times reported are the median run's
+  int reports = 1;  // the list made this many times in each run, into the same printer
 };
 
 struct ListCaseResult {

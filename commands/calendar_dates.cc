@@ -33,13 +33,6 @@ std::optional<CivilDate> ParseIsoDate(std::string_view text) {
   return date;
 }
 
-std::string IsoDate(CivilDate date) {
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-  return text;
-}
-
 CivilDate MakeDate(int year, int month, int day) {
   return CivilDate{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
                    std::chrono::day{static_cast<unsigned>(day)}};
@@ -51,21 +44,11 @@ CivilDate AddDays(CivilDate date, int days) {
   return CivilDate{std::chrono::sys_days{date} + std::chrono::days{days}};
 }
 
-CivilDate OccurrenceIn(int year, int month, int day) {
-  using namespace std::chrono;
-  const year_month_day_last last{std::chrono::year{year},
-                                 month_day_last{std::chrono::month{static_cast<unsigned>(month)}}};
-  const unsigned lastDay = static_cast<unsigned>(last.day());
-  return MakeDate(year, month, static_cast<int>(std::min(static_cast<unsigned>(day), lastDay)));
-}
-
 bool RecursOnLastDay(int month, int day) {
   // The length of each month in a common year, the shortest it has.
   constexpr std::array<int, 12> kShortest = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
   return day > kShortest[static_cast<size_t>(month - 1)];
 }
-
-bool IsLeapYear(int year) { return std::chrono::year{year}.is_leap(); }
 
 std::string_view WeekdayName(CivilDate date) {
   constexpr std::array<std::string_view, 7> kNames = {"Sun", "Mon", "Tue", "Wed",
@@ -76,6 +59,13 @@ std::string_view WeekdayName(CivilDate date) {
 std::string_view MonthName(int month) {
   constexpr std::array<std::string_view, 12> kNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+  return month >= 1 && month <= 12 ? kNames[static_cast<size_t>(month - 1)] : "";
+}
+
+std::string_view FullMonthName(int month) {
+  constexpr std::array<std::string_view, 12> kNames = {
+      "January", "February", "March",     "April",   "May",      "June",
+      "July",    "August",   "September", "October", "November", "December"};
   return month >= 1 && month <= 12 ? kNames[static_cast<size_t>(month - 1)] : "";
 }
 

@@ -1,5 +1,6 @@
-// Dates on the calendar of today, for the commands: parsing a day given on the command line,
-// the day an entry falls on in a given year, and the English names the outputs use.
+// Dates on the calendar of today, for the commands: parsing a day given on the command line and
+// the English names the outputs use. The days an entry falls on are the list core's
+// (lists/occurrences.h).
 #pragma once
 
 #include <chrono>
@@ -9,29 +10,28 @@
 
 namespace qm {
 
-using CivilDate = std::chrono::year_month_day;
+using CivilDate = std::chrono::year_month_day;  // the list core's CalendarDate
 
 // "YYYY-MM-DD" naming a real day of the years 1 to 9999; nothing else.
 std::optional<CivilDate> ParseIsoDate(std::string_view text);
-std::string IsoDate(CivilDate date);  // "2027-02-28"
+
+// The last day an iCalendar date can name, and so the last day the commands go to.
+inline constexpr CivilDate kLastCalendarDay{std::chrono::year{9999}, std::chrono::December,
+                                            std::chrono::day{31}};
 
 CivilDate MakeDate(int year, int month, int day);
 int YearOf(CivilDate date);
 CivilDate AddDays(CivilDate date, int days);
 
-// The day that a day and month (day 1-31, month 1-12) falls on in year: that day, or the last
-// day of the month where the month is shorter, so 29 February is 28 February in a common year.
-CivilDate OccurrenceIn(int year, int month, int day);
-
 // True when the day is beyond the month's length in some years (29 February, and days no year
 // has, such as 31 April): such a day recurs on the last day of its month.
 bool RecursOnLastDay(int month, int day);
 
-bool IsLeapYear(int year);
-
 // "Mon" .. "Sun", "Jan" .. "Dec".
 std::string_view WeekdayName(CivilDate date);
 std::string_view MonthName(int month);
+// "January" .. "December".
+std::string_view FullMonthName(int month);
 
 // 1st, 2nd, 3rd, 4th, 11th, 12th, 13th, 21st, 101st, 111th...
 std::string Ordinal(int number);

@@ -1,10 +1,16 @@
-// Option parsing, the day counted from, and the database read on the commands' PC.
+// Option parsing, the day counted from, the output kept off the database and written whole,
+// and the database read into memory.
 #include "commands/command_support.h"
 
+#include <cctype>
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 
-#include "commands/export_pc.h"
+#include "commands/database_in_memory.h"
+#include "host/files/descriptor_buffer.h"
+#include "platform/dos_messages.h"
 #include "platform/run_error.h"
 
 namespace qm {
@@ -61,7 +67,11 @@ int NumberOption(const char* option, const char* value, int lowest, int highest)
   char* end = nullptr;
   errno = 0;
   const long number = std::strtol(value, &end, 10);
-  if (*value == '\0' || *end != '\0' || errno != 0 || number < lowest || number > highest) {
+  // strtol would skip blanks before the number (" 5") though not after it ("5 "): neither is
+  // a number here.
+  const bool blankFirst = std::isspace(static_cast<unsigned char>(*value)) != 0;
+  if (*value == '\0' || blankFirst || *end != '\0' || errno != 0 || number < lowest ||
+      number > highest) {
     throw UsageError(std::string("--") + option + ": '" + value + "' is not a number from " +
                      std::to_string(lowest) + " to " + std::to_string(highest));
   }
@@ -88,16 +98,69 @@ std::string DatabaseDirectory(const std::vector<std::string>& operands) {
   return canonical.string();
 }
 
+bool IsDatabaseFileName(std::string name) {
+  for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  return name == "INDIV2.DAT" || name == "MARR2.DAT" || name == "NAME2.DAT";
+}
+
+// As the program refuses a report file that is one of the database's files.
+void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory) {
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const fs::path path(output);
+  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
+  const bool inDirectory = fs::equivalent(parent, directory, error) && !error;
+  bool sameFile = false;
+  for (const auto& entry : fs::directory_iterator(directory, error)) {
+    if (!IsDatabaseFileName(entry.path().filename().string())) continue;
+    std::error_code ignored;
+    sameFile = sameFile || fs::equivalent(entry.path(), path, ignored);
+  }
+  if ((inDirectory && IsDatabaseFileName(path.filename().string())) || sameFile) {
+    throw CommandFailure(output + ": Permission denied");
+  }
+}
+
+namespace {
+
+[[noreturn]] void FailWithFileError(const std::string& path, std::error_code error) {
+  // A missing directory on the way is ENOENT here; the program says "Path not found" for it.
+  const std::string_view message = error == std::errc::no_such_file_or_directory
+                                       ? "Path not found"
+                                       : DosMessageFor(error);
+  throw CommandFailure(path + ": " + std::string(message));
+}
+
+}  // namespace
+
+std::unique_ptr<AtomicFile> OpenOutputFile(const std::string& path) {
+  std::error_code error;
+  std::unique_ptr<AtomicFile> file = AtomicFile::Open(path, error);
+  if (!file) FailWithFileError(path, error);
+  return file;
+}
+
+void CommitOutputFile(AtomicFile& file, const std::string& path) {
+  if (const std::error_code error = file.Commit()) FailWithFileError(path, error);
+}
+
+void FlushStandardOutput(std::ostream& out) {
+  out.flush();
+  if (out) return;
+  // Standard output is a DescriptorBuffer in the executable, which knows the error.
+  const auto* buffer = dynamic_cast<const DescriptorBuffer*>(out.rdbuf());
+  const std::error_code error = buffer != nullptr && buffer->error()
+                                    ? buffer->error()
+                                    : std::make_error_code(std::errc::io_error);
+  throw CommandFailure("standard output: " + std::string(DosMessageFor(error)));
+}
+
 DatabaseList::DatabaseList(const std::string& directory, FamilyListKind kind, CivilDate today)
     : directory_(directory) {
-  char dosDate[16];
-  std::snprintf(dosDate, sizeof dosDate, "%02u-%02u-%04d",
-                static_cast<unsigned>(today.month()), static_cast<unsigned>(today.day()),
-                YearOf(today));
   Read([&] {
-    pc_ = std::make_unique<ExportPc>(directory, dosDate);
-    list_ = std::make_unique<FamilyList>(pc_->machine(), ExportPc::kDatabasePath, kind,
-                                         static_cast<int16_t>(YearOf(today)));
+    database_ = std::make_unique<DatabaseInMemory>(directory);
+    list_ = std::make_unique<FamilyList>(database_->files(), DatabaseInMemory::kDatabasePath,
+                                         kind, static_cast<int16_t>(YearOf(today)));
   });
 }
 
@@ -121,6 +184,9 @@ int RunReporting(const std::string& command, std::ostream& err,
     return kUsageStatus;
   } catch (const CommandFailure& error) {
     err << "quillmark: " << error.what() << "\n";
+    return kFailureStatus;
+  } catch (const std::bad_alloc&) {
+    err << "quillmark: Out of memory\n";
     return kFailureStatus;
   }
 }

@@ -1,6 +1,7 @@
-// What both commands share: option parsing through getopt_long with the same messages, the
-// day counted from, the database directory checked and read on the commands' PC, and the
-// failures with their exit statuses.
+// What the commands share: option parsing through getopt_long with the same messages, the
+// day counted from, the database directory checked and read into memory, the output
+// file (kept off the database's files, replaced only once complete) and standard output, and
+// the failures with their exit statuses.
 #pragma once
 
 #include <getopt.h>
@@ -16,6 +17,7 @@
 
 #include "commands/calendar_dates.h"
 #include "commands/family_list.h"
+#include "host/files/atomic_file.h"
 
 namespace qm {
 
@@ -50,11 +52,29 @@ CivilDate Today();
 // canonical.
 std::string DatabaseDirectory(const std::vector<std::string>& operands);
 
-class ExportPc;
+// INDIV2.DAT, MARR2.DAT or NAME2.DAT in any letter case.
+bool IsDatabaseFileName(std::string name);
 
-// The list of the database in a directory, read on the commands' PC, which stays open as long
-// as the list: its entries are read from the database as they are written. Failures of the
-// reads become CommandFailure("DIR: MESSAGE") with the program's message.
+// An output that would be one of the database's own files, by device and inode through any
+// link, or by a database file's name in any letter case in the database directory (which the
+// program would later take for the database's), is refused: "FILE: Permission denied".
+void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory);
+
+// The output file, replaced only once complete (host/files/atomic_file.h). Failures are
+// CommandFailure("FILE: MESSAGE") with the program's messages for the host's errors
+// ("Permission denied", "Disk full", "Path not found", "Device unavailable", ...).
+std::unique_ptr<AtomicFile> OpenOutputFile(const std::string& path);
+void CommitOutputFile(AtomicFile& file, const std::string& path);
+
+// Flushes what went to standard output: CommandFailure("standard output: MESSAGE") when it
+// could not be written ("Disk full", ...).
+void FlushStandardOutput(std::ostream& out);
+
+class DatabaseInMemory;
+
+// The list of the database in a directory, read into memory, which stays as long as the list:
+// its entries are read from there as they are written. Failures of the reads become
+// CommandFailure("DIR: MESSAGE") with the program's message.
 class DatabaseList {
  public:
   DatabaseList(const std::string& directory, FamilyListKind kind, CivilDate today);
@@ -70,11 +90,12 @@ class DatabaseList {
 
  private:
   std::string directory_;
-  std::unique_ptr<ExportPc> pc_;
+  std::unique_ptr<DatabaseInMemory> database_;
   std::unique_ptr<FamilyList> list_;
 };
 
-// Runs body; turns UsageError and CommandFailure into their lines on err and their statuses.
+// Runs body; turns UsageError, CommandFailure and a failed allocation ("Out of memory") into
+// their lines on err and their statuses.
 int RunReporting(const std::string& command, std::ostream& err, const std::function<int()>& body);
 
 }  // namespace qm

@@ -1,14 +1,14 @@
-// The words of the calendar entries.
+// The words of the entries.
 #include "commands/entry_texts.h"
+
+#include <array>
+#include <string_view>
 
 #include "commands/calendar_dates.h"
 
 namespace qm {
 
 namespace {
-
-// The most years since birth of one the birthday list of the living counts as living.
-constexpr int kLivingBirthdayYears = 105;
 
 // A person as the summaries name them: the display name, or "RIN 12" for a record without one.
 std::string Label(const FamilyMember& member) {
@@ -36,6 +36,41 @@ std::string CoupleNames(const FamilyEntry& entry) {
   return Labels(entry);
 }
 
+// "before ", "about ", "" or "after " for the modifiers 0 to 3.
+std::string_view ModifierWord(int modifier) {
+  constexpr std::array<std::string_view, 4> kWords = {"before ", "about ", "", "after "};
+  return modifier >= 0 && modifier <= 3 ? kWords[static_cast<size_t>(modifier)] : "";
+}
+
+// "1851" or "1851/1852".
+std::string YearText(const FamilyEntry& entry) {
+  std::string text = std::to_string(entry.year);
+  if (entry.secondYear != 0) text += "/" + std::to_string(entry.secondYear);
+  return text;
+}
+
+std::string YearsAgo(int years) {
+  return std::to_string(years) + (years == 1 ? " year ago" : " years ago");
+}
+
+struct OccasionWords {
+  std::string_view recurring;  // "Birthday: "
+  std::string_view verb;       // "born"
+  std::string_view capitalised;  // "Born"
+};
+
+const OccasionWords& WordsOf(Occasion occasion) {
+  static constexpr OccasionWords kBirthday{"Birthday: ", "born", "Born"};
+  static constexpr OccasionWords kWedding{"Wedding anniversary: ", "married", "Married"};
+  static constexpr OccasionWords kDeath{"Death anniversary: ", "died", "Died"};
+  switch (occasion) {
+    case Occasion::kBirthday: return kBirthday;
+    case Occasion::kWedding: return kWedding;
+    case Occasion::kDeath: return kDeath;
+  }
+  return kBirthday;
+}
+
 }  // namespace
 
 std::string EntryNames(const FamilyEntry& entry) {
@@ -53,33 +88,39 @@ std::string ShownDate(const FamilyEntry& entry) {
 }
 
 std::string RecurringSummary(Occasion occasion, const FamilyEntry& entry) {
-  switch (occasion) {
-    case Occasion::kBirthday: return "Birthday: " + Labels(entry);
-    case Occasion::kWedding: return "Wedding anniversary: " + Labels(entry);
-    case Occasion::kDeath: return "Death anniversary: " + Labels(entry);
-  }
-  return Labels(entry);
+  return std::string(WordsOf(occasion).recurring) + Labels(entry);
 }
 
-std::string SummaryInYear(Occasion occasion, const FamilyEntry& entry, int year) {
-  const int years = year - entry.year;
-  if (!entry.ExactYear() || years < 1) return RecurringSummary(occasion, entry);
-  switch (occasion) {
-    case Occasion::kBirthday:
-      // Only the living turn a year older: one who died, or is past the living list's 105
-      // years, is remembered by the year of birth.
-      if (entry.people[0].deathRecorded || years > kLivingBirthdayYears) {
-        return Labels(entry) + " born " + std::to_string(entry.year) + ", " +
-               std::to_string(years) + " years ago";
-      }
-      return Labels(entry) + " turns " + std::to_string(years);
-    case Occasion::kWedding:
-      return CoupleNames(entry) + ": " + Ordinal(years) + " wedding anniversary";
-    case Occasion::kDeath:
-      return Labels(entry) + " died " + std::to_string(entry.year) + ", " +
-             std::to_string(years) + (years == 1 ? " year ago" : " years ago");
+std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
+                              const Occurrence& occurrence) {
+  if (entry.year == 0 || occurrence.yearsSince < 1) return RecurringSummary(occasion, entry);
+  const std::string names = occasion == Occasion::kWedding ? CoupleNames(entry) : Labels(entry);
+  const std::string_view verb = WordsOf(occasion).verb;
+  if (entry.modifier != 2) {
+    return names + " " + std::string(verb) + " " + std::string(ModifierWord(entry.modifier)) +
+           YearText(entry);
   }
-  return RecurringSummary(occasion, entry);
+  const int years = occurrence.countedYears;
+  if (years > 0 && occasion == Occasion::kBirthday) return names + " turns " + std::to_string(years);
+  if (years > 0 && occasion == Occasion::kWedding) {
+    return names + ": " + Ordinal(years) + " wedding anniversary";
+  }
+  return names + " " + std::string(verb) + " " + std::to_string(entry.year) + ", " +
+         YearsAgo(occurrence.yearsSince);
+}
+
+std::string DateInWords(Occasion occasion, const FamilyEntry& entry) {
+  std::string text(WordsOf(occasion).capitalised);
+  text += " ";
+  if (entry.year != 0) text += ModifierWord(entry.modifier);
+  text += std::to_string(entry.day) + " " + std::string(FullMonthName(entry.month));
+  text += entry.year != 0 ? " " + YearText(entry) : std::string(", year unknown");
+  text += "; record " + std::to_string(entry.record);
+  return text;
+}
+
+std::string StoredDayHint(const FamilyEntry& entry) {
+  return "(" + std::to_string(entry.day) + " " + std::string(MonthName(entry.month)) + ")";
 }
 
 }  // namespace qm

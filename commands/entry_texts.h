@@ -1,16 +1,19 @@
-// How an entry is worded in the calendar and in the list of what is coming up:
-//   recurring   "Birthday: Anna MÜLLER"
-//               "Wedding anniversary: Karl MÜLLER and Anna SCHÄFER"
-//               "Death anniversary: Anna MÜLLER"
-//   one year    "Anna MÜLLER turns 75"
-//               "Emma WEBER born 1927, 100 years ago" (one who died, or was born over 105
-//                                                       years before)
-//               "Karl and Anna MÜLLER: 50th wedding anniversary"
-//               "Karl MÜLLER and Anna SCHÄFER: 50th wedding anniversary"
-//               "Anna MÜLLER died 1983, 43 years ago"
-// A year is counted only when the date gives it without before, about or after, and only for
-// a later year; otherwise one year's text is the recurring one. A person without a name is
-// "RIN 12" here, a spouse not recorded "Unknown".
+// How an entry is worded in the calendars and in the list of what is coming up:
+//   recurring     "Birthday: Anna MÜLLER"
+//                 "Wedding anniversary: Karl MÜLLER and Anna SCHÄFER"
+//                 "Death anniversary: Anna MÜLLER"
+//   one occurrence, by what it counts (lists/occurrences.h):
+//     counted     "Anna MÜLLER turns 75"
+//                 "Karl and Anna MÜLLER: 50th wedding anniversary"
+//                 "Anna MÜLLER died 1983, 43 years ago"
+//     a plain year, not counted (one who died, a spouse who died before the day, past the
+//     living lists' years)
+//                 "Emma WEBER born 1927, 100 years ago"
+//                 "Karl MÜLLER and Anna SCHÄFER married 1930, 96 years ago"
+//     a year before, about or after
+//                 "Johann Georg WEBER born about 1851/1852"
+//     no year, or the day of the event itself: the recurring text.
+// A person without a name is "RIN 12" here, a spouse not recorded "Unknown".
 #pragma once
 
 #include <string>
@@ -20,12 +23,20 @@
 namespace qm {
 
 std::string RecurringSummary(Occasion occasion, const FamilyEntry& entry);
-std::string SummaryInYear(Occasion occasion, const FamilyEntry& entry, int year);
+std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
+                              const Occurrence& occurrence);
 
 // The name, or both spouses' names joined by " and " ("Unknown" for one not recorded).
 std::string EntryNames(const FamilyEntry& entry);
 
 // The date as the lists show it, without the blanks in front: "ABT  10 Feb 1851/ 1852".
 std::string ShownDate(const FamilyEntry& entry);
+
+// The date and record in words: "Born 12 March, year unknown; record 2",
+// "Married about 2 January 1977; record 1", "Died 29 February 2000/2001; record 10".
+std::string DateInWords(Occasion occasion, const FamilyEntry& entry);
+
+// "(29 Feb)": the day as stored, for an occurrence moved to its month's last day.
+std::string StoredDayHint(const FamilyEntry& entry);
 
 }  // namespace qm

@@ -8,7 +8,6 @@
 #include "commands/command_support.h"
 #include "commands/commands_internal.h"
 #include "commands/icalendar_writer.h"
-#include "commands/output_file.h"
 #include "commands/table_formats.h"
 
 namespace qm {
@@ -27,6 +26,8 @@ constexpr const char* kHelp =
     "                       standard output\n"
     "  -y, --years N        ics only: instead of yearly events, one event for each\n"
     "                       day in the next N years (1 to 100), with ages and years\n"
+    "  -n, --name TEXT      ics only: the calendar's name (default: the list and the\n"
+    "                       directory's name, such as \"All birthdays (paf)\")\n"
     "      --from DATE      count from DATE (YYYY-MM-DD) instead of today: the living\n"
     "                       lists' limits, the --years and the CSV's ages\n"
     "  -h, --help           show this help\n";
@@ -38,6 +39,7 @@ struct ExportOptions {
   Format format = Format::kIcs;
   std::string output;  // "" or "-": standard output
   int years = 0;
+  std::optional<std::string> name;
   std::optional<CivilDate> from;
   bool help = false;
   std::vector<std::string> operands;
@@ -56,17 +58,18 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
   static const option kLongOptions[] = {
       {"list", required_argument, nullptr, 'l'},   {"format", required_argument, nullptr, 'f'},
       {"output", required_argument, nullptr, 'o'}, {"years", required_argument, nullptr, 'y'},
-      {"from", required_argument, nullptr, kFrom}, {"help", no_argument, nullptr, 'h'},
-      {nullptr, 0, nullptr, 0}};
+      {"name", required_argument, nullptr, 'n'},   {"from", required_argument, nullptr, kFrom},
+      {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0}};
   ExportOptions options;
   bool yearsGiven = false;
-  options.operands = ParseOptions(arguments, "l:f:o:y:h", kLongOptions,
+  options.operands = ParseOptions(arguments, "l:f:o:y:n:h", kLongOptions,
                                   [&](int code, const char* value) {
     switch (code) {
       case 'l': options.list = ListOption(value); break;
       case 'f': options.format = FormatOption(value); break;
       case 'o': options.output = value; break;
       case 'y': options.years = NumberOption("years", value, 1, 100); yearsGiven = true; break;
+      case 'n': options.name = value; break;
       case kFrom: options.from = DateOption("from", value); break;
       case 'h': options.help = true; break;
     }
@@ -75,24 +78,18 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
   if (yearsGiven && options.format != Format::kIcs) {
     throw UsageError("--years is for the ics format only");
   }
+  if (options.name && options.format != Format::kIcs) {
+    throw UsageError("--name is for the ics format only");
+  }
   return options;
 }
 
-// FNV-1a, 64 bits: a short, stable name for the database in the events' UIDs.
-std::string DatabaseId(const std::string& canonicalDirectory) {
-  uint64_t hash = 14695981039346656037ull;
-  for (unsigned char c : canonicalDirectory) {
-    hash ^= c;
-    hash *= 1099511628211ull;
-  }
-  char text[20];
-  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
-  return text;
-}
-
-bool IsDatabaseFileName(std::string name) {
-  for (char& c : name) c = static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
-  return name == "INDIV2.DAT" || name == "MARR2.DAT" || name == "NAME2.DAT";
+// "All birthdays (paf)": the list and the last name of the database's directory, never the
+// path that leads there.
+std::string CalendarName(const FamilyList& list, const std::string& directory) {
+  const std::string title(InfoOf(list.kind()).title);
+  const std::string last = std::filesystem::path(directory).filename().string();
+  return last.empty() ? title : title + " (" + last + ")";
 }
 
 // The latest change of the database's files: the calendar's DTSTAMP, so that two exports of an
@@ -108,39 +105,19 @@ std::time_t DatabaseStamp(const std::string& directory) {
   return latest;
 }
 
-// An output that would be one of the database's own files is refused, as the program refuses a
-// report file that is one of them.
-void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path path(output);
-  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const bool inDirectory = fs::equivalent(parent, directory, error) && !error;
-  bool sameFile = false;
-  for (const auto& entry : fs::directory_iterator(directory, error)) {
-    if (!IsDatabaseFileName(entry.path().filename().string())) continue;
-    std::error_code ignored;
-    sameFile = sameFile || fs::equivalent(entry.path(), path, ignored);
-  }
-  if ((inDirectory && IsDatabaseFileName(path.filename().string())) || sameFile) {
-    throw CommandFailure(output + ": Permission denied");
-  }
-}
-
 void WriteList(const ExportOptions& options, const FamilyList& list, const std::string& directory,
                CivilDate today, std::ostream& out) {
   switch (options.format) {
     case Format::kIcs: {
       CalendarSettings settings;
-      settings.calendarName = std::string(InfoOf(list.kind()).title) + " (" + directory + ")";
-      settings.databaseId = DatabaseId(directory);
+      settings.calendarName = options.name.value_or(CalendarName(list, directory));
       settings.stamp = DatabaseStamp(directory);
       settings.years = options.years;
       settings.from = today;
       WriteCalendar(list, settings, out);
       break;
     }
-    case Format::kCsv: WriteCsv(list, out); break;
+    case Format::kCsv: WriteCsv(list, today, out); break;
     case Format::kText: WriteText(list, out); break;
   }
 }
@@ -167,14 +144,13 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
         list.CheckEntries();
         WriteList(options, list, directory, today, out);
       });
-      out.flush();
-      if (!out) throw CommandFailure("standard output: Device I/O error");
+      FlushStandardOutput(out);
       return 0;
     }
     // The file is replaced only once complete: a failed read leaves nothing behind.
-    OutputFile file(options.output);
-    database.Read([&] { WriteList(options, list, directory, today, file.stream()); });
-    file.Commit();
+    const std::unique_ptr<AtomicFile> file = OpenOutputFile(options.output);
+    database.Read([&] { WriteList(options, list, directory, today, file->stream()); });
+    CommitOutputFile(*file, options.output);
     return 0;
   });
 }

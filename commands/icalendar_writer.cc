@@ -1,64 +1,70 @@
-// The calendar through libical. The entries are read and the events made and written one at a
-// time, each freed once written, so that a calendar of thousands of entries needs the memory of
-// one: the calendar's own lines come from libical's text of the calendar without its events, cut
-// where its END line begins, and the events' lines follow.
+// The calendar, written as text: each event made into a buffer of content lines (ics_text.h)
+// and sent on when the buffer has grown, so that the whole calendar is never held.
 #include "commands/icalendar_writer.h"
 
-#include <libical/ical.h>
-
-#include <algorithm>
-#include <cstdlib>
+#include <cstdio>
 #include <string_view>
-#include <utility>
-#include <vector>
 
 #include "commands/entry_texts.h"
+#include "commands/ics_text.h"
+#include "commands/utf8_names.h"
 
 namespace qm {
 
 namespace {
 
-constexpr std::string_view kCalendarEnd = "END:VCALENDAR\r\n";
+constexpr size_t kFlushBytes = size_t{1} << 16;
 
-// libical's text of a component, freed when done.
-class ComponentText {
- public:
-  explicit ComponentText(icalcomponent* component)
-      : text_(icalcomponent_as_ical_string_r(component)) {}
-  ~ComponentText() { std::free(text_); }
-  ComponentText(const ComponentText&) = delete;
-  ComponentText& operator=(const ComponentText&) = delete;
-  std::string_view view() const { return text_ != nullptr ? text_ : ""; }
-
- private:
-  char* text_;
+struct OccasionNames {
+  std::string_view kind;      // in the UID
+  std::string_view category;  // CATEGORIES
 };
 
-std::string_view KindName(Occasion occasion) {
+OccasionNames NamesOf(Occasion occasion) {
   switch (occasion) {
-    case Occasion::kBirthday: return "birthday";
-    case Occasion::kWedding: return "wedding";
-    case Occasion::kDeath: return "death";
+    case Occasion::kBirthday: return {"birthday", "Birthday"};
+    case Occasion::kWedding: return {"wedding", "Wedding anniversary"};
+    case Occasion::kDeath: return {"death", "Death anniversary"};
   }
-  return "entry";
+  return {"entry", ""};
 }
 
-std::string_view Category(Occasion occasion) {
-  switch (occasion) {
-    case Occasion::kBirthday: return "Birthday";
-    case Occasion::kWedding: return "Wedding anniversary";
-    case Occasion::kDeath: return "Death anniversary";
-  }
-  return "";
+std::string DateValue(CivilDate date) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(date.year()),
+                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
+  return text;
 }
 
-icaltimetype DateValue(CivilDate date) {
-  icaltimetype value = icaltime_null_date();
-  value.year = YearOf(date);
-  value.month = static_cast<int>(static_cast<unsigned>(date.month()));
-  value.day = static_cast<int>(static_cast<unsigned>(date.day()));
-  return value;
+std::string StampValue(std::time_t stamp) {
+  std::tm utc{};
+  ::gmtime_r(&stamp, &utc);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02dZ", utc.tm_year + 1900,
+                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+  return text;
 }
+
+// FNV-1a, 64 bits, over the parts of an entry, each ended by a zero byte.
+class ContentHash {
+ public:
+  void Add(std::string_view part) {
+    for (unsigned char c : part) Mix(c);
+    Mix(0);
+  }
+  std::string Hex() const {
+    char text[20];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash_));
+    return text;
+  }
+
+ private:
+  void Mix(unsigned char c) {
+    hash_ ^= c;
+    hash_ *= 1099511628211ull;
+  }
+  uint64_t hash_ = 14695981039346656037ull;
+};
 
 class CalendarWriter {
  public:
@@ -66,120 +72,119 @@ class CalendarWriter {
       : list_(list),
         settings_(settings),
         out_(out),
-        occasion_(InfoOf(list.kind()).occasion),
-        stamp_(icaltime_from_timet_with_zone(settings.stamp, 0,
-                                             icaltimezone_get_utc_timezone())) {}
+        occasion_(list.occasion()),
+        names_(NamesOf(occasion_)),
+        stamp_(StampValue(settings.stamp)) {}
 
   void Write() {
-    WriteHead();
+    Line("BEGIN", "VCALENDAR");
+    Line("PRODID", "-//Quillmark//Quillmark " QUILLMARK_VERSION "//EN");
+    Line("VERSION", "2.0");
+    Line("CALSCALE", "GREGORIAN");
+    Line("X-WR-CALNAME", EscapedText(ValidUtf8(settings_.calendarName)));
+    bool anyEvent = false;
     if (settings_.years > 0) {
-      WriteOccurrences();
+      anyEvent = WriteOccurrences();
     } else {
       for (size_t index = 0; index < list_.size(); ++index) WriteRecurring(list_.Entry(index));
+      anyEvent = list_.size() > 0;
     }
-    out_ << kCalendarEnd;
+    if (!anyEvent) WriteUtcZone();
+    Line("END", "VCALENDAR");
+    Flush();
   }
 
  private:
-  void WriteHead() {
-    const std::string productId = "-//Quillmark//Quillmark " QUILLMARK_VERSION "//EN";
-    icalcomponent* calendar = icalcomponent_vanew(
-        ICAL_VCALENDAR_COMPONENT, icalproperty_new_prodid(productId.c_str()),
-        icalproperty_new_version("2.0"), icalproperty_new_calscale("GREGORIAN"),
-        icalproperty_new_method(ICAL_METHOD_PUBLISH), static_cast<void*>(nullptr));
-    icalproperty* name = icalproperty_new_x(settings_.calendarName.c_str());
-    icalproperty_set_x_name(name, "X-WR-CALNAME");
-    icalcomponent_add_property(calendar, name);
-    {
-      ComponentText text(calendar);
-      std::string_view head = text.view();
-      const size_t end = head.rfind(kCalendarEnd);
-      out_ << head.substr(0, end == std::string_view::npos ? head.size() : end);
-    }
-    icalcomponent_free(calendar);
+  void Line(std::string_view name, std::string_view value) {
+    AppendContentLine(buffer_, name, value);
+  }
+  void Flush() {
+    out_ << buffer_;
+    buffer_.clear();
   }
 
   std::string Uid(const FamilyEntry& entry, int year) const {
-    std::string uid(KindName(occasion_));
+    ContentHash hash;
+    hash.Add(names_.kind);
+    hash.Add(std::to_string(entry.record));
+    hash.Add(std::string_view(reinterpret_cast<const char*>(entry.storedDate.data()),
+                              entry.storedDate.size()));
+    for (const FamilyMember& member : entry.people) {
+      hash.Add(std::to_string(member.rin));
+      hash.Add(member.name);
+    }
+    std::string uid(names_.kind);
     uid += '-' + std::to_string(entry.record);
     if (year != 0) uid += '-' + std::to_string(year);
-    uid += '-' + settings_.databaseId + "@quillmark";
+    uid += '-' + hash.Hex() + "@quillmark";
     return uid;
   }
 
-  std::string Description(const FamilyEntry& entry) const {
-    std::string text = ShownDate(entry);
-    if (entry.year == 0) text += ", year unknown";
-    text += occasion_ == Occasion::kWedding ? "\nMRIN " : "\nRIN ";
-    text += std::to_string(entry.record);
-    return text;
-  }
-
-  // One all-day event on `day`, without its recurrence.
-  icalcomponent* NewEvent(const FamilyEntry& entry, CivilDate day, int uidYear,
-                          const std::string& summary) const {
-    icalcomponent* event = icalcomponent_new(ICAL_VEVENT_COMPONENT);
-    icalcomponent_add_property(event, icalproperty_new_uid(Uid(entry, uidYear).c_str()));
-    icalcomponent_add_property(event, icalproperty_new_dtstamp(stamp_));
-    icalcomponent_add_property(event, icalproperty_new_dtstart(DateValue(day)));
-    icalcomponent_add_property(event, icalproperty_new_dtend(DateValue(AddDays(day, 1))));
-    icalcomponent_add_property(event, icalproperty_new_summary(summary.c_str()));
-    icalcomponent_add_property(event, icalproperty_new_description(Description(entry).c_str()));
-    icalcomponent_add_property(
-        event, icalproperty_new_categories(std::string(Category(occasion_)).c_str()));
-    icalcomponent_add_property(event, icalproperty_new_transp(ICAL_TRANSP_TRANSPARENT));
-    return event;
-  }
-
-  void Emit(icalcomponent* event) {
-    {
-      ComponentText text(event);
-      out_ << text.view();
-    }
-    icalcomponent_free(event);
+  // One all-day event on `day`; rule is its RRULE, or "" for none.
+  void Event(const FamilyEntry& entry, CivilDate day, int uidYear, const std::string& summary,
+             std::string_view rule) {
+    Line("BEGIN", "VEVENT");
+    Line("UID", Uid(entry, uidYear));
+    Line("DTSTAMP", stamp_);
+    Line("DTSTART;VALUE=DATE", DateValue(day));
+    if (day != kLastCalendarDay) Line("DTEND;VALUE=DATE", DateValue(AddDays(day, 1)));
+    if (!rule.empty()) Line("RRULE", rule);
+    Line("SUMMARY", EscapedText(summary));
+    Line("DESCRIPTION", EscapedText(DateInWords(occasion_, entry)));
+    Line("CATEGORIES", EscapedText(names_.category));
+    Line("TRANSP", "TRANSPARENT");
+    Line("END", "VEVENT");
+    if (buffer_.size() >= kFlushBytes) Flush();
   }
 
   void WriteRecurring(const FamilyEntry& entry) {
     const int startYear = entry.year != 0 ? entry.year : kNominalYear;
     const CivilDate start = OccurrenceIn(startYear, entry.month, entry.day);
-    icalcomponent* event = NewEvent(entry, start, 0, RecurringSummary(occasion_, entry));
     std::string rule = "FREQ=YEARLY";
     if (RecursOnLastDay(entry.month, entry.day)) {
       rule += ";BYMONTH=" + std::to_string(entry.month) + ";BYMONTHDAY=-1";
     }
-    icalcomponent_add_property(
-        event, icalproperty_new_rrule(icalrecurrencetype_from_string(rule.c_str())));
-    Emit(event);
+    Event(entry, start, 0, RecurringSummary(occasion_, entry), rule);
   }
 
-  void WriteOccurrences() {
+  // True when there was an event.
+  bool WriteOccurrences() {
     const CivilDate from = settings_.from;
-    const int firstYear = YearOf(from);
-    const CivilDate end = OccurrenceIn(firstYear + settings_.years,
+    const CivilDate end = OccurrenceIn(YearOf(from) + settings_.years,
                                        static_cast<int>(static_cast<unsigned>(from.month())),
                                        static_cast<int>(static_cast<unsigned>(from.day())));
-    // (day, entry index), in date order and list order within a day.
-    std::vector<std::pair<std::chrono::sys_days, size_t>> days;
-    for (size_t index = 0; index < list_.size(); ++index) {
-      for (int year = firstYear; year <= firstYear + settings_.years; ++year) {
-        const CivilDate day = OccurrenceIn(year, list_.Month(index), list_.Day(index));
-        if (day >= from && day < end) days.emplace_back(std::chrono::sys_days{day}, index);
-      }
+    CivilDate last = AddDays(end, -1);
+    if (std::chrono::sys_days{last} > std::chrono::sys_days{kLastCalendarDay}) last = kLastCalendarDay;
+    OccurrenceWalk walk = list_.Occurrences(from, last);
+    bool any = false;
+    for (Occurrence occurrence; walk.Next(occurrence);) {
+      const FamilyEntry entry = list_.Entry(occurrence.index);
+      Event(entry, occurrence.day, YearOf(occurrence.day),
+            OccurrenceSummary(occasion_, entry, occurrence), "");
+      any = true;
     }
-    std::stable_sort(days.begin(), days.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    for (const auto& [sysDay, index] : days) {
-      const FamilyEntry entry = list_.Entry(index);
-      const CivilDate day{sysDay};
-      Emit(NewEvent(entry, day, YearOf(day), SummaryInYear(occasion_, entry, YearOf(day))));
-    }
+    return any;
+  }
+
+  // A calendar needs one component: the UTC time zone, which every reader knows.
+  void WriteUtcZone() {
+    Line("BEGIN", "VTIMEZONE");
+    Line("TZID", "UTC");
+    Line("BEGIN", "STANDARD");
+    Line("DTSTART", "19700101T000000");
+    Line("TZOFFSETFROM", "+0000");
+    Line("TZOFFSETTO", "+0000");
+    Line("END", "STANDARD");
+    Line("END", "VTIMEZONE");
   }
 
   const FamilyList& list_;
   const CalendarSettings& settings_;
   std::ostream& out_;
   const Occasion occasion_;
-  const icaltimetype stamp_;
+  const OccasionNames names_;
+  const std::string stamp_;
+  std::string buffer_;
 };
 
 }  // namespace

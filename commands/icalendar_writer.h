@@ -1,24 +1,28 @@
-// The iCalendar form of a list (RFC 5545), written through libical:
+// The iCalendar form of a list (RFC 5545), written directly, entry by entry, so that a calendar
+// of thousands of entries needs the memory of one:
 //
 //   BEGIN:VCALENDAR
-//   PRODID:-//Quillmark//Quillmark VERSION//EN, VERSION:2.0, CALSCALE:GREGORIAN, METHOD:PUBLISH
-//   X-WR-CALNAME:All birthdays (/home/ann/paf)      the list and the database's directory
+//   PRODID:-//Quillmark//Quillmark VERSION//EN, VERSION:2.0, CALSCALE:GREGORIAN
+//   X-WR-CALNAME:All birthdays (paf)       the list and the directory's own name, or --name
 //   one VEVENT per entry:
-//     UID          KIND-RECORD-DATABASE@quillmark, KIND birthday, wedding or death (the same
+//     UID          KIND-RECORD-CONTENT@quillmark, KIND birthday, wedding or death (the same
 //                  for a person's birthday in either birthday list), RECORD the RIN or MRIN,
-//                  DATABASE 16 hex digits identifying the database (see CalendarSettings);
-//                  with --years, KIND-RECORD-YEAR-DATABASE@quillmark
+//                  CONTENT 16 hex digits from what the entry holds (the kind, the record
+//                  number, the date as stored, the names), so that a copied or moved database
+//                  keeps its UIDs; with --years, KIND-RECORD-YEAR-CONTENT@quillmark
 //     DTSTAMP      CalendarSettings::stamp, in UTC
-//     DTSTART;VALUE=DATE, DTEND;VALUE=DATE the next day: an all-day event
+//     DTSTART;VALUE=DATE, DTEND;VALUE=DATE the next day: an all-day event (no DTEND on
+//                  31 December 9999, the last day a calendar can hold: one day all the same)
 //     RRULE        FREQ=YEARLY; a day that some years lack (29 February, or a day beyond its
 //                  month's length as stored) FREQ=YEARLY;BYMONTH=m;BYMONTHDAY=-1, so that it
 //                  falls on the month's last day in those years
 //     SUMMARY      "Birthday: Anna MÜLLER" ... (commands/entry_texts.h)
-//     DESCRIPTION  the date as the lists show it ("ABT  10 Feb 1851/ 1852", "4 Jul _____, year
-//                  unknown"), a line end, and "RIN 12" or "MRIN 3"
+//     DESCRIPTION  the date in words: "Born 12 March, year unknown; record 2"
 //     CATEGORIES   Birthday, Wedding anniversary or Death anniversary
 //     TRANSP:TRANSPARENT
 //   END:VCALENDAR
+// An empty list has a UTC time zone for its one component, as the grammar wants one.
+// Every text value is TEXT-escaped and valid UTF-8; lines are folded at 75 octets, CR LF.
 //
 // A date with a year starts on that day of that year (the last day of the month where that
 // year lacks it). A date without a year starts in kNominalYear, a leap year, so that 29
@@ -26,7 +30,7 @@
 //
 // With years > 0 there is no RRULE: one event for every day the entry falls on from `from`
 // (that day included) up to the same day years later (not included), in date order, worded for
-// that year ("Anna MÜLLER turns 75").
+// that day ("Anna MÜLLER turns 75"); never before the entry's own year, nor after 9999.
 #pragma once
 
 #include <ctime>
@@ -41,11 +45,10 @@ namespace qm {
 inline constexpr int kNominalYear = 2000;
 
 struct CalendarSettings {
-  std::string calendarName;
-  std::string databaseId;  // 16 hex digits
+  std::string calendarName;  // as given, made valid UTF-8 and escaped here
   std::time_t stamp = 0;
-  int years = 0;           // 0: recurring events
-  CivilDate from{};        // the first day of the years counted
+  int years = 0;             // 0: recurring events
+  CivilDate from{};          // the first day of the years counted
 };
 
 void WriteCalendar(const FamilyList& list, const CalendarSettings& settings, std::ostream& out);

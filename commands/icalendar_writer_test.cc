@@ -102,8 +102,8 @@ TEST_F(ExportTest, TheCalendarNamesTheListAndTheDatabase) {
   EXPECT_EQ(calendar.properties["VERSION"], "2.0");
   EXPECT_EQ(calendar.properties["CALSCALE"], "GREGORIAN");
   EXPECT_EQ(calendar.properties["PRODID"].rfind("-//Quillmark//", 0), 0u);
-  EXPECT_EQ(calendar.properties["X-WR-CALNAME"],
-            "All birthdays (" + std::filesystem::canonical(database_).string() + ")");
+  EXPECT_EQ(calendar.properties["X-WR-CALNAME"], "All birthdays (family)");
+  EXPECT_EQ(Parse(Export({"--name", "Our family"}).out).properties["X-WR-CALNAME"], "Our family");
   EXPECT_EQ(Parse(Export({"--list", "current-anniversaries"}).out).properties["X-WR-CALNAME"]
                 .rfind("Current wedding anniversaries (", 0),
             0u);
@@ -132,7 +132,7 @@ TEST_F(ExportTest, EachEntryIsAYearlyAllDayEvent) {
   ASSERT_NE(anna, nullptr);
   EXPECT_EQ(anna->start, "19501225");
   EXPECT_EQ(anna->rule, "FREQ=YEARLY");
-  EXPECT_EQ(anna->description, "25 Dec 1950\nRIN 2");
+  EXPECT_EQ(anna->description, "Born 25 December 1950; record 2");
 }
 
 TEST_F(ExportTest, TheTwentyNinthOfFebruaryFallsOnTheLastDayOfFebruary) {
@@ -157,7 +157,7 @@ TEST_F(ExportTest, ADateWithoutAYearStartsInALeapYearAndSaysSo) {
   const Event* elisabeth = Find(calendar, "Birthday: Elisabeth SCHÄFER");
   ASSERT_NE(elisabeth, nullptr);
   EXPECT_EQ(elisabeth->start, "20000704");
-  EXPECT_EQ(elisabeth->description, "4 Jul _____, year unknown\nRIN 4");
+  EXPECT_EQ(elisabeth->description, "Born 4 July, year unknown; record 4");
   EXPECT_EQ(calendar.Days("Birthday: Elisabeth SCHÄFER", 2027, 2028),
             (std::vector<std::string>{"20270704", "20280704"}));
 }
@@ -167,7 +167,7 @@ TEST_F(ExportTest, AnAboutDateKeepsItsQualifierAndItsYear) {
   const Event* johann = Find(calendar, "Birthday: Johann Georg WEBER");
   ASSERT_NE(johann, nullptr);
   EXPECT_EQ(johann->start, "18510210");
-  EXPECT_EQ(johann->description, "ABT  10 Feb 1851/ 1852\nRIN 1");
+  EXPECT_EQ(johann->description, "Born about 10 February 1851/1852; record 1");
 }
 
 TEST_F(ExportTest, UidsAreUniqueAndTheSameInEveryExport) {
@@ -186,10 +186,10 @@ TEST_F(ExportTest, UidsAreUniqueAndTheSameInEveryExport) {
   EXPECT_EQ(anna->uid.rfind("birthday-2-", 0), 0u);
   const Calendar deaths = Parse(Export({"--list", "deaths"}).out);
   EXPECT_EQ(Find(deaths, "Death anniversary: Johann Georg WEBER")->uid.rfind("death-1-", 0), 0u);
-  // Another database has other UIDs.
+  // A copy of the database has the same UIDs: they come from what the entries hold.
   std::filesystem::copy(database_, root_ / "copy");
   const Calendar copy = Parse(RunCommandInThisProcess({"export", (root_ / "copy").string()}).out);
-  EXPECT_NE(Find(copy, "Birthday: Anna MÜLLER")->uid, anna->uid);
+  EXPECT_EQ(Find(copy, "Birthday: Anna MÜLLER")->uid, anna->uid);
 }
 
 TEST_F(ExportTest, WithYearsEachDayIsItsOwnEventWithTheAgeOrTheYearsMarried) {
@@ -206,12 +206,13 @@ TEST_F(ExportTest, WithYearsEachDayIsItsOwnEventWithTheAgeOrTheYearsMarried) {
                                             "20280229 Karl MÜLLER turns 80"}));
   EXPECT_EQ(calendar.events.front().summary, "Anna MÜLLER turns 76");
   // Not counted: the about date and the date without a year.
-  EXPECT_NE(Find(calendar, "Birthday: Johann Georg WEBER"), nullptr);
+  EXPECT_NE(Find(calendar, "Johann Georg WEBER born about 1851/1852"), nullptr);
   EXPECT_NE(Find(calendar, "Birthday: Elisabeth SCHÄFER"), nullptr);
 
   const Calendar marriages = Parse(Export({"--years", "1", "--list", "anniversaries"}).out);
   EXPECT_NE(Find(marriages, "Karl and Anna MÜLLER: 50th wedding anniversary"), nullptr);
-  EXPECT_NE(Find(marriages, "Paul OLD and Maria WEBER: 36th wedding anniversary"), nullptr);
+  // Maria died in 2000: no years married counted after.
+  EXPECT_NE(Find(marriages, "Paul OLD and Maria WEBER married 1990, 36 years ago"), nullptr);
   std::map<std::string, int> uids;
   for (const Event& event : marriages.events) ++uids[event.uid];
   EXPECT_EQ(uids.size(), marriages.events.size());

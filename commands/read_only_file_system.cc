@@ -6,37 +6,12 @@
 
 namespace qm {
 
-namespace {
-
-char Upper(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool SameIgnoringCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return Upper(x) == Upper(y); });
-}
-
-bool IsMissing(std::error_code error) {
-  return error == std::errc::no_such_file_or_directory || error == std::errc::not_a_directory;
-}
-
-}  // namespace
-
-ReadOnlyFileSystem::ReadOnlyFileSystem(HostFileSystem& inner,
-                                       std::vector<std::string> mayBeMissing)
-    : inner_(inner), mayBeMissing_(std::move(mayBeMissing)) {}
+ReadOnlyFileSystem::ReadOnlyFileSystem(HostFileSystem& inner) : inner_(inner) {}
 
 ReadOnlyFileSystem::~ReadOnlyFileSystem() {
   for (const OpenFile& file : files_) {
     if (file.inner >= 0) (void)inner_.Close(file.inner);
   }
-}
-
-bool ReadOnlyFileSystem::MayBeMissing(const std::string& path) const {
-  const size_t slash = path.rfind('/');
-  const std::string_view name =
-      std::string_view(path).substr(slash == std::string::npos ? 0 : slash + 1);
-  return std::any_of(mayBeMissing_.begin(), mayBeMissing_.end(),
-                     [&](const std::string& allowed) { return SameIgnoringCase(allowed, name); });
 }
 
 std::error_code ReadOnlyFileSystem::IsDirectory(const std::string& path, bool& isDirectory) {
@@ -48,22 +23,19 @@ std::error_code ReadOnlyFileSystem::ListDirectory(const std::string& path,
   return inner_.ListDirectory(path, entries);
 }
 
-std::error_code ReadOnlyFileSystem::OpenForReading(const std::string& path, bool createIfMissing,
-                                                   Handle& handle) {
+std::error_code ReadOnlyFileSystem::OpenForReading(const std::string& path, Handle& handle) {
   for (size_t index = 0; index < files_.size(); ++index) {
-    // A file found missing before was looked for in every letter case then: it is still the
-    // empty file it was.
-    if (files_[index].path == path) {
-      handle = static_cast<Handle>(index);
-      return {};
-    }
+    if (files_[index].path != path) continue;
+    if (files_[index].inner < 0) return std::make_error_code(std::errc::no_such_file_or_directory);
+    handle = static_cast<Handle>(index);
+    return {};
   }
   Handle inner = -1;
-  std::error_code error = inner_.OpenForReading(path, false, inner);
+  std::error_code error = inner_.OpenForReading(path, inner);
   if (error) {
-    if (!createIfMissing || !IsMissing(error) || !MayBeMissing(path)) return error;
-    ++emptyReads_;
-    inner = -1;
+    // A command is short: a file missing once is taken as missing for the rest of it.
+    if (error == std::errc::no_such_file_or_directory) files_.push_back({path, -1});
+    return error;
   }
   files_.push_back({path, inner});
   handle = static_cast<Handle>(files_.size() - 1);
@@ -77,7 +49,6 @@ std::error_code ReadOnlyFileSystem::ReadAt(Handle handle, int64_t offset, void* 
     return std::make_error_code(std::errc::bad_file_descriptor);
   }
   const OpenFile& file = files_[static_cast<size_t>(handle)];
-  if (file.inner < 0) return {};
   return inner_.ReadAt(file.inner, offset, buffer, length, bytesRead);
 }
 

@@ -1,24 +1,29 @@
 // The CSV and text forms of a list.
 #include "commands/table_formats.h"
 
-#include <cstdio>
 #include <string>
 
 #include "commands/entry_texts.h"
+#include "lists/list_line.h"
 
 namespace qm {
 
 namespace {
 
-constexpr size_t kEntryColumn = 20;
+// What a spreadsheet would read as the start of a formula.
+bool BeginsLikeFormula(std::string_view field) {
+  return !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
+}
 
 void AppendCsvField(std::string& row, std::string_view field) {
   if (!row.empty()) row.push_back(',');
+  const std::string_view guard = BeginsLikeFormula(field) ? "'" : "";
   if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
-    row.append(field);
+    row.append(guard).append(field);
     return;
   }
   row.push_back('"');
+  row.append(guard);
   for (char c : field) {
     if (c == '"') row.push_back('"');
     row.push_back(c);
@@ -26,15 +31,9 @@ void AppendCsvField(std::string& row, std::string_view field) {
   row.push_back('"');
 }
 
-void AppendRecordField(std::string& text, int32_t record) {
-  char field[16];
-  const int length = std::snprintf(field, sizeof field, "%5d ", static_cast<int>(record));
-  text.append(field, static_cast<size_t>(length));
-}
-
 }  // namespace
 
-void WriteCsv(const FamilyList& list, std::ostream& out) {
+void WriteCsv(const FamilyList& list, CivilDate from, std::ostream& out) {
   const FamilyListInfo& info = InfoOf(list.kind());
   switch (info.occasion) {
     case Occasion::kBirthday: out << "list,month,day,year,date,RIN,name,age\r\n"; break;
@@ -44,6 +43,7 @@ void WriteCsv(const FamilyList& list, std::ostream& out) {
   std::string row;
   for (size_t index = 0; index < list.size(); ++index) {
     const FamilyEntry entry = list.Entry(index);
+    const int counted = list.NextOccurrence(index, from).countedYears;
     row.clear();
     AppendCsvField(row, info.name);
     AppendCsvField(row, std::to_string(entry.month));
@@ -52,39 +52,28 @@ void WriteCsv(const FamilyList& list, std::ostream& out) {
     AppendCsvField(row, ShownDate(entry));
     AppendCsvField(row, std::to_string(entry.record));
     AppendCsvField(row, EntryNames(entry));
-    const int years = list.currentYear() - entry.year;
-    AppendCsvField(row, entry.year != 0 && years >= 0 ? std::to_string(years) : "");
+    AppendCsvField(row, counted > 0 ? std::to_string(counted) : "");
     row.append("\r\n");
     out << row;
   }
 }
 
 void WriteText(const FamilyList& list, std::ostream& out) {
-  const bool marriages = InfoOf(list.kind()).occasion == Occasion::kWedding;
-  out << (marriages ? "  Date              MRIN   Name\n" : "  Date               RIN   Name\n");
+  const bool marriages = list.occasion() == Occasion::kWedding;
+  out << (marriages ? kAnniversaryHeading : kBirthdayHeading) << '\n';
+  std::string text;
   std::string line;
   for (size_t index = 0; index < list.size(); ++index) {
     const FamilyEntry entry = list.Entry(index);
+    text.clear();
+    if (marriages) {
+      AppendCoupleText(text, entry.record, {entry.people[0].rin, entry.people[0].name},
+                       {entry.people[1].rin, entry.people[1].name});
+    } else {
+      AppendPersonText(text, entry.record, entry.people[0].name);
+    }
     // The date text is ASCII, one column a byte.
-    line.assign(entry.dateText);
-    if (entry.dateText.size() < kEntryColumn) {
-      line.append(kEntryColumn - 1 - entry.dateText.size(), ' ');
-    } else {
-      line.push_back('\n');
-      line.append(kEntryColumn - 1, ' ');
-    }
-    AppendRecordField(line, entry.record);
-    if (!marriages) {
-      line.append(entry.people[0].name);
-    } else {
-      for (size_t i = 0; i < entry.people.size(); ++i) {
-        const FamilyMember& spouse = entry.people[i];
-        if (i > 0) line.append(" and ");
-        line.append(spouse.name);
-        if (spouse.rin != 0) line.append(" (" + std::to_string(spouse.rin) + ")");
-      }
-    }
-    line.push_back('\n');
+    ComposeListLine(line, entry.dateText, text, "\n");
     out << line;
   }
 }

@@ -6,22 +6,25 @@
 //   list,month,day,year,date,RIN,name,years        deaths
 // one row per entry in list order: the list's name, month and day as numbers, the year (empty
 // when the date gives none), the date as the lists show it, the record number, the name or the
-// two spouses' names joined by " and ", and the age or years reached this year (the year of
-// the day counted from; empty without a year or for a later year).
+// two spouses' names joined by " and ", and what the entry's next day on or after the day
+// counted from counts (lists/occurrences.h: the age, the years married or the years since the
+// death; empty where that rule gives none). A field that begins with "=", "+", "-", "@", a tab
+// or a carriage return gets a "'" in front, so that a spreadsheet takes it as text and not as
+// a formula.
 //
-// Text: the report file's lines, the column heading and one line per entry, in UTF-8 with LF
-// line ends: the date from column 1, entryText from column 20 (on the next line when the date
-// reaches it), entryText the record number right-aligned in five and a blank, then the name, or
-// "NAME (RIN) and NAME (RIN)" with "Unknown" for a spouse not recorded.
+// Text: the report file's lines (lists/list_line.h), the column heading and one line per entry,
+// in UTF-8 with LF line ends.
 #pragma once
 
 #include <ostream>
 
+#include "commands/calendar_dates.h"
 #include "commands/family_list.h"
 
 namespace qm {
 
-void WriteCsv(const FamilyList& list, std::ostream& out);
+// from: the day counted from.
+void WriteCsv(const FamilyList& list, CivilDate from, std::ostream& out);
 void WriteText(const FamilyList& list, std::ostream& out);
 
 }  // namespace qm

@@ -3,11 +3,12 @@
 //
 //   Tue 29 Dec 2026  Anna MÜLLER turns 75
 //   Fri  1 Jan 2027  Karl and Anna MÜLLER: 50th wedding anniversary
+//   Sun 28 Feb 2027  Karl MÜLLER turns 79 (29 Feb)
 //
 // The days run from the start day for N days, across the year's end; a day that a year lacks
-// (29 February in a common year) falls on the last day of its month. Lines are in date order,
-// in list order within a day. An empty window prints nothing.
-#include <algorithm>
+// (29 February in a common year) falls on the last day of its month, with the day as stored
+// after the line's text. Lines are in date order, in list order within a day, never before the
+// entry's own year (lists/occurrences.h). An empty window prints nothing.
 #include <cstdio>
 
 #include "commands/command_support.h"
@@ -80,37 +81,30 @@ int RunUpcoming(const std::vector<std::string>& arguments, std::ostream& out, st
     }
     const std::string directory = DatabaseDirectory(options.operands);
     const CivilDate from = options.from.value_or(Today());
-    const CivilDate last = AddDays(from, options.days - 1);
+    // The last day a calendar holds is 31 December 9999.
+    const CivilDate last = std::min(AddDays(from, options.days - 1), kLastCalendarDay);
     const DatabaseList database(directory, options.list, from);
     const FamilyList& list = database.list();
-    const Occasion occasion = InfoOf(list.kind()).occasion;
+    const Occasion occasion = list.occasion();
 
-    std::vector<std::pair<std::chrono::sys_days, size_t>> days;
-    for (size_t index = 0; index < list.size(); ++index) {
-      for (int year = YearOf(from); year <= YearOf(last); ++year) {
-        const CivilDate day = OccurrenceIn(year, list.Month(index), list.Day(index));
-        if (day >= from && day <= last) days.emplace_back(std::chrono::sys_days{day}, index);
-      }
-    }
-    std::stable_sort(days.begin(), days.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
     // The entries of the window are read once before anything is printed, so that a database
     // that cannot be read prints its message alone, and again for their lines.
     database.Read([&] {
-      std::vector<bool> checked(list.size());
-      for (const auto& [sysDay, index] : days) {
-        if (checked[index]) continue;
-        list.Entry(index);
-        checked[index] = true;
-      }
-      for (const auto& [sysDay, index] : days) {
-        const CivilDate day{sysDay};
-        out << DayText(day) << "  " << SummaryInYear(occasion, list.Entry(index), YearOf(day))
-            << "\n";
+      OccurrenceWalk check = list.Occurrences(from, last);
+      for (Occurrence occurrence; check.Next(occurrence);) list.Entry(occurrence.index);
+      OccurrenceWalk walk = list.Occurrences(from, last);
+      std::string line;
+      for (Occurrence occurrence; walk.Next(occurrence);) {
+        const FamilyEntry entry = list.Entry(occurrence.index);
+        line = DayText(occurrence.day);
+        line += "  ";
+        line += OccurrenceSummary(occasion, entry, occurrence);
+        if (occurrence.moved) line += " " + StoredDayHint(entry);
+        line += '\n';
+        out << line;
       }
     });
-    out.flush();
-    if (!out) throw CommandFailure("standard output: Device I/O error");
+    FlushStandardOutput(out);
     return 0;
   });
 }

@@ -32,7 +32,7 @@ TEST_F(UpcomingTest, TheWindowRunsAcrossTheYearsEnd) {
 
 TEST_F(UpcomingTest, EachListHasItsOwnWords) {
   EXPECT_EQ(Upcoming({"--from", "2026-12-22", "--list", "anniversaries"}).out,
-            "Wed 30 Dec 2026  Paul OLD and Maria WEBER: 36th wedding anniversary\n"
+            "Wed 30 Dec 2026  Paul OLD and Maria WEBER married 1990, 36 years ago\n"
             "Sat  2 Jan 2027  Karl and Anna MÜLLER: 50th wedding anniversary\n");
   EXPECT_EQ(Upcoming({"--from", "2026-12-22", "--list", "deaths"}).out,
             "Sat  2 Jan 2027  Emma WEBER died 2010, 17 years ago\n");
@@ -40,22 +40,22 @@ TEST_F(UpcomingTest, EachListHasItsOwnWords) {
             "Sat 11 Dec 2027  Elisabeth SCHÄFER died 1983, 44 years ago\n");
   // The year is about, or not given: no count.
   EXPECT_EQ(Upcoming({"--from", "2027-02-10", "--days", "1"}).out,
-            "Wed 10 Feb 2027  Birthday: Johann Georg WEBER\n");
+            "Wed 10 Feb 2027  Johann Georg WEBER born about 1851/1852\n");
   EXPECT_EQ(Upcoming({"--from", "2027-07-01", "--days", "7"}).out,
             "Sun  4 Jul 2027  Birthday: Elisabeth SCHÄFER\n");
 }
 
 TEST_F(UpcomingTest, TheTwentyNinthOfFebruaryIsOnTheTwentyEighthInACommonYear) {
   EXPECT_EQ(Upcoming({"--from", "2027-02-26", "--days", "3"}).out,
-            "Sun 28 Feb 2027  Oskar WEBER born 1932, 95 years ago\n"  // he died in 1933
-            "Sun 28 Feb 2027  Karl MÜLLER turns 79\n");
+            "Sun 28 Feb 2027  Oskar WEBER born 1932, 95 years ago (29 Feb)\n"  // he died in 1933
+            "Sun 28 Feb 2027  Karl MÜLLER turns 79 (29 Feb)\n");
   // In a leap year on the 29th, and only there: not on the 28th, not twice.
   EXPECT_EQ(Upcoming({"--from", "2028-02-27", "--days", "3"}).out,
             "Tue 29 Feb 2028  Oskar WEBER born 1932, 96 years ago\n"
             "Tue 29 Feb 2028  Karl MÜLLER turns 80\n");
   EXPECT_EQ(Upcoming({"--from", "2028-02-28", "--days", "1"}).out, "");
   EXPECT_EQ(Upcoming({"--from", "2027-02-28", "--days", "1", "--list", "deaths"}).out,
-            "Sun 28 Feb 2027  Maria WEBER died 2000, 27 years ago\n");
+            "Sun 28 Feb 2027  Maria WEBER died 2000, 27 years ago (29 Feb)\n");
 }
 
 TEST_F(UpcomingTest, AnEmptyWindowPrintsNothing) {

@@ -164,7 +164,7 @@ class MainLoop {
     ShowTitleScreen();
     state_.databasePath = AskDatabaseLocation();
     CountRecords();
-    ProtectDatabaseFiles(machine_, state_.databasePath);
+    ProtectDatabaseFiles(machine_.files, state_.databasePath);
     return Step::ChooseOutput;
   }
 
@@ -215,8 +215,8 @@ class MainLoop {
   }
 
   void CountRecords() {
-    state_.individualCount = ReadRecordCount(machine_, state_.databasePath, "INDIV2.DAT");
-    state_.marriageCount = ReadRecordCount(machine_, state_.databasePath, "MARR2.DAT");
+    state_.individualCount = ReadRecordCount(machine_.files, state_.databasePath, "INDIV2.DAT");
+    state_.marriageCount = ReadRecordCount(machine_.files, state_.databasePath, "MARR2.DAT");
   }
 
   Step ChooseOutput() {

@@ -48,8 +48,10 @@ class MainLoopTest : public ::testing::Test {
     WriteDatabase(pc.root() / "floppy", 7, 1);
     WriteDatabase(pc.root() / "floppy" / "SUB", 5, 0);
     pc.files().MapDrive('A', (pc.root() / "floppy").string(), "\\SUB");
-    fs::create_directories(pc.root() / "empty");
-    pc.files().MapDrive('B', (pc.root() / "empty").string());
+    // Drive B: a database of individuals alone, without MARR2.DAT or NAME2.DAT.
+    fs::create_directories(pc.root() / "individuals");
+    WriteHeaderOnly(pc.root() / "individuals" / "INDIV2.DAT", 2, 92);
+    pc.files().MapDrive('B', (pc.root() / "individuals").string());
   }
 
   int Run() { return RunQuillmark(pc.machine(), state); }
@@ -103,7 +105,7 @@ TEST_F(MainLoopTest, LocationMenuSetsTheDatabasePath) {
     int32_t individuals;
   } cases[] = {
       {"item 1", [](HeadlessMachine& m) { m.Key('1'); }, "A:", 5},
-      {"item 2", [](HeadlessMachine& m) { m.Key('2'); }, "B:", 0},
+      {"item 2", [](HeadlessMachine& m) { m.Key('2'); }, "B:", 2},
       {"item 3", [](HeadlessMachine& m) { m.Key('3'); }, "C:\\PAF\\DATA\\", 3},
       {"Other, A:", [](HeadlessMachine& m) { m.Key('4').Type("A:").Enter(); }, "A:\\", 7},
       {"Esc, A:", [](HeadlessMachine& m) { m.Escape().Type("A:").Enter(); }, "A:\\", 7},
@@ -180,6 +182,24 @@ TEST_F(MainLoopTest, EscInTheOutputMenuShowsItAgainWithTheBarOnItem1) {
   EXPECT_EQ(state.outputTarget, kTargetPrinter);
   EXPECT_EQ(pc.video().VisiblePage(), 0);
   EXPECT_EQ(pc.video().DrawingPage(), 0);
+}
+
+// One click, one choice: a press chooses in the menu that reads it and not in the next one,
+// however long the button is held, and a click while a list is made or a key awaited chooses
+// nothing afterwards.
+TEST_F(MainLoopTest, OneClickChoosesOnce) {
+  pc.Key('3');  // C:\PAF\DATA
+  pc.Down().Idle(2).MouseButtons(true, false);  // "2.  Printer", the button held down
+  pc.Idle(20).Do([&] { ExpectMenu(kListTitle, 1, 11); });
+  pc.MouseButtons(false, false).Key('1');  // all birthdays, printed
+  pc.MouseButtons(true, false).MouseButtons(false, false);  // at "Hit <Enter>"
+  pc.Enter().Idle(3).Do([&] { ExpectMenu(kOutputTitle, 1); });
+  pc.Key('1').Key('0');
+  EXPECT_EQ(Run(), 0);
+  EXPECT_TRUE(pc.ScriptDone());
+  EXPECT_EQ(state.outputTarget, kTargetScreen);
+  EXPECT_EQ(state.listKind, 5);
+  EXPECT_EQ(pc.printer().jobsEnded, 1);
 }
 
 TEST_F(MainLoopTest, ChangeDirectoryRedrawsTheTitleScreenAndAsksAgain) {

@@ -20,18 +20,18 @@ class NullPrinter final : public qm::PrinterSink {
 };
 
 void ReadEverything(qm::Machine& machine, const std::string& path) {
-  const int32_t individuals = qm::ReadRecordCount(machine, path, "INDIV2.DAT");
-  const int32_t marriages = qm::ReadRecordCount(machine, path, "MARR2.DAT");
+  const int32_t individuals = qm::ReadRecordCount(machine.files, path, "INDIV2.DAT");
+  const int32_t marriages = qm::ReadRecordCount(machine.files, path, "MARR2.DAT");
   qm::DateParts parts;
   // Records past a file's end read as zeros, so a bounded walk covers every stored byte.
   for (int32_t rin = 0; rin <= 80 && rin <= individuals + 1; ++rin) {
-    const qm::IndividualRecord person = qm::ReadIndividual(machine, path, rin);
+    const qm::IndividualRecord person = qm::ReadIndividual(machine.files, path, rin);
     qm::DecodePafDate(person.birthDate, parts);
     qm::DecodePafDate(person.deathDate, parts);
-    (void)qm::ComposeName(machine, path, person);
+    (void)qm::ComposeName(machine.files, path, person);
   }
   for (int32_t mrin = 0; mrin <= 200 && mrin <= marriages + 1; ++mrin) {
-    const qm::MarriageRecord marriage = qm::ReadMarriage(machine, path, mrin);
+    const qm::MarriageRecord marriage = qm::ReadMarriage(machine.files, path, mrin);
     qm::DecodePafDate(marriage.marriageDate, parts);
   }
 }

@@ -1,7 +1,8 @@
 // Fuzzes the terminal input decoder over arbitrary byte streams: whatever a terminal (or a line
 // noise burst) sends must decode into keys and mouse reports without a crash, a hang or a leak.
 // The first byte picks the terminal and splits the input into chunks, as bytes arrive over
-// several reads; the keys and reports must be the same as from the whole input in one read,
+// several reads, and whether mouse reports are bounded by an 80 x 25 terminal; the keys and
+// reports must be the same as from the whole input in one read,
 // and nothing may stay pending once the wait is over.
 #include <cstddef>
 #include <cstdint>
@@ -41,13 +42,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const size_t chunk = 1 + data[0] % 16;
   const std::string_view bytes(reinterpret_cast<const char*>(data + 1), size - 1);
 
+  const bool bounded = (data[0] & 0x40) != 0;
+  auto bound = [&](qm::InputDecoder& decoder) {
+    if (bounded) decoder.SetScreenSize(25, 80);
+  };
+
   qm::InputDecoder whole(terminal, utf8);
+  bound(whole);
   std::vector<qm::InputEvent> wholeEvents;
   whole.Feed(bytes);
   whole.Decode(wholeEvents);
   whole.Expire(wholeEvents);
 
   qm::InputDecoder pieces(terminal, utf8);
+  bound(pieces);
   std::vector<qm::InputEvent> pieceEvents;
   for (size_t at = 0; at < bytes.size(); at += chunk) {
     pieces.Feed(bytes.substr(at, chunk));
@@ -56,5 +64,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   pieces.Expire(pieceEvents);
 
   if (whole.Pending() || pieces.Pending() || !Same(wholeEvents, pieceEvents)) __builtin_trap();
+  for (const qm::InputEvent& event : wholeEvents) {
+    if (bounded && event.kind == qm::InputEvent::Kind::Mouse &&
+        (event.mouse.row > 25 || event.mouse.column > 80)) {
+      __builtin_trap();
+    }
+  }
   return 0;
 }

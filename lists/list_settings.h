@@ -12,13 +12,19 @@ namespace qm {
 enum OutputTarget : int16_t { kTargetScreen = 1, kTargetPrinter = 2, kTargetFile = 3 };
 
 // The item chosen in the list menu: 1-4 make a list; 5 ("0.  Return to System") and -1 (Esc)
-// end the program.
+// end the program. The death dates are a list the menu does not offer, for the commands.
 enum ListKind : int16_t {
   kAllBirthdays = 1,
   kLivingBirthdays = 2,
   kAllMarriages = 3,
   kLivingMarriages = 4,
+  kAllDeaths = 6,
 };
+
+// The lists of marriages; every other kind lists individuals.
+constexpr bool ListsMarriages(int16_t listKind) {
+  return listKind == kAllMarriages || listKind == kLivingMarriages;
+}
 
 struct ColourPair {
   int16_t foreground;

@@ -17,4 +17,18 @@ namespace qm {
 // below 1 draws nothing.
 void ShowProgress(Machine& machine, ColourPair colours, int32_t position, int32_t total);
 
+// The progress display as the interactive program hands it to the list collection: a caller
+// without a screen passes none.
+class ProgressDisplay {
+ public:
+  ProgressDisplay(Machine& machine, ColourPair colours) : machine_(machine), colours_(colours) {}
+  void Show(int32_t position, int32_t total) const {
+    ShowProgress(machine_, colours_, position, total);
+  }
+
+ private:
+  Machine& machine_;
+  ColourPair colours_;
+};
+
 }  // namespace qm

@@ -4,10 +4,10 @@
 // Records, dates and names are paf/'s; the progress display is progress.cc's.
 #include "lists/report.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
+#include "lists/list_line.h"
 #include "lists/progress.h"
 #include "paf/names.h"
 #include "paf/packed_dates.h"
@@ -20,9 +20,11 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kScreenPrompt = "Hit any key to continue";
-constexpr size_t kEntryColumn = 20;       // where entryText starts
 constexpr size_t kScreenTextWidth = 60;   // a longer entryText is split on the screen
 constexpr size_t kContinuationColumn = 26;
+// The rows that the heading and a page's entries may fill: the prompt then stands on row 24,
+// and the line end after it scrolls away only the heading.
+constexpr int16_t kScreenEntryRows = 23;
 constexpr int16_t kPrinterHeadingLines = 6;
 constexpr char kFormFeed = '\x0C';
 constexpr std::string_view kPrinterEnd = "\x12\x0C\r\n";  // DC2, form feed, line end
@@ -33,21 +35,14 @@ struct ReportTexts {
   std::string_view heading;
 };
 
-constexpr ReportTexts kBirthdayTexts{"Birthday List", 34, "  Date               RIN   Name"};
-constexpr ReportTexts kAnniversaryTexts{"Anniversary List", 32,
-                                        "  Date              MRIN   Name"};
+constexpr ReportTexts kBirthdayTexts{"Birthday List", 34, kBirthdayHeading};
+constexpr ReportTexts kAnniversaryTexts{"Anniversary List", 32, kAnniversaryHeading};
 
-// The record-number field: the number right-aligned in five characters, then a blank.
-void AppendRecordField(std::string& text, int32_t record) {
-  char field[16];
-  const int length = std::snprintf(field, sizeof field, "%5d ", static_cast<int>(record));
-  text.append(field, static_cast<size_t>(length));
-}
-
-void AppendNumber(std::string& text, int32_t number) {
-  char digits[16];
-  const int length = std::snprintf(digits, sizeof digits, "%d", static_cast<int>(number));
-  text.append(digits, static_cast<size_t>(length));
+// The screen rows that a line of this many characters takes with its line end: text that
+// reaches column 80 goes on to the next row only when a further character follows.
+int16_t RowsOfLine(size_t characters) {
+  const size_t columns = kScreenColumns;
+  return static_cast<int16_t>(characters <= columns ? 1 : (characters + columns - 1) / columns);
 }
 
 class ReportWriter {
@@ -80,8 +75,11 @@ class ReportWriter {
                               settings_.promptColours.background);
   }
   void ComposeEntry(int32_t index);
-  void AppendSpouse(int16_t rin, std::string_view unknown, std::string_view joiner);
+  std::string SpouseName(int16_t rin);
   void StartScreen();
+  size_t ScreenSplit() const;
+  int16_t ScreenRows(size_t split) const;
+  void EndScreenPage();
   void ScreenLine();
   void PadScreenToEntryColumn();
   void ComposeLine();
@@ -101,49 +99,37 @@ class ReportWriter {
   std::string line_;
 };
 
-void ReportWriter::AppendSpouse(int16_t rin, std::string_view unknown, std::string_view joiner) {
-  if (rin == 0) {
-    entryText_.append(unknown);
-    return;
-  }
-  const IndividualRecord spouse = ReadIndividual(machine_, settings_.databasePath, int32_t{rin});
-  entryText_.append(ComposeName(machine_, settings_.databasePath, spouse));
-  entryText_.append(" (");
-  AppendNumber(entryText_, rin);
-  entryText_.append(joiner);
+// A spouse's name, read when the RIN is not 0.
+std::string ReportWriter::SpouseName(int16_t rin) {
+  if (rin == 0) return {};
+  DosFiles& files = machine_.files;
+  return ComposeName(files, settings_.databasePath,
+                     ReadIndividual(files, settings_.databasePath, int32_t{rin}));
 }
 
 // Fills parts_ with the listed date and entryText_ with the record-number field and the name or
 // names of entry index.
 void ReportWriter::ComposeEntry(int32_t index) {
+  DosFiles& files = machine_.files;
   const int32_t record = entries_.entryRecords[index];
   entryText_.clear();
-  AppendRecordField(entryText_, record);
   if (birthdays_) {
-    const IndividualRecord individual = ReadIndividual(machine_, settings_.databasePath, record);
+    const IndividualRecord individual = ReadIndividual(files, settings_.databasePath, record);
     DecodePafDate(individual.birthDate, parts_);
-    entryText_.append(ComposeName(machine_, settings_.databasePath, individual));
+    AppendPersonText(entryText_, record, ComposeName(files, settings_.databasePath, individual));
   } else {
-    const MarriageRecord marriage = ReadMarriage(machine_, settings_.databasePath, record);
+    const MarriageRecord marriage = ReadMarriage(files, settings_.databasePath, record);
     DecodePafDate(marriage.marriageDate, parts_);
-    AppendSpouse(marriage.firstSpouseRin, "Unknown and ", ") and ");
-    AppendSpouse(marriage.secondSpouseRin, "Unknown", ")");
+    const std::string first = SpouseName(marriage.firstSpouseRin);
+    const std::string second = SpouseName(marriage.secondSpouseRin);
+    AppendCoupleText(entryText_, record, {marriage.firstSpouseRin, first},
+                     {marriage.secondSpouseRin, second});
   }
 }
 
 // The printer or file line: the date text, blanks to column 20 and entryText; a date text that
 // reaches column 20 ends its own line and entryText goes to column 20 of the next.
-void ReportWriter::ComposeLine() {
-  line_.assign(parts_.text);
-  if (parts_.text.size() < kEntryColumn) {
-    line_.append(kEntryColumn - 1 - parts_.text.size(), ' ');
-  } else {
-    line_.append(kLineEnd);
-    line_.append(kEntryColumn - 1, ' ');
-  }
-  line_.append(entryText_);
-  line_.append(kLineEnd);
-}
+void ReportWriter::ComposeLine() { ComposeListLine(line_, parts_.text, entryText_, kLineEnd); }
 
 void ReportWriter::StartScreen() {
   VideoPages& video = machine_.video;
@@ -164,29 +150,53 @@ void ReportWriter::PadScreenToEntryColumn() {
   video.Write(line_);
 }
 
+// Where a long entryText is split on the screen: after the last blank within its first 60
+// characters (the record-number field ends in one, so there always is one). 0 for an entryText
+// that fits on its row whole.
+size_t ReportWriter::ScreenSplit() const {
+  const std::string_view text = entryText_;
+  if (text.size() <= kScreenTextWidth) return 0;
+  const size_t blank = text.substr(0, kScreenTextWidth).rfind(' ');
+  return blank == std::string_view::npos ? kScreenTextWidth : blank + 1;
+}
+
+// Every screen row the entry takes: the row a long date text ends, the row entryText (or its
+// first part) starts on, the continuation row of a split entry, and each row that text past
+// column 80 runs on to.
+int16_t ReportWriter::ScreenRows(size_t split) const {
+  int16_t rows = 0;
+  if (parts_.text.size() >= kEntryColumn) rows += RowsOfLine(parts_.text.size());
+  const size_t firstPart = split == 0 ? entryText_.size() : split;
+  rows += RowsOfLine(kEntryColumn - 1 + firstPart);
+  if (split != 0) rows += RowsOfLine(kContinuationColumn - 1 + entryText_.size() - split);
+  return rows;
+}
+
+void ReportWriter::EndScreenPage() {
+  machine_.video.WriteLine(kScreenPrompt);
+  WaitKey(machine_);
+  StartScreen();
+}
+
 void ReportWriter::ScreenLine() {
   VideoPages& video = machine_.video;
   const std::string_view text = entryText_;
+  const size_t split = ScreenSplit();
+  const int16_t rows = ScreenRows(split);
+  // An entry that would not fit above the prompt goes to the next page whole, so that none of
+  // its rows scrolls away before the key is awaited.
+  if (lineCount_ + rows > kScreenEntryRows) EndScreenPage();
   PadScreenToEntryColumn();
-  if (text.size() > kScreenTextWidth) {
-    // Split after the last blank within the first 60 characters; the record-number field ends
-    // in one, so there always is one.
-    size_t split = text.substr(0, kScreenTextWidth).rfind(' ');
-    split = split == std::string_view::npos ? kScreenTextWidth : split + 1;
+  if (split != 0) {
     video.WriteLine(text.substr(0, split));
     line_.assign(kContinuationColumn - 1, ' ');
     video.Write(line_);
     video.WriteLine(text.substr(split));
-    ++lineCount_;
   } else {
     video.WriteLine(text);
   }
-  ++lineCount_;
-  if (lineCount_ >= settings_.screenPageLines) {
-    video.WriteLine(kScreenPrompt);
-    WaitKey(machine_);
-    StartScreen();
-  }
+  lineCount_ += rows;
+  if (lineCount_ >= settings_.screenPageLines) EndScreenPage();
 }
 
 void ReportWriter::WriteToScreen() {

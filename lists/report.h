@@ -11,8 +11,11 @@
 //
 // Screen (7 on 1): the heading on row 1, one row per entry; an entryText longer than 60 is
 // split after its last blank within the first 60 characters, the rest from column 26 of the
-// next row, counting two lines. At 22 lines "Hit any key to continue", a key, a cleared screen
-// and the heading again. Row 25 is never written.
+// next row. Every row an entry takes counts a line: a long date text's own row, the split
+// entry's second row, each row that text past column 80 runs on to. An entry that would bring
+// the count past 23 starts a new page first; at 22 lines or more after an entry the page ends
+// too: "Hit any key to continue", a key, a cleared screen and the heading again. Row 25 is never
+// written.
 // Printer: an empty line and the heading block (an empty line, the title, two empty lines, the
 // heading); 54 entries a page, then a form feed and the heading block; DC2 (18), form feed (12)
 // and a line end at the end, then the job is ended. ShowProgress before every entry.

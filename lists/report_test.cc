@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -232,6 +234,118 @@ TEST_F(ReportTest, ScreenKeepsTheCollectionsFullBarOnRow25) {
     EXPECT_EQ(cell.background, 1) << column;
   }
   EXPECT_EQ(Row(1), kBirthdayHeading);
+}
+
+// Entries of one to four screen rows (the most an entry can take: a long date text, and two
+// names of four 17-character parts that split and run past column 80), alone and at a page's
+// end. At every key wait, and at the end, the page must hold every row of the entries the
+// paging rule puts on it, and the prompt right after them.
+class ScreenPagingTest : public ReportTest {
+ protected:
+  void SetUp() override {
+    ReportTest::SetUp();
+    const std::string longGiven = "Aaaaaaaaaaaaaaaaa Bbbbbbbbbbbbbbbbb Ccccccccccccccccc";
+    const int16_t longA = static_cast<int16_t>(
+        Add(Person{longGiven, "Ddddddddddddddddd", Date(12, 1, 1950)}));
+    const int16_t longB = static_cast<int16_t>(
+        Add(Person{longGiven, "Eeeeeeeeeeeeeeeee", Date(12, 1, 1950, 1, 1)}));
+    const auto ann = static_cast<int16_t>(ann_), bob = static_cast<int16_t>(bob_);
+    const PafDate shortDate = Date(12, 6, 1990), longDate = Date(12, 6, 1990, 1, 1);
+    marriageOfRows_[1] = Add(Marriage{ann, bob, shortDate});
+    marriageOfRows_[2] = Add(Marriage{ann, bob, longDate});
+    marriageOfRows_[3] = Add(Marriage{longA, longB, shortDate});
+    marriageOfRows_[4] = Add(Marriage{longA, longB, longDate});
+    birthOfRows_[1] = ann_;
+    birthOfRows_[2] = longA;  // split, the rest on one row
+    birthOfRows_[3] = longB;  // a long date, split
+    WriteDatabase();
+  }
+
+  // An entry's characters without the blanks and line ends, as the report file holds them.
+  std::string FileCharacters(int32_t record) {
+    SetEntries({record});
+    std::string text = FileReport();
+    text.erase(0, text.find('\n') + 1);  // the heading
+    std::erase_if(text, [](char c) { return c == ' ' || c == '\r' || c == '\n'; });
+    return text;
+  }
+
+  int32_t marriageOfRows_[5] = {};
+  int32_t birthOfRows_[4] = {};
+};
+
+TEST_F(ScreenPagingTest, EveryRowOfEveryEntryIsOnScreenAtAKeyWait) {
+  const std::vector<int> ones20(20, 1);
+  auto with = [](std::vector<int> rows, std::initializer_list<int> more) {
+    rows.insert(rows.end(), more);
+    return rows;
+  };
+  auto first = [&](int count) { return std::vector<int>(ones20.begin(), ones20.begin() + count); };
+  const struct {
+    const char* name;
+    int16_t listKind;
+    std::vector<int> rows;          // the rows each entry takes, in report order
+    std::vector<int> entriesShown;  // entries on each page at its key wait, then the last page
+  } cases[] = {
+      {"one-row entries", kAllMarriages, with(ones20, {1, 1, 1, 1, 1}), {21, 4}},
+      {"two rows from 21 to 23", kAllMarriages, with(ones20, {2}), {21, 0}},
+      {"three rows after 20", kAllMarriages, with(ones20, {3, 1}), {20, 2}},
+      {"three rows from 20 to 23", kAllMarriages, with(first(19), {3, 1}), {20, 1}},
+      {"four rows after 19", kAllMarriages, with(first(19), {4}), {19, 1}},
+      {"four rows from 19 to 23", kAllMarriages, with(first(18), {4, 2}), {19, 1}},
+      {"four-row entries", kAllMarriages, {4, 4, 4, 4, 4, 4, 3, 2, 4, 4, 4, 2}, {5, 6, 1}},
+      {"a long date at the page end", kAllMarriages, with(first(20), {2, 2}), {21, 1}},
+      {"birthdays", kAllBirthdays, with(first(19), {2, 3, 3, 1, 2}), {20, 4}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    settings_.listKind = c.listKind;
+    const int32_t* ofRows = c.listKind == kAllBirthdays ? birthOfRows_ : marriageOfRows_;
+    std::vector<int32_t> records;
+    for (int rows : c.rows) records.push_back(ofRows[rows]);
+    std::vector<std::string> expected;
+    for (int32_t record : records) expected.push_back(FileCharacters(record));
+    const std::string heading = c.listKind == kAllBirthdays ? kBirthdayHeading : kAnniversaryHeading;
+
+    std::vector<std::vector<std::string>> pages;
+    auto capture = [&] {
+      std::vector<std::string>& page = pages.emplace_back();
+      for (int row = 1; row <= 24; ++row) page.push_back(Row(row));
+    };
+    for (size_t wait = 0; wait + 1 < c.entriesShown.size(); ++wait) headless_.Do(capture).Key(' ');
+    SetEntries(records);
+    ASSERT_TRUE(ScreenReport());
+    ASSERT_TRUE(headless_.ScriptDone());
+    capture();
+
+    size_t entry = 0;
+    for (size_t p = 0; p < pages.size(); ++p) {
+      SCOPED_TRACE("page " + std::to_string(p + 1));
+      const std::vector<std::string>& page = pages[p];
+      const bool prompted = p + 1 < pages.size();
+      const int entries = c.entriesShown[p];
+      const int rows = std::accumulate(c.rows.begin() + entry, c.rows.begin() + entry + entries, 0);
+      // A page of 22 rows after its heading puts the prompt on row 24, and its line end
+      // scrolls the heading away.
+      const int scrolled = prompted && rows == 22 ? 1 : 0;
+      if (!scrolled) {
+        EXPECT_EQ(page[0], heading);
+      }
+      size_t row = 1 - scrolled;
+      for (int i = 0; i < entries; ++i, ++entry) {
+        SCOPED_TRACE("entry " + std::to_string(entry + 1));
+        std::string shown;
+        for (int r = 0; r < c.rows[entry]; ++r) shown += page[row++];
+        std::erase(shown, ' ');
+        EXPECT_EQ(shown, expected[entry]);
+      }
+      if (prompted) {
+        EXPECT_EQ(page[row++], "Hit any key to continue");
+      }
+      for (; row < page.size(); ++row) EXPECT_EQ(page[row], "") << "row " << row + 1;
+    }
+    EXPECT_EQ(entry, records.size());
+  }
 }
 
 }  // namespace

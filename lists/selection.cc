@@ -1,6 +1,6 @@
 // Collecting a list: one walk over INDIV2.DAT or MARR2.DAT in record order, keeping the records
 // the list kind admits with their calendar keys; then the Shell sort that orders them. Reading
-// and decoding are paf/'s; the progress display is progress.cc's.
+// and decoding are paf/'s; the progress display, when there is one, is progress.cc's.
 #include "lists/selection.h"
 
 #include "lists/progress.h"
@@ -12,12 +12,6 @@
 namespace qm {
 
 namespace {
-
-// Months, days and years come from 5-, 5- and 12-bit fields, so the key stays far below 2^31
-// and orders by month, then day, then year.
-int32_t CalendarKey(const DateParts& parts) {
-  return int32_t{parts.month} * 1'000'000 + int32_t{parts.day} * 10'000 + int32_t{parts.year};
-}
 
 // The years from a date to the current year, as a signed 16-bit difference.
 int16_t YearsSince(int16_t currentYear, const DateParts& parts) {
@@ -32,18 +26,33 @@ void Append(ListEntries& entries, int32_t key, int32_t record) {
 
 // A spouse of the living anniversary list: has a death date recorded. RIN 0 is no spouse, and
 // no spouse has no death date; record 0 (the file header) is not read for it.
-bool HasDeathDate(Machine& machine, const ListSettings& settings, int16_t rin) {
+bool HasDeathDate(DosFiles& files, const ListSettings& settings, int16_t rin) {
   if (rin == 0) return false;
-  return !IsEmptyDate(ReadIndividual(machine, settings.databasePath, int32_t{rin}).deathDate);
+  return !IsEmptyDate(ReadIndividual(files, settings.databasePath, int32_t{rin}).deathDate);
 }
 
-void CollectBirthdays(Machine& machine, const ListSettings& settings, ListEntries& entries,
-                      int32_t count) {
+// The walk every collector shares: records 1 to count in order, the progress shown before each
+// is read.
+class RecordWalk {
+ public:
+  RecordWalk(const ProgressDisplay* progress, int32_t count) : progress_(progress), count_(count) {}
+  int32_t count() const { return count_; }
+  void Before(int32_t record) const {
+    if (progress_ != nullptr) progress_->Show(record, count_);
+  }
+
+ private:
+  const ProgressDisplay* progress_;
+  int32_t count_;
+};
+
+void CollectBirthdays(DosFiles& files, const ListSettings& settings, ListEntries& entries,
+                      const RecordWalk& walk) {
   const bool livingOnly = settings.listKind == kLivingBirthdays;
   DateParts parts;
-  for (int32_t rin = 1; rin <= count; ++rin) {
-    ShowProgress(machine, settings.progressColours, rin, count);
-    const IndividualRecord individual = ReadIndividual(machine, settings.databasePath, rin);
+  for (int32_t rin = 1; rin <= walk.count(); ++rin) {
+    walk.Before(rin);
+    const IndividualRecord individual = ReadIndividual(files, settings.databasePath, rin);
     if (individual.mark == 'D') continue;  // a lower-case "d" does not exclude
     if (livingOnly) {
       if (IsEmptyDate(individual.birthDate) || !IsEmptyDate(individual.deathDate)) continue;
@@ -58,20 +67,20 @@ void CollectBirthdays(Machine& machine, const ListSettings& settings, ListEntrie
   }
 }
 
-void CollectMarriages(Machine& machine, const ListSettings& settings, ListEntries& entries,
-                      int32_t count) {
+void CollectMarriages(DosFiles& files, const ListSettings& settings, ListEntries& entries,
+                      const RecordWalk& walk) {
   const bool livingOnly = settings.listKind == kLivingMarriages;
   DateParts parts;
-  for (int32_t mrin = 1; mrin <= count; ++mrin) {
-    ShowProgress(machine, settings.progressColours, mrin, count);
-    const MarriageRecord marriage = ReadMarriage(machine, settings.databasePath, mrin);
+  for (int32_t mrin = 1; mrin <= walk.count(); ++mrin) {
+    walk.Before(mrin);
+    const MarriageRecord marriage = ReadMarriage(files, settings.databasePath, mrin);
     const char mark = AsciiUpper(marriage.mark);
     if (livingOnly) {
       if (marriage.mark != ' ' && mark != 'N') continue;
       DecodePafDate(marriage.marriageDate, parts);
       if (YearsSince(settings.currentYear, parts) > kMaxMarriageYears) continue;
-      const bool firstDied = HasDeathDate(machine, settings, marriage.firstSpouseRin);
-      const bool secondDied = HasDeathDate(machine, settings, marriage.secondSpouseRin);
+      const bool firstDied = HasDeathDate(files, settings, marriage.firstSpouseRin);
+      const bool secondDied = HasDeathDate(files, settings, marriage.secondSpouseRin);
       if (firstDied && secondDied) continue;
     } else {
       if (mark == 'D') continue;
@@ -83,21 +92,52 @@ void CollectMarriages(Machine& machine, const ListSettings& settings, ListEntrie
   }
 }
 
+// The death dates: the birthday lists' mark rule, the death date kept when it gives a day and a
+// month.
+void CollectDeaths(DosFiles& files, const ListSettings& settings, ListEntries& entries,
+                   const RecordWalk& walk) {
+  DateParts parts;
+  for (int32_t rin = 1; rin <= walk.count(); ++rin) {
+    walk.Before(rin);
+    const IndividualRecord individual = ReadIndividual(files, settings.databasePath, rin);
+    if (individual.mark == 'D' || IsEmptyDate(individual.deathDate)) continue;
+    DecodePafDate(individual.deathDate, parts);
+    if (parts.day == 0 || parts.month == 0) continue;
+    Append(entries, CalendarKey(parts), rin);
+  }
+}
+
+using Collector = void (*)(DosFiles&, const ListSettings&, ListEntries&, const RecordWalk&);
+
+struct KindCollector {
+  int16_t listKind;
+  bool walksMarriages;
+  Collector collect;
+};
+
+constexpr KindCollector kCollectors[] = {
+    {kAllBirthdays, false, CollectBirthdays},  {kLivingBirthdays, false, CollectBirthdays},
+    {kAllMarriages, true, CollectMarriages},   {kLivingMarriages, true, CollectMarriages},
+    {kAllDeaths, false, CollectDeaths},
+};
+
 }  // namespace
 
-void CollectEntries(Machine& machine, const ListSettings& settings, ListEntries& entries) {
-  const bool birthdays =
-      settings.listKind == kAllBirthdays || settings.listKind == kLivingBirthdays;
-  const bool marriages =
-      settings.listKind == kAllMarriages || settings.listKind == kLivingMarriages;
-  const int32_t count = birthdays ? settings.individualCount : marriages ? settings.marriageCount : 0;
+void CollectEntries(DosFiles& files, const ListSettings& settings, ListEntries& entries,
+                    const ProgressDisplay* progress) {
+  const KindCollector* collector = nullptr;
+  for (const KindCollector& candidate : kCollectors) {
+    if (candidate.listKind == settings.listKind) collector = &candidate;
+  }
+  const int32_t count = collector == nullptr        ? 0
+                        : collector->walksMarriages ? settings.marriageCount
+                                                    : settings.individualCount;
   if (count > kMaxListRecords || count < 0) throw RunError("Subscript out of range");
 
   entries.entryKeys.assign(static_cast<size_t>(count) + 1, 0);
   entries.entryRecords.assign(static_cast<size_t>(count) + 1, 0);
   entries.entryCount = 0;
-  if (birthdays) CollectBirthdays(machine, settings, entries, count);
-  if (marriages) CollectMarriages(machine, settings, entries, count);
+  if (collector != nullptr) collector->collect(files, settings, entries, RecordWalk(progress, count));
 }
 
 // The gap starts at half the count and halves down to 1; each pass walks its chains with

@@ -16,23 +16,47 @@
 //   4 living marriages  mark " " or, in upper case, "N"; currentYear - year (16-bit) at most
 //                       kMaxMarriageYears; not both spouses with a death date (a spouse RIN of
 //                       0 has none, and record 0 is not read for it); day and month given
+//   6 all deaths        mark not "D"; day and month of deathDate given (not in the menu)
 #pragma once
 
 #include "lists/list_entries.h"
 #include "lists/list_settings.h"
+#include "lists/progress.h"
+#include "paf/packed_dates.h"
+#include "platform/dos_files.h"
 #include "platform/machine.h"
 
 namespace qm {
 
+// The living lists' limits: the most years from a birth, or from a marriage, to the current year.
 inline constexpr int16_t kMaxLivingAge = 105;
 inline constexpr int16_t kMaxMarriageYears = 84;
+// The most records a list walks: the entry arrays have room for no more.
 inline constexpr int32_t kMaxListRecords = 16383;
 
-// Creates the entry arrays afresh and fills them for settings.listKind (1-4) from the database
-// at settings.databasePath, calling ShowProgress with the record number and the file's record
-// count once per record, before it is read. Throws RunError "Subscript out of range", before
-// anything is read, for a record count above 16,383 or below 0.
-void CollectEntries(Machine& machine, const ListSettings& settings, ListEntries& entries);
+// Months, days and years come from 5-, 5- and 12-bit fields, so the key stays far below 2^31
+// and orders by month, then day, then year.
+constexpr int32_t CalendarKey(const DateParts& parts) {
+  return int32_t{parts.month} * 1'000'000 + int32_t{parts.day} * 10'000 + int32_t{parts.year};
+}
+constexpr int KeyMonth(int32_t key) { return key / 1'000'000; }
+constexpr int KeyDay(int32_t key) { return key / 10'000 % 100; }
+constexpr int KeyYear(int32_t key) { return key % 10'000; }
+
+// Creates the entry arrays afresh and fills them for settings.listKind from the database at
+// settings.databasePath, reading through files. With a progress display, shows the record
+// number and the file's record count on it once per record, before it is read. Throws RunError
+// "Subscript out of range", before anything is read, for a record count above 16,383 or below
+// 0.
+void CollectEntries(DosFiles& files, const ListSettings& settings, ListEntries& entries,
+                    const ProgressDisplay* progress);
+
+// The interactive program's collection: through the machine's files, with the progress display
+// on its screen in settings.progressColours.
+inline void CollectEntries(Machine& machine, const ListSettings& settings, ListEntries& entries) {
+  const ProgressDisplay progress(machine, settings.progressColours);
+  CollectEntries(machine.files, settings, entries, &progress);
+}
 
 // Shell sort of entries 1..entryCount by key, each record number moving with its key: the gap
 // starts at entryCount / 2 and halves down to 1; for i from gap to entryCount - 1, j from

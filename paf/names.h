@@ -1,7 +1,10 @@
-// The display name of an individual: given names in order, then the surname in capitals. The
-// name parts come from NAME2.DAT through ReadNameText (paf/record_files.h).
+// The name of an individual: its parts as NAME2.DAT holds them (through ReadNameText,
+// paf/record_files.h), and the display name the report prints, given names in order, then the
+// surname in capitals. Other forms of the name (the exports' UTF-8) are built on the parts
+// elsewhere.
 #pragma once
 
+#include <array>
 #include <string>
 #include <string_view>
 
@@ -9,10 +12,26 @@
 
 namespace qm {
 
-// Surname (namePointers[0]) with a-z made A-Z, each non-empty given name (namePointers[3], then
-// [2], then [1]) put in front of it with one blank, trailing blanks of the whole removed.
-// Reads NAME2.DAT four times and keeps nothing.
-std::string ComposeName(Machine& machine, std::string_view databasePath,
+struct NameParts {
+  std::string surname;                    // namePointers[0], as stored
+  std::array<std::string, 3> givenNames;  // namePointers[1] to [3], as stored ("" for none)
+};
+
+// Reads NAME2.DAT four times, in the order the display name is put together: the surname, then
+// given names 3, 2 and 1.
+NameParts ReadNameParts(DosFiles& files, std::string_view databasePath,
+                        const IndividualRecord& individual);
+
+// Each non-empty given name, in order, followed by one blank: what stands before the surname.
+std::string GivenNamesPrefix(const NameParts& parts);
+
+// Removes the blanks at the end of text.
+void TrimTrailingBlanks(std::string& text);
+
+// GivenNamesPrefix and the surname with a-z made A-Z, trailing blanks of the whole removed.
+std::string ComposeName(const NameParts& parts);
+// The same, read from NAME2.DAT; keeps nothing.
+std::string ComposeName(DosFiles& files, std::string_view databasePath,
                         const IndividualRecord& individual);
 
 }  // namespace qm

@@ -44,7 +44,7 @@ TEST_F(NamesTest, GivenNamesThenSurnameInCapitals) {
     SCOPED_TRACE(c.expected);
     IndividualRecord individual;
     individual.namePointers = c.pointers;
-    EXPECT_EQ(ComposeName(machine(), kDatabasePath, individual), c.expected);
+    EXPECT_EQ(ComposeName(machine().files, kDatabasePath, individual), c.expected);
   }
 }
 

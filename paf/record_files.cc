@@ -1,11 +1,12 @@
 // Record reads of the three PAF files: one DOS read per record, decoded field by field in file
-// order. The header's count is read as text the way the era's BASIC reads a number.
+// order. The header's count is read as text by paf/basic_number.
 #include "paf/record_files.h"
 
 #include <algorithm>
 #include <initializer_list>
 #include <span>
 
+#include "paf/basic_number.h"
 #include "platform/run_error.h"
 
 namespace qm {
@@ -16,6 +17,12 @@ constexpr std::string_view kIndividualFile = "INDIV2.DAT";
 constexpr std::string_view kMarriageFile = "MARR2.DAT";
 constexpr std::string_view kNameFile = "NAME2.DAT";
 
+// A database without INDIV2.DAT is no database; one may lack MARR2.DAT or NAME2.DAT, which then
+// read as empty files: no marriages, no names.
+DosFiles::Missing WhenMissing(std::string_view fileName) {
+  return fileName == kIndividualFile ? DosFiles::Missing::Fails : DosFiles::Missing::ReadsEmpty;
+}
+
 std::string FilePath(std::string_view databasePath, std::string_view fileName) {
   std::string path;
   path.reserve(databasePath.size() + fileName.size());
@@ -25,11 +32,11 @@ std::string FilePath(std::string_view databasePath, std::string_view fileName) {
 
 // Record `index` (from 0) of a file of Length-byte records, zeros past the end of the file.
 template <size_t Length>
-std::array<uint8_t, Length> ReadRecord(Machine& machine, std::string_view databasePath,
+std::array<uint8_t, Length> ReadRecord(DosFiles& files, std::string_view databasePath,
                                        std::string_view fileName, int64_t index) {
   std::array<uint8_t, Length> bytes{};
-  size_t got = machine.files.ReadAt(FilePath(databasePath, fileName),
-                                    index * static_cast<int64_t>(Length), bytes);
+  size_t got = files.ReadAt(FilePath(databasePath, fileName),
+                            index * static_cast<int64_t>(Length), bytes, WhenMissing(fileName));
   std::fill(bytes.begin() + static_cast<long>(std::min(got, Length)), bytes.end(), 0);
   return bytes;
 }
@@ -57,93 +64,30 @@ class FieldReader {
   size_t at_ = 0;
 };
 
-bool IsIgnoredInNumber(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
-bool IsDigit(int c) { return c >= '0' && c <= '9'; }
-
-[[noreturn]] void Overflow() { throw RunError("Overflow"); }
-
-// sign x mantissa x 10^exponent, to the nearest whole number (a half to the even one).
-int32_t NearestCount(bool negative, int64_t mantissa, int64_t exponent) {
-  constexpr int64_t kMostPositive = 2147483647;
-  const int64_t limit = negative ? kMostPositive + 1 : kMostPositive;
-  if (mantissa == 0) return 0;
-  int64_t value = mantissa;
-  if (exponent >= 0) {
-    for (int64_t i = 0; i < exponent; ++i) {
-      value *= 10;
-      if (value > limit) Overflow();
-    }
-  } else if (exponent < -18) {
-    return 0;  // the mantissa has at most ten digits: far below a half
-  } else {
-    int64_t divisor = 1;
-    for (int64_t i = 0; i < -exponent; ++i) divisor *= 10;
-    int64_t remainder = value % divisor;
-    value /= divisor;
-    if (2 * remainder > divisor || (2 * remainder == divisor && value % 2 == 1)) ++value;
-  }
-  if (value > limit) Overflow();
-  return static_cast<int32_t>(negative ? -value : value);
-}
-
-int32_t ParseCount(std::span<const uint8_t> text) {
-  size_t at = 0;
-  auto peek = [&]() -> int {
-    while (at < text.size() && IsIgnoredInNumber(text[at])) ++at;
-    return at < text.size() ? text[at] : -1;
-  };
-  auto sign = [&]() {
-    int c = peek();
-    if (c == '+' || c == '-') ++at;
-    return c == '-';
-  };
-  const bool negative = sign();
-  int64_t mantissa = 0;  // ten bytes hold at most ten digits: no overflow here
-  int64_t exponent = 0;
-  bool anyDigit = false;
-  for (int c; IsDigit(c = peek()); ++at, anyDigit = true) mantissa = mantissa * 10 + (c - '0');
-  if (peek() == '.') {
-    ++at;
-    for (int c; IsDigit(c = peek()); ++at, anyDigit = true) {
-      mantissa = mantissa * 10 + (c - '0');
-      --exponent;
-    }
-  }
-  if (!anyDigit) return 0;
-  if (int c = peek(); c == 'E' || c == 'e' || c == 'D' || c == 'd') {
-    ++at;
-    const bool negativeExponent = sign();
-    int64_t written = 0;
-    for (int c2; IsDigit(c2 = peek()); ++at) written = std::min<int64_t>(written * 10 + (c2 - '0'), 100000);
-    exponent += negativeExponent ? -written : written;
-  }
-  return NearestCount(negative, mantissa, exponent);
-}
-
 void CheckRecordNumber(int32_t number) {
   if (number < 0) throw RunError("Bad record number");
 }
 
 }  // namespace
 
-int32_t ReadRecordCount(Machine& machine, std::string_view databasePath,
+int32_t ReadRecordCount(DosFiles& files, std::string_view databasePath,
                         std::string_view fileName) {
   std::array<uint8_t, kHeaderLength> header{};
-  size_t got = machine.files.ReadAt(FilePath(databasePath, fileName), 0, header);
+  size_t got = files.ReadAt(FilePath(databasePath, fileName), 0, header, WhenMissing(fileName));
   got = std::min(got, header.size());
   if (got <= 1) return 0;
-  return ParseCount(std::span<const uint8_t>(header).subspan(1, std::min<size_t>(got - 1, 10)));
+  return ReadBasicNumber(std::span<const uint8_t>(header).subspan(1, std::min<size_t>(got - 1, 10)));
 }
 
-void ProtectDatabaseFiles(Machine& machine, std::string_view databasePath) {
+void ProtectDatabaseFiles(DosFiles& files, std::string_view databasePath) {
   for (std::string_view fileName : {kIndividualFile, kMarriageFile, kNameFile}) {
-    machine.files.ProtectFromOutput(FilePath(databasePath, fileName));
+    files.ProtectFromOutput(FilePath(databasePath, fileName));
   }
 }
 
-IndividualRecord ReadIndividual(Machine& machine, std::string_view databasePath, int32_t rin) {
+IndividualRecord ReadIndividual(DosFiles& files, std::string_view databasePath, int32_t rin) {
   CheckRecordNumber(rin);
-  auto bytes = ReadRecord<kIndividualRecordLength>(machine, databasePath, kIndividualFile, rin);
+  auto bytes = ReadRecord<kIndividualRecordLength>(files, databasePath, kIndividualFile, rin);
   FieldReader field(bytes);
   IndividualRecord record;
   for (uint16_t& pointer : record.namePointers) pointer = field.UnsignedWord();
@@ -155,9 +99,9 @@ IndividualRecord ReadIndividual(Machine& machine, std::string_view databasePath,
   return record;
 }
 
-MarriageRecord ReadMarriage(Machine& machine, std::string_view databasePath, int32_t mrin) {
+MarriageRecord ReadMarriage(DosFiles& files, std::string_view databasePath, int32_t mrin) {
   CheckRecordNumber(mrin);
-  auto bytes = ReadRecord<kMarriageRecordLength>(machine, databasePath, kMarriageFile, mrin);
+  auto bytes = ReadRecord<kMarriageRecordLength>(files, databasePath, kMarriageFile, mrin);
   FieldReader field(bytes);
   MarriageRecord record;
   record.firstSpouseRin = field.Word();
@@ -169,8 +113,8 @@ MarriageRecord ReadMarriage(Machine& machine, std::string_view databasePath, int
   return record;
 }
 
-std::string ReadNameText(Machine& machine, std::string_view databasePath, uint16_t namePointer) {
-  auto bytes = ReadRecord<kNameRecordLength>(machine, databasePath, kNameFile, namePointer);
+std::string ReadNameText(DosFiles& files, std::string_view databasePath, uint16_t namePointer) {
+  auto bytes = ReadRecord<kNameRecordLength>(files, databasePath, kNameFile, namePointer);
   constexpr size_t kTextStart = 2;
   auto end = std::find(bytes.begin() + kTextStart, bytes.end(), 0);
   if (end == bytes.end()) return {};

@@ -1,7 +1,8 @@
 // The three record files of a PAF 2.x database directory: INDIV2.DAT (individuals), MARR2.DAT
-// (marriages) and NAME2.DAT (name parts). Nothing here writes to them or keeps them open: every
-// read opens its file, reads one record and closes it again (the DOS file services do the
-// opening; a missing file in an existing directory is created empty there).
+// (marriages) and NAME2.DAT (name parts). Nothing here writes to them, creates them or keeps them
+// open: every read opens its file, reads one record and closes it again (the DOS file services
+// do the opening). A missing INDIV2.DAT is "File not found"; a missing MARR2.DAT or NAME2.DAT
+// reads as an empty file.
 //
 // Each file is a sequence of fixed-length records; record k (from 1) lies at offsets
 // (k - 1) x length to k x length - 1. Record 1 is not a data record: RIN r is record r + 1 of
@@ -25,7 +26,7 @@
 #include <string_view>
 
 #include "paf/packed_dates.h"
-#include "platform/machine.h"
+#include "platform/dos_files.h"
 
 namespace qm {
 
@@ -76,27 +77,24 @@ struct MarriageRecord {
 //   offset 19-20  1 word     right link: pointer of the names that sort after (0: none)
 
 // The record count in bytes 2-11 of the file's header (as far as they exist), read as the
-// era's BASIC reads a number from text: blank, tab, line feed and carriage return are ignored
-// wherever they stand; an optional sign, digits, a decimal point and an exponent (E or D, with
-// its own sign) are taken; reading stops at the first byte that cannot continue the number;
-// text without a number gives 0. The count is the nearest whole number (a half to the even
-// one). A count outside the 32-bit range throws RunError("Overflow").
-int32_t ReadRecordCount(Machine& machine, std::string_view databasePath,
+// era's BASIC reads a number from text (paf/basic_number.h): the nearest whole number, a count
+// outside the 32-bit range throwing RunError("Overflow").
+int32_t ReadRecordCount(DosFiles& files, std::string_view databasePath,
                         std::string_view fileName);
 
 // Keeps the database's three files from ever being replaced by a report file: the DOS file
 // services refuse any output file that is one of them, by whatever name or link.
-void ProtectDatabaseFiles(Machine& machine, std::string_view databasePath);
+void ProtectDatabaseFiles(DosFiles& files, std::string_view databasePath);
 
 // The records of RIN and MRIN (record number + 1, from databasePath + "INDIV2.DAT" or
 // "MARR2.DAT"). A number below 0 throws RunError("Bad record number").
-IndividualRecord ReadIndividual(Machine& machine, std::string_view databasePath, int32_t rin);
-MarriageRecord ReadMarriage(Machine& machine, std::string_view databasePath, int32_t mrin);
+IndividualRecord ReadIndividual(DosFiles& files, std::string_view databasePath, int32_t rin);
+MarriageRecord ReadMarriage(DosFiles& files, std::string_view databasePath, int32_t mrin);
 
 // The name text (0-18 characters) of a name pointer (record pointer + 1 of NAME2.DAT, 1 to
 // 65536): the bytes from offset 2 up to the first
 // zero byte at or after it, searching to the record's end, so that a 17-character name runs on
 // into rightLink. No zero byte, or a zero byte at offset 2, gives "".
-std::string ReadNameText(Machine& machine, std::string_view databasePath, uint16_t namePointer);
+std::string ReadNameText(DosFiles& files, std::string_view databasePath, uint16_t namePointer);
 
 }  // namespace qm

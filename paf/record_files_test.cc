@@ -73,7 +73,7 @@ TEST_F(RecordFilesTest, CountIsReadAsBasicReadsANumber) {
     SCOPED_TRACE(c.text);
     Put("INDIV2.DAT", Header(c.text.substr(0, 10)) + Counting(92, 0));
     int32_t count = 0;
-    std::string got = ErrorOf([&] { count = ReadRecordCount(machine(), kDatabasePath, "INDIV2.DAT"); });
+    std::string got = ErrorOf([&] { count = ReadRecordCount(machine().files, kDatabasePath, "INDIV2.DAT"); });
     EXPECT_EQ(got == "(no error)" ? std::to_string(count) : got, c.expected);
   }
 }
@@ -94,7 +94,7 @@ TEST_F(RecordFilesTest, ShortHeaderIsReadAsFarAsItGoes) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
     Put("MARR2.DAT", c.file);
-    EXPECT_EQ(ReadRecordCount(machine(), kDatabasePath, "MARR2.DAT"), c.expected);
+    EXPECT_EQ(ReadRecordCount(machine().files, kDatabasePath, "MARR2.DAT"), c.expected);
   }
 }
 
@@ -104,7 +104,7 @@ TEST_F(RecordFilesTest, IndividualFieldsAreDecodedInFileOrder) {
   record[10] = 'D';
   Put("INDIV2.DAT", Header("2") + std::string(71, '\0') + record);
 
-  IndividualRecord individual = ReadIndividual(machine(), kDatabasePath, 1);
+  IndividualRecord individual = ReadIndividual(machine().files, kDatabasePath, 1);
   EXPECT_EQ(individual.namePointers, (std::array<uint16_t, 4>{258, 65535, 32768, 0x0706}));
   EXPECT_EQ(individual.mark, 'D');
   EXPECT_EQ(individual.birthDate, (PafDate{11, 12, 13, 14}));
@@ -117,7 +117,7 @@ TEST_F(RecordFilesTest, MarriageFieldsAreDecodedInFileOrder) {
   record[27] = 'N';
   Put("MARR2.DAT", Header("1") + std::string(7, '\0') + record);
 
-  MarriageRecord marriage = ReadMarriage(machine(), kDatabasePath, 1);
+  MarriageRecord marriage = ReadMarriage(machine().files, kDatabasePath, 1);
   EXPECT_EQ(marriage.firstSpouseRin, -1);
   EXPECT_EQ(marriage.secondSpouseRin, -32768);
   EXPECT_EQ(marriage.marriageDate, (PafDate{6, 7, 8, 9}));
@@ -128,23 +128,23 @@ TEST_F(RecordFilesTest, RecordNumbersAddressRecordsFromTheHeaderOn) {
   // Header, RIN 1, and RIN 2 cut short after 10 bytes.
   Put("INDIV2.DAT", Counting(92, 100) + Counting(92, 1) + Counting(10, 50));
 
-  IndividualRecord header = ReadIndividual(machine(), kDatabasePath, 0);
+  IndividualRecord header = ReadIndividual(machine().files, kDatabasePath, 0);
   EXPECT_EQ(header.namePointers[0], 100 + 101 * 256);
   EXPECT_EQ(header.deathDate, (PafDate{135, 136, 137, 138}));
-  EXPECT_EQ(ReadIndividual(machine(), kDatabasePath, 1).namePointers[0], 1 + 2 * 256);
+  EXPECT_EQ(ReadIndividual(machine().files, kDatabasePath, 1).namePointers[0], 1 + 2 * 256);
 
-  IndividualRecord partial = ReadIndividual(machine(), kDatabasePath, 2);
+  IndividualRecord partial = ReadIndividual(machine().files, kDatabasePath, 2);
   EXPECT_EQ(partial.namePointers[3], 56 + 57 * 256);
   EXPECT_EQ(partial.mark, 0);
   EXPECT_TRUE(IsEmptyDate(partial.birthDate));
   EXPECT_TRUE(IsEmptyDate(partial.deathDate));
 
-  EXPECT_EQ(ReadIndividual(machine(), kDatabasePath, 3), IndividualRecord{});
-  EXPECT_EQ(ReadIndividual(machine(), kDatabasePath, 2147483647), IndividualRecord{});
-  EXPECT_EQ(ReadMarriage(machine(), kDatabasePath, 5), MarriageRecord{});
+  EXPECT_EQ(ReadIndividual(machine().files, kDatabasePath, 3), IndividualRecord{});
+  EXPECT_EQ(ReadIndividual(machine().files, kDatabasePath, 2147483647), IndividualRecord{});
+  EXPECT_EQ(ReadMarriage(machine().files, kDatabasePath, 5), MarriageRecord{});
 
-  EXPECT_EQ(ErrorOf([&] { ReadIndividual(machine(), kDatabasePath, -1); }), "Bad record number");
-  EXPECT_EQ(ErrorOf([&] { ReadMarriage(machine(), kDatabasePath, -2147483647 - 1); }),
+  EXPECT_EQ(ErrorOf([&] { ReadIndividual(machine().files, kDatabasePath, -1); }), "Bad record number");
+  EXPECT_EQ(ErrorOf([&] { ReadMarriage(machine().files, kDatabasePath, -2147483647 - 1); }),
             "Bad record number");
 }
 
@@ -176,10 +176,10 @@ TEST_F(RecordFilesTest, NameTextRunsToTheFirstZeroByte) {
   uint16_t pointer = 1;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(ReadNameText(machine(), kDatabasePath, pointer++), c.expected);
+    EXPECT_EQ(ReadNameText(machine().files, kDatabasePath, pointer++), c.expected);
   }
-  EXPECT_EQ(ReadNameText(machine(), kDatabasePath, 0), "Header");
-  EXPECT_EQ(ReadNameText(machine(), kDatabasePath, pointer), "");  // past the end
+  EXPECT_EQ(ReadNameText(machine().files, kDatabasePath, 0), "Header");
+  EXPECT_EQ(ReadNameText(machine().files, kDatabasePath, pointer), "");  // past the end
 }
 
 TEST_F(RecordFilesTest, NamePointersAboveTheSignedRangeReadTheirRecords) {
@@ -198,25 +198,31 @@ TEST_F(RecordFilesTest, NamePointersAboveTheSignedRangeReadTheirRecords) {
   } cases[] = {{32766, "Below"}, {32767, "Edge"}, {32768, "Above"}, {0xFFFF, "Last"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.pointer);
-    EXPECT_EQ(ReadNameText(machine(), kDatabasePath, c.pointer), c.expected);
+    EXPECT_EQ(ReadNameText(machine().files, kDatabasePath, c.pointer), c.expected);
   }
 }
 
-TEST_F(RecordFilesTest, MissingFilesAreCreatedEmptyAndMissingDirectoriesEndTheRun) {
-  EXPECT_EQ(ReadRecordCount(machine(), kDatabasePath, "INDIV2.DAT"), 0);
-  EXPECT_EQ(ReadIndividual(machine(), kDatabasePath, 1), IndividualRecord{});
-  EXPECT_EQ(ReadMarriage(machine(), kDatabasePath, 1), MarriageRecord{});
-  EXPECT_EQ(ReadNameText(machine(), kDatabasePath, 1), "");
-  for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) {
-    SCOPED_TRACE(name);
-    EXPECT_TRUE(std::filesystem::exists(directory() / name));
-    EXPECT_EQ(std::filesystem::file_size(directory() / name), 0u);
-  }
+// Without INDIV2.DAT there is no database; without the other two there are no marriages and no
+// names, read exactly as from empty files. Nothing is created.
+TEST_F(RecordFilesTest, MissingFilesEndTheRunOrReadAsEmptyAndAreNotCreated) {
+  EXPECT_EQ(ErrorOf([&] { ReadRecordCount(machine().files, kDatabasePath, "INDIV2.DAT"); }),
+            "File not found");
+  EXPECT_EQ(ErrorOf([&] { ReadIndividual(machine().files, kDatabasePath, 1); }), "File not found");
+  EXPECT_EQ(ReadRecordCount(machine().files, kDatabasePath, "MARR2.DAT"), 0);
+  EXPECT_EQ(ReadMarriage(machine().files, kDatabasePath, 1), MarriageRecord{});
+  EXPECT_EQ(ReadNameText(machine().files, kDatabasePath, 1), "");
+  EXPECT_TRUE(std::filesystem::is_empty(directory()));
+
+  Put("MARR2.DAT", "");
+  Put("NAME2.DAT", "");
+  EXPECT_EQ(ReadRecordCount(machine().files, kDatabasePath, "MARR2.DAT"), 0);
+  EXPECT_EQ(ReadMarriage(machine().files, kDatabasePath, 1), MarriageRecord{});
+  EXPECT_EQ(ReadNameText(machine().files, kDatabasePath, 1), "");
 
   const std::string missing = "C:\\NOWHERE\\";
-  EXPECT_EQ(ErrorOf([&] { ReadRecordCount(machine(), missing, "INDIV2.DAT"); }), "Path not found");
-  EXPECT_EQ(ErrorOf([&] { ReadIndividual(machine(), missing, 1); }), "Path not found");
-  EXPECT_EQ(ErrorOf([&] { ReadNameText(machine(), missing, 1); }), "Path not found");
+  EXPECT_EQ(ErrorOf([&] { ReadRecordCount(machine().files, missing, "INDIV2.DAT"); }), "Path not found");
+  EXPECT_EQ(ErrorOf([&] { ReadIndividual(machine().files, missing, 1); }), "Path not found");
+  EXPECT_EQ(ErrorOf([&] { ReadNameText(machine().files, missing, 1); }), "Path not found");
   EXPECT_FALSE(std::filesystem::exists(headless_.root() / "NOWHERE"));
 }
 
@@ -242,16 +248,16 @@ TEST_F(RecordFilesTest, FileCutAtEveryLengthReadsAsZeroCompleted) {
     putPadded("MARR2.DAT", marriages, std::min(length, marriages.size()));
     putPadded("NAME2.DAT", names, std::min(length, names.size()));
     for (const char* file : {"INDIV2.DAT", "MARR2.DAT"}) {
-      EXPECT_EQ(ReadRecordCount(machine(), kDatabasePath, file),
-                ReadRecordCount(machine(), padded, file));
+      EXPECT_EQ(ReadRecordCount(machine().files, kDatabasePath, file),
+                ReadRecordCount(machine().files, padded, file));
     }
     for (int32_t number = 0; number <= 3; ++number) {
-      EXPECT_EQ(ReadIndividual(machine(), kDatabasePath, number),
-                ReadIndividual(machine(), padded, number));
-      EXPECT_EQ(ReadMarriage(machine(), kDatabasePath, number),
-                ReadMarriage(machine(), padded, number));
-      EXPECT_EQ(ReadNameText(machine(), kDatabasePath, static_cast<uint16_t>(number)),
-                ReadNameText(machine(), padded, static_cast<uint16_t>(number)));
+      EXPECT_EQ(ReadIndividual(machine().files, kDatabasePath, number),
+                ReadIndividual(machine().files, padded, number));
+      EXPECT_EQ(ReadMarriage(machine().files, kDatabasePath, number),
+                ReadMarriage(machine().files, padded, number));
+      EXPECT_EQ(ReadNameText(machine().files, kDatabasePath, static_cast<uint16_t>(number)),
+                ReadNameText(machine().files, padded, static_cast<uint16_t>(number)));
     }
   }
 }

@@ -83,28 +83,29 @@ void DosFiles::SetCurrentDrive(char drive) {
   if (!paths_.SetCurrentDrive(drive)) Fail(kBadFileName);
 }
 
-// By a name found earlier, else by searching each directory, else by creating the file empty in
-// its (existing) directory. A directory that cannot be searched ends the run rather than get an
-// empty file beside a record file it may hold in another case.
+// By a name found earlier, else by searching each directory. A directory that cannot be
+// searched ends the run rather than count as missing a record file it may hold in another case.
 std::error_code DosFiles::OpenFoundForReading(HostFileSystem::Handle& handle) {
   if (const std::string* onDisk = paths_.FoundEarlier()) {
-    if (!hostFiles_.OpenForReading(*onDisk, false, handle)) return {};
+    if (!hostFiles_.OpenForReading(*onDisk, handle)) return {};
     paths_.Forget();  // the file went away: the name found earlier is not trusted blindly
   }
   FailOn(paths_.ResolveDirectories());
   if (std::error_code error = paths_.ResolveLastName(true)) Fail(error);
-  std::error_code error = hostFiles_.OpenForReading(paths_.Resolved(), true, handle);
+  std::error_code error = hostFiles_.OpenForReading(paths_.Resolved(), handle);
   if (!error) paths_.Remember();
   return error;
 }
 
-size_t DosFiles::ReadAt(std::string_view path, int64_t offset, std::span<uint8_t> buffer) {
+size_t DosFiles::ReadAt(std::string_view path, int64_t offset, std::span<uint8_t> buffer,
+                        Missing missing) {
   host_.OnWork();
   if (offset < 0) Fail("Bad record number");
   FailOn(paths_.Form(path, DosPaths::NameUse::File));
   HostFileSystem::Handle handle = -1;
-  std::error_code error = hostFiles_.OpenForReading(paths_.HostPath(), false, handle);
+  std::error_code error = hostFiles_.OpenForReading(paths_.HostPath(), handle);
   if (IsMissing(error)) error = OpenFoundForReading(handle);
+  if (error == std::errc::no_such_file_or_directory && missing == Missing::ReadsEmpty) return 0;
   if (error) Fail(error);
   size_t bytesRead = 0;
   std::error_code readError =

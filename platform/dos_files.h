@@ -36,10 +36,17 @@ class DosFiles {
   void MapDrive(char drive, std::string hostRoot, std::string currentDirectory = "\\");
   void SetCurrentDrive(char drive);
 
-  // Record access: opens the file for reading (a missing file in an existing directory is
-  // created empty first), reads up to buffer.size() bytes from offset, closes the file again.
-  // Returns the number of bytes read; the caller treats the rest as zero bytes.
-  size_t ReadAt(std::string_view path, int64_t offset, std::span<uint8_t> buffer);
+  // What a record read makes of a file that is in none of the directory's letter cases.
+  enum class Missing {
+    Fails,       // "File not found"
+    ReadsEmpty,  // read as an empty file: no bytes
+  };
+
+  // Record access: opens the file for reading, reads up to buffer.size() bytes from offset,
+  // closes the file again. Returns the number of bytes read; the caller treats the rest as zero
+  // bytes. Nothing is ever created: a missing directory is "Path not found" either way.
+  size_t ReadAt(std::string_view path, int64_t offset, std::span<uint8_t> buffer,
+                Missing missing = Missing::Fails);
 
   // Output files: created, or replaced and emptied when they exist.
   Handle CreateOutput(std::string_view path);

@@ -51,9 +51,10 @@ class DosFilesTest : public ::testing::Test {
     std::ifstream in(root_ / relative, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
-  std::string Read(std::string_view path, int64_t offset = 0, size_t length = 4) {
+  std::string Read(std::string_view path, int64_t offset = 0, size_t length = 4,
+                   DosFiles::Missing missing = DosFiles::Missing::Fails) {
     std::vector<uint8_t> buffer(length, 0xEE);
-    size_t got = files_.ReadAt(path, offset, buffer);
+    size_t got = files_.ReadAt(path, offset, buffer, missing);
     return std::string(buffer.begin(), buffer.begin() + static_cast<long>(got));
   }
   std::string ErrorOf(const std::function<void()>& action) {
@@ -108,14 +109,25 @@ TEST_F(DosFilesTest, NameInAnotherCaseIsSearchedForOnlyOnce) {
   EXPECT_EQ(hostFiles_.counts().opens, 6);  // the name as asked, then the name found
   // The file goes away: the name found earlier is not trusted blindly.
   fs::remove(root_ / "PAF/DATA/name2.dat");
-  EXPECT_EQ(Read("c:\\paf\\data\\NAME2.DAT"), "");
-  EXPECT_EQ(Names(root_ / "PAF" / "DATA"), (std::vector<std::string>{"INDIV2.DAT", "NAME2.DAT"}));
+  EXPECT_EQ(ErrorOf([&] { Read("c:\\paf\\data\\NAME2.DAT"); }), "File not found");
+  EXPECT_EQ(Names(root_ / "PAF" / "DATA"), (std::vector<std::string>{"INDIV2.DAT"}));
 }
 
-TEST_F(DosFilesTest, MissingFileIsCreatedEmptyWithTheNameAsGiven) {
-  EXPECT_EQ(Read("c:\\paf\\data\\Marr2.dat"), "");
-  EXPECT_EQ(Names(root_ / "PAF" / "DATA"), (std::vector<std::string>{"INDIV2.DAT", "Marr2.dat"}));
-  EXPECT_EQ(fs::file_size(root_ / "PAF/DATA/Marr2.dat"), 0u);
+// A file in none of the directory's letter cases, or a link to nothing, fails or reads as
+// empty as the caller asks, and nothing is created, not even a link's target.
+TEST_F(DosFilesTest, MissingFileFailsOrReadsEmptyAndIsNeverCreated) {
+  fs::create_symlink(root_ / "nowhere", root_ / "PAF/DATA/NAME2.DAT");
+  for (const char* path : {"c:\\paf\\data\\Marr2.dat", "C:\\PAF\\DATA\\NAME2.DAT"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(ErrorOf([&] { Read(path); }), "File not found");
+    EXPECT_EQ(Read(path, 0, 4, DosFiles::Missing::ReadsEmpty), "");
+    EXPECT_EQ(Read(path, 280, 4, DosFiles::Missing::ReadsEmpty), "");
+  }
+  EXPECT_EQ(Names(root_ / "PAF" / "DATA"), (std::vector<std::string>{"INDIV2.DAT", "NAME2.DAT"}));
+  EXPECT_FALSE(fs::exists(root_ / "nowhere"));
+  // A missing directory is not a missing file.
+  EXPECT_EQ(ErrorOf([&] { Read("C:\\NOWHERE\\MARR2.DAT", 0, 4, DosFiles::Missing::ReadsEmpty); }),
+            "Path not found");
 }
 
 // A directory that may be entered and written but not listed: a record file named in another

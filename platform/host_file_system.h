@@ -27,10 +27,9 @@ class HostFileSystem {
   virtual std::error_code IsDirectory(const std::string& path, bool& isDirectory) = 0;
   virtual std::error_code ListDirectory(const std::string& path,
                                         std::vector<DirectoryEntry>& entries) = 0;
-  // Opens an existing file for reading; with createIfMissing, a missing file is created empty
-  // (only where nothing, not even a dangling link, has the name).
-  virtual std::error_code OpenForReading(const std::string& path, bool createIfMissing,
-                                         Handle& handle) = 0;
+  // Opens an existing file for reading; a missing one (or a dangling link) is
+  // no_such_file_or_directory. Nothing is created.
+  virtual std::error_code OpenForReading(const std::string& path, Handle& handle) = 0;
   virtual std::error_code ReadAt(Handle handle, int64_t offset, void* buffer, size_t length,
                                  size_t& bytesRead) = 0;
   // Creates the file, or truncates an existing one, for writing; permission_denied for a file

@@ -16,8 +16,8 @@ void MouseDriver::AddMotion(int horizontal, int vertical) {
 
 void MouseDriver::SetButtons(bool left, bool right) {
   if (!present_) return;
-  leftLatched_ = leftLatched_ || (left && !leftDown_);
-  rightLatched_ = rightLatched_ || (right && !rightDown_);
+  leftPressed_ = leftPressed_ || (left && !leftDown_);
+  rightPressed_ = rightPressed_ || (right && !rightDown_);
   leftDown_ = left;
   rightDown_ = right;
 }
@@ -27,23 +27,21 @@ void MouseDriver::Interrupt(int16_t& ax, int16_t& bx, int16_t& cx, int16_t& dx) 
   switch (ax) {
     case 0:  // reset: status and number of buttons
       motionX_ = motionY_ = 0;
-      leftLatched_ = rightLatched_ = false;
+      leftPressed_ = rightPressed_ = false;
       ax = present_ ? -1 : 0;
       bx = present_ ? 2 : 0;
       break;
-    case 3: {  // button word and pointer position
-      const bool left = leftDown_ || leftLatched_;
-      const bool right = rightDown_ || rightLatched_;
-      leftLatched_ = rightLatched_ = false;
-      bx = static_cast<int16_t>((left ? 1 : 0) | (right ? 2 : 0));
+    case 3:  // button word (each press down once) and pointer position
+      bx = static_cast<int16_t>((leftPressed_ ? 1 : 0) | (rightPressed_ ? 2 : 0));
+      leftPressed_ = rightPressed_ = false;
       cx = Saturate(x_);
       dx = Saturate(y_);
       break;
-    }
-    case 0x0B:  // motion since the last read
+    case 0x0B:  // motion since the last read; a press not yet seen was made outside a menu
       cx = Saturate(motionX_);
       dx = Saturate(motionY_);
       motionX_ = motionY_ = 0;
+      leftPressed_ = rightPressed_ = false;
       break;
     default:
       break;

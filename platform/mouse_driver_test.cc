@@ -39,7 +39,9 @@ TEST(MouseDriverTest, MotionIsEmptiedByEachRead) {
   EXPECT_EQ(Call(mouse, 0x0B).dx, 0);
 }
 
-TEST(MouseDriverTest, NoClickIsLost) {
+// Each press is seen down by the first button read after it, and by no other: no click is
+// lost, and none counts twice.
+TEST(MouseDriverTest, EachPressIsSeenDownOnce) {
   IdleHost host;
   MouseDriver mouse(host);
   mouse.SetPresent(true);
@@ -48,12 +50,32 @@ TEST(MouseDriverTest, NoClickIsLost) {
   mouse.SetButtons(false, false);
   EXPECT_EQ(Call(mouse, 3).bx, 1);
   EXPECT_EQ(Call(mouse, 3).bx, 0);
-  // Held: down at every read. Right button is bit 1.
+  // Held: down at the first read only. Right button is bit 1.
   mouse.SetButtons(true, true);
   EXPECT_EQ(Call(mouse, 3).bx, 3);
-  EXPECT_EQ(Call(mouse, 3).bx, 3);
+  EXPECT_EQ(Call(mouse, 3).bx, 0);
+  mouse.SetButtons(true, true);  // still held, reported again: no new press
+  EXPECT_EQ(Call(mouse, 3).bx, 0);
+  mouse.SetButtons(false, true);
+  mouse.SetButtons(true, true);  // the left one pressed anew
+  EXPECT_EQ(Call(mouse, 3).bx, 1);
   mouse.SetButtons(false, false);
   EXPECT_EQ(Call(mouse, 3).bx, 0);
+
+  // A press that a motion read or a reset comes after, before any button read, was made while
+  // no menu read the buttons: it is never seen.
+  for (int16_t function : {0x0B, 0}) {
+    SCOPED_TRACE(function);
+    mouse.SetButtons(true, false);
+    mouse.SetButtons(false, false);
+    Call(mouse, function);
+    EXPECT_EQ(Call(mouse, 3).bx, 0);
+  }
+  // One seen after the motion read is a press of the menu's pass.
+  Call(mouse, 0x0B);
+  mouse.SetButtons(true, false);
+  EXPECT_EQ(Call(mouse, 3).bx, 1);
+  mouse.SetButtons(false, false);
 
   mouse.SetPosition(24, 16);
   const Registers position = Call(mouse, 3);

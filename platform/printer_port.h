@@ -20,6 +20,8 @@ class PrinterSink {
   virtual void EndJob() = 0;
   // The run is ending with a job unfinished: drop what can be dropped. Must not throw.
   virtual void AbandonJob() noexcept {}
+  // The run is over: finish what the sink keeps for its end (the one document of a PDF file).
+  virtual void EndRun() {}
 };
 
 class PrinterPort {
@@ -32,6 +34,7 @@ class PrinterPort {
   }
   void EndJob() { sink_.EndJob(); }
   void AbandonJob() noexcept { sink_.AbandonJob(); }
+  void EndRun() { sink_.EndRun(); }
 
  private:
   PrinterSink& sink_;

@@ -72,10 +72,10 @@ TEST(PafWriterTest, DemoDatabaseReadsBackAsDescribed) {
   for (const SampleIndividual& described : demo.individuals) {
     SCOPED_TRACE("RIN " + std::to_string(described.rin));
     highestRin = std::max(highestRin, described.rin);
-    IndividualRecord read = ReadIndividual(machine, path, described.rin);
-    EXPECT_EQ(ReadNameText(machine, path, read.namePointers[0]), described.surname);
+    IndividualRecord read = ReadIndividual(machine.files, path, described.rin);
+    EXPECT_EQ(ReadNameText(machine.files, path, read.namePointers[0]), described.surname);
     for (size_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(ReadNameText(machine, path, read.namePointers[i + 1]), described.givenNames[i]);
+      EXPECT_EQ(ReadNameText(machine.files, path, read.namePointers[i + 1]), described.givenNames[i]);
     }
     EXPECT_EQ(word(written.individuals, static_cast<size_t>(described.rin) * 92 + 8), 0)
         << "the fifth name pointer";
@@ -86,19 +86,19 @@ TEST(PafWriterTest, DemoDatabaseReadsBackAsDescribed) {
     for (const std::string& given : described.givenNames) names.insert(given);
   }
   names.erase("");
-  EXPECT_EQ(ReadRecordCount(machine, path, "INDIV2.DAT"), highestRin);
+  EXPECT_EQ(ReadRecordCount(machine.files, path, "INDIV2.DAT"), highestRin);
 
   int32_t highestMrin = 0;
   for (const SampleMarriage& described : demo.marriages) {
     SCOPED_TRACE("MRIN " + std::to_string(described.mrin));
     highestMrin = std::max(highestMrin, described.mrin);
-    MarriageRecord read = ReadMarriage(machine, path, described.mrin);
+    MarriageRecord read = ReadMarriage(machine.files, path, described.mrin);
     EXPECT_EQ(read.firstSpouseRin, described.firstSpouseRin);
     EXPECT_EQ(read.secondSpouseRin, described.secondSpouseRin);
     EXPECT_EQ(read.mark, described.mark);
     ExpectDate(read.marriageDate, described.marriageDate, described.marriageText);
   }
-  EXPECT_EQ(ReadRecordCount(machine, path, "MARR2.DAT"), highestMrin);
+  EXPECT_EQ(ReadRecordCount(machine.files, path, "MARR2.DAT"), highestMrin);
 
   // NAME2.DAT is a search tree from pointer 1: in order, each name once, without regard to case.
   std::vector<std::string> inOrder;
@@ -109,14 +109,14 @@ TEST(PafWriterTest, DemoDatabaseReadsBackAsDescribed) {
     const size_t record = static_cast<size_t>(pointer) * 21;
     ASSERT_LE(record + 21, written.names.size());
     self(self, word(written.names, record));  // left link
-    inOrder.push_back(ReadNameText(machine, path, pointer));
+    inOrder.push_back(ReadNameText(machine.files, path, pointer));
     self(self, word(written.names, record + 19));  // right link
   };
   walk(walk, 1);
   EXPECT_EQ(inOrder.size(), names.size());
   EXPECT_TRUE(std::is_sorted(inOrder.begin(), inOrder.end(), NameLessIgnoringCase));
   EXPECT_EQ(std::set<std::string>(inOrder.begin(), inOrder.end()), names);
-  EXPECT_EQ(ReadNameText(machine, path, 0), "");
+  EXPECT_EQ(ReadNameText(machine.files, path, 0), "");
 
   // A few display names, as the report will show them.
   struct Case {
@@ -128,7 +128,7 @@ TEST(PafWriterTest, DemoDatabaseReadsBackAsDescribed) {
                {68, "Zo\x89 VAN DER MERWE"},
                {65, ""}};
   for (const Case& c : shown) {
-    EXPECT_EQ(ComposeName(machine, path, ReadIndividual(machine, path, c.rin)), c.name);
+    EXPECT_EQ(ComposeName(machine.files, path, ReadIndividual(machine.files, path, c.rin)), c.name);
   }
 
   // Reading changed nothing.
@@ -236,8 +236,8 @@ TEST(PafWriterTest, FullLengthNamesEndAtTheirRightLink) {
   WritePafDatabase(database, headless.root() / "DB");
   for (const SampleIndividual& individual : database.individuals) {
     SCOPED_TRACE(individual.surname);
-    IndividualRecord read = ReadIndividual(headless.machine(), "C:\\DB\\", individual.rin);
-    EXPECT_EQ(ReadNameText(headless.machine(), "C:\\DB\\", read.namePointers[0]), individual.surname);
+    IndividualRecord read = ReadIndividual(headless.machine().files, "C:\\DB\\", individual.rin);
+    EXPECT_EQ(ReadNameText(headless.machine().files, "C:\\DB\\", read.namePointers[0]), individual.surname);
   }
 }
 

@@ -274,16 +274,24 @@ TEST(WindowBoxTest, MenuKeysButtonsAndStartItem) {
        },
        2},
       {"typed-ahead Esc", 3, [](HeadlessMachine& hm) { hm.TypeAhead(27); }, -1},
-      {"button held as the menu opens chooses the start item", 2,
+      {"a press from before the menu opened chooses nothing", 2,
        [](HeadlessMachine& hm) {
          hm.mouse().SetButtons(true, false);
-         hm.Idle(1);
+         hm.Down().Enter();
+       },
+       3},
+      {"a button held from before chooses nothing", 2,
+       [](HeadlessMachine& hm) {
+         hm.mouse().SetButtons(true, false);
+         hm.Idle(3).MouseButtons(true, false).Idle(3).Enter();
        },
        2},
-      {"held button wins over Esc", 3,
+      {"a press in the pass of an Esc wins over it", 3,
        [](HeadlessMachine& hm) {
-         hm.mouse().SetButtons(true, false);
-         hm.TypeAhead(27);
+         hm.Do([&hm] {  // both in one delivery, as from one terminal read
+           hm.TypeAhead(27);
+           hm.mouse().SetButtons(true, false);
+         });
        },
        3},
       {"button pressed later takes the current item", 1,

@@ -9,6 +9,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+
+#include "platform/ascii_case.h"
 
 namespace qm {
 
@@ -45,6 +48,29 @@ std::error_code ClearNonBlocking(int descriptor) {
   const int flags = ::fcntl(descriptor, F_GETFL);
   if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return LastError();
   return {};
+}
+
+// The directory and the last name of a path: "." for a bare name.
+std::pair<std::string, std::string> SplitPath(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {".", path};
+  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
+}
+
+// The path that an open of path would reach through the symbolic links at its end, whether or
+// not anything is there: an open with O_CREAT makes a dangling link's target.
+std::string FinalTarget(std::string path) {
+  constexpr int kMostLinks = 40;  // as the kernel follows them before ELOOP
+  for (int link = 0; link < kMostLinks; ++link) {
+    struct stat status {};
+    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) break;
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof target) break;
+    std::string next(target, static_cast<size_t>(length));
+    path = next.front() == '/' ? next : SplitPath(path).first + "/" + next;
+  }
+  return path;
 }
 
 }  // namespace
@@ -92,20 +118,10 @@ std::error_code PosixFileSystem::ListDirectory(const std::string& path,
   return error;
 }
 
-std::error_code PosixFileSystem::OpenForReading(const std::string& path, bool createIfMissing,
-                                                Handle& handle) {
+std::error_code PosixFileSystem::OpenForReading(const std::string& path, Handle& handle) {
   int descriptor;
   while ((descriptor = ::open(path.c_str(), O_RDONLY | kOpenFlags)) < 0 && errno == EINTR) {
     Interrupted();
-  }
-  if (descriptor < 0 && errno == ENOENT && createIfMissing) {
-    // Created only where nothing has the name: a dangling link fails (EEXIST) rather than
-    // create its target, wherever that is.
-    while ((descriptor = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_NOFOLLOW |
-                                                  kOpenFlags, 0666)) < 0 &&
-           errno == EINTR) {
-      Interrupted();
-    }
   }
   if (descriptor < 0) return OpenError(path);
   struct stat status {};
@@ -203,6 +219,33 @@ std::error_code PosixFileSystem::Close(Handle handle) {
 void PosixFileSystem::ProtectFromWriting(const std::string& path) {
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0) Protect({status.st_dev, status.st_ino});
+  auto [directory, name] = SplitPath(path);
+  if (::stat(directory.c_str(), &status) != 0) return;
+  const Identity identity{status.st_dev, status.st_ino};
+  for (const ProtectedName& each : protectedNames_) {
+    if (each.directory == identity && each.name == name) return;
+  }
+  protectedNames_.push_back({identity, std::move(name)});
+}
+
+bool PosixFileSystem::Guards(const std::string& path) {
+  const std::string target = FinalTarget(path);
+  struct stat status {};
+  if (::stat(target.c_str(), &status) == 0 && IsProtected({status.st_dev, status.st_ino})) {
+    return true;
+  }
+  const auto [directory, name] = SplitPath(target);
+  if (::stat(directory.c_str(), &status) != 0) return false;
+  const Identity identity{status.st_dev, status.st_ino};
+  return std::any_of(protectedNames_.begin(), protectedNames_.end(),
+                     [&](const ProtectedName& each) {
+                       return each.directory == identity && SameIgnoringAsciiCase(each.name, name);
+                     });
+}
+
+bool PosixFileSystem::GuardsOpenFile(int descriptor) {
+  struct stat status {};
+  return ::fstat(descriptor, &status) == 0 && IsProtected({status.st_dev, status.st_ino});
 }
 
 }  // namespace qm

@@ -3,23 +3,26 @@
 //
 // Nothing it opens can keep the program waiting: files are opened with O_NONBLOCK, a FIFO or a
 // socket where a file belongs is refused (operation_not_supported, "Path/File access error"),
-// and O_NONBLOCK stays on for devices, so a device that has nothing to give fails at once. A
-// missing record file is created only where nothing exists, never through a symbolic link. Any
-// file once opened as a record file, or named to ProtectFromWriting, is never opened for writing
-// (permission_denied), whatever name or link leads to it.
+// and O_NONBLOCK stays on for devices, so a device that has nothing to give fails at once. Only
+// an open for writing creates a file; a record file that is missing stays missing. Any file
+// once opened as a record file, or named to ProtectFromWriting, is never opened for writing
+// (permission_denied), whatever name or link leads to it; as an OutputGuard it tells the printer
+// the same, and names the files a database's directory would be found to hold.
 #pragma once
 
 #include <sys/types.h>
 
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/host.h"
 #include "platform/host_file_system.h"
+#include "platform/output_guard.h"
 
 namespace qm {
 
-class PosixFileSystem final : public HostFileSystem {
+class PosixFileSystem final : public HostFileSystem, public OutputGuard {
  public:
   // A call that a signal interrupts tells host->OnWork() (when host is given), which may end the
   // run by throwing, before it is made again.
@@ -28,14 +31,16 @@ class PosixFileSystem final : public HostFileSystem {
   std::error_code IsDirectory(const std::string& path, bool& isDirectory) override;
   std::error_code ListDirectory(const std::string& path,
                                 std::vector<DirectoryEntry>& entries) override;
-  std::error_code OpenForReading(const std::string& path, bool createIfMissing,
-                                 Handle& handle) override;
+  std::error_code OpenForReading(const std::string& path, Handle& handle) override;
   std::error_code ReadAt(Handle handle, int64_t offset, void* buffer, size_t length,
                          size_t& bytesRead) override;
   std::error_code CreateForWriting(const std::string& path, Handle& handle) override;
   std::error_code Write(Handle handle, const void* data, size_t length) override;
   std::error_code Close(Handle handle) override;
   void ProtectFromWriting(const std::string& path) override;
+
+  bool Guards(const std::string& path) override;
+  bool GuardsOpenFile(int descriptor) override;
 
  private:
   // A file as the kernel knows it, whatever its names: device and inode.
@@ -46,8 +51,16 @@ class PosixFileSystem final : public HostFileSystem {
   void Protect(Identity identity);
   bool IsProtected(Identity identity) const;
 
+  // A name in a directory, as ProtectFromWriting was given it: the program finds the file
+  // there under that name in any letter case, whether or not it exists yet.
+  struct ProtectedName {
+    Identity directory;
+    std::string name;
+  };
+
   Host* host_ = nullptr;
   std::vector<Identity> protected_;
+  std::vector<ProtectedName> protectedNames_;
 };
 
 }  // namespace qm

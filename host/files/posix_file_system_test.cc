@@ -55,9 +55,9 @@ class PosixFileSystemTest : public ::testing::Test {
     ASSERT_EQ(::listen(socket_, 1), 0);
   }
 
-  std::error_code OpenForReading(const std::string& name, bool createIfMissing) {
+  std::error_code OpenForReading(const std::string& name) {
     HostFileSystem::Handle handle = -1;
-    std::error_code error = files_.OpenForReading(Path(name), createIfMissing, handle);
+    std::error_code error = files_.OpenForReading(Path(name), handle);
     if (!error) files_.Close(handle);
     return error;
   }
@@ -81,8 +81,7 @@ TEST_F(PosixFileSystemTest, PipesAndSocketsAreRefusedWithoutWaiting) {
   fs::create_symlink(root_ / "fifo", root_ / "link-to-fifo");
   for (const std::string name : {"fifo", "socket", "link-to-fifo"}) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(OpenForReading(name, false), kNotAFile);
-    EXPECT_EQ(OpenForReading(name, true), kNotAFile);
+    EXPECT_EQ(OpenForReading(name), kNotAFile);
     EXPECT_EQ(CreateForWriting(name), kNotAFile);  // a FIFO without a reader
   }
   // A FIFO that something reads is refused as a report file too, and gets nothing.
@@ -98,7 +97,7 @@ TEST_F(PosixFileSystemTest, PipesAndSocketsAreRefusedWithoutWaiting) {
 TEST_F(PosixFileSystemTest, RegularFilesAreReadAndWrittenWithoutNonBlocking) {
   WriteTestFile(root_ / "INDIV2.DAT", "0123456789");
   HostFileSystem::Handle handle = -1;
-  ASSERT_FALSE(files_.OpenForReading(Path("INDIV2.DAT"), false, handle));
+  ASSERT_FALSE(files_.OpenForReading(Path("INDIV2.DAT"), handle));
   EXPECT_EQ(::fcntl(handle, F_GETFL) & O_NONBLOCK, 0);
   char buffer[4];
   size_t got = 0;
@@ -113,22 +112,20 @@ TEST_F(PosixFileSystemTest, RegularFilesAreReadAndWrittenWithoutNonBlocking) {
   EXPECT_EQ(ReadTestFile(root_ / "REPORT.TXT"), "line\r\n");
 }
 
-TEST_F(PosixFileSystemTest, AMissingRecordFileIsCreatedOnlyWhereNothingHasTheName) {
-  EXPECT_FALSE(OpenForReading("MARR2.DAT", true));
-  EXPECT_EQ(ReadTestFile(root_ / "MARR2.DAT"), "");
-  EXPECT_EQ(OpenForReading("NAME2.DAT", false), std::errc::no_such_file_or_directory);
+TEST_F(PosixFileSystemTest, AMissingRecordFileIsNeverCreated) {
+  EXPECT_EQ(OpenForReading("NAME2.DAT"), std::errc::no_such_file_or_directory);
   EXPECT_FALSE(fs::exists(root_ / "NAME2.DAT"));
 
-  // A dangling link: its target is not created, wherever it points.
+  // A dangling link is missing too: its target is not created, wherever it points.
   fs::create_directories(root_ / "elsewhere");
   fs::create_symlink(root_ / "elsewhere" / "new", root_ / "INDIV2.DAT");
-  EXPECT_EQ(OpenForReading("INDIV2.DAT", true), std::errc::file_exists);
+  EXPECT_EQ(OpenForReading("INDIV2.DAT"), std::errc::no_such_file_or_directory);
   EXPECT_FALSE(fs::exists(root_ / "elsewhere" / "new"));
   EXPECT_TRUE(fs::is_symlink(root_ / "INDIV2.DAT"));
 
   // A link to a file that exists is read as the file.
   WriteTestFile(root_ / "elsewhere" / "new", "records");
-  EXPECT_FALSE(OpenForReading("INDIV2.DAT", true));
+  EXPECT_FALSE(OpenForReading("INDIV2.DAT"));
 }
 
 // A record file is never opened for writing, by whatever name reaches it: the path itself, a
@@ -140,7 +137,7 @@ TEST_F(PosixFileSystemTest, DatabaseFilesAreNeverOpenedForWriting) {
   fs::create_hard_link(root_ / "INDIV2.DAT", root_ / "hard-link");
   fs::create_symlink(root_ / "INDIV2.DAT", root_ / "symbolic-link");
   fs::create_symlink(root_ / "NAME2.DAT", root_ / "names-link");
-  ASSERT_FALSE(OpenForReading("INDIV2.DAT", false));
+  ASSERT_FALSE(OpenForReading("INDIV2.DAT"));
   files_.ProtectFromWriting(Path("NAME2.DAT"));
   files_.ProtectFromWriting(Path("MISSING.DAT"));  // nothing there: nothing to keep
 
@@ -159,12 +156,48 @@ TEST_F(PosixFileSystemTest, DatabaseFilesAreNeverOpenedForWriting) {
   EXPECT_TRUE(fs::exists(root_ / "MISSING.DAT"));
 }
 
+// What the printer asks before it writes a file: the database's files by any link, and the
+// names in the database's directory that the program would find as its files, the missing
+// marriage file's too; nothing else.
+TEST_F(PosixFileSystemTest, GuardsTheDatabaseFromThePrinter) {
+  fs::create_directories(root_ / "db");
+  fs::create_directories(root_ / "out");
+  WriteTestFile(root_ / "db" / "INDIV2.DAT", "individuals");
+  WriteTestFile(root_ / "db" / "name2.dat", "names");
+  for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "name2.dat"}) {
+    files_.ProtectFromWriting(Path(std::string("db/") + name));
+  }
+  fs::create_symlink(root_ / "db" / "INDIV2.DAT", root_ / "out" / "list.pdf");
+  fs::create_symlink("../db/marr2.dat", root_ / "out" / "dangling.pdf");
+  fs::create_symlink(root_ / "out" / "list.pdf", root_ / "out" / "chain");
+  fs::create_hard_link(root_ / "db" / "name2.dat", root_ / "out" / "copy");
+  fs::create_symlink(root_ / "db", root_ / "db-link");
+  const struct {
+    const char* path;
+    bool guarded;
+  } cases[] = {
+      {"db/INDIV2.DAT", true},   {"db/indiv2.dat", true},     {"db/Marr2.Dat", true},
+      {"db/NAME2.DAT", true},    {"db-link/indiv2.dat", true}, {"out/list.pdf", true},
+      {"out/dangling.pdf", true}, {"out/chain", true},         {"out/copy", true},
+      {"db/list.pdf", false},    {"out/indiv2.dat", false},   {"db/INDIV2.DAT.pdf", false},
+      {"out/new.pdf", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.path);
+    EXPECT_EQ(files_.Guards(Path(c.path)), c.guarded);
+  }
+  const int descriptor = ::open(Path("out/copy").c_str(), O_RDONLY);
+  ASSERT_GE(descriptor, 0);
+  EXPECT_TRUE(files_.GuardsOpenFile(descriptor));
+  ::close(descriptor);
+}
+
 // A device keeps O_NONBLOCK: one with nothing to give fails at once instead of waiting.
 TEST_F(PosixFileSystemTest, DevicesAreReadWithoutWaiting) {
   if (!fs::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
   fs::create_symlink("/dev/null", root_ / "INDIV2.DAT");
   HostFileSystem::Handle handle = -1;
-  ASSERT_FALSE(files_.OpenForReading(Path("INDIV2.DAT"), false, handle));
+  ASSERT_FALSE(files_.OpenForReading(Path("INDIV2.DAT"), handle));
   EXPECT_NE(::fcntl(handle, F_GETFL) & O_NONBLOCK, 0);
   files_.Close(handle);
 }

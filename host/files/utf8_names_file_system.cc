@@ -101,9 +101,8 @@ std::error_code Utf8NamesFileSystem::ListDirectory(const std::string& path,
   return error;
 }
 
-std::error_code Utf8NamesFileSystem::OpenForReading(const std::string& path,
-                                                    bool createIfMissing, Handle& handle) {
-  return hostFiles_.OpenForReading(HostPath(path), createIfMissing, handle);
+std::error_code Utf8NamesFileSystem::OpenForReading(const std::string& path, Handle& handle) {
+  return hostFiles_.OpenForReading(HostPath(path), handle);
 }
 
 std::error_code Utf8NamesFileSystem::ReadAt(Handle handle, int64_t offset, void* buffer,

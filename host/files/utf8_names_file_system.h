@@ -31,8 +31,7 @@ class Utf8NamesFileSystem final : public HostFileSystem {
   std::error_code IsDirectory(const std::string& path, bool& isDirectory) override;
   std::error_code ListDirectory(const std::string& path,
                                 std::vector<DirectoryEntry>& entries) override;
-  std::error_code OpenForReading(const std::string& path, bool createIfMissing,
-                                 Handle& handle) override;
+  std::error_code OpenForReading(const std::string& path, Handle& handle) override;
   std::error_code ReadAt(Handle handle, int64_t offset, void* buffer, size_t length,
                          size_t& bytesRead) override;
   std::error_code CreateForWriting(const std::string& path, Handle& handle) override;

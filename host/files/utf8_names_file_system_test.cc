@@ -124,9 +124,11 @@ TEST_F(Utf8NamesFileSystemTest, CreatesFilesUnderUtf8Names) {
   // Found again by its code page 437 name, as the overwrite question looks for it.
   EXPECT_TRUE(files.FindFirst("\\g\x82n\x82" "alogie\\GEBURTSTAGE-\x82.TXT", 0));
 
-  // A record file missing in an accented directory is created under its UTF-8 name.
-  EXPECT_EQ(Read("\\G\x82n\x82" "alogie\\MARR2.DAT"), "");
-  EXPECT_TRUE(fs::exists(root / "G\xc3\xa9n\xc3\xa9" "alogie" / "MARR2.DAT"));
+  // A record file in an accented directory is read there; a missing one is not made.
+  WriteTestFile(root / "G\xc3\xa9n\xc3\xa9" "alogie" / "MARR2.DAT", "marriages");
+  EXPECT_EQ(Read("\\G\x82n\x82" "alogie\\marr2.dat"), "marriages");
+  EXPECT_EQ(FailureOf([&] { Read("\\G\x82n\x82" "alogie\\NAME2.DAT"); }), "File not found");
+  EXPECT_FALSE(fs::exists(root / "G\xc3\xa9n\xc3\xa9" "alogie" / "NAME2.DAT"));
 }
 
 TEST_F(Utf8NamesFileSystemTest, NamesOutsideCodePage437AreNotSeen) {

@@ -123,7 +123,7 @@ struct JobStatus {
 
 class CupsPrinterSink final : public PrinterSink {
  public:
-  CupsPrinterSink(std::string queue, CupsDocument document)
+  CupsPrinterSink(std::string queue, PrinterDocument document)
       : queue_(std::move(queue)), document_(document) {}
   ~CupsPrinterSink() override { AbandonJob(); }
   CupsPrinterSink(const CupsPrinterSink&) = delete;
@@ -145,7 +145,7 @@ class CupsPrinterSink final : public PrinterSink {
   [[noreturn]] void Fail(const char* message);
 
   std::string queue_;
-  CupsDocument document_;
+  PrinterDocument document_;
   std::string printerName_;
   http_t* http_ = nullptr;
   int jobId_ = 0;
@@ -210,13 +210,13 @@ void CupsPrinterSink::StartJob() {
   const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
   const bool refuses = (accepting != nullptr && std::strcmp(accepting, "false") == 0) ||
                        (state != nullptr && std::atoi(state) == kPrinterStopped);
-  if (!refuses && document_ == CupsDocument::Pdf) paper_ = DefaultMedia(http_, dest);
+  if (!refuses && document_ == PrinterDocument::Pdf) paper_ = DefaultMedia(http_, dest);
   cupsFreeDests(1, dest);
   if (refuses) Fail(kDeviceUnavailable);
 
   jobId_ = cupsCreateJob(http_, printerName_.c_str(), "Quillmark report", 0, nullptr);
   if (jobId_ == 0) Fail(MessageForStatus(cupsLastError()));
-  if (document_ == CupsDocument::Raw) StartDocument(CUPS_FORMAT_RAW);
+  if (document_ == PrinterDocument::Raw) StartDocument(CUPS_FORMAT_RAW);
 }
 
 void CupsPrinterSink::StartDocument(const char* format) {
@@ -237,7 +237,7 @@ void CupsPrinterSink::Write(std::string_view bytes) {
   if (bytes.empty()) return;
   SigpipeGuard guard;
   if (jobId_ == 0) StartJob();
-  if (document_ == CupsDocument::Pdf) {
+  if (document_ == PrinterDocument::Pdf) {
     report_.append(bytes);
   } else {
     SendData(bytes);
@@ -247,7 +247,7 @@ void CupsPrinterSink::Write(std::string_view bytes) {
 void CupsPrinterSink::EndJob() {
   if (jobId_ == 0) return;
   SigpipeGuard guard;
-  if (document_ == CupsDocument::Pdf) {
+  if (document_ == PrinterDocument::Pdf) {
     const std::string pdf = RenderReportPdf(report_, paper_);
     report_.clear();
     if (pdf.empty()) Fail(kDeviceFault);
@@ -364,7 +364,7 @@ void CupsPrinterSink::AbandonJob() noexcept {
 
 }  // namespace
 
-std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue, CupsDocument document) {
+std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue, PrinterDocument document) {
   return std::make_unique<CupsPrinterSink>(std::move(queue), document);
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "host/printer/printer_document.h"
 #include "platform/printer_port.h"
 
 namespace qm {
@@ -30,9 +31,7 @@ namespace qm {
 // sent. A failed or abandoned job is cancelled.
 inline constexpr int kCupsJobWaitSeconds = 30;
 
-enum class CupsDocument { Pdf, Raw };
-
 std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue,
-                                                 CupsDocument document = CupsDocument::Pdf);
+                                                 PrinterDocument document = PrinterDocument::Pdf);
 
 }  // namespace qm

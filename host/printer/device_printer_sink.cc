@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <exception>
+#include <functional>
 #include <string>
 #include <system_error>
 
@@ -57,12 +59,11 @@ void DevicePrinterSink::WaitStep(Clock::time_point deadline, int descriptor) {
   if (host_ != nullptr) host_->OnWork();
 }
 
-// A PDF file is opened without truncating it, so that a report abandoned before its end leaves
-// the file as it was; WritePdf cuts it when the new document is written.
 void DevicePrinterSink::Open(Clock::time_point deadline) {
-  const int append = document_ == DeviceDocument::Bytes ? O_APPEND : 0;
+  // Asked at every report, as the program may have chosen another database since the last.
+  if (guard_ != nullptr && guard_->Guards(path_)) Fail(EACCES);
   for (;;) {
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | append | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_NONBLOCK | O_CLOEXEC | O_NOCTTY,
                  0666);
     if (fd_ >= 0) break;
     struct stat status {};
@@ -74,18 +75,30 @@ void DevicePrinterSink::Open(Clock::time_point deadline) {
       Fail(errno);
     }
   }
+  if (guard_ != nullptr && guard_->GuardsOpenFile(fd_)) Fail(EACCES);  // a link since the look
   struct stat status {};
   characterDevice_ = ::fstat(fd_, &status) == 0 && S_ISCHR(status.st_mode);
 }
 
+void DevicePrinterSink::OpenPdf() {
+  if (guard_ != nullptr && guard_->Guards(path_)) Fail(EACCES);
+  pdfJob_ = true;
+  struct stat status {};
+  if (pdfFile_ || (::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode))) return;
+  int error = 0;
+  pdfFile_ = ReplacingFile::Open(path_, error);
+  if (!pdfFile_) Fail(error);
+}
+
 void DevicePrinterSink::Write(std::string_view bytes) {
+  if (document_ == PrinterDocument::Pdf) {
+    if (!pdfJob_) OpenPdf();
+    report_.append(bytes);
+    return;
+  }
   SigpipeGuard guard;
   if (fd_ < 0) Open(Clock::now() + noProgressTimeout_);
-  if (document_ == DeviceDocument::Pdf) {
-    report_.append(bytes);
-  } else {
-    WriteAll(bytes);
-  }
+  WriteAll(bytes);
 }
 
 void DevicePrinterSink::WriteAll(std::string_view bytes) {
@@ -105,37 +118,81 @@ void DevicePrinterSink::WriteAll(std::string_view bytes) {
   }
 }
 
-void DevicePrinterSink::WritePdf() {
-  const std::string pdf = RenderReportPdf(finishedReports_ + report_, SystemPaperSize());
-  if (pdf.empty()) {
-    AbandonJob();
-    throw RunError("Device fault");
-  }
-  struct stat status {};
-  if (::fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && ::ftruncate(fd_, 0) != 0) {
-    Fail(errno);
-  }
-  WriteAll(pdf);
-  finishedReports_ += report_;
-  report_.clear();
+// The document goes out as cairo makes it. A failure (or the host ending the run while a
+// device waits) is held until cairo has returned, and thrown then.
+void DevicePrinterSink::WritePdf(std::string_view reports,
+                                 const std::function<void(std::string_view)>& write) {
+  std::exception_ptr failure;
+  const bool made = RenderReportPdf(reports, SystemPaperSize(), [&](std::string_view bytes) {
+    try {
+      write(bytes);
+      return true;
+    } catch (...) {
+      failure = std::current_exception();
+      return false;
+    }
+  });
+  if (failure) std::rethrow_exception(failure);
+  if (!made) throw RunError("Device fault");
 }
 
-void DevicePrinterSink::EndJob() {
-  if (fd_ < 0) return;
-  if (document_ == DeviceDocument::Pdf) {
-    SigpipeGuard guard;
-    WritePdf();
+void DevicePrinterSink::WriteFile(int descriptor, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+    if (written > 0) {
+      bytes.remove_prefix(static_cast<size_t>(written));
+    } else if (written < 0 && errno == EINTR) {
+      if (host_ != nullptr) host_->OnWork();
+    } else {
+      Fail(written == 0 ? ENOSPC : errno);  // EFBIG past a file size limit: "Disk full"
+    }
   }
+}
+
+void DevicePrinterSink::Close() {
   const int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0 && errno != EINTR) throw RunError(MessageFor(errno, characterDevice_));
 }
 
+void DevicePrinterSink::EndJob() {
+  if (document_ == PrinterDocument::Pdf) {
+    if (!pdfJob_) return;
+    pdfJob_ = false;
+    finishedReports_ += report_;
+    report_.clear();
+    return;
+  }
+  if (fd_ >= 0) Close();
+}
+
 void DevicePrinterSink::AbandonJob() noexcept {
   report_.clear();
+  pdfJob_ = false;
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
+}
+
+void DevicePrinterSink::EndRun() {
+  if (document_ != PrinterDocument::Pdf) return;
+  AbandonJob();
+  const std::unique_ptr<ReplacingFile> file = std::move(pdfFile_);
+  const std::string reports = std::move(finishedReports_);
+  finishedReports_.clear();
+  if (reports.empty()) return;  // no report finished: the file stays as it was
+  SigpipeGuard guard;
+  if (!file) {
+    Open(Clock::now() + noProgressTimeout_);  // a device or FIFO named *.pdf
+    WritePdf(reports, [this](std::string_view bytes) { WriteAll(bytes); });
+    Close();
+    return;
+  }
+  WritePdf(reports, [&](std::string_view bytes) { WriteFile(file->descriptor(), bytes); });
+  // The program may have chosen another database since the first report: the new file takes
+  // the name of none of its files.
+  if (guard_ != nullptr && guard_->Guards(path_)) Fail(EACCES);
+  if (const int error = file->Commit(); error != 0) Fail(error);
 }
 
 }  // namespace qm

@@ -2,20 +2,23 @@
 // collects report after report, appended, as paper would; a device gets each report as it is
 // written. Opened at a report's first byte and closed at its end.
 //
-// Or, for a PDF file, the reports as one PDF document (pdf_report.h) on the system's paper:
-// each report is kept until it ends, then the file is rewritten with every report that this
-// sink has finished, so that the run's reports collect in it; a file there before the run's
-// first report is replaced by it.
+// Or, for a PDF file, the run's reports as one PDF document (pdf_report.h) on the system's
+// paper, each report's pages drawn once: the finished reports are kept until the run ends, then
+// drawn into a new file (replacing_file.h) that replaces a file there before only once it is
+// complete. A device or FIFO named *.pdf gets the document written to it at the run's end.
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <string>
 
+#include "host/printer/printer_document.h"
+#include "host/printer/replacing_file.h"
+#include "platform/output_guard.h"
 #include "platform/printer_port.h"
 
 namespace qm {
-
-enum class DeviceDocument { Bytes, Pdf };
 
 class DevicePrinterSink final : public PrinterSink {
  public:
@@ -25,13 +28,16 @@ class DevicePrinterSink final : public PrinterSink {
 
   // The open and the writes never block: while the device takes nothing the sink waits in
   // short steps, passing each to host->OnWork() (when host is given), which may end the run by
-  // throwing, so that an ending signal ends it at once.
+  // throwing, so that an ending signal ends it at once. A path that guard (when given) keeps
+  // from writing is "Permission denied" at every report's first byte, before anything changes.
   explicit DevicePrinterSink(std::string path, Host* host = nullptr,
-                             DeviceDocument document = DeviceDocument::Bytes,
+                             PrinterDocument document = PrinterDocument::Raw,
+                             OutputGuard* guard = nullptr,
                              std::chrono::milliseconds noProgressTimeout = kNoProgressTimeout)
       : path_(std::move(path)),
         host_(host),
         document_(document),
+        guard_(guard),
         noProgressTimeout_(noProgressTimeout) {}
   ~DevicePrinterSink() override { AbandonJob(); }
   DevicePrinterSink(const DevicePrinterSink&) = delete;
@@ -45,25 +51,38 @@ class DevicePrinterSink final : public PrinterSink {
   void Write(std::string_view bytes) override;
   void EndJob() override;
   void AbandonJob() noexcept override;
+  // A PDF file: draws the run's finished reports into it. Nothing to draw leaves the file as
+  // it was.
+  void EndRun() override;
 
  private:
   using Clock = std::chrono::steady_clock;
 
   [[noreturn]] void Fail(int error);
   void Open(Clock::time_point deadline);
+  // A PDF file's first report: the new file, or nothing yet for a device or FIFO.
+  void OpenPdf();
   // Waits one step (or until the descriptor takes data, when it is given) and lets the host
   // see any signal; "Device timeout" once the deadline has passed.
   void WaitStep(Clock::time_point deadline, int descriptor);
   void WriteAll(std::string_view bytes);
-  void WritePdf();
+  // Writes to a regular file, which never waits.
+  void WriteFile(int descriptor, std::string_view bytes);
+  void Close();
+  void WritePdf(std::string_view reports, const std::function<void(std::string_view)>& write);
+  bool IsJobOpen() const { return fd_ >= 0 || pdfJob_; }
 
   std::string path_;
   Host* host_ = nullptr;
-  DeviceDocument document_;
+  PrinterDocument document_;
+  OutputGuard* guard_ = nullptr;
   std::chrono::milliseconds noProgressTimeout_;
   int fd_ = -1;
   bool characterDevice_ = false;
-  // A PDF file: the reports finished so far, and the one being written.
+  // A PDF file: the new file (none for a device), the reports finished so far and the one
+  // being written.
+  std::unique_ptr<ReplacingFile> pdfFile_;
+  bool pdfJob_ = false;
   std::string finishedReports_;
   std::string report_;
 };

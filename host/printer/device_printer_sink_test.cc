@@ -7,11 +7,13 @@
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 
 #include "host/printer/printer_sinks.h"
@@ -38,36 +40,85 @@ class DeviceSinkTest : public ::testing::Test {
   fs::path directory_;
 };
 
-// --printer PATH.pdf: the run's reports as one PDF, each report page a page, whatever the
-// letter case of ".pdf"; with --printer-raw the bytes as they are.
+// The names in a directory.
+std::set<std::string> Names(const fs::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
+// --printer PATH.pdf: the run's finished reports as one PDF, each report page a page, whatever
+// the letter case of ".pdf", replacing the earlier file (its permissions kept) only at the end
+// of the run; with --printer-raw the bytes as they are.
 TEST_F(DeviceSinkTest, APdfFileGetsTheReportsAsPdf) {
   ASSERT_EQ(testing::PdfToolsProblem(), "");
   const std::string first = SampleReport(2, /*everyByte=*/false);
   const std::string second = SampleReport(3, /*everyByte=*/false);
   const fs::path list = directory_ / "x" / "list.pdf";
   fs::create_directories(list.parent_path());
-  std::ofstream(list) << "an older file, replaced by the run's first report";
+  const std::string older = "an older file, replaced by the run's reports";
+  std::ofstream(list) << older;
+  fs::permissions(list, fs::perms(0640));
   auto sink = MakePrinterSink(list.string());
   ASSERT_EQ(Outcome(*sink, first), "");
-  EXPECT_EQ(testing::PdfPageCount(list), 2);
-  EXPECT_EQ(SqueezedPdfText(list), ExpectedPdfText(first));
-  // An abandoned report leaves the file as it was.
+  // An abandoned report adds nothing.
   sink->Write(second);
   sink->AbandonJob();
-  EXPECT_EQ(testing::PdfPageCount(list), 2);
   ASSERT_EQ(Outcome(*sink, second), "");
+  EXPECT_EQ(ReadTestFile(list), older);
+  EXPECT_EQ(Names(list.parent_path()), std::set<std::string>{"list.pdf"});
+  ASSERT_EQ(testing::EndRunOutcome(*sink), "");
   EXPECT_EQ(testing::PdfPageCount(list), 5);
   EXPECT_EQ(SqueezedPdfText(list), ExpectedPdfText(first + second));
+  EXPECT_EQ(fs::status(list).permissions(), fs::perms(0640));
+  EXPECT_EQ(Names(list.parent_path()), std::set<std::string>{"list.pdf"});
 
+  // Through a link the file it leads to is replaced, and the link stays.
   const fs::path upper = directory_ / "LIST.PDF";
+  fs::create_symlink(list, upper);
   auto upperSink = MakePrinterSink(upper.string());
   ASSERT_EQ(Outcome(*upperSink, first), "");
-  EXPECT_EQ(testing::PdfPageCount(upper), 2);
+  ASSERT_EQ(testing::EndRunOutcome(*upperSink), "");
+  EXPECT_TRUE(fs::is_symlink(upper));
+  EXPECT_EQ(testing::PdfPageCount(list), 2);
+
+  // A run that finishes no report leaves the file as it was.
+  auto idleSink = MakePrinterSink(list.string());
+  idleSink->Write(first);
+  idleSink->AbandonJob();
+  ASSERT_EQ(testing::EndRunOutcome(*idleSink), "");
+  EXPECT_EQ(testing::PdfPageCount(list), 2);
 
   const fs::path raw = directory_ / "raw.pdf";
   auto rawSink = MakePrinterSink(raw.string(), PrinterDocument::Raw);
   ASSERT_EQ(Outcome(*rawSink, first), "");
   EXPECT_TRUE(ReadTestFile(raw) == first);
+}
+
+// Whatever ends the process before the run's end, a signal or a crash, the earlier file stays
+// as it was and nothing is left beside it.
+TEST_F(DeviceSinkTest, APdfFileIsLeftAsItWasByADeathBeforeTheEnd) {
+  const fs::path list = directory_ / "list.pdf";
+  std::ofstream(list) << "an older file";
+  for (const int signal : {SIGTERM, SIGKILL}) {
+    SCOPED_TRACE(signal);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      auto sink = MakePrinterSink(list.string());
+      const bool sent = Outcome(*sink, SampleReport(3)).empty();
+      ::signal(signal, SIG_DFL);
+      if (sent) ::raise(signal);
+      ::_exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+    EXPECT_EQ(ReadTestFile(list), "an older file");
+    EXPECT_EQ(Names(directory_), std::set<std::string>{"list.pdf"});
+  }
 }
 
 TEST(NamesPdfFileTest, EndsInDotPdfInAnyCase) {
@@ -109,15 +160,20 @@ TEST_F(DeviceSinkTest, AFileThatCannotGrowIsADiskFull) {
   rlimit small = old;
   small.rlim_cur = 1000;
   ::setrlimit(RLIMIT_FSIZE, &small);
+  std::ofstream(directory_ / "paper.pdf") << "an older file";
   std::string outcomes[2];
   for (int i = 0; i < 2; ++i) {
     auto sink = MakePrinterSink((directory_ / (i == 0 ? "paper.txt" : "paper.pdf")).string());
     outcomes[i] = Outcome(*sink, SampleReport(1));
+    if (outcomes[i].empty()) outcomes[i] = testing::EndRunOutcome(*sink);
   }
   ::setrlimit(RLIMIT_FSIZE, &old);
   ::signal(SIGXFSZ, oldHandler);
   EXPECT_EQ(outcomes[0], "Disk full");
   EXPECT_EQ(outcomes[1], "Disk full") << "the PDF file";
+  // The PDF that could not be made whole leaves the earlier file, and nothing beside it.
+  EXPECT_EQ(ReadTestFile(directory_ / "paper.pdf"), "an older file");
+  EXPECT_EQ(Names(directory_), (std::set<std::string>{"paper.pdf", "paper.txt"}));
 }
 
 // A host that counts the sink's looks at it while it waits, and ends the run (as an ending
@@ -144,7 +200,7 @@ TEST_F(DeviceSinkTest, APrinterThatTakesNothingTimesOut) {
     ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
     const int readEnd = reader ? ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK) : -1;
     WaitingHost host;
-    DevicePrinterSink sink(pipe.string(), &host, DeviceDocument::Bytes, kTimeout);
+    DevicePrinterSink sink(pipe.string(), &host, PrinterDocument::Raw, nullptr, kTimeout);
     const auto start = std::chrono::steady_clock::now();
     EXPECT_EQ(Outcome(sink, SampleReport(200)), "Device timeout");
     const auto waited = std::chrono::steady_clock::now() - start;

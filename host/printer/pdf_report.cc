@@ -1,6 +1,7 @@
 // The report's pages drawn with cairo on a PDF surface. Each line goes out as one run of glyphs
 // with its text (cairo_show_text_glyphs), every glyph placed on its own column, so the sheet
 // looks like the character printer's page and the PDF carries the text for search and copy.
+// What the pages hold is report_pages.cc's reading of the stream.
 #include "host/printer/pdf_report.h"
 
 #include <cairo-ft.h>
@@ -17,28 +18,7 @@ namespace qm {
 
 namespace {
 
-constexpr char kLineFeed = '\x0A';
-constexpr char kFormFeed = '\x0C';
-constexpr char kCarriageReturn = '\x0D';
-constexpr char kDc2 = '\x12';
-
 constexpr const char* kFontName = "DejaVu Sans Mono";
-
-bool IsBlank(char code) {
-  const char32_t glyph = Cp437ToUnicode(static_cast<uint8_t>(code));
-  return glyph == U' ' || glyph == U'\u00A0';
-}
-
-void TrimLine(std::string& line) {
-  size_t end = line.size();
-  while (end > 0 && IsBlank(line[end - 1])) --end;
-  line.resize(end);
-}
-
-void TrimPage(ReportPage& page) {
-  for (std::string& line : page) TrimLine(line);
-  while (!page.empty() && page.back().empty()) page.pop_back();
-}
 
 // The font, once per process: DejaVu Sans Mono when fontconfig has it, else its nearest
 // monospaced match.
@@ -67,9 +47,11 @@ struct ContextDeleter {
   void operator()(cairo_t* context) const { cairo_destroy(context); }
 };
 
-cairo_status_t AppendToString(void* closure, const unsigned char* data, unsigned int length) {
-  static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
-  return CAIRO_STATUS_SUCCESS;
+cairo_status_t PassToWriter(void* closure, const unsigned char* data, unsigned int length) {
+  const auto& write = *static_cast<const PdfWriter*>(closure);
+  return write(std::string_view(reinterpret_cast<const char*>(data), length))
+             ? CAIRO_STATUS_SUCCESS
+             : CAIRO_STATUS_WRITE_ERROR;
 }
 
 // Draws one line at the baseline y, column by column from x.
@@ -103,52 +85,13 @@ void ShowLine(cairo_t* cr, const std::string& line, double x, double y, double a
 
 }  // namespace
 
-std::vector<ReportPage> LayOutReportPages(std::string_view stream) {
-  std::vector<ReportPage> pages(1);
-  size_t row = 0;
-  size_t column = 0;
-  for (const char code : stream) {
-    ReportPage& page = pages.back();
-    switch (code) {
-      case kLineFeed:
-        ++row;
-        column = 0;
-        continue;
-      case kCarriageReturn:
-        column = 0;
-        continue;
-      case kFormFeed:
-        pages.emplace_back();
-        row = 0;
-        column = 0;
-        continue;
-      case kDc2:
-        continue;
-      default:
-        break;
-    }
-    if (page.size() <= row) page.resize(row + 1);
-    std::string& line = page[row];
-    if (line.size() <= column) line.resize(column + 1, ' ');
-    line[column++] = code;
-  }
-  for (ReportPage& page : pages) TrimPage(page);
-  if (pages.size() > 1 && pages.back().empty()) pages.pop_back();
-  return pages;
-}
+bool RenderReportPdf(std::string_view stream, PaperSize paper, const PdfWriter& write) {
+  const ReportExtent extent = MeasureReportPages(stream);
+  const size_t columns = std::max<size_t>(kPdfColumns, extent.columns);
+  const size_t lines = std::max<size_t>(1, extent.lines);
 
-std::string RenderReportPdf(std::string_view stream, PaperSize paper) {
-  const std::vector<ReportPage> pages = LayOutReportPages(stream);
-  size_t columns = kPdfColumns;
-  size_t lines = 1;
-  for (const ReportPage& page : pages) {
-    lines = std::max(lines, page.size());
-    for (const std::string& line : page) columns = std::max(columns, line.size());
-  }
-
-  std::string pdf;
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(cairo_pdf_surface_create_for_stream(
-      AppendToString, &pdf, paper.width, paper.height));
+      PassToWriter, const_cast<PdfWriter*>(&write), paper.width, paper.height));
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, "Quillmark report");
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Quillmark");
   std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface.get()));
@@ -173,7 +116,8 @@ std::string RenderReportPdf(std::string_view stream, PaperSize paper) {
   const double top = kPdfMargin + font.ascent * size;
 
   cairo_set_source_rgb(cr, 0, 0, 0);
-  for (const ReportPage& page : pages) {
+  ReportPageReader reader(stream);
+  for (ReportPage page; reader.Next(page);) {
     for (size_t row = 0; row < page.size(); ++row) {
       if (!page[row].empty()) {
         ShowLine(cr, page[row], left, top + static_cast<double>(row) * pitch * size,
@@ -184,8 +128,16 @@ std::string RenderReportPdf(std::string_view stream, PaperSize paper) {
   }
   context.reset();
   cairo_surface_finish(surface.get());
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) return "";
-  return pdf;
+  return cairo_surface_status(surface.get()) == CAIRO_STATUS_SUCCESS;
+}
+
+std::string RenderReportPdf(std::string_view stream, PaperSize paper) {
+  std::string pdf;
+  const bool made = RenderReportPdf(stream, paper, [&pdf](std::string_view bytes) {
+    pdf.append(bytes);
+    return true;
+  });
+  return made ? pdf : "";
 }
 
 std::vector<uint8_t> Cp437CodesMissingFromReportFont() {

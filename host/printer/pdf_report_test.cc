@@ -1,6 +1,6 @@
-// The PDF of a report: its pages as form feeds divide the stream, its text as pdftotext reads
-// it back, every code page 437 glyph in the font, and 60-line pages fitted within the margins
-// of A4 and Letter.
+// The PDF of a report: a sheet for each page of the stream, its text as pdftotext reads it
+// back, every code page 437 glyph in the font, and 60-line pages fitted within the margins of A4
+// and Letter.
 #include "host/printer/pdf_report.h"
 
 #include <gtest/gtest.h>
@@ -16,30 +16,6 @@ namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
-
-TEST(LayOutReportPagesTest, PagesLinesAndControlCodes) {
-  const struct {
-    const char* name;
-    std::string stream;
-    std::vector<ReportPage> pages;
-  } cases[] = {
-      {"form feeds divide pages; the closing line end is no page",
-       "one\r\ntwo\r\n\x0c\r\nthree\r\n\x12\x0c\r\n", {{"one", "two"}, {"", "three"}}},
-      {"DC2 is left out", "a\x12" "b\r\n", {{"ab"}}},
-      {"two form feeds give a blank sheet", "a\x0c\x0c" "b", {{"a"}, {}, {"b"}}},
-      {"a form feed goes back to column 0", "ab\x0c" "cd", {{"ab"}, {"cd"}}},
-      {"a carriage return overwrites the line", "abcdef\rXY\r\n", {{"XYcdef"}}},
-      {"a line feed alone starts the next line at column 0", "ab\ncd\n", {{"ab", "cd"}}},
-      {"trailing blanks and empty lines go; leading ones stay", "\r\n  x  \r\n\r\n\r\n",
-       {{"", "  x"}}},
-      {"nothing printed is one blank sheet", "\x12\x0c\r\n", {{}}},
-      {"other control codes are glyphs", std::string("\x01\x00\x1b", 3), {{std::string("\x01\x00\x1b", 3)}}},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(LayOutReportPages(c.stream), c.pages);
-  }
-}
 
 TEST(ReportFontTest, HasEveryCodePage437Glyph) {
   EXPECT_EQ(Cp437CodesMissingFromReportFont(), std::vector<uint8_t>{});

@@ -15,14 +15,13 @@ bool NamesPdfFile(const std::string& setting) {
 }
 
 std::unique_ptr<PrinterSink> MakePrinterSink(const std::string& setting,
-                                             PrinterDocument document, Host* host) {
-  const bool raw = document == PrinterDocument::Raw;
+                                             PrinterDocument document, Host* host,
+                                             OutputGuard* guard) {
   if (setting.find('/') != std::string::npos || NamesPdfFile(setting)) {
     return std::make_unique<DevicePrinterSink>(
-        setting, host,
-        !raw && NamesPdfFile(setting) ? DeviceDocument::Pdf : DeviceDocument::Bytes);
+        setting, host, NamesPdfFile(setting) ? document : PrinterDocument::Raw, guard);
   }
-  return MakeCupsPrinterSink(setting, raw ? CupsDocument::Raw : CupsDocument::Pdf);
+  return MakeCupsPrinterSink(setting, document);
 }
 
 }  // namespace qm

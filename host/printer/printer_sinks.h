@@ -4,15 +4,11 @@
 #include <memory>
 #include <string>
 
+#include "host/printer/printer_document.h"
+#include "platform/output_guard.h"
 #include "platform/printer_port.h"
 
 namespace qm {
-
-// Whether the printer gets a PDF of each report or the report's bytes unchanged.
-enum class PrinterDocument {
-  Pdf,  // a CUPS queue, or a file named *.pdf, gets a PDF; any other file or device the bytes
-  Raw,  // the bytes unchanged, wherever they go (--printer-raw): for a character printer
-};
 
 // Whether a --printer setting names a PDF file: it ends in ".pdf", in any letter case.
 bool NamesPdfFile(const std::string& setting);
@@ -22,8 +18,11 @@ bool NamesPdfFile(const std::string& setting);
 // anything else for the CUPS queue of that name. A file or device sink that waits for its device
 // lets host (when given) look at signals at every step, so that an ending signal ends the run
 // even while the printer takes no data; one that takes nothing for 30 s is "Device timeout".
+// A file or device that guard (when given) keeps from writing is "Permission denied", and is
+// left as it was. Pdf is the document for a CUPS queue and a PDF file; any other file or
+// device gets the bytes unchanged.
 std::unique_ptr<PrinterSink> MakePrinterSink(const std::string& setting,
                                              PrinterDocument document = PrinterDocument::Pdf,
-                                             Host* host = nullptr);
+                                             Host* host = nullptr, OutputGuard* guard = nullptr);
 
 }  // namespace qm

@@ -289,7 +289,13 @@ InputDecoder::Step InputDecoder::Character(std::string_view input, bool expired)
   return Step::KeyOf(Typed(c), static_cast<size_t>(continuation) + 1);
 }
 
+void InputDecoder::SetScreenSize(int rows, int columns) {
+  rows_ = rows;
+  columns_ = columns;
+}
+
 void InputDecoder::Report(const Mouse& mouse) {
+  if ((rows_ > 0 && mouse.row > rows_) || (columns_ > 0 && mouse.column > columns_)) return;
   // Without the modifier bits (4, 8, 16) and the motion bit (32).
   const int button = mouse.code & ~0x3C;
   if (button == 3) {

@@ -46,6 +46,9 @@ class InputDecoder {
   // The wait for more is over: what is pending is taken as it stands (a lone Esc is Esc, an
   // unfinished sequence is dropped).
   void Expire(std::vector<InputEvent>& out);
+  // The terminal's size: a mouse report at a cell outside it is line noise and dropped whole
+  // (the buttons stay as they were). Until it is set, any cell a report can name is taken.
+  void SetScreenSize(int rows, int columns);
 
   // A control sequence that runs this long without its final byte is no key or report: it is
   // swallowed from there on without being kept.
@@ -76,6 +79,8 @@ class InputDecoder {
   std::vector<InputEvent> ready_;
   bool left_ = false;
   bool right_ = false;
+  int rows_ = 0;     // 0: not known
+  int columns_ = 0;
 };
 
 }  // namespace qm

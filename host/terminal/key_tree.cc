@@ -1,12 +1,9 @@
 #include "host/terminal/key_tree.h"
 
-#include <algorithm>
-
 namespace qm {
 
 void KeyTree::Add(std::string_view bytes, const TerminalKey& key) {
   if (bytes.empty()) return;
-  longest_ = std::max(longest_, bytes.size());
   // The first node is the root. Indices, not references: push_back may move the nodes.
   auto newNode = [&](unsigned char byte) {
     Node node;

@@ -24,8 +24,6 @@ class KeyTree {
   };
   Match Find(std::string_view input) const;
 
-  size_t LongestSequence() const { return longest_; }
-
  private:
   struct Node {
     unsigned char byte = 0;
@@ -37,7 +35,6 @@ class KeyTree {
   };
 
   std::vector<Node> nodes_;
-  size_t longest_ = 0;
 };
 
 }  // namespace qm

@@ -6,6 +6,7 @@
 
 #include <curses.h>
 
+#include <algorithm>
 #include <climits>
 #include <cwchar>
 #include <string>
@@ -140,6 +141,34 @@ void Presenter::DrawCell(int row, int column, const Cell& cell) {
   mvwadd_wch(stdscr, row, column, &styled);
 }
 
+std::vector<std::string> WrapToWidth(std::string_view text, int width) {
+  std::vector<std::string> lines;
+  if (width <= 0) return lines;
+  const size_t limit = static_cast<size_t>(width);
+  std::string line;
+  size_t at = 0;
+  while (at < text.size()) {
+    const size_t end = std::min(text.find(' ', at), text.size());
+    std::string_view word = text.substr(at, end - at);
+    at = end + 1;
+    if (!line.empty() && line.size() + 1 + word.size() <= limit) {
+      line += ' ';
+      line += word;
+      continue;
+    }
+    if (!line.empty()) lines.push_back(line);
+    line.clear();
+    // A word wider than the line is cut into pieces that fill it.
+    while (word.size() > limit) {
+      lines.emplace_back(word.substr(0, limit));
+      word.remove_prefix(limit);
+    }
+    line = word;
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
 bool Presenter::ShowSizeNotice() {
   if (noticeShown_) return false;
   noticeShown_ = true;
@@ -147,7 +176,10 @@ bool Presenter::ShowSizeNotice() {
   erase();
   const std::string notice = "Please make the terminal at least 80 x 25 (it is " +
                              std::to_string(COLS) + " x " + std::to_string(LINES) + ").";
-  mvaddnstr(0, 0, notice.c_str(), COLS);
+  const std::vector<std::string> lines = WrapToWidth(notice, COLS);
+  for (size_t row = 0; row < lines.size() && row < static_cast<size_t>(LINES); ++row) {
+    mvaddnstr(static_cast<int>(row), 0, lines[row].c_str(), COLS);
+  }
   curs_set(0);
   cursorVisible_ = -1;
   refresh();

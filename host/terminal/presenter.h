@@ -6,10 +6,18 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/video.h"
 
 namespace qm {
+
+// The text in lines of at most width characters, broken at blanks (a word wider than a line is
+// broken where the line ends): the notice that the terminal is too small, in as many lines as
+// it takes.
+std::vector<std::string> WrapToWidth(std::string_view text, int width);
 
 class Presenter {
  public:

@@ -42,6 +42,7 @@ bool TerminalHost::Start(bool wantMouse, std::string& error) {
   session_ = TerminalSession::Open(wantMouse, error);
   if (!session_) return false;
   decoder_ = std::make_unique<InputDecoder>(session_->TerminalName().c_str(), session_->Utf8());
+  decoder_->SetScreenSize(session_->Rows(), session_->Columns());
   presenter_ = std::make_unique<Presenter>(session_->Utf8());
   if (mouse_ != nullptr) mouse_->SetPresent(session_->MouseReporting());
   return true;
@@ -56,7 +57,12 @@ void TerminalHost::HandleSignals() {
     throw TerminalShutdown{128 + signal};
   }
   if (inputEnded_) throw TerminalShutdown{kHangUpStatus};
-  if (session_->TakeResize()) presenter_->Invalidate();
+  if (session_->TakeResize()) {
+    presenter_->Invalidate();
+    decoder_->SetScreenSize(session_->Rows(), session_->Columns());
+  }
+  // After a stop the shell's lines and prompt are on the screen: all of it is drawn again.
+  if (session_->TakeContinue()) presenter_->Invalidate();
 }
 
 void TerminalHost::Present() {

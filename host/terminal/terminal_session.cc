@@ -1,28 +1,24 @@
-// Curses draws and never reads the terminal: the host feeds the input to its own decoder.
-// The terminal modes are curses' cbreak/noecho with flow control, Ctrl+\ (quit), Ctrl+Z
-// (suspend) and the IEXTEN keys turned off so those keys reach the program as PC control codes,
-// while Ctrl+C still raises SIGINT and so ends the program, whatever type-ahead is waiting before
-// it.
+// The curses screen over the pieces the session puts together: the locale
+// (terminal_locale.h), the terminal's modes (terminal_modes.h) and the signals
+// (terminal_signals.h). Curses draws and never reads the terminal: the host feeds the input to
+// its own decoder. What a signal handler writes to give the terminal back (mouse reports off,
+// attributes off, the cursor shown, the main screen) is prepared here while the session opens.
 #include "host/terminal/terminal_session.h"
 
 #include <curses.h>
-#include <fcntl.h>
-#include <langinfo.h>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <term.h>
-#include <termios.h>
 #include <unistd.h>
 
-#include <cctype>
-#include <cerrno>
-#include <clocale>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
-#include <iterator>
 #include <string>
+
+#include "host/terminal/terminal_locale.h"
+#include "host/terminal/terminal_modes.h"
+#include "host/terminal/terminal_signals.h"
 
 namespace qm {
 
@@ -31,15 +27,7 @@ namespace {
 constexpr char kMouseOn[] = "\033[?1003h\033[?1006h";
 constexpr char kMouseOff[] = "\033[?1006l\033[?1003l";
 
-volatile sig_atomic_t gPendingSignal = 0;
-volatile sig_atomic_t gResized = 0;
-// The self-pipe that wakes the host's sleep on a resize or an ending signal: read end, write end.
-int gWakePipe[2] = {-1, -1};
-
-// What the async-signal-safe restore needs, prepared while the session opens.
 TerminalSession* gOpenSession = nullptr;
-termios gOriginalModes;
-bool gHaveOriginalModes = false;
 char gRestoreBytes[256];
 size_t gRestoreLength = 0;
 
@@ -52,98 +40,11 @@ void WriteAll(int fd, const char* bytes, size_t length) {
   }
 }
 
-// Discards what was typed into the program and not read, so it does not reach the shell.
-void DiscardTypeAhead() { ::tcflush(STDIN_FILENO, TCIFLUSH); }
-
+// The terminal given back from a signal handler.
 void EmergencyRestore() {
   WriteAll(STDOUT_FILENO, gRestoreBytes, gRestoreLength);
-  if (gHaveOriginalModes) ::tcsetattr(STDIN_FILENO, TCSANOW, &gOriginalModes);
+  RestoreOriginalModes();
   DiscardTypeAhead();
-}
-
-void Wake() {
-  if (gWakePipe[1] < 0) return;
-  const int saved = errno;
-  const char byte = 0;
-  [[maybe_unused]] const ssize_t written = ::write(gWakePipe[1], &byte, 1);  // full: awake anyway
-  errno = saved;
-}
-
-void OnEndSignal(int signal) {
-  if (gPendingSignal != 0) {
-    // Asked twice: the program is not reaching its polls. Give the terminal back from here.
-    EmergencyRestore();
-    ::_exit(128 + signal);
-  }
-  gPendingSignal = signal;
-  Wake();
-}
-
-void OnResize(int) {
-  gResized = 1;
-  Wake();
-}
-
-void CloseWakePipe() {
-  for (int& fd : gWakePipe) {
-    if (fd >= 0) ::close(fd);
-    fd = -1;
-  }
-}
-
-// A crash, or any other signal whose default action ends the program: the terminal is given
-// back first, then the signal ends the program as it would have (the same status, a core dump
-// where it makes one).
-void OnFatalSignal(int signal) {
-  EmergencyRestore();
-  ::signal(signal, SIG_DFL);
-  ::raise(signal);  // blocked until the handler returns, then delivered
-}
-
-constexpr int kEndSignals[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT};
-// The other signals that end a program unless handled. SIGXFSZ is among them unless ignored (the
-// program ignores it, so that a file size limit is a full disk); a signal that the program was
-// started with ignored stays ignored. SIGPIPE is blocked around the printer's writes.
-constexpr int kOtherFatalSignals[] = {SIGQUIT, SIGTRAP,   SIGUSR1, SIGUSR2, SIGPIPE,
-                                      SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
-                                      SIGPROF, SIGIO,     SIGPWR,  SIGSYS};
-
-// What the other fatal signals had before the session took them, to give back at its end.
-struct SavedAction {
-  int signal;
-  struct sigaction action;
-};
-SavedAction gSavedActions[std::size(kOtherFatalSignals) + 64];
-size_t gSavedCount = 0;
-
-void Install(int signal, void (*handler)(int)) {
-  struct sigaction action {};
-  action.sa_handler = handler;
-  sigemptyset(&action.sa_mask);
-  action.sa_flags = 0;  // no SA_RESTART: a wait for input returns at once
-  ::sigaction(signal, &action, nullptr);
-}
-
-// Each signal that ends the program by default and is not ignored: the real-time signals too.
-void TakeOtherFatalSignals() {
-  gSavedCount = 0;
-  auto take = [](int signal) {
-    struct sigaction previous {};
-    if (::sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) return;
-    if (gSavedCount == std::size(gSavedActions)) return;
-    gSavedActions[gSavedCount++] = {signal, previous};
-    Install(signal, OnFatalSignal);
-  };
-  for (int signal : kOtherFatalSignals) take(signal);
-  for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) take(signal);
-}
-
-void GiveBackOtherFatalSignals() {
-  for (size_t index = 0; index < gSavedCount; ++index) {
-    ::sigaction(gSavedActions[index].signal, &gSavedActions[index].action, nullptr);
-  }
-  gSavedCount = 0;
 }
 
 void CloseOpenSession() {
@@ -156,38 +57,6 @@ std::terminate_handler gPreviousTerminate = nullptr;
   CloseOpenSession();
   if (gPreviousTerminate != nullptr) gPreviousTerminate();
   std::abort();
-}
-
-bool CodesetIsUtf8() {
-  const char* codeset = ::nl_langinfo(CODESET);
-  return codeset != nullptr && std::strcmp(codeset, "UTF-8") == 0;
-}
-
-// Whether the locale the environment names (LC_ALL, else LC_CTYPE, else LANG) asks for UTF-8.
-bool EnvironmentAsksForUtf8() {
-  for (const char* name : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || *value == '\0') continue;
-    std::string lower(value);
-    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return lower.find("utf-8") != std::string::npos || lower.find("utf8") != std::string::npos;
-  }
-  return false;
-}
-
-// The locale decides whether curses writes UTF-8; a terminal set up for another character set
-// (LANG=C, Latin-1) gets what that set holds and curses' line-drawing characters, never UTF-8.
-// A UTF-8 locale that is not installed is taken as C.UTF-8. Only the character type is taken
-// from the user's locale: numbers and letter case stay as the program expects.
-bool ChooseLocale() {
-  std::setlocale(LC_ALL, "C");
-  if (std::setlocale(LC_CTYPE, "") != nullptr) return CodesetIsUtf8();
-  if (EnvironmentAsksForUtf8() && std::setlocale(LC_CTYPE, "C.UTF-8") != nullptr &&
-      CodesetIsUtf8()) {
-    return true;
-  }
-  std::setlocale(LC_CTYPE, "C");
-  return false;
 }
 
 void AppendRestore(const char* bytes) {
@@ -237,29 +106,15 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(bool wantMouse, std::stri
 
   std::unique_ptr<TerminalSession> session(new TerminalSession);
   session->terminalName_ = term;
-  session->utf8_ = ChooseLocale();
+  session->utf8_ = ChooseTerminalLocale();
 
-  gHaveOriginalModes = ::tcgetattr(STDIN_FILENO, &gOriginalModes) == 0;
-  gPendingSignal = 0;
-  gResized = 0;
-  CloseWakePipe();
-  if (::pipe2(gWakePipe, O_NONBLOCK | O_CLOEXEC) != 0) {
-    error = std::string("cannot make a pipe: ") + std::strerror(errno);
-    return nullptr;
-  }
-  // Installed before curses starts, so curses keeps its own handlers out of the way.
-  for (int signal : kEndSignals) Install(signal, OnEndSignal);
-  for (int signal : kCrashSignals) Install(signal, OnFatalSignal);
-  TakeOtherFatalSignals();
-  Install(SIGWINCH, OnResize);
+  SaveOriginalModes();
+  // Taken before curses starts, so curses keeps its own handlers out of the way.
+  if (!TakeTerminalSignals(EmergencyRestore, error)) return nullptr;
 
   SCREEN* screen = newterm(nullptr, stdout, stdin);
   if (screen == nullptr) {
-    for (int signal : kEndSignals) ::signal(signal, SIG_DFL);
-    for (int signal : kCrashSignals) ::signal(signal, SIG_DFL);
-    GiveBackOtherFatalSignals();
-    ::signal(SIGWINCH, SIG_DFL);
-    CloseWakePipe();
+    GiveBackTerminalSignals();
     error = "unknown terminal type \"" + session->terminalName_ + "\"";
     return nullptr;
   }
@@ -269,19 +124,7 @@ std::unique_ptr<TerminalSession> TerminalSession::Open(bool wantMouse, std::stri
   nonl();
   intrflush(stdscr, FALSE);
   keypad(stdscr, FALSE);
-
-  termios modes;
-  if (::tcgetattr(STDIN_FILENO, &modes) == 0) {
-    modes.c_iflag &= ~static_cast<tcflag_t>(IXON | IXOFF | ICRNL | INLCR | IGNCR);
-    modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN | ICANON | ECHO);
-    modes.c_lflag |= ISIG;
-    modes.c_cc[VQUIT] = _POSIX_VDISABLE;
-    modes.c_cc[VSUSP] = _POSIX_VDISABLE;
-    modes.c_cc[VMIN] = 1;
-    modes.c_cc[VTIME] = 0;
-    ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);
-    def_prog_mode();
-  }
+  if (SetProgramModes()) def_prog_mode();
 
   gRestoreLength = 0;
   AppendRestore(kMouseOff);
@@ -314,30 +157,36 @@ void TerminalSession::Close() noexcept {
   if (mouseReporting_) WriteAll(STDOUT_FILENO, kMouseOff, sizeof kMouseOff - 1);
   curs_set(1);
   endwin();
-  if (gHaveOriginalModes) ::tcsetattr(STDIN_FILENO, TCSADRAIN, &gOriginalModes);
+  RestoreOriginalModes();
   DiscardTypeAhead();
-  for (int signal : kEndSignals) ::signal(signal, SIG_DFL);
-  for (int signal : kCrashSignals) ::signal(signal, SIG_DFL);
-  GiveBackOtherFatalSignals();
-  ::signal(SIGWINCH, SIG_DFL);
-  CloseWakePipe();
+  GiveBackTerminalSignals();
 }
 
 int TerminalSession::InputDescriptor() const { return STDIN_FILENO; }
 
-int TerminalSession::WakeDescriptor() const { return gWakePipe[0]; }
+int TerminalSession::WakeDescriptor() const { return qm::WakeDescriptor(); }
 
-void TerminalSession::ClearWake() {
-  char bytes[64];
-  while (gWakePipe[0] >= 0 && ::read(gWakePipe[0], bytes, sizeof bytes) > 0) {
-  }
+void TerminalSession::ClearWake() { qm::ClearWake(); }
+
+int TerminalSession::PendingSignal() { return PendingEndSignal(); }
+
+bool TerminalSession::TakeContinue() {
+  if (!TakeContinued() || !open_) return false;
+  // Continued in the background (`bg`), the terminal is not the program's yet: setting it up
+  // would stop the program again. The continue that brings it to the foreground comes later.
+  if (!InTheForeground()) return false;
+  // The shell has set the terminal up for itself meanwhile, and the stop may have given it
+  // back already. Curses notes that the screen is the shell's; its next refresh sets the
+  // program's modes (noted at the start), the alternate screen and the cursor again, and
+  // repaints everything.
+  endwin();
+  SetProgramModesAgain();
+  if (mouseReporting_) WriteAll(STDOUT_FILENO, kMouseOn, sizeof kMouseOn - 1);
+  return true;
 }
 
-int TerminalSession::PendingSignal() { return gPendingSignal; }
-
 bool TerminalSession::TakeResize() {
-  if (gResized == 0) return false;
-  gResized = 0;
+  if (!TakeResized()) return false;
   winsize size{};
   if (::ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_row > 0 && size.ws_col > 0) {
     resize_term(size.ws_row, size.ws_col);

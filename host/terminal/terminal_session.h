@@ -1,11 +1,10 @@
 // Taking the terminal and always giving it back. The session sets the terminal up for the
 // program (curses screen, key modes, mouse reports, the locale for glyphs) and undoes all of it
 // on every way out: Close() on a normal end, an atexit and std::terminate safety net, and an
-// async-signal-safe restore for crashes, for every other signal that ends a program by default
-// (SIGQUIT, SIGUSR1, SIGALRM, SIGXCPU, ..., which then end it with their own status) and for a
-// second Ctrl+C while the program is not polling. SIGINT, SIGTERM and SIGHUP only set a flag;
-// the host's polls and waits see it and end the run. Every way out also discards the terminal
-// input the program has not read, so that no key typed into the program reaches the shell.
+// async-signal-safe restore for crashes and the signals that end the program (terminal_signals.h
+// says which end it at once and which only ask). Every way out also discards the terminal input
+// the program has not read, so that no key typed into the program reaches the shell. A stop
+// (SIGTSTP, SIGSTOP) hands the terminal to the shell; the continue after it takes it again.
 #pragma once
 
 #include <memory>
@@ -40,6 +39,9 @@ class TerminalSession {
 
   // The signal (SIGINT, SIGTERM or SIGHUP) that asked the program to end, or 0.
   static int PendingSignal();
+  // True once after the program continued from a stop, in the foreground: the terminal's modes
+  // and mouse reports are set again, and the next present must repaint the whole screen.
+  bool TakeContinue();
   // True once after the terminal changed size; the curses screen has the new size then.
   bool TakeResize();
   // The terminal's size, as of the last TakeResize().

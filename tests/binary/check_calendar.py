@@ -83,7 +83,7 @@ def main(quillmark, pafgen, description):
               "Elisabeth's birthdays")
 
         johann = by_summary["Birthday: Johann Georg WEBER"]
-        check(str(johann["DESCRIPTION"]) == "ABT  10 Feb 1851/ 1852\nRIN 1",
+        check(str(johann["DESCRIPTION"]) == "Born about 10 February 1851/1852; record 1",
               f"about date: {johann['DESCRIPTION']!r}")
 
         # The UIDs are those of the first export in a later export of the list of the living.

@@ -99,6 +99,17 @@ TEST(QuillmarkBinaryTest, HelpAndVersion) {
     EXPECT_NE(help.out.find("Drive A: is the directory Quillmark is started in"),
               std::string::npos);
     EXPECT_NE(help.out.find("--printer-raw"), std::string::npos);
+    // Every command, and where its own help is.
+    for (const char* command : {"\n  export DIR ", "\n  upcoming DIR ", "\n  calendar DIR "}) {
+      EXPECT_NE(help.out.find(command), std::string::npos) << command;
+    }
+    EXPECT_NE(help.out.find("'quillmark COMMAND --help'"), std::string::npos);
+  }
+  for (const char* command : {"export", "upcoming"}) {
+    SCOPED_TRACE(command);
+    const Outcome help = RunWithoutTerminal({command, "--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.out.rfind(std::string("Usage: quillmark ") + command, 0), 0u) << help.out;
   }
   for (const char* option : {"--version", "-V"}) {
     SCOPED_TRACE(option);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <filesystem>
@@ -250,6 +251,117 @@ TEST_F(QuillmarkSessionTest, EnterReadsTheDatabaseInTheStartingDirectory) {
   EXPECT_EQ(testing::ReadTestFile(family / "PRINT.DAT"),
             "  Date               RIN   Name\r\n"
             "  3 Mar 1950           1 Ann BAKER\r\n");
+}
+
+// The names in a directory, sorted.
+std::vector<std::string> Names(const fs::path& directory) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Enter where there is no database ends the run as every failure does, and makes no file there.
+TEST_F(QuillmarkSessionTest, ADirectoryWithoutADatabaseIsFileNotFound) {
+  const fs::path empty = drive.path() / "empty";
+  fs::create_directories(empty);
+  StartIn(terminal, empty, drive.path() / "printer.txt");
+  At(16, "or use mouse", "\r");  // 1.  A:
+  ASSERT_TRUE(terminal.WaitFor([&] {
+    for (int row = 2; row <= 24; ++row) {
+      if (terminal.RowText(row).starts_with("Hit any key to return to system") &&
+          terminal.RowText(row - 1).starts_with("File not found")) {
+        return true;
+      }
+    }
+    return false;
+  })) << "no \"File not found\" above the closing line";
+  terminal.Send("x");
+  EXPECT_EQ(terminal.WaitForExit(), 1);
+  EXPECT_EQ(Names(empty), std::vector<std::string>{});
+}
+
+// A database of individuals alone: their list is made (without names), the marriage list is
+// empty, and neither missing file is made.
+TEST_F(QuillmarkSessionTest, ADatabaseWithOnlyItsIndividualFile) {
+  const fs::path family = drive.path() / "family";
+  WritePafDatabase(ParseDescription("individual 1: Ann /Baker/; born 3 Mar 1950\n"), family);
+  fs::remove(family / "MARR2.DAT");
+  fs::remove(family / "NAME2.DAT");
+  StartIn(terminal, family, drive.path() / "printer.txt");
+  At(16, "or use mouse", "\r");                         // 1.  A:
+  At(11, "What is the location of the output?", "1");  // 1.  Screen
+  At(10, "Generate list for", "1");                    // 1.  All birthdays
+  ASSERT_TRUE(terminal.WaitForText(24, "Hit <Enter>"));
+  EXPECT_EQ(terminal.RowText(1).substr(0, 31), "  Date               RIN   Name");
+  EXPECT_EQ(terminal.RowText(2).substr(0, 25), "  3 Mar 1950           1 ");
+  EXPECT_TRUE(terminal.RowText(3).starts_with("   ")) << terminal.RowText(3);
+  terminal.Send("x");
+  At(11, "What is the location of the output?", "1");
+  At(10, "Generate list for", "3");  // 3.  All marriages
+  ASSERT_TRUE(terminal.WaitForText(24, "Hit <Enter>"));
+  EXPECT_EQ(terminal.RowText(1).substr(0, 31), "  Date              MRIN   Name");
+  EXPECT_TRUE(terminal.RowText(2).starts_with("   ")) << terminal.RowText(2);
+  terminal.Send("x");
+  At(11, "What is the location of the output?", "1");
+  At(10, "Generate list for", "0");
+  EXPECT_EQ(terminal.WaitForExit(), 0);
+  EXPECT_EQ(Names(family), std::vector<std::string>{"INDIV2.DAT"});
+}
+
+// Whether the menu with this title stays up, unchosen, for a while: a choice would bring the
+// next screen within milliseconds.
+bool MenuStaysUp(PtyTerminal& terminal, int row, std::string_view title) {
+  terminal.Settle(std::chrono::milliseconds(300));
+  return terminal.RowText(row).find(title) != std::string::npos &&
+         !ScreenShows(terminal, "Hit <Enter>") && !ScreenShows(terminal, "Birthday List") &&
+         terminal.RowText(1).find("RIN") == std::string::npos;
+}
+
+// A terminal sends a click as a press and, a little later, a release: the press chooses in the
+// output menu, and the list menu that opens while the button is still down waits.
+TEST_F(QuillmarkSessionTest, AClickChoosesOnce) {
+  const fs::path family = drive.path() / "family";
+  WritePafDatabase(ParseDescription("individual 1: Ann /Baker/; born 3 Mar 1950\n"), family);
+  StartIn(terminal, family, drive.path() / "printer.txt");
+  At(16, "or use mouse", "\r");  // 1.  A:
+  At(11, "What is the location of the output?", "\x1b[<35;30;12M");  // places the pointer
+  terminal.Settle(std::chrono::milliseconds(50));
+  terminal.Send("\x1b[<0;30;12M");  // "1.  Screen"
+  ASSERT_TRUE(terminal.WaitForText(10, "Generate list for"));
+  terminal.Settle(std::chrono::milliseconds(120));
+  terminal.Send("\x1b[<0;30;12m");
+  EXPECT_TRUE(MenuStaysUp(terminal, 10, "Generate list for"));
+  terminal.Send("0");
+  EXPECT_EQ(terminal.WaitForExit(), 0);
+}
+
+// A click while a list is on the screen, at its page prompt and at the closing prompt, chooses
+// nothing in the output menu that follows.
+TEST_F(QuillmarkSessionTest, AClickDuringAListChoosesNothingAfterwards) {
+  std::string description;
+  for (int rin = 1; rin <= 25; ++rin) {
+    description += "individual " + std::to_string(rin) + ": Ann /Baker/; born 3 Mar 1950\n";
+  }
+  const fs::path family = drive.path() / "family";
+  WritePafDatabase(ParseDescription(description), family);
+  StartIn(terminal, family, drive.path() / "printer.txt");
+  At(16, "or use mouse", "\r");                         // 1.  A:
+  At(11, "What is the location of the output?", "1");  // 1.  Screen
+  At(10, "Generate list for", "1");                    // 1.  All birthdays
+  At(23, "Hit any key to continue", "\x1b[<0;30;12M\x1b[<0;30;12m");
+  terminal.Settle(std::chrono::milliseconds(50));
+  terminal.Send(" ");
+  At(24, "Hit <Enter>", "\x1b[<0;30;12M");
+  terminal.Settle(std::chrono::milliseconds(120));
+  terminal.Send("\x1b[<0;30;12m\r");
+  ASSERT_TRUE(terminal.WaitForText(11, "What is the location of the output?"));
+  EXPECT_TRUE(MenuStaysUp(terminal, 11, "What is the location of the output?"));
+  terminal.Send("1");
+  At(10, "Generate list for", "0");
+  EXPECT_EQ(terminal.WaitForExit(), 0);
 }
 
 // Names typed in a UTF-8 terminal reach the UTF-8 names on disk, and a report file gets one.

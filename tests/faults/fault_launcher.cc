@@ -1,12 +1,14 @@
 // fault_launcher: starts a program under the limits a fault test needs, then becomes it. Run in
 // the terminal that the test gave it, so the program inherits that terminal unchanged.
 //
-//   fault_launcher [--unprivileged] [--file-size-limit BYTES] -- PROGRAM [ARGUMENT]...
+//   fault_launcher [--unprivileged] [--file-size-limit BYTES] [--memory-limit BYTES]
+//                  -- PROGRAM [ARGUMENT]...
 //
 // --unprivileged   run as the user "nobody" when started as root, so that file permissions
 //                  hold for the program as they would for any user; otherwise as the caller.
 // --file-size-limit   no file the program writes grows past BYTES, as under `ulimit -f`: a
 //                  write beyond raises SIGXFSZ, which kills a program that does not ignore it.
+// --memory-limit  the program's address space is at most BYTES, as under `ulimit -v`.
 // Core dumps are off, so that the signals the tests send leave no core file behind.
 // Exit status 126 when a limit cannot be set, 127 when the program cannot be started.
 #include <grp.h>
@@ -44,15 +46,15 @@ void DropPrivileges() {
   }
 }
 
-void LimitFileSize(const char* bytes) {
+void Limit(decltype(RLIMIT_AS) resource, const char* option, const char* bytes) {
   char* end = nullptr;
   const unsigned long long limit = std::strtoull(bytes, &end, 10);
   if (end == bytes || *end != '\0') {
     errno = EINVAL;
-    Fail("--file-size-limit");
+    Fail(option);
   }
   const rlimit size{static_cast<rlim_t>(limit), static_cast<rlim_t>(limit)};
-  if (::setrlimit(RLIMIT_FSIZE, &size) != 0) Fail("setrlimit");
+  if (::setrlimit(resource, &size) != 0) Fail("setrlimit");
 }
 
 }  // namespace
@@ -65,15 +67,17 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[at], "--unprivileged") == 0) {
       DropPrivileges();
     } else if (std::strcmp(argv[at], "--file-size-limit") == 0 && at + 1 < argc) {
-      LimitFileSize(argv[++at]);
+      Limit(RLIMIT_FSIZE, "--file-size-limit", argv[++at]);
+    } else if (std::strcmp(argv[at], "--memory-limit") == 0 && at + 1 < argc) {
+      Limit(RLIMIT_AS, "--memory-limit", argv[++at]);
     } else {
       std::fprintf(stderr, "fault_launcher: unknown option %s\n", argv[at]);
       return kCannotStart;
     }
   }
   if (at + 1 >= argc) {
-    std::fprintf(stderr, "usage: fault_launcher [--unprivileged] [--file-size-limit BYTES] -- "
-                         "PROGRAM [ARGUMENT]...\n");
+    std::fprintf(stderr, "usage: fault_launcher [--unprivileged] [--file-size-limit BYTES] "
+                         "[--memory-limit BYTES] -- PROGRAM [ARGUMENT]...\n");
     return kCannotStart;
   }
   ::execv(argv[at + 1], argv + at + 1);

@@ -2,7 +2,8 @@
 // may not read or write, a printer that runs out of paper or goes away, ending signals, a
 // terminal made too small, and databases that are empty, short or garbage. Each run checks the
 // screen, the exit status and that the terminal is given back; FaultRun checks at the end of
-// each run that the database's files are exactly as they were.
+// each run that the database's files are exactly as they were; the steps that the cases play
+// and the helpers they share are in fault_steps.h.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -28,104 +29,19 @@
 #include "tests/support/private_cupsd.h"
 #include "paf/packed_dates.h"
 #include "tests/faults/fault_run.h"
+#include "tests/faults/fault_steps.h"
 #include "tests/support/test_files.h"
 
 namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
-using testing::FaultRun;
-using testing::kScreenWait;
-using testing::Launch;
+// FaultRun and the shared steps (fault_steps.h): the prompts, Play, the databases, ...
+using namespace testing;
 
-constexpr std::string_view kBirthdayHeading = "  Date               RIN   Name\r\n";
-constexpr std::string_view kAnniversaryHeading = "  Date              MRIN   Name\r\n";
-
-// The menus and prompts, as rows of the screen to wait for.
-struct Prompt {
-  int row;
-  std::string_view text;
-};
-constexpr Prompt kLocationMenu{11, "Where is the PAF database located?"};
-constexpr Prompt kOutputMenu{11, "What is the location of the output?"};
-constexpr Prompt kFilePrompt{18, "Location and name of file: "};
-constexpr Prompt kOverwrite{18, "already exists.  Overwrite it? (Y/N) "};
-constexpr Prompt kListMenu{10, "Generate list for"};
-constexpr Prompt kListDone{24, "Hit <Enter>"};
-constexpr Prompt kNextPage{23, "Hit any key to continue"};
-
-struct Step {
-  Prompt prompt;
-  std::string keys;
-};
-
-// Answers each prompt in turn; false (with a failure added) when one never shows.
-bool Play(FaultRun& run, const std::vector<Step>& steps) {
-  for (const Step& step : steps) {
-    SCOPED_TRACE(std::string(step.prompt.text));
-    if (!run.At(step.prompt.row, step.prompt.text, step.keys)) return false;
-  }
-  return true;
-}
-
-// The database on drive A:, a report file on drive B:, all birthdays.
-std::vector<Step> FileReport(const std::string& name) {
-  return {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, name + "\r"}, {kListMenu, "1"}};
-}
-
-const SampleDatabase& SmallDatabase() {
-  static const SampleDatabase database = MakeBenchmarkDatabase(300, 100, 7);
-  return database;
-}
-
-// The largest database a list takes: a report long enough to be caught half-way.
-const SampleDatabase& LargeDatabase() {
-  static const SampleDatabase database = MakeBenchmarkDatabase(16383, 8000, 11);
-  return database;
-}
-
-// How many lines the all-birthdays report of the database holds, its heading included.
-int BirthdayReportLines(const SampleDatabase& database) {
-  int lines = 1;
-  for (const SampleIndividual& individual : database.individuals) {
-    DateParts parts;
-    DecodePafDate(individual.birthDate, parts);
-    lines += individual.mark != 'D' && parts.day > 0 && parts.month > 0;
-  }
-  return lines;
-}
-
-int Lines(const std::string& text) {
-  int lines = 0;
-  for (char c : text) lines += c == '\n';
-  return lines;
-}
-
-// The reading end of a pipe that stands for a printer, never inherited by the program.
-class PrinterPipe {
- public:
-  explicit PrinterPipe(const fs::path& path) {
-    if (::mkfifo(path.c_str(), 0666) == 0) {
-      fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    }
-  }
-  ~PrinterPipe() { Close(); }
-  PrinterPipe(const PrinterPipe&) = delete;
-  PrinterPipe& operator=(const PrinterPipe&) = delete;
-
-  int fd() const { return fd_; }
-  void Close() {
-    if (fd_ >= 0) ::close(fd_);
-    fd_ = -1;
-  }
-
- private:
-  int fd_ = -1;
-};
-
-std::string Heading(int list) {
-  return std::string(list <= 2 ? kBirthdayHeading : kAnniversaryHeading);
-}
+// The database on drive A:, all birthdays to the printer.
+const std::vector<Step> kPrinterReport = {
+    {kLocationMenu, "1"}, {kOutputMenu, "2"}, {kListMenu, "1"}};
 
 // Runs that a failure ends: its message, then a key, exit status 1, the terminal given back
 // with the message said again, the database's files unchanged, and no file made in the tree but
@@ -138,17 +54,6 @@ struct FailureCase {
   std::function<void(FaultRun&)> check;
   std::set<std::string> creates = {};  // relative to the tree's root
 };
-
-// Puts a socket at the path, bound and then closed: the file stays, and nothing listens.
-void MakeSocket(const fs::path& path) {
-  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  ASSERT_LT(path.string().size(), sizeof address.sun_path);
-  std::strcpy(address.sun_path, path.c_str());
-  ASSERT_EQ(::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-  ::close(socket);
-}
 
 // Replaces a file of the database with something else, and notes the database so.
 void Replace(FaultRun& run, const char* name, const std::function<void(const fs::path&)>& make) {
@@ -243,17 +148,17 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
        {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:PIPE\r"}, {kOverwrite, "y"}},
        "Path/File access error",
        [](FaultRun&) {}},
-      // A missing record file is created where it is missing, never through a link: as root
-      // that would make a file anywhere.
-      {"a missing record file that is a dangling link",
+      // A link to nothing is a missing file, and nothing is made where it points: as root that
+      // could be anywhere.
+      {"an individual file that is a dangling link",
        [](FaultRun& run, Launch&) {
          fs::create_directories(run.root() / "elsewhere");
-         Replace(run, "MARR2.DAT", [&](const fs::path& path) {
+         Replace(run, "INDIV2.DAT", [&](const fs::path& path) {
            fs::create_symlink(run.root() / "elsewhere" / "new", path);
          });
        },
        {{kLocationMenu, "1"}},
-       "Path/File access error",
+       "File not found",
        [](FaultRun& run) { EXPECT_FALSE(fs::exists(run.root() / "elsewhere" / "new")); }},
       // The database's own files as the report file, run as root, who may write them: by
       // another letter case, through a link, through a hard link, and the name file before the
@@ -278,6 +183,39 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
        },
        {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:COPY.DAT\r"},
         {kOverwrite, "y"}},
+       "Permission denied",
+       [](FaultRun&) {}},
+      // The database's files as the printer, a file appended to or a PDF replaced: through a
+      // link with a PDF's name, by their own name, through a hard link, and a name in the
+      // database's directory that the program would find as the individual file.
+      {"a printer PDF that links to the individual file",
+       [](FaultRun& run, Launch& launch) {
+         fs::create_symlink(run.database() / "INDIV2.DAT", run.output() / "list.pdf");
+         launch.printer = (run.output() / "list.pdf").string();
+       },
+       kPrinterReport,
+       "Permission denied",
+       [](FaultRun&) {}},
+      {"a printer that is the individual file",
+       [](FaultRun& run, Launch& launch) {
+         launch.printer = (run.database() / "INDIV2.DAT").string();
+       },
+       kPrinterReport,
+       "Permission denied",
+       [](FaultRun&) {}},
+      {"a printer PDF that is a hard link to the marriage file",
+       [](FaultRun& run, Launch& launch) {
+         fs::create_hard_link(run.database() / "MARR2.DAT", run.output() / "copy.pdf");
+         launch.printer = (run.output() / "copy.pdf").string();
+       },
+       kPrinterReport,
+       "Permission denied",
+       [](FaultRun&) {}},
+      {"a printer file named as the individual file in the database's directory",
+       [](FaultRun& run, Launch& launch) {
+         launch.printer = (run.database() / "indiv2.dat").string();
+       },
+       kPrinterReport,
        "Permission denied",
        [](FaultRun&) {}},
   };
@@ -527,12 +465,31 @@ TEST(FaultTest, TerminalTooSmallDuringAScreenReport) {
     int rows;
     int columns;
   };
-  for (const Size size : {Size{24, 80}, Size{25, 79}, Size{20, 60}}) {
-    run.terminal.Resize(size.rows, size.columns);
-    const std::string notice = "Please make the terminal at least 80 x 25 (it is " +
-                               std::to_string(size.columns) + " x " + std::to_string(size.rows) +
-                               ").";
-    EXPECT_TRUE(run.terminal.WaitForText(1, notice, kScreenWait)) << run.terminal.RowText(1);
+  // The notice in as many lines as it takes, as much of it as the rows hold.
+  const struct {
+    Size size;
+    std::vector<std::string> lines;
+  } notices[] = {
+      {{24, 80}, {"Please make the terminal at least 80 x 25 (it is 80 x 24)."}},
+      {{25, 79}, {"Please make the terminal at least 80 x 25 (it is 79 x 25)."}},
+      {{20, 60}, {"Please make the terminal at least 80 x 25 (it is 60 x 20)."}},
+      {{12, 30}, {"Please make the terminal at", "least 80 x 25 (it is 30 x 12)."}},
+      {{5, 10}, {"Please", "make the", "terminal", "at least", "80 x 25"}},
+  };
+  for (const auto& notice : notices) {
+    SCOPED_TRACE(std::to_string(notice.size.columns) + " x " + std::to_string(notice.size.rows));
+    run.terminal.Resize(notice.size.rows, notice.size.columns);
+    EXPECT_TRUE(run.terminal.WaitFor(
+        [&] {
+          for (size_t row = 0; row < notice.lines.size(); ++row) {
+            std::string shown = run.terminal.RowText(static_cast<int>(row) + 1);
+            shown.erase(shown.find_last_not_of(' ') + 1);
+            if (shown != notice.lines[row]) return false;
+          }
+          return true;
+        },
+        kScreenWait))
+        << run.terminal.RowText(1);
   }
   run.terminal.Resize(25, 80);
   EXPECT_TRUE(run.terminal.WaitFor([&] { return run.Screen() == firstPage; }, kScreenWait));
@@ -579,78 +536,6 @@ TEST(FaultTest, HeadersPromiseRecordsTheFilesDoNotHold) {
   run.ExpectExit(0);
 }
 
-// Reads the program's output until none has come for a while: the program waits for a key.
-void WaitUntilQuiet(FaultRun& run) {
-  const auto deadline = std::chrono::steady_clock::now() + kScreenWait;
-  size_t seen = run.terminal.BytesReceived() + 1;
-  while (seen != run.terminal.BytesReceived() && std::chrono::steady_clock::now() < deadline) {
-    seen = run.terminal.BytesReceived();
-    run.terminal.Settle(std::chrono::milliseconds(30));
-  }
-}
-
-// Answers whatever the screen asks until the program ends: every list in turn, to the screen and
-// to a file by turns, then "0.  Return to System". Returns the exit status.
-std::optional<int> AnswerEverything(FaultRun& run) {
-  int nextList = 1;
-  auto shows = [&](const Prompt& prompt) {
-    return run.terminal.RowText(prompt.row).find(prompt.text) != std::string::npos;
-  };
-  auto failed = [&] {
-    for (int row = 1; row <= 25; ++row) {
-      if (run.terminal.RowText(row).starts_with("Hit any key to return to system")) return true;
-    }
-    return false;
-  };
-  struct Answer {
-    std::function<bool()> asks;
-    std::function<std::string()> keys;
-  };
-  // The first that asks is answered: a failure, the end of a list and a page of a screen report
-  // before the menus that they cover.
-  const std::vector<Answer> answers = {
-      {failed, [] { return "x"; }},
-      {[&] { return shows(kListDone); }, [&] { ++nextList; return "x"; }},
-      {[&] { return shows(kNextPage); }, [] { return " "; }},
-      {[&] { return shows(kOverwrite); }, [] { return "y"; }},
-      {[&] { return shows(kFilePrompt); },
-       [&] { return "B:LIST" + std::to_string(nextList) + ".TXT\r"; }},
-      {[&] { return shows(kListMenu); },
-       [&] { return nextList <= 4 ? std::to_string(nextList) : "0"; }},
-      {[&] { return shows(kOutputMenu); },
-       [&] { return nextList % 2 == 0 && nextList <= 4 ? "3" : "1"; }},
-      {[&] { return shows(kLocationMenu); }, [] { return "1"; }},
-  };
-  auto exited = [&] { return run.terminal.WaitForExit(std::chrono::milliseconds(0)); };
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (auto status = exited()) return status;
-    // A screen half sent may still show the question before last.
-    WaitUntilQuiet(run);
-    const auto answer = std::find_if(answers.begin(), answers.end(),
-                                     [](const Answer& each) { return each.asks(); });
-    if (answer == answers.end()) continue;
-    const std::vector<std::string> before = run.Screen();
-    run.terminal.Send(answer->keys());
-    run.terminal.WaitFor([&] { return run.Screen() != before || exited().has_value(); },
-                         kScreenWait);
-  }
-  return std::nullopt;
-}
-
-// Lines for the shell, typed into the program: more than a read of the terminal would take at once.
-std::string LinesForTheShell() {
-  std::string typed;
-  for (int i = 0; i < 300; ++i) typed += "echo typed into quillmark\r";
-  return typed;
-}
-
-// Types into the terminal of a stopped program as much as the terminal takes: a blocking write
-// would wait for good once the terminal's input buffer is full (a slow run may still hold part
-// of an earlier paste there). Whatever was typed must be gone when the program has ended.
-void TypeWhileStopped(FaultRun& run, const std::string& typed) {
-  EXPECT_GT(run.terminal.Paste(typed, std::chrono::seconds(2)), 0u) << "the terminal took nothing";
-}
 
 // Type-ahead: the program takes keys from the terminal only as fast as its 15-key keyboard queue
 // has room, so a paste waits in the terminal, whole and in order, and memory stays bounded; what

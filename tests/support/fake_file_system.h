@@ -68,12 +68,10 @@ class FakeFileSystem final : public HostFileSystem {
     return {};
   }
 
-  std::error_code OpenForReading(const std::string& path, bool createIfMissing,
-                                 Handle& handle) override {
+  std::error_code OpenForReading(const std::string& path, Handle& handle) override {
     ++counts_.opens;
-    const std::error_code error = inner_ != nullptr
-                                      ? inner_->OpenForReading(path, createIfMissing, handle)
-                                      : OpenInMemory(path, createIfMissing, handle);
+    const std::error_code error = inner_ != nullptr ? inner_->OpenForReading(path, handle)
+                                                    : OpenInMemory(path, handle);
     if (error) ++counts_.failedOpens;
     return error;
   }
@@ -124,12 +122,9 @@ class FakeFileSystem final : public HostFileSystem {
   std::string NameOf(const std::string& path) const {
     return path.size() > root_.size() + 1 ? path.substr(root_.size() + 1) : std::string();
   }
-  std::error_code OpenInMemory(const std::string& path, bool createIfMissing, Handle& handle) {
+  std::error_code OpenInMemory(const std::string& path, Handle& handle) {
     const std::string name = NameOf(path);
-    if (files_.count(name) == 0) {
-      if (!createIfMissing) return std::make_error_code(std::errc::no_such_file_or_directory);
-      files_[name];
-    }
+    if (files_.count(name) == 0) return std::make_error_code(std::errc::no_such_file_or_directory);
     handle = Remember(name);
     return {};
   }

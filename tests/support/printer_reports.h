@@ -59,6 +59,16 @@ inline std::string Outcome(PrinterSink& sink, const std::string& report) {
   }
 }
 
+// The message the end of the run fails with; "" when it goes through.
+inline std::string EndRunOutcome(PrinterSink& sink) {
+  try {
+    sink.EndRun();
+    return "";
+  } catch (const RunError& error) {
+    return error.what();
+  }
+}
+
 // A line with each run of blanks as one: pdftotext -layout narrows wide gaps.
 inline std::string Squeezed(const std::string& line) {
   std::string squeezed;

@@ -267,6 +267,25 @@ void PtyTerminal::Resize(int rows, int columns) {
   ::ioctl(master_, TIOCSWINSZ, &size);  // the program gets SIGWINCH
 }
 
+int PtyTerminal::RunAsTheShell(const std::string& command) {
+  const pid_t shell = ::fork();
+  if (shell < 0) return -1;
+  if (shell == 0) {
+    for (int fd = 0; fd <= 2; ++fd) ::dup2(slave_, fd);
+    ::execl("/bin/sh", "sh", "-c", command.c_str(), static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  while (::waitpid(shell, &status, WNOHANG) == 0) {
+    if (!ReadOnce(std::chrono::milliseconds(5))) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  while (ReadOnce(std::chrono::milliseconds(0))) {
+  }
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 void PtyTerminal::Signal(int signal) { ::kill(pid_, signal); }
 
 void PtyTerminal::HangUp() {

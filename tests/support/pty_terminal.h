@@ -63,6 +63,11 @@ class PtyTerminal {
   // When the last output was read.
   std::chrono::steady_clock::time_point LastOutput() const { return lastOutput_; }
 
+  // Runs a shell command on the terminal beside the program, as the shell does once the program
+  // has stopped (`stty sane`, its "Stopped" line and prompt); waits for it and reads its output
+  // into the screen. Its exit status.
+  int RunAsTheShell(const std::string& command);
+
   void Resize(int rows, int columns);
   void Signal(int signal);
   // Closes the terminal as a hang-up would.

@@ -329,5 +329,27 @@ TEST(InputDecoderTest, BrokenMouseReportsAreSwallowed) {
   EXPECT_EQ(events[1].kind, InputEvent::Kind::Mouse);
 }
 
+// Reports at cells outside the terminal are noise: dropped whole, in both forms, and a press
+// among them holds no button for the next report.
+TEST(InputDecoderTest, MouseReportsOutsideTheTerminalAreDropped) {
+  InputDecoder decoder("xterm-256color", true);
+  decoder.SetScreenSize(25, 80);
+  std::vector<InputEvent> events;
+  decoder.Feed("\x1b[M \xff\xff"     // X10 press at 223, 223
+               "\x1b[M#\x71\x3a"     // X10 release at column 81, row 26
+               "\x1b[M \x21\x3a"     // X10 press at column 1, row 26
+               "\x1b[<0;81;1M"       // SGR press one column past the edge
+               "\x1b[<0;1;26m"       // SGR release one row below it
+               "\x1b[<35;80;25M"     // motion at the last cell: kept
+               "x");
+  decoder.Decode(events);
+  ASSERT_EQ(events.size(), 2u);
+  ASSERT_EQ(events[0].kind, InputEvent::Kind::Mouse);
+  EXPECT_EQ(events[0].mouse.column, 80);
+  EXPECT_EQ(events[0].mouse.row, 25);
+  EXPECT_FALSE(events[0].mouse.left);
+  EXPECT_EQ(KeyCodeOf(events[1].key), 'x');
+}
+
 }  // namespace
 }  // namespace qm

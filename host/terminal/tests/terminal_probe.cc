@@ -134,6 +134,13 @@ int main(int argc, char** argv) {
     bool leftWasDown = false, rightWasDown = false;
     bool firstRound = true;
     for (;;) {
+      // As a menu pass does: motion, then the keyboard (where the host delivers input), then
+      // the buttons.
+      ax = 11;
+      mouse.Interrupt(ax, bx, cx, dx);
+      bool mouseChanged = cx != 0 || dx != 0;
+      motionX += cx;
+      motionY += dx;
       const std::string key = keyboard.Inkey();
       if (!key.empty()) {
         const int code = KeyCodeOf(key);
@@ -156,11 +163,6 @@ int main(int argc, char** argv) {
         WriteRow(video, kKeyRow, keyRow());
         video.Locate(row, column);
       }
-      ax = 11;
-      mouse.Interrupt(ax, bx, cx, dx);
-      bool mouseChanged = cx != 0 || dx != 0;
-      motionX += cx;
-      motionY += dx;
       ax = 3;
       mouse.Interrupt(ax, bx, cx, dx);
       const bool leftDown = bx & 1, rightDown = bx & 2;

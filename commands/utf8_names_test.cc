@@ -1,8 +1,10 @@
 // The commands' own part of the lists: names in UTF-8 with the surname's accented letters in
-// capitals, and the list names.
-#include "commands/family_list.h"
+// capitals, host text made valid UTF-8, and the list names.
+#include "commands/utf8_names.h"
 
 #include <gtest/gtest.h>
+
+#include "commands/list_names.h"
 
 namespace qm::testing {
 namespace {
@@ -25,6 +27,25 @@ TEST(CapitalsInUtf8Test, AccentedLettersBecomeCapitalsToo) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.utf8);
     EXPECT_EQ(CapitalsInUtf8(c.cp437), c.utf8);
+  }
+}
+
+TEST(ValidUtf8Test, BytesThatAreNotUtf8BecomeReplacementCharacters) {
+  struct Case {
+    const char* given;
+    const char* valid;
+  };
+  const Case cases[] = {
+      {"M\xc3\xbcller", "M\xc3\xbcller"},                // UTF-8 stays
+      {"M\xfcller", "M\xef\xbf\xbdller"},                // Latin-1 ü
+      {"\xc3", "\xef\xbf\xbd"},                         // cut short
+      {"\xc0\xaf", "\xef\xbf\xbd\xef\xbf\xbd"},        // overlong
+      {"\xed\xa0\x80", "\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd"},  // a surrogate
+      {"\xf0\x9f\x8e\x82!", "\xf0\x9f\x8e\x82!"},      // four bytes
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.given);
+    EXPECT_EQ(ValidUtf8(c.given), c.valid);
   }
 }
 

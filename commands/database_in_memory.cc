@@ -1,0 +1,79 @@
+// Reading the three files once through the DOS file services over the host's files, then
+// serving them from memory.
+#include "commands/database_in_memory.h"
+
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "commands/memory_file_system.h"
+#include "commands/read_only_file_system.h"
+#include "host/files/posix_file_system.h"
+#include "paf/record_files.h"
+#include "platform/host.h"
+
+namespace qm {
+
+namespace {
+
+struct DatabaseFile {
+  std::string_view name;
+  size_t reachable;  // the bytes any record number can reach
+  DosFiles::Missing missing;
+};
+
+// RINs reach 32,767 (a spouse's word), MRINs 16,383 (the largest list), name pointers 65,535;
+// each number n addresses record n + 1.
+constexpr std::array<DatabaseFile, 3> kFiles = {{
+    {"INDIV2.DAT", size_t{32768} * kIndividualRecordLength, DosFiles::Missing::Fails},
+    {"MARR2.DAT", size_t{16384} * kMarriageRecordLength, DosFiles::Missing::ReadsEmpty},
+    {"NAME2.DAT", size_t{65536} * kNameRecordLength, DosFiles::Missing::ReadsEmpty},
+}};
+
+constexpr size_t kChunk = size_t{1} << 18;
+
+std::vector<uint8_t> ReadWhole(DosFiles& files, const DatabaseFile& file) {
+  const std::string path = std::string("C:\\") + std::string(file.name);
+  std::vector<uint8_t> bytes;
+  while (bytes.size() < file.reachable) {
+    const size_t start = bytes.size();
+    bytes.resize(std::min(start + kChunk, file.reachable));
+    const size_t got = files.ReadAt(path, static_cast<int64_t>(start),
+                                    std::span<uint8_t>(bytes).subspan(start), file.missing);
+    bytes.resize(start + got);
+    if (start + got < std::min(start + kChunk, file.reachable)) break;
+  }
+  bytes.shrink_to_fit();
+  return bytes;
+}
+
+}  // namespace
+
+struct DatabaseInMemory::Parts {
+  IdleHost host;
+  MemoryFileSystem memory{"/database"};
+  DosFiles files{memory, host};
+};
+
+DatabaseInMemory::DatabaseInMemory(const std::string& directory)
+    : parts_(std::make_unique<Parts>()) {
+  {
+    PosixFileSystem posixFiles;
+    ReadOnlyFileSystem hostFiles(posixFiles);
+    IdleHost host;
+    DosFiles disk(hostFiles, host);
+    disk.MapDrive('C', directory, "\\");
+    disk.SetCurrentDrive('C');
+    for (const DatabaseFile& file : kFiles) {
+      parts_->memory.Put(std::string(file.name), ReadWhole(disk, file));
+    }
+  }
+  parts_->files.MapDrive('C', parts_->memory.root(), "\\");
+  parts_->files.SetCurrentDrive('C');
+}
+
+DatabaseInMemory::~DatabaseInMemory() = default;
+
+DosFiles& DatabaseInMemory::files() { return parts_->files; }
+
+}  // namespace qm

@@ -1,0 +1,79 @@
+// The days on which a list's entries fall in a stretch of days, one after the other in date
+// order, and what each occurrence counts: the one rule for every output that gives an age or
+// years married (the commands' upcoming days, their calendars for a number of years and their
+// CSV, the wall calendar). Collecting and ordering the list is selection's job; wording an
+// occurrence is the writer's.
+//
+// An entry falls once a year on the day and month of its date; where that year's month is
+// shorter (29 February in a common year, or a day stored beyond its month's length) it falls on
+// the month's last day and is marked moved. It never falls before its own year: a birth of
+// 1 March 2028 has no occurrence in 2027. A date without a year falls in every year.
+//
+// What an occurrence counts (countedYears), for a date whose year is plain (not before, about
+// or after) and at least one year before the occurrence:
+//   birthdays        the age reached, when no death is recorded and the age is at most
+//                    kMaxLivingAge (lists/selection.h)
+//   anniversaries    the years married, when neither spouse is known to have died before the
+//                    day and the years are at most kMaxMarriageYears; a recorded death counts as
+//                    before the day unless its date is the day or later (a spouse RIN of 0 has
+//                    no death)
+//   death dates      the years since the death
+// Otherwise 0: the writer then says what is known (the year, how long ago).
+//
+// The walk keeps only its place in the list: its memory does not grow with the list or the
+// stretch. The list must be in list order (SortEntries), whose keys run by month and day.
+#pragma once
+
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+
+#include "lists/list_entries.h"
+#include "lists/list_settings.h"
+#include "platform/dos_files.h"
+
+namespace qm {
+
+using CalendarDate = std::chrono::year_month_day;
+
+struct Occurrence {
+  CalendarDate day;
+  size_t index = 0;      // the entry, from 0 in list order
+  int32_t record = 0;    // its RIN or MRIN
+  bool moved = false;    // day is earlier than the day as stored (29 February in a common year)
+  int yearsSince = 0;    // day's year minus the date's year; 0 for a date without a year
+  int countedYears = 0;  // the age, years married or years since the death; 0 when not counted
+};
+
+// The day that day and month (1-31, 1-12) fall on in year: that day, or the month's last.
+CalendarDate OccurrenceIn(int year, int month, int day);
+
+// The first day on or after from on which the entry of key falls (not before its own year).
+CalendarDate NextOccurrence(int32_t key, CalendarDate from);
+
+// Entry index (from 0) of entries on day, a day it falls on, with what it counts by the rule
+// above; reads the entry's records through files.
+Occurrence OccurrenceOn(DosFiles& files, const ListSettings& settings, const ListEntries& entries,
+                        size_t index, CalendarDate day);
+
+// Every occurrence from `from` to `to` (both included), in date order and, on one day, in list
+// order. The entries, files and settings must outlive the walk.
+class OccurrenceWalk {
+ public:
+  OccurrenceWalk(DosFiles& files, const ListSettings& settings, const ListEntries& entries,
+                 CalendarDate from, CalendarDate to);
+
+  // The next occurrence; false when there is none left.
+  bool Next(Occurrence& occurrence);
+
+ private:
+  DosFiles& files_;
+  const ListSettings& settings_;
+  const ListEntries& entries_;
+  CalendarDate from_;
+  CalendarDate to_;
+  int year_;
+  size_t position_ = 0;
+};
+
+}  // namespace qm
