@@ -23,9 +23,8 @@ namespace {
 using CommandRunner = int (*)(const std::vector<std::string>& arguments);
 
 // A command of the first argument: run in this process when it needs no more than this
-// executable links, else run as its own executable beside the terminal program (a command
-// that draws or prints with the libraries of those, say: {"calendar", nullptr,
-// "quillmark-calendar"}), which gets the whole command line.
+// executable links, else run as its own executable beside the terminal program (the calendar,
+// which draws and prints), which gets the whole command line.
 struct Command {
   std::string_view name;
   CommandRunner run;       // in this process, given the arguments from the command's name on
@@ -35,6 +34,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"export", qm::RunCommandOnStandardStreams, nullptr},
     {"upcoming", qm::RunCommandOnStandardStreams, nullptr},
+    {"calendar", nullptr, "quillmark-calendar"},
 };
 
 // Every command line that names no command.

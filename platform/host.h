@@ -4,6 +4,8 @@
 // notices signals; a test's headless host delivers the next scripted event.
 #pragma once
 
+#include <chrono>
+
 namespace qm {
 
 class Keyboard;     // platform/keyboard.h
@@ -40,6 +42,16 @@ class Host {
   // The program is doing work (a record read, a printer write): a chance to present the screen
   // without waiting for the next key poll.
   virtual void OnWork() {}
+
+  // A device (a printer) takes nothing now: sleep up to timeout, or until the host descriptor
+  // (-1 for none) takes data, but end the run at once (by throwing, as the polls do) when
+  // anything asks it to end, a signal or a hang-up. False from a host that cannot sleep so,
+  // which leaves the wait to the caller.
+  virtual bool WaitForDevice(int descriptor, std::chrono::milliseconds timeout) {
+    (void)descriptor;
+    (void)timeout;
+    return false;
+  }
 };
 
 // A host that does nothing: a PC with nobody at it.

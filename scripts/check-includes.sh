@@ -8,9 +8,11 @@
 #   flow/ -> lists/ -> paf/, ui/ -> platform/
 #   host/files/, host/printer/, host/terminal/ -> platform/
 #   commands/ -> lists/, paf/, ui/, platform/, host/files/
+#   calendar/ -> commands/ and what it uses, host/printer/
 #
 # Tests beside the code (*_test.cc, and what lies in a folder's tests/) may also include
-# GoogleTest and tests/. app/, the composition root, is the one folder above them all.
+# GoogleTest, tests/ and the sample databases of tools/. app/, the composition root, is the one
+# folder above them all.
 # Usage: check-includes.sh [SOURCE_DIR]; prints each offending include and exits 1 if any.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -83,7 +85,7 @@ for layer in "${folders[@]}"; do
         continue
       fi
       [[ " ${uses[$layer]} " == *" $folder "* ]] && continue
-      [[ $test_file == 1 && "$folder" == tests ]] && continue
+      [[ $test_file == 1 && ( "$folder" == tests || "$folder" == tools ) ]] && continue
       if [[ -n "${kind[$folder]:-}" ]]; then
         fail "$where" "\"$header\": $layer/ may not include $folder/ (it may include ${uses[$layer]})"
       else

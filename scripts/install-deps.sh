@@ -11,6 +11,7 @@ packages=(
   cups-daemon cups-filters poppler-utils
   dpkg-dev man-db
   libical-dev python3 python3-icalendar python3-dateutil
+  locales
 )
 if [[ "${QUILLMARK_WITH_CLANG:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)
@@ -25,11 +26,29 @@ for package in "${packages[@]}"; do
     missing+=("$package")
   fi
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
-
-echo "Installing: ${missing[*]}"
 sudo=()
 [[ $(id -u) -ne 0 ]] && sudo=(sudo)
-export DEBIAN_FRONTEND=noninteractive
-"${sudo[@]}" apt-get update -qq
-"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [[ ${#missing[@]} -gt 0 ]]; then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The locales the wall calendar's tests read month and weekday names from: German (a week from
+# Monday) and US English (a week from Sunday).
+locales=(de_DE.UTF-8 en_US.UTF-8)
+generate=()
+for name in "${locales[@]}"; do
+  # locale -a writes de_DE.utf8 for de_DE.UTF-8.
+  listed=$(echo "$name" | sed 's/UTF-8$/utf8/')
+  locale -a 2>/dev/null | grep -qx "$listed" || generate+=("$name")
+done
+if [[ ${#generate[@]} -gt 0 ]]; then
+  echo "Generating locales: ${generate[*]}"
+  for name in "${generate[@]}"; do
+    grep -qx "$name UTF-8" /etc/locale.gen 2>/dev/null ||
+      echo "$name UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  done
+  "${sudo[@]}" locale-gen >/dev/null
+fi

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -123,8 +124,8 @@ struct JobStatus {
 
 class CupsPrinterSink final : public PrinterSink {
  public:
-  CupsPrinterSink(std::string queue, PrinterDocument document)
-      : queue_(std::move(queue)), document_(document) {}
+  CupsPrinterSink(std::string queue, PrinterDocument document, Host* host)
+      : queue_(std::move(queue)), document_(document), host_(host) {}
   ~CupsPrinterSink() override { AbandonJob(); }
   CupsPrinterSink(const CupsPrinterSink&) = delete;
   CupsPrinterSink& operator=(const CupsPrinterSink&) = delete;
@@ -133,10 +134,18 @@ class CupsPrinterSink final : public PrinterSink {
   void EndJob() override;
   void AbandonJob() noexcept override;
 
+  // The whole job for a document that is a PDF already.
+  void PrintDocument(const std::string& title,
+                     const std::function<std::string(PaperSize)>& render);
+
  private:
   void StartJob();
   void StartDocument(const char* format);
   void SendData(std::string_view bytes);
+  // The PDF as the job's document ("" could not be made: "Device fault").
+  void SendPdf(const std::string& pdf);
+  // Closes the document and waits for the job's outcome.
+  void FinishJob();
   void AwaitOutcome();
   bool Query(JobStatus& status);
   std::string PrinterUri() const;
@@ -146,6 +155,8 @@ class CupsPrinterSink final : public PrinterSink {
 
   std::string queue_;
   PrinterDocument document_;
+  Host* host_ = nullptr;
+  std::string jobTitle_ = "Quillmark report";
   std::string printerName_;
   http_t* http_ = nullptr;
   int jobId_ = 0;
@@ -214,7 +225,7 @@ void CupsPrinterSink::StartJob() {
   cupsFreeDests(1, dest);
   if (refuses) Fail(kDeviceUnavailable);
 
-  jobId_ = cupsCreateJob(http_, printerName_.c_str(), "Quillmark report", 0, nullptr);
+  jobId_ = cupsCreateJob(http_, printerName_.c_str(), jobTitle_.c_str(), 0, nullptr);
   if (jobId_ == 0) Fail(MessageForStatus(cupsLastError()));
   if (document_ == PrinterDocument::Raw) StartDocument(CUPS_FORMAT_RAW);
 }
@@ -250,10 +261,27 @@ void CupsPrinterSink::EndJob() {
   if (document_ == PrinterDocument::Pdf) {
     const std::string pdf = RenderReportPdf(report_, paper_);
     report_.clear();
-    if (pdf.empty()) Fail(kDeviceFault);
-    StartDocument(CUPS_FORMAT_PDF);
-    SendData(pdf);
+    SendPdf(pdf);
   }
+  FinishJob();
+}
+
+void CupsPrinterSink::PrintDocument(const std::string& title,
+                                    const std::function<std::string(PaperSize)>& render) {
+  SigpipeGuard guard;
+  jobTitle_ = title;
+  StartJob();
+  SendPdf(render(paper_));
+  FinishJob();
+}
+
+void CupsPrinterSink::SendPdf(const std::string& pdf) {
+  if (pdf.empty()) Fail(kDeviceFault);
+  StartDocument(CUPS_FORMAT_PDF);
+  SendData(pdf);
+}
+
+void CupsPrinterSink::FinishJob() {
   documentOpen_ = false;
   const ipp_status_t status = cupsFinishDocument(http_, printerName_.c_str());
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE) Fail(MessageForStatus(status));
@@ -341,7 +369,16 @@ void CupsPrinterSink::AwaitOutcome() {
     }
 
     if (Clock::now() >= deadline) return;  // still under way: the scheduler has it
-    std::this_thread::sleep_for(poll);
+    if (host_ == nullptr) {
+      std::this_thread::sleep_for(poll);
+    } else {
+      try {
+        if (!host_->WaitForDevice(-1, poll)) std::this_thread::sleep_for(poll);
+      } catch (...) {
+        jobId_ = 0;  // the run ends, but the job was sent whole: the scheduler keeps it
+        throw;
+      }
+    }
     poll = std::min(poll * 2, kLongestPoll);
   }
 }
@@ -364,8 +401,14 @@ void CupsPrinterSink::AbandonJob() noexcept {
 
 }  // namespace
 
-std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue, PrinterDocument document) {
-  return std::make_unique<CupsPrinterSink>(std::move(queue), document);
+std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue, PrinterDocument document,
+                                                 Host* host) {
+  return std::make_unique<CupsPrinterSink>(std::move(queue), document, host);
+}
+
+void PrintPdfDocument(const std::string& queue, const std::string& title,
+                      const std::function<std::string(PaperSize)>& render) {
+  CupsPrinterSink(queue, PrinterDocument::Pdf, nullptr).PrintDocument(title, render);
 }
 
 }  // namespace qm

@@ -6,9 +6,11 @@
 // printer unchanged.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
+#include "host/printer/paper_size.h"
 #include "host/printer/printer_document.h"
 #include "platform/printer_port.h"
 
@@ -28,10 +30,19 @@ namespace qm {
 //   PDF that cannot be made                 "Device fault"
 // EndJob waits while the job is about to print or printing, up to kCupsJobWaitSeconds; a job
 // still under way then, or queued behind another job, stays with the scheduler and counts as
-// sent. A failed or abandoned job is cancelled.
+// sent. A failed or abandoned job is cancelled. The host (when given) sleeps the waits between
+// the looks at the job, and may end the run by throwing meanwhile (a signal, a hang-up): the job,
+// sent whole, stays with the scheduler then.
 inline constexpr int kCupsJobWaitSeconds = 30;
 
 std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue,
-                                                 PrinterDocument document = PrinterDocument::Pdf);
+                                                 PrinterDocument document = PrinterDocument::Pdf,
+                                                 Host* host = nullptr);
+
+// A document that is a PDF of its own (the wall calendar) as one job named title, with the
+// failures above: render gets the destination's default media, as a report is laid out on,
+// and returns the PDF ("" when it cannot be made: "Device fault").
+void PrintPdfDocument(const std::string& queue, const std::string& title,
+                      const std::function<std::string(PaperSize)>& render);
 
 }  // namespace qm

@@ -26,7 +26,8 @@ namespace qm {
 
 namespace {
 
-// The longest a wait for the device goes without a look at the host's signals.
+// The longest a wait for the device sleeps before it looks at the clock (and, with a host that
+// cannot sleep on its signals, at them).
 constexpr std::chrono::milliseconds kWaitStep{100};
 
 // The one table of host errors is the DOS file services'; a printer adds two readings of its
@@ -51,7 +52,9 @@ void DevicePrinterSink::WaitStep(Clock::time_point deadline, int descriptor) {
   const auto now = Clock::now();
   if (now >= deadline) Fail(ETIMEDOUT);
   const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
-  const int wait = static_cast<int>(std::min(left, kWaitStep).count());
+  const auto step = std::min(left, kWaitStep);
+  if (host_ != nullptr && host_->WaitForDevice(descriptor, step)) return;
+  const int wait = static_cast<int>(step.count());
   pollfd watch{descriptor, POLLOUT, 0};
   // Returns early for room on the device, a signal (EINTR) or an error, which the next write
   // reports.

@@ -2,6 +2,7 @@
 #include "host/printer/paper_size.h"
 
 #include <langinfo.h>
+#include <locale.h>
 #include <stdlib.h>
 
 #include <cctype>
@@ -67,13 +68,21 @@ PaperSize SystemPaperSize() {
     if (auto size = PaperSizeFromFile(file)) return *size;
   }
   if (auto size = PaperSizeFromFile("/etc/papersize")) return *size;
-#ifdef _NL_PAPER_WIDTH
+#ifdef __GLIBC__
   // glibc gives the locale's paper in millimetres; the values are ints in a pointer's place.
-  const auto width = static_cast<int>(reinterpret_cast<intptr_t>(::nl_langinfo(_NL_PAPER_WIDTH)));
-  const auto height =
-      static_cast<int>(reinterpret_cast<intptr_t>(::nl_langinfo(_NL_PAPER_HEIGHT)));
-  if (width == 216 && height == 279) return kLetterPaper;
-  if (width > 0 && height > 0) return {width * kPointsPerMillimetre, height * kPointsPerMillimetre};
+  // (The items are enumerators, not macros, so only the C library can be tested for.) The
+  // environment's locale is read for itself: the process may never have set its own.
+  if (locale_t locale = ::newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(0))) {
+    const auto width = static_cast<int>(
+        reinterpret_cast<intptr_t>(::nl_langinfo_l(_NL_PAPER_WIDTH, locale)));
+    const auto height = static_cast<int>(
+        reinterpret_cast<intptr_t>(::nl_langinfo_l(_NL_PAPER_HEIGHT, locale)));
+    ::freelocale(locale);
+    if (width == 216 && height == 279) return kLetterPaper;
+    if (width > 0 && height > 0) {
+      return {width * kPointsPerMillimetre, height * kPointsPerMillimetre};
+    }
+  }
 #endif
   return kA4Paper;
 }

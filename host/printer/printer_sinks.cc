@@ -21,7 +21,7 @@ std::unique_ptr<PrinterSink> MakePrinterSink(const std::string& setting,
     return std::make_unique<DevicePrinterSink>(
         setting, host, NamesPdfFile(setting) ? document : PrinterDocument::Raw, guard);
   }
-  return MakeCupsPrinterSink(setting, document);
+  return MakeCupsPrinterSink(setting, document, host);
 }
 
 }  // namespace qm

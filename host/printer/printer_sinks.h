@@ -15,9 +15,10 @@ bool NamesPdfFile(const std::string& setting);
 
 // The sink a --printer setting names: empty for the CUPS default destination, a value with a
 // "/" or naming a PDF file for a file or device (appended to, as paper would collect reports),
-// anything else for the CUPS queue of that name. A file or device sink that waits for its device
-// lets host (when given) look at signals at every step, so that an ending signal ends the run
-// even while the printer takes no data; one that takes nothing for 30 s is "Device timeout".
+// anything else for the CUPS queue of that name. Every wait for a printer (a device that takes
+// no data, a CUPS job being printed) sleeps through host (when given), so that an ending signal
+// or a hang-up of the terminal ends the run at once; a device that takes nothing for 30 s is
+// "Device timeout".
 // A file or device that guard (when given) keeps from writing is "Permission denied", and is
 // left as it was. Pdf is the document for a CUPS queue and a PDF file; any other file or
 // device gets the bytes unchanged.

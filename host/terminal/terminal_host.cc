@@ -99,6 +99,22 @@ void TerminalHost::OnWork() {
   if (Clock::now() - lastPresent_ >= kWorkPresentInterval) Present();
 }
 
+bool TerminalHost::WaitForDevice(int descriptor, std::chrono::milliseconds timeout) {
+  if (!session_) return false;
+  OnWork();
+  // The terminal is watched for its hang-up only (poll reports POLLHUP whatever is asked):
+  // what is typed meanwhile waits in it.
+  pollfd watch[3] = {{descriptor, POLLOUT, 0},
+                     {session_->WakeDescriptor(), POLLIN, 0},
+                     {session_->InputDescriptor(), 0, 0}};
+  if (::poll(watch, 3, static_cast<int>(timeout.count())) > 0) {
+    if (watch[1].revents != 0) session_->ClearWake();
+    if ((watch[2].revents & (POLLHUP | POLLERR | POLLNVAL)) != 0) inputEnded_ = true;
+  }
+  HandleSignals();
+  return true;
+}
+
 int TerminalHost::IdleTimeout() const {
   if (!decoder_->Pending()) return -1;
   const auto waited =

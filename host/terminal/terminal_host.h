@@ -46,6 +46,8 @@ class TerminalHost final : public Host {
   void OnKeyPoll() override;
   void OnMouseRead() override;
   void OnWork() override;
+  // Sleeps on the device, the terminal (whose hang-up ends the run) and the wake pipe.
+  bool WaitForDevice(int descriptor, std::chrono::milliseconds timeout) override;
 
   // Empty polls in a row, with no work between them, before the host sleeps until the terminal,
   // a resize or a signal wakes it.

@@ -105,7 +105,7 @@ TEST(QuillmarkBinaryTest, HelpAndVersion) {
     }
     EXPECT_NE(help.out.find("'quillmark COMMAND --help'"), std::string::npos);
   }
-  for (const char* command : {"export", "upcoming"}) {
+  for (const char* command : {"export", "upcoming", "calendar"}) {
     SCOPED_TRACE(command);
     const Outcome help = RunWithoutTerminal({command, "--help"});
     EXPECT_EQ(help.status, 0);

@@ -13,6 +13,7 @@
 #include <atomic>
 #include <optional>
 #include <utility>
+#include <vector>
 
 #include "tests/support/test_files.h"
 
@@ -79,11 +80,14 @@ void FaultRun::SetMode(const fs::path& path, fs::perms mode) {
 void FaultRun::Start(const Launch& launch) {
   std::string program = QUILLMARK_BINARY;
   if (launch.unprivileged && ::geteuid() == 0) {
-    // quillmark and the program it runs, laid out as in the build tree.
+    // quillmark and the programs it runs, laid out as in the build tree.
     const fs::path copy = root_ / "bin" / "quillmark";
-    const fs::path terminalCopy = root_ / "libexec" / "quillmark" / "quillmark-terminal";
-    for (const auto& [from, to] : {std::pair<fs::path, fs::path>{program, copy},
-                                   {QUILLMARK_TERMINAL_PROGRAM, terminalCopy}}) {
+    std::vector<std::pair<fs::path, fs::path>> copies = {{program, copy}};
+    const fs::path programDirectory = fs::path(QUILLMARK_TERMINAL_PROGRAM).parent_path();
+    for (const auto& entry : fs::directory_iterator(programDirectory)) {
+      copies.emplace_back(entry.path(), root_ / "libexec" / "quillmark" / entry.path().filename());
+    }
+    for (const auto& [from, to] : copies) {
       fs::create_directories(to.parent_path());
       for (fs::path up = to.parent_path(); up != root_; up = up.parent_path()) {
         fs::permissions(up, kOpen, fs::perm_options::replace);
@@ -103,6 +107,7 @@ void FaultRun::Start(const Launch& launch) {
     argv.push_back("--file-size-limit");
     argv.push_back(std::to_string(launch.fileSizeLimit));
   }
+  if (launch.underShell) argv.push_back("--under-shell");
   const std::string printer =
       launch.printer.empty() ? (root_ / "PRINTER.TXT").string() : launch.printer;
   argv.insert(argv.end(), {"--", program, "--drive", "A=" + database_.string(), "--drive",

@@ -30,6 +30,9 @@ struct Launch {
   bool unprivileged = false;
   // No file the program writes grows past this many bytes, as under `ulimit -f`; 0 for no limit.
   long long fileSizeLimit = 0;
+  // Run as the child of a session leader that keeps SIGHUP to itself, as some shells do: a
+  // hang-up reaches the program only as the end of its terminal.
+  bool underShell = false;
   // The --printer setting; "" for a file PRINTER.TXT in the temporary tree.
   std::string printer;
   std::vector<std::string> environment;  // more "NAME=value" pairs

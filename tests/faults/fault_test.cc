@@ -395,6 +395,35 @@ TEST(FaultTest, EndingSignals) {
   }
 }
 
+// The terminal closed (its window shut, the connection lost) while the printer keeps the program
+// waiting: the hang-up ends the wait and the run at once, with SIGHUP's status, rather than the
+// printer's timeout; whether SIGHUP comes or only the terminal's end.
+TEST(FaultTest, AHangUpEndsAPrinterWaitAtOnce) {
+  for (const auto& [reader, underShell] : {std::pair{false, false}, std::pair{true, false},
+                                           std::pair{false, true}, std::pair{true, true}}) {
+    SCOPED_TRACE(std::string(reader ? "a printer that takes no data" : "nothing reads the printer") +
+                 (underShell ? ", no SIGHUP" : ", SIGHUP"));
+    FaultRun run;
+    run.WriteDatabase(LargeDatabase());
+    const fs::path pipe = run.root() / "lp0";
+    std::optional<PrinterPipe> printer;
+    if (reader) {
+      printer.emplace(pipe);
+      ASSERT_GE(printer->fd(), 0);
+    } else {
+      ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    }
+    Launch launch;
+    launch.printer = pipe.string();
+    launch.underShell = underShell;
+    run.Start(launch);
+    if (!Play(run, kPrinterReport)) continue;
+    run.terminal.Settle(std::chrono::milliseconds(300));  // the printer's open or write waits
+    run.terminal.HangUp();
+    EXPECT_EQ(run.terminal.WaitForExit(std::chrono::seconds(1)), std::optional<int>(128 + SIGHUP));
+  }
+}
+
 // Terminals the program cannot draw on: one line on standard error and exit status 2, before
 // the terminal is touched.
 TEST(FaultTest, TerminalsItCannotWorkOn) {

@@ -1,0 +1,199 @@
+// quillmark calendar: the options, the lists read from the database, the PDF made whole and
+// then written to its file, standard output or a printer queue.
+#include "calendar/calendar_command.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <iostream>
+#include <new>
+#include <optional>
+
+#include "calendar/calendar_entries.h"
+#include "calendar/calendar_pdf.h"
+#include "calendar/time_names.h"
+#include "commands/command_support.h"
+#include "host/files/atomic_file.h"
+#include "host/files/descriptor_buffer.h"
+#include "host/printer/cups_printer_sink.h"
+#include "host/printer/paper_size.h"
+#include "platform/run_error.h"
+
+namespace qm {
+
+namespace {
+
+constexpr const char* kHelp =
+    "Usage: quillmark calendar [OPTION]... DIR\n"
+    "Makes a wall calendar of a year as a PDF from the PAF database in the directory DIR:\n"
+    "one landscape page a month, each birthday and wedding anniversary in its day's\n"
+    "square with the age or the years married. Nothing in DIR is written.\n"
+    "\n"
+    "  -y, --year YYYY           the year (default: this year)\n"
+    "  -l, --list LIST           a list to show, as often as wanted: birthdays,\n"
+    "                            living-birthdays, anniversaries, current-anniversaries\n"
+    "                            or deaths (default: living-birthdays and\n"
+    "                            current-anniversaries)\n"
+    "  -w, --week-starts DAY     monday or sunday (default: as the locale has it,\n"
+    "                            else monday)\n"
+    "  -o, --output FILE         write FILE (replaced only once complete) instead of\n"
+    "                            standard output\n"
+    "  -p, --printer[=QUEUE]     print on the printer queue QUEUE, or the default one\n"
+    "  -h, --help                show this help\n"
+    "\n"
+    "Month and weekday names follow LC_TIME; the paper is the printer's, else the\n"
+    "system's ($PAPERSIZE, /etc/papersize, the locale), else A4.\n";
+
+struct CalendarOptions {
+  std::optional<int> year;
+  std::vector<FamilyListKind> lists;
+  std::optional<WeekStart> weekStart;
+  std::string output;  // "" or "-": standard output
+  bool print = false;
+  std::string queue;  // "" for the default destination
+  bool help = false;
+  std::vector<std::string> operands;
+};
+
+WeekStart WeekStartOption(const char* value) {
+  const std::string_view day = value;
+  if (day == "monday") return WeekStart::kMonday;
+  if (day == "sunday") return WeekStart::kSunday;
+  throw UsageError(std::string("--week-starts: '") + value + "' is not monday or sunday");
+}
+
+CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) {
+  static const option kLongOptions[] = {
+      {"year", required_argument, nullptr, 'y'},   {"list", required_argument, nullptr, 'l'},
+      {"week-starts", required_argument, nullptr, 'w'},
+      {"output", required_argument, nullptr, 'o'}, {"printer", optional_argument, nullptr, 'p'},
+      {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0}};
+  CalendarOptions options;
+  options.operands = ParseOptions(arguments, "y:l:w:o:p::h", kLongOptions,
+                                  [&](int code, const char* value) {
+    switch (code) {
+      case 'y': options.year = NumberOption("year", value, 1, 9999); break;
+      case 'l': {
+        const FamilyListKind list = ListOption(value);
+        if (std::find(options.lists.begin(), options.lists.end(), list) == options.lists.end()) {
+          options.lists.push_back(list);
+        }
+        break;
+      }
+      case 'w': options.weekStart = WeekStartOption(value); break;
+      case 'o': options.output = value; break;
+      case 'p':
+        options.print = true;
+        options.queue = value != nullptr ? value : "";
+        break;
+      case 'h': options.help = true; break;
+    }
+  });
+  if (options.help) return options;
+  // "--printer QUEUE DIR": the queue is the first of two operands.
+  if (options.print && options.queue.empty() && options.operands.size() == 2) {
+    options.queue = options.operands[0];
+    options.operands.erase(options.operands.begin());
+  }
+  if (options.print && !options.output.empty()) {
+    throw UsageError("--output and --printer cannot both be given");
+  }
+  if (options.queue.find('/') != std::string::npos) {
+    throw UsageError("--printer takes a printer queue's name; --output writes a file");
+  }
+  if (options.lists.empty()) {
+    options.lists = {FamilyListKind::kLivingBirthdays, FamilyListKind::kCurrentAnniversaries};
+  }
+  return options;
+}
+
+// The entries of every list, each day's in the lists' order.
+std::vector<CalendarEntry> ReadEntries(const CalendarOptions& options, const std::string& directory,
+                                       int year) {
+  // The living lists count from the first day of the year, as export --from YYYY-01-01 does.
+  const CivilDate firstDay = MakeDate(year, 1, 1);
+  std::vector<CalendarEntry> entries;
+  for (const FamilyListKind kind : options.lists) {
+    const DatabaseList database(directory, kind, firstDay);
+    database.Read([&] {
+      std::vector<CalendarEntry> listed = CalendarEntriesOf(database.list(), year);
+      entries.insert(entries.end(), std::make_move_iterator(listed.begin()),
+                     std::make_move_iterator(listed.end()));
+    });
+  }
+  std::stable_sort(entries.begin(), entries.end(),
+                   [](const CalendarEntry& a, const CalendarEntry& b) {
+                     return a.month != b.month ? a.month < b.month : a.day < b.day;
+                   });
+  return entries;
+}
+
+std::string Render(int year, const std::vector<CalendarEntry>& entries,
+                   const CalendarNames& names, PaperSize paper) {
+  return RenderCalendarPdf(year, entries, names, paper.width, paper.height);
+}
+
+}  // namespace
+
+int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                bool outIsStandardOutput) {
+  return RunReporting("calendar", err, [&] {
+    const CalendarOptions options = ParseCalendarOptions(arguments);
+    if (options.help) {
+      out << kHelp;
+      return 0;
+    }
+    const std::string directory = DatabaseDirectory(options.operands);
+    const bool toFile = !options.output.empty() && options.output != "-";
+    if (!toFile && !options.print && outIsStandardOutput && ::isatty(STDOUT_FILENO)) {
+      throw UsageError("standard output is a terminal: give --output FILE or --printer, or "
+                       "redirect it");
+    }
+    if (toFile) CheckOutputIsNotDatabase(options.output, directory);
+    const int year = options.year.value_or(YearOf(Today()));
+    CalendarNames names = LocaleCalendarNames();
+    if (options.weekStart) names.weekStart = *options.weekStart;
+    const std::vector<CalendarEntry> entries = ReadEntries(options, directory, year);
+
+    if (options.print) {
+      try {
+        PrintPdfDocument(options.queue, "Quillmark calendar " + std::to_string(year),
+                         [&](PaperSize paper) { return Render(year, entries, names, paper); });
+      } catch (const RunError& error) {
+        throw CommandFailure((options.queue.empty() ? std::string("the default printer")
+                                                    : options.queue) +
+                             ": " + error.what());
+      }
+      return 0;
+    }
+    const std::string pdf = Render(year, entries, names, SystemPaperSize());
+    if (pdf.empty()) throw CommandFailure("the calendar cannot be drawn: out of memory");
+    if (!toFile) {
+      out.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
+      FlushStandardOutput(out);
+      return 0;
+    }
+    const std::unique_ptr<AtomicFile> file = OpenOutputFile(options.output);
+    file->stream().write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
+    CommitOutputFile(*file, options.output);
+    return 0;
+  });
+}
+
+int RunCalendarOnStandardStreams(const std::vector<std::string>& arguments) {
+  RemoveUnfinishedFilesOnEndingSignals();
+  DescriptorBuffer buffer(STDOUT_FILENO);
+  std::ostream out(&buffer);
+  int status = kFailureStatus;
+  try {
+    status = RunCalendar(arguments, out, std::cerr, true);
+  } catch (const std::bad_alloc&) {
+    std::cerr << "quillmark: Out of memory\n";
+  } catch (const std::exception& failure) {
+    std::cerr << "quillmark: " << failure.what() << "\n";
+  }
+  if (status != 0) buffer.Discard();
+  return status;
+}
+
+}  // namespace qm

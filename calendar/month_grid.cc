@@ -1,0 +1,36 @@
+// Month grids through <chrono>'s calendar.
+#include "calendar/month_grid.h"
+
+#include <chrono>
+
+namespace qm {
+
+int DaysInMonth(int year, int month) {
+  using namespace std::chrono;
+  const year_month_day_last last{std::chrono::year{year},
+                                 month_day_last{std::chrono::month{static_cast<unsigned>(month)}}};
+  return static_cast<int>(static_cast<unsigned>(last.day()));
+}
+
+int WeekdayOfColumn(int column, WeekStart start) {
+  return (column + (start == WeekStart::kMonday ? 1 : 0)) % 7;
+}
+
+MonthWeeks WeeksOf(int year, int month, WeekStart start) {
+  using namespace std::chrono;
+  const sys_days first{year_month_day{std::chrono::year{year},
+                                      std::chrono::month{static_cast<unsigned>(month)},
+                                      std::chrono::day{1}}};
+  const int firstWeekday = static_cast<int>(weekday{first}.c_encoding());
+  const int firstColumn = (firstWeekday - WeekdayOfColumn(0, start) + 7) % 7;
+  MonthWeeks weeks;
+  const int days = DaysInMonth(year, month);
+  for (int day = 1; day <= days; ++day) {
+    const int cell = firstColumn + day - 1;
+    weeks.days[static_cast<size_t>(cell / 7)][static_cast<size_t>(cell % 7)] = day;
+    weeks.weekCount = cell / 7 + 1;
+  }
+  return weeks;
+}
+
+}  // namespace qm

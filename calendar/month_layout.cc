@@ -1,0 +1,483 @@
+// Laying out a month: the grid first at the sheet's full height; while some day does not fit
+// its cell at the smallest entry size, the grid gives the foot of the sheet the height that
+// the days' remaining entries need there (which can push more entries out of the smaller
+// cells, so it is tried again), up to half the sheet; the rest goes on to further sheets. Each
+// entry is wrapped once for each entry size and the lines counted from then on, so the trials
+// cost little.
+#include "calendar/month_layout.h"
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <map>
+
+#include "calendar/month_grid.h"
+
+namespace qm {
+
+namespace {
+
+constexpr std::array<double, 8> kEntrySizes = {kLargestEntrySize, 9, 8.5, 8, 7.5, 7, 6.5,
+                                               kSmallestEntrySize};
+constexpr size_t kSmallest = kEntrySizes.size() - 1;
+
+constexpr const char* kDeathMark = "†";
+// Below this size an entry's type is not made smaller to keep it on one line.
+constexpr double kSmallestUnwrappedSize = 8;
+constexpr double kHangingIndent = 0.8;  // of an entry's further lines, for each point of size
+constexpr double kLinePitch = 1.18;  // a line's height for each point of its size
+constexpr double kAscent = 0.93;     // from a line's top to its baseline, accents included
+constexpr double kCellPadding = 3;
+constexpr double kTitleHeight = 28;    // from the top margin to the weekday row
+constexpr double kWeekdayRowHeight = 16;
+constexpr double kFootGap = 8;         // between the grid and the list at its foot
+constexpr double kLargestFootShare = 0.5;
+
+double Pitch(double size) { return size * kLinePitch; }
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+std::vector<std::string> SplitWords(const std::string& text) {
+  std::vector<std::string> words;
+  size_t start = 0;
+  while (start < text.size()) {
+    const size_t end = std::min(text.find(' ', start), text.size());
+    if (end > start) words.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return words;
+}
+
+// The units a line breaks between: the words, with the death mark kept on the name after it
+// and the mark of a moved 29 February kept whole.
+std::vector<std::string> LineUnits(const CalendarEntry& entry, const CalendarNames& names) {
+  std::vector<std::string> units;
+  for (std::string& word : SplitWords(entry.died ? std::string(kDeathMark) + " " + entry.names : entry.names)) {
+    if (!units.empty() && units.back() == kDeathMark) {
+      units.back() += " " + word;
+    } else {
+      units.push_back(std::move(word));
+    }
+  }
+  if (units.empty()) units.emplace_back();
+  if (entry.years) units.push_back(std::to_string(*entry.years));
+  if (entry.movedFromDay != 0 && entry.month >= 1 && entry.month <= 12) {
+    units.push_back("(" + std::to_string(entry.movedFromDay) + " " +
+                    names.shortMonths[static_cast<size_t>(entry.month - 1)] + ")");
+  }
+  return units;
+}
+
+// Breaks a unit wider than the line between its letters, as many on each piece as fit (at
+// least one).
+std::vector<std::string> BreakUnit(const std::string& unit, double size, double width,
+                                   const TextMeasure& measure) {
+  std::vector<std::string> pieces;
+  std::string piece;
+  for (size_t at = 0; at < unit.size();) {
+    size_t next = at + 1;
+    while (next < unit.size() && IsContinuationByte(unit[next])) ++next;
+    const std::string letter = unit.substr(at, next - at);
+    if (!piece.empty() && measure.Width(piece + letter, false) * size > width) {
+      pieces.push_back(piece);
+      piece.clear();
+    }
+    piece += letter;
+    at = next;
+  }
+  if (!piece.empty() || pieces.empty()) pieces.push_back(piece);
+  return pieces;
+}
+
+// One entry's lines at each entry size, wrapped to the line width when first asked for.
+class WrappedEntry {
+ public:
+  WrappedEntry(std::vector<std::string> units, const TextMeasure& measure)
+      : units_(std::move(units)) {
+    for (const std::string& unit : units_) widths_.push_back(measure.Width(unit, false));
+    space_ = measure.Width(" ", false);
+  }
+
+  // Whether a word had to be broken at the size (Lines first).
+  bool Broken(size_t sizeIndex) const { return broken_[sizeIndex]; }
+
+  const std::vector<std::string>& Lines(size_t sizeIndex, double width,
+                                        const TextMeasure& measure) {
+    std::vector<std::string>& lines = lines_[sizeIndex];
+    if (!lines.empty()) return lines;
+    const double size = kEntrySizes[sizeIndex];
+    const double further = width - kHangingIndent * size;  // the width of the further lines
+    std::string line;
+    double lineWidth = 0;
+    for (size_t i = 0; i < units_.size(); ++i) {
+      const double unitWidth = widths_[i] * size;
+      const double room = lines.empty() ? width : further;
+      if (!line.empty() && lineWidth + space_ * size + unitWidth <= room) {
+        line += ' ';
+        line += units_[i];
+        lineWidth += space_ * size + unitWidth;
+        continue;
+      }
+      if (!line.empty()) lines.push_back(line);
+      line = units_[i];
+      lineWidth = unitWidth;
+      if (unitWidth > (lines.empty() ? width : further)) {
+        broken_[sizeIndex] = true;
+        std::vector<std::string> pieces = BreakUnit(units_[i], size, further, measure);
+        line = pieces.back();
+        pieces.pop_back();
+        lines.insert(lines.end(), pieces.begin(), pieces.end());
+        lineWidth = measure.Width(line, false) * size;
+      }
+    }
+    lines.push_back(line);
+    return lines;
+  }
+
+ private:
+  std::vector<std::string> units_;
+  std::vector<double> widths_;
+  double space_ = 0;
+  std::array<std::vector<std::string>, kEntrySizes.size()> lines_;
+  std::array<bool, kEntrySizes.size()> broken_{};
+};
+
+// Places an entry's lines from the line top y, the further lines indented; returns the top of
+// the line below them.
+double PlaceLines(CalendarSheet& sheet, const std::vector<std::string>& lines, double x, double y,
+                  double size) {
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const double indent = i == 0 ? 0 : kHangingIndent * size;
+    sheet.texts.push_back({x + indent, y + kAscent * size, size, false, lines[i]});
+    y += Pitch(size);
+  }
+  return y;
+}
+
+// Where the parts of a sheet go.
+struct SheetFrame {
+  double left = 0;
+  double right = 0;
+  double gridTop = 0;
+  double bottom = 0;  // of the usable area
+  double cellWidth = 0;
+  double lineWidth = 0;  // of an entry's line in a cell or a foot column
+};
+
+SheetFrame FrameOf(SheetSize sheet) {
+  SheetFrame frame;
+  frame.left = kPageMargin;
+  frame.right = sheet.width - kPageMargin;
+  frame.gridTop = kPageMargin + kTitleHeight + kWeekdayRowHeight;
+  frame.bottom = sheet.height - kPageMargin;
+  frame.cellWidth = (frame.right - frame.left) / 7;
+  frame.lineWidth = frame.cellWidth - 2 * kCellPadding;
+  return frame;
+}
+
+// The entries of one day, by index into the month's entries.
+struct Day {
+  int day = 0;
+  std::vector<size_t> entries;
+};
+
+// What a cell shows: its entries at one size, the first `shown` of them.
+struct CellFit {
+  size_t sizeIndex = 0;
+  size_t shown = 0;
+};
+
+// Entries continued at the foot: day by day, the entries from `first` on.
+struct Continued {
+  const Day* day = nullptr;
+  size_t first = 0;
+};
+
+class MonthLayout {
+ public:
+  MonthLayout(int year, int month, const std::vector<CalendarEntry>& entries,
+              const CalendarNames& names, SheetSize sheet, const TextMeasure& measure)
+      : year_(year), month_(month), names_(names), sheet_(sheet), measure_(measure),
+        frame_(FrameOf(sheet)), weeks_(WeeksOf(year, month, names.weekStart)) {
+    std::map<int, size_t> dayIndex;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      wrapped_.emplace_back(LineUnits(entries[i], names), measure);
+      auto [at, added] = dayIndex.try_emplace(entries[i].day, days_.size());
+      if (added) days_.push_back({entries[i].day, {}});
+      days_[at->second].entries.push_back(i);
+    }
+    std::sort(days_.begin(), days_.end(),
+              [](const Day& a, const Day& b) { return a.day < b.day; });
+  }
+
+  std::vector<CalendarSheet> Sheets();
+
+ private:
+  size_t LineCount(size_t entry, size_t sizeIndex) {
+    return wrapped_[entry].Lines(sizeIndex, frame_.lineWidth, measure_).size();
+  }
+  bool Broken(size_t entry, size_t sizeIndex) {
+    LineCount(entry, sizeIndex);
+    return wrapped_[entry].Broken(sizeIndex);
+  }
+  const std::vector<std::string>& LinesOf(size_t entry, size_t sizeIndex) {
+    return wrapped_[entry].Lines(sizeIndex, frame_.lineWidth, measure_);
+  }
+
+  double GridBottom(double footHeight) const {
+    return footHeight > 0 ? frame_.bottom - footHeight - kFootGap : frame_.bottom;
+  }
+  double CellHeight(double footHeight) const {
+    return (GridBottom(footHeight) - frame_.gridTop) / weeks_.weekCount;
+  }
+  // The height under a cell's day number for its entries.
+  double EntryRoom(double footHeight) const {
+    return CellHeight(footHeight) - 2 * kCellPadding - Pitch(kDayNumberSize);
+  }
+
+  CellFit FitCell(const Day& day, double room);
+  // The days' entries that their cells cannot take.
+  std::vector<Continued> Overflow(double footHeight);
+  // Flows the continued entries into columns from `from`; with a sheet, places them on it.
+  // Returns where it stopped: the continued list's end when all are placed. split, when
+  // given, tells whether a day's list went on in another column.
+  std::pair<size_t, size_t> Flow(const std::vector<Continued>& continued,
+                                 std::pair<size_t, size_t> from, double top, double height,
+                                 CalendarSheet* sheet, bool* split = nullptr);
+  double FootHeightFor(const std::vector<Continued>& continued, double largest);
+
+  void PlaceTitle(CalendarSheet& sheet, int number);
+  void PlaceGrid(CalendarSheet& sheet, double footHeight);
+
+  int year_;
+  int month_;
+  const CalendarNames& names_;
+  SheetSize sheet_;
+  const TextMeasure& measure_;
+  SheetFrame frame_;
+  MonthWeeks weeks_;
+  std::vector<WrappedEntry> wrapped_;
+  std::vector<Day> days_;
+};
+
+CellFit MonthLayout::FitCell(const Day& day, double room) {
+  // Lines, words broken, and whether they fit, at one size.
+  auto fits = [&](size_t sizeIndex, bool oneLineEach, bool wordsWhole) {
+    size_t lines = 0;
+    for (size_t entry : day.entries) {
+      lines += LineCount(entry, sizeIndex);
+      if (wordsWhole && Broken(entry, sizeIndex)) return false;
+    }
+    if (oneLineEach && lines != day.entries.size()) return false;
+    return static_cast<double>(lines) * Pitch(kEntrySizes[sizeIndex]) <= room + 0.001;
+  };
+  // One line an entry reads best, where the type need not get small for it; then every word
+  // whole at any size; only then a word broken.
+  for (size_t sizeIndex = 0; kEntrySizes[sizeIndex] >= kSmallestUnwrappedSize; ++sizeIndex) {
+    if (fits(sizeIndex, true, true)) return {sizeIndex, day.entries.size()};
+  }
+  for (const bool wordsWhole : {true, false}) {
+    for (size_t sizeIndex = 0; sizeIndex < kEntrySizes.size(); ++sizeIndex) {
+      if (fits(sizeIndex, false, wordsWhole)) return {sizeIndex, day.entries.size()};
+    }
+  }
+  // At the smallest size: the entries that fit above the last line, which says how many more
+  // there are below.
+  const double pitch = Pitch(kEntrySizes[kSmallest]);
+  double used = pitch;
+  size_t shown = 0;
+  while (shown < day.entries.size()) {
+    const double height = static_cast<double>(LineCount(day.entries[shown], kSmallest)) * pitch;
+    if (used + height > room) break;
+    used += height;
+    ++shown;
+  }
+  return {kSmallest, shown};
+}
+
+std::vector<Continued> MonthLayout::Overflow(double footHeight) {
+  std::vector<Continued> continued;
+  const double room = EntryRoom(footHeight);
+  for (const Day& day : days_) {
+    const CellFit fit = FitCell(day, room);
+    if (fit.shown < day.entries.size()) continued.push_back({&day, fit.shown});
+  }
+  return continued;
+}
+
+std::pair<size_t, size_t> MonthLayout::Flow(const std::vector<Continued>& continued,
+                                            std::pair<size_t, size_t> from, double top,
+                                            double height, CalendarSheet* sheet, bool* split) {
+  const double size = kEntrySizes[kSmallest];
+  const double pitch = Pitch(size);
+  const double headerPitch = Pitch(kDayNumberSize);
+  // A little below the end, so that a list measured to fit exactly does, at any top.
+  const double bottom = top + height + 0.001;
+  auto [group, entry] = from;
+  int column = 0;
+  double y = top;
+  bool headed = false;  // the group's day number stands in this column
+  while (group < continued.size() && column < 7) {
+    const Continued& part = continued[group];
+    if (entry < part.first) entry = part.first;
+    const size_t index = part.day->entries[entry];
+    const double lines = static_cast<double>(LineCount(index, kSmallest)) * pitch;
+    const double need = (headed ? 0 : headerPitch) + lines;
+    const bool freshColumn = y == top;
+    // A day's list that a column can hold is kept whole in one column.
+    bool moveOn = false;
+    if (!headed && !freshColumn) {
+      double whole = headerPitch;
+      for (size_t i = entry; i < part.day->entries.size(); ++i) {
+        whole += static_cast<double>(LineCount(part.day->entries[i], kSmallest)) * pitch;
+      }
+      moveOn = whole <= height && y + whole > bottom;
+    }
+    if (moveOn || (y + need > bottom && !freshColumn)) {
+      if (headed && split != nullptr) *split = true;
+      ++column;
+      y = top;
+      headed = false;
+      continue;
+    }
+    const double x = frame_.left + column * frame_.cellWidth + kCellPadding;
+    if (!headed) {
+      if (sheet != nullptr) {
+        sheet->texts.push_back({x, y + kAscent * kDayNumberSize, kDayNumberSize, true,
+                                std::to_string(part.day->day)});
+      }
+      y += headerPitch;
+      headed = true;
+    }
+    if (sheet != nullptr) {
+      y = PlaceLines(*sheet, LinesOf(index, kSmallest), x, y, size);
+    } else {
+      y += lines;
+    }
+    if (++entry == part.day->entries.size()) {
+      ++group;
+      entry = 0;
+      headed = false;
+    }
+  }
+  return {group, entry};
+}
+
+double MonthLayout::FootHeightFor(const std::vector<Continued>& continued, double largest) {
+  const double step = Pitch(kEntrySizes[kSmallest]) / 2;
+  size_t lines = 0;
+  for (const Continued& part : continued) {
+    lines += 1;
+    for (size_t i = part.first; i < part.day->entries.size(); ++i) {
+      lines += LineCount(part.day->entries[i], kSmallest);
+    }
+  }
+  const double lowest = std::max(Pitch(kDayNumberSize) + Pitch(kEntrySizes[kSmallest]),
+                                 static_cast<double>(lines) * Pitch(kEntrySizes[kSmallest]) / 7);
+  // The lowest list that holds every day's entries in one column, else the lowest that holds
+  // them at all.
+  for (const bool whole : {true, false}) {
+    for (double height = lowest; height < largest; height += step) {
+      bool split = false;
+      const bool all = Flow(continued, {0, 0}, 0, height, nullptr, &split).first == continued.size();
+      if (all && (!whole || !split)) return height;
+    }
+  }
+  return largest;
+}
+
+void MonthLayout::PlaceTitle(CalendarSheet& sheet, int number) {
+  std::string title = names_.months[static_cast<size_t>(month_ - 1)] + " " + std::to_string(year_);
+  if (number > 1) title += " (" + std::to_string(number) + ")";
+  sheet.texts.push_back({frame_.left, kPageMargin + kAscent * kTitleSize, kTitleSize, true, title});
+}
+
+void MonthLayout::PlaceGrid(CalendarSheet& sheet, double footHeight) {
+  const double rowTop = kPageMargin + kTitleHeight;
+  for (int column = 0; column < 7; ++column) {
+    const std::string& name =
+        names_.weekdays[static_cast<size_t>(WeekdayOfColumn(column, names_.weekStart))];
+    const double width = measure_.Width(name, true) * kWeekdaySize;
+    const double x = frame_.left + (column + 0.5) * frame_.cellWidth - width / 2;
+    sheet.texts.push_back({x, rowTop + kWeekdayRowHeight - 5, kWeekdaySize, true, name});
+  }
+  const double cellHeight = CellHeight(footHeight);
+  const double room = EntryRoom(footHeight);
+  std::map<int, const Day*> dayOf;
+  for (const Day& day : days_) dayOf[day.day] = &day;
+  for (int week = 0; week < weeks_.weekCount; ++week) {
+    for (int column = 0; column < 7; ++column) {
+      const int day = weeks_.days[static_cast<size_t>(week)][static_cast<size_t>(column)];
+      const double x = frame_.left + column * frame_.cellWidth;
+      const double y = frame_.gridTop + week * cellHeight;
+      sheet.boxes.push_back({x, y, frame_.cellWidth, cellHeight, day == 0});
+      if (day == 0) continue;
+      const double textX = x + kCellPadding;
+      sheet.texts.push_back({textX, y + kCellPadding + kAscent * kDayNumberSize, kDayNumberSize,
+                             true, std::to_string(day)});
+      auto found = dayOf.find(day);
+      if (found == dayOf.end()) continue;
+      const Day& entries = *found->second;
+      const CellFit fit = FitCell(entries, room);
+      const double size = kEntrySizes[fit.sizeIndex];
+      double lineTop = y + kCellPadding + Pitch(kDayNumberSize);
+      for (size_t i = 0; i < fit.shown; ++i) {
+        lineTop = PlaceLines(sheet, LinesOf(entries.entries[i], fit.sizeIndex), textX, lineTop, size);
+      }
+      if (fit.shown < entries.entries.size()) {
+        sheet.texts.push_back({textX, lineTop + kAscent * size, size, true,
+                               "+" + std::to_string(entries.entries.size() - fit.shown) + " ↓"});
+      }
+    }
+  }
+}
+
+std::vector<CalendarSheet> MonthLayout::Sheets() {
+  const double largestFoot = (frame_.bottom - frame_.gridTop) * kLargestFootShare;
+  double footHeight = 0;
+  std::vector<Continued> continued = Overflow(footHeight);
+  while (!continued.empty()) {
+    const double needed = FootHeightFor(continued, largestFoot);
+    if (needed <= footHeight) break;
+    footHeight = std::min(needed, largestFoot);
+    continued = Overflow(footHeight);
+    if (footHeight >= largestFoot) break;
+  }
+
+  std::vector<CalendarSheet> sheets(1);
+  PlaceTitle(sheets[0], 1);
+  PlaceGrid(sheets[0], footHeight);
+  std::pair<size_t, size_t> at{0, 0};
+  if (!continued.empty()) {
+    const double top = GridBottom(footHeight) + kFootGap;
+    sheets[0].boxes.push_back({frame_.left, top - kFootGap / 2, frame_.right - frame_.left, 0,
+                               false});
+    at = Flow(continued, at, top, footHeight, &sheets[0]);
+  }
+  while (at.first < continued.size()) {
+    CalendarSheet& sheet = sheets.emplace_back();
+    PlaceTitle(sheet, static_cast<int>(sheets.size()));
+    at = Flow(continued, at, frame_.gridTop - kWeekdayRowHeight,
+              frame_.bottom - frame_.gridTop + kWeekdayRowHeight, &sheet);
+  }
+  return sheets;
+}
+
+}  // namespace
+
+std::string EntryLine(const CalendarEntry& entry, const CalendarNames& names) {
+  std::string line;
+  for (const std::string& unit : LineUnits(entry, names)) {
+    if (!line.empty()) line += ' ';
+    line += unit;
+  }
+  return line;
+}
+
+std::vector<CalendarSheet> LayOutMonth(int year, int month, const std::vector<CalendarEntry>& entries,
+                                       const CalendarNames& names, SheetSize sheet,
+                                       const TextMeasure& measure) {
+  return MonthLayout(year, month, entries, names, sheet, measure).Sheets();
+}
+
+}  // namespace qm
