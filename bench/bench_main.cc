@@ -6,6 +6,7 @@
 // and how they stand against the goals; it measures, it does not pass or fail.
 //
 //   quillmark_bench [--binary PATH] [--repeat N] [--seed N] [--idle SECONDS] [--keep]
+//                   [--exports-only]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -40,6 +41,9 @@ constexpr double kTerminalGoalBytes = 100 * 1024;
 constexpr double kIdleGoalPercent = 1.0;
 constexpr double kWakeupGoal = 1.0;  // a second, while a key is awaited
 constexpr double kExportGoalSeconds = 0.5;
+constexpr double kFloorGoalRatio = 2.0;       // an export against the plain program's time
+constexpr double kUpcomingGoalSeconds = 0.015;  // upcoming --days 14
+constexpr double kFlatMemoryGoalKb = 1024;    // a long window's peak over a short one's
 
 struct ExportCase {
   const char* list;
@@ -58,6 +62,14 @@ constexpr ExportCase kExportCases[] = {
 struct ExportFigures {
   std::string name;
   ExportRunResult result;
+  ExportRunResult floor;  // the plain program on the same list and format
+};
+
+// The windows whose memory must not grow with their length, each beside a short one.
+struct WindowCase {
+  const char* name;
+  std::vector<std::string> shortWindow;
+  std::vector<std::string> longWindow;
 };
 
 struct Kind {
@@ -86,10 +98,12 @@ constexpr LetterCase kLetterCases[] = {{"capitals", "capitals", false},
 
 struct Options {
   std::string binary;
+  std::string floor;
   int repeat = 3;
   uint64_t seed = 1;
   double idleSeconds = 5;
   bool keep = false;
+  bool exportsOnly = false;  // only the commands (and their floors)
 };
 
 struct CaseFigures {
@@ -108,8 +122,11 @@ std::string Lower(std::string text) {
   return text;
 }
 
-// The same database in both letter cases: PAF/DATA/INDIV2.DAT and paf/data/indiv2.dat.
+// The same database in both letter cases: PAF/DATA/INDIV2.DAT and paf/data/indiv2.dat; and,
+// for the export commands, the largest a database can be: every name part its own.
 void WriteDatabases(const fs::path& work, uint64_t seed) {
+  WritePafDatabase(MakeBenchmarkDatabase(kIndividuals, kMarriages, seed, true),
+                   work / "maximal" / "PAF" / "DATA");
   SampleDatabase database = MakeBenchmarkDatabase(kIndividuals, kMarriages, seed);
   for (const LetterCase& letterCase : kLetterCases) {
     fs::path root = work / letterCase.folder;
@@ -240,9 +257,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.idleSeconds = std::atof(value().c_str());
     } else if (argument == "--keep") {
       options.keep = true;
+    } else if (argument == "--exports-only") {
+      options.exportsOnly = true;
     } else {
       std::cerr << "usage: quillmark_bench [--binary PATH] [--repeat N] [--seed N] "
-                   "[--idle SECONDS] [--keep]\n";
+                   "[--idle SECONDS] [--keep] [--exports-only]\n";
       return false;
     }
   }
@@ -254,6 +273,9 @@ int Main(int argc, char** argv) {
   Options options;
 #ifdef QUILLMARK_BINARY
   options.binary = QUILLMARK_BINARY;
+#endif
+#ifdef QUILLMARK_EXPORT_FLOOR
+  options.floor = QUILLMARK_EXPORT_FLOOR;
 #endif
   if (!ParseOptions(argc, argv, options)) return 2;
 
@@ -267,11 +289,16 @@ int Main(int argc, char** argv) {
               fs::file_size(work / "capitals/PAF/DATA/INDIV2.DAT"),
               fs::file_size(work / "capitals/PAF/DATA/MARR2.DAT"),
               fs::file_size(work / "capitals/PAF/DATA/NAME2.DAT"));
+  std::printf("Exports: the same counts with every name part its own (seed %llu); NAME2.DAT %ju "
+              "bytes\n",
+              static_cast<unsigned long long>(options.seed),
+              fs::file_size(work / "maximal/PAF/DATA/NAME2.DAT"));
   std::printf("Each case: a fresh process; times are the median of %d runs\n\n", options.repeat);
 
   std::vector<CaseFigures> cases;
   bool allRan = true;
   for (const LetterCase& letterCase : kLetterCases) {
+    if (options.exportsOnly) break;
     fs::path root = work / letterCase.folder;
     for (const Kind& kind : kKinds) {
       for (const Target& target : kTargets) {
@@ -322,7 +349,9 @@ int Main(int argc, char** argv) {
   TerminalRunResult terminal;
   bool terminalRan = false;
   bool sameReport = false;
-  if (options.binary.empty() || !fs::exists(options.binary)) {
+  if (options.exportsOnly) {
+    // no terminal run
+  } else if (options.binary.empty() || !fs::exists(options.binary)) {
     std::printf("\nThe program itself (%s) is not there: no terminal run.\n",
                 options.binary.empty() ? "no --binary" : options.binary.c_str());
   } else {
@@ -360,12 +389,17 @@ int Main(int argc, char** argv) {
                 sameReport ? "identical to" : "DIFFERS from");
   }
 
-  // The export commands.
+  // The export commands, each beside the plain program doing the same work.
   std::vector<ExportFigures> exports;
+  std::vector<ExportFigures> windows;
+  const fs::path maximal = work / "maximal" / "PAF" / "DATA";
   if (!options.binary.empty() && fs::exists(options.binary)) {
-    std::printf("\nquillmark export over the same database (capitals), standard output into a "
-                "file; a fresh process each run, the median of %d:\n", options.repeat);
-    std::printf("  %-40s %8s %8s %8s %10s\n", "command", "ms", "CPU ms", "peak MB", "bytes");
+    std::printf("\nquillmark export over the largest database, standard output into a file; a "
+                "fresh process each run, the median of %d;\nthe floor: %s, the same list "
+                "read, sorted and written in the plainest way:\n",
+                options.repeat, options.floor.empty() ? "(none)" : options.floor.c_str());
+    std::printf("  %-40s %8s %8s %8s %10s %9s %7s\n", "command", "ms", "CPU ms", "peak MB",
+                "bytes", "floor ms", "ratio");
     for (const ExportCase& c : kExportCases) {
       ExportRun run;
       run.binary = options.binary;
@@ -375,20 +409,65 @@ int Main(int argc, char** argv) {
         run.arguments.insert(run.arguments.end(), {"--years", c.years});
         name += std::string(" --years ") + c.years;
       }
-      run.arguments.push_back((work / "capitals" / "PAF" / "DATA").string());
+      run.arguments.push_back(maximal.string());
       run.outputPath = (work / "export.out").string();
       run.repeat = options.repeat;
-      ExportFigures figures{name, RunExport(run)};
+      ExportFigures figures{name, RunExport(run), {}};
+      if (c.years == nullptr && !options.floor.empty() && fs::exists(options.floor)) {
+        ExportRun floor = run;
+        floor.binary = options.floor;
+        floor.arguments = {c.list, c.format, maximal.string()};
+        floor.outputPath = (work / "floor.out").string();
+        figures.floor = RunExport(floor);
+      }
       if (!figures.result.failure.empty()) {
         std::printf("  %-40s did not run: %s\n", name.c_str(), figures.result.failure.c_str());
         allRan = false;
       } else {
-        std::printf("  %-40s %8.1f %8.1f %8.1f %10lld\n", name.c_str(),
+        std::printf("  %-40s %8.1f %8.1f %8.1f %10lld", name.c_str(),
                     figures.result.seconds * 1e3, figures.result.cpuSeconds * 1e3,
                     figures.result.peakKb / 1024.0,
                     static_cast<long long>(figures.result.outputBytes));
+        if (figures.floor.seconds > 0) {
+          std::printf(" %9.1f %7.2f", figures.floor.seconds * 1e3,
+                      figures.result.seconds / figures.floor.seconds);
+        }
+        std::printf("\n");
       }
       exports.push_back(std::move(figures));
+    }
+
+    // The coming days, and the long windows whose memory must stay flat.
+    const std::vector<WindowCase> windowCases = {
+        {"upcoming --days 14", {"upcoming", "--days", "14"}, {}},
+        {"upcoming --days 3660", {"upcoming", "--days", "14"}, {"upcoming", "--days", "3660"}},
+        {"export --years 10", {"export", "--years", "1"}, {"export", "--years", "10"}},
+    };
+    std::printf("\nThe coming days and long windows (the largest database, all birthdays):\n");
+    std::printf("  %-40s %8s %8s %8s %10s\n", "command", "ms", "CPU ms", "peak MB", "bytes");
+    for (const WindowCase& c : windowCases) {
+      for (const auto* arguments : {&c.shortWindow, &c.longWindow}) {
+        if (arguments->empty()) continue;
+        ExportRun run;
+        run.binary = options.binary;
+        run.arguments = *arguments;
+        run.arguments.insert(run.arguments.end(), {"--from", "2026-12-22", maximal.string()});
+        run.outputPath = (work / "window.out").string();
+        run.repeat = options.repeat;
+        std::string name;
+        for (const std::string& argument : *arguments) name += (name.empty() ? "" : " ") + argument;
+        ExportFigures figures{name, RunExport(run), {}};
+        if (!figures.result.failure.empty()) {
+          std::printf("  %-40s did not run: %s\n", name.c_str(), figures.result.failure.c_str());
+          allRan = false;
+        } else {
+          std::printf("  %-40s %8.1f %8.1f %8.1f %10lld\n", name.c_str(),
+                      figures.result.seconds * 1e3, figures.result.cpuSeconds * 1e3,
+                      figures.result.peakKb / 1024.0,
+                      static_cast<long long>(figures.result.outputBytes));
+        }
+        windows.push_back(std::move(figures));
+      }
     }
   }
 
@@ -407,9 +486,29 @@ int Main(int argc, char** argv) {
   for (const ExportFigures& e : exports) {
     if (!e.result.failure.empty()) continue;
     exportPeakKb = std::max(exportPeakKb, e.result.peakKb);
-    std::printf("  export %-40s %7.1f ms   (< %.0f ms) %s\n", e.name.c_str(),
-                e.result.seconds * 1e3, kExportGoalSeconds * 1e3,
-                Verdict(e.result.seconds < kExportGoalSeconds));
+    if (e.floor.seconds > 0) {
+      const double ratio = e.result.seconds / e.floor.seconds;
+      std::printf("  export %-40s %5.2f x the floor (< %.0f x) %s\n", e.name.c_str(), ratio,
+                  kFloorGoalRatio, Verdict(ratio < kFloorGoalRatio));
+    } else {
+      std::printf("  export %-40s %7.1f ms   (< %.0f ms) %s\n", e.name.c_str(),
+                  e.result.seconds * 1e3, kExportGoalSeconds * 1e3,
+                  Verdict(e.result.seconds < kExportGoalSeconds));
+    }
+  }
+  // windows: upcoming 14, upcoming 14 / 3660, export --years 1 / 10, in that order.
+  if (windows.size() == 5 && std::all_of(windows.begin(), windows.end(), [](const auto& w) {
+        return w.result.failure.empty();
+      })) {
+    std::printf("  upcoming --days 14                       %7.1f ms   (< %.0f ms) %s\n",
+                windows[0].result.seconds * 1e3, kUpcomingGoalSeconds * 1e3,
+                Verdict(windows[0].result.seconds < kUpcomingGoalSeconds));
+    for (size_t i : {size_t{1}, size_t{3}}) {
+      const long growth = windows[i + 1].result.peakKb - windows[i].result.peakKb;
+      std::printf("  %-24s peak over %-14s %+6.1f MB (< %.0f MB) %s\n",
+                  windows[i + 1].name.c_str(), windows[i].name.c_str() + windows[i].name.find(' ') + 1,
+                  growth / 1024.0, kFlatMemoryGoalKb / 1024, Verdict(growth < kFlatMemoryGoalKb));
+    }
   }
   if (!exports.empty()) {
     std::printf("  peak memory, every export %7.1f MB   (< %.0f MB) %s\n", exportPeakKb / 1024.0,
@@ -439,7 +538,7 @@ int Main(int argc, char** argv) {
 
   if (!options.keep) fs::remove_all(work);
   else std::printf("\nFiles kept in %s\n", work.c_str());
-  return allRan && (options.binary.empty() || terminalRan) ? 0 : 1;
+  return allRan && (options.binary.empty() || options.exportsOnly || terminalRan) ? 0 : 1;
 }
 
 }  // namespace

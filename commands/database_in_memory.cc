@@ -35,6 +35,7 @@ constexpr size_t kChunk = size_t{1} << 18;
 std::vector<uint8_t> ReadWhole(DosFiles& files, const DatabaseFile& file) {
   const std::string path = std::string("C:\\") + std::string(file.name);
   std::vector<uint8_t> bytes;
+  bytes.reserve(file.reachable);  // address space only: the pages beyond the file stay untouched
   while (bytes.size() < file.reachable) {
     const size_t start = bytes.size();
     bytes.resize(std::min(start + kChunk, file.reachable));
@@ -43,7 +44,6 @@ std::vector<uint8_t> ReadWhole(DosFiles& files, const DatabaseFile& file) {
     bytes.resize(start + got);
     if (start + got < std::min(start + kChunk, file.reachable)) break;
   }
-  bytes.shrink_to_fit();
   return bytes;
 }
 

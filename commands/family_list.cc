@@ -75,8 +75,22 @@ FamilyEntry FamilyList::Entry(size_t index) const {
   return entry;
 }
 
+void FamilyList::CheckEntry(size_t index) const {
+  DosFiles& files = *files_;
+  const std::string& path = settings_.databasePath;
+  const int32_t record = entries_.records()[index];
+  if (occasion() != Occasion::kWedding) {
+    ReadIndividual(files, path, record);
+    return;
+  }
+  const MarriageRecord marriage = ReadMarriage(files, path, record);
+  for (int16_t rin : {marriage.firstSpouseRin, marriage.secondSpouseRin}) {
+    if (rin != 0) ReadIndividual(files, path, int32_t{rin});
+  }
+}
+
 void FamilyList::CheckEntries() const {
-  for (size_t index = 0; index < size(); ++index) Entry(index);
+  for (size_t index = 0; index < size(); ++index) CheckEntry(index);
 }
 
 Occurrence FamilyList::NextOccurrence(size_t index, CalendarDate from) const {

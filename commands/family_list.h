@@ -58,8 +58,11 @@ class FamilyList {
   // Entry index (from 0), read in full from the database.
   FamilyEntry Entry(size_t index) const;
 
-  // Reads every entry once and forgets it: a database that fails in Entry() fails here, before
-  // anything of the list is written.
+  // Reads the records of entry index as Entry() does and forgets them: a database that fails in
+  // Entry() fails here, before anything of the list is written. The names are not read: they
+  // come from the database in memory, where a name read cannot fail.
+  void CheckEntry(size_t index) const;
+  // CheckEntry for every entry.
   void CheckEntries() const;
 
   // The occurrences from `from` to `to`, both included, with what each counts

@@ -30,7 +30,7 @@ OccasionNames NamesOf(Occasion occasion) {
 }
 
 std::string DateValue(CivilDate date) {
-  char text[16];
+  char text[32];
   std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(date.year()),
                 static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
   return text;
@@ -39,7 +39,7 @@ std::string DateValue(CivilDate date) {
 std::string StampValue(std::time_t stamp) {
   std::tm utc{};
   ::gmtime_r(&stamp, &utc);
-  char text[32];
+  char text[64];
   std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02dZ", utc.tm_year + 1900,
                 utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
   return text;

@@ -91,7 +91,7 @@ int RunUpcoming(const std::vector<std::string>& arguments, std::ostream& out, st
     // that cannot be read prints its message alone, and again for their lines.
     database.Read([&] {
       OccurrenceWalk check = list.Occurrences(from, last);
-      for (Occurrence occurrence; check.Next(occurrence);) list.Entry(occurrence.index);
+      for (Occurrence occurrence; check.Next(occurrence);) list.CheckEntry(occurrence.index);
       OccurrenceWalk walk = list.Occurrences(from, last);
       std::string line;
       for (Occurrence occurrence; walk.Next(occurrence);) {

@@ -30,6 +30,10 @@ std::string CapitalsInUtf8(std::string_view cp437) {
   std::string out;
   out.reserve(cp437.size());
   for (char byte : cp437) {
+    if (byte >= ' ' && byte <= '~') {
+      out.push_back(byte >= 'a' && byte <= 'z' ? static_cast<char>(byte - 0x20) : byte);
+      continue;
+    }
     char32_t c = Cp437ToUnicode(static_cast<uint8_t>(byte));
     if (c >= U'a' && c <= U'z') {
       c -= 0x20;

@@ -22,16 +22,16 @@ bool CountsFrom(const DateParts& parts, int yearsSince) {
   return parts.year != 0 && parts.modifier == 2 && yearsSince >= 1;
 }
 
-// The recorded death is before day: any recorded death, unless its date is day or later.
+// The recorded death is known to be before day: by its year, then its month and day where it
+// gives them. A death without a year (a status word, a day and month alone) is not known to be.
 bool DiedBefore(const PafDate& deathDate, CalendarDate day) {
   if (IsEmptyDate(deathDate)) return false;
   DateParts parts;
-  DecodePafDate(deathDate, parts);
-  if (parts.year == 0) return true;
+  DecodeDateNumbers(deathDate, parts);
+  if (parts.year == 0) return false;
   if (parts.year != YearOf(day)) return parts.year < YearOf(day);
-  if (parts.month < 1 || parts.month > 12) return true;
   const auto month = static_cast<int>(static_cast<unsigned>(day.month()));
-  if (parts.month != month) return parts.month < month;
+  if (parts.month == 0 || parts.month != month) return parts.month != 0 && parts.month < month;
   return parts.day != 0 && parts.day < static_cast<int>(static_cast<unsigned>(day.day()));
 }
 
@@ -67,7 +67,7 @@ int CountedYears(DosFiles& files, const ListSettings& settings, int32_t record, 
   DateParts parts;
   if (ListsMarriages(settings.listKind)) {
     const MarriageRecord marriage = ReadMarriage(files, settings.databasePath, record);
-    DecodePafDate(marriage.marriageDate, parts);
+    DecodeDateNumbers(marriage.marriageDate, parts);
     if (!CountsFrom(parts, yearsSince) || yearsSince > kMaxMarriageYears) return 0;
     if (SpouseDiedBefore(files, settings, marriage.firstSpouseRin, day) ||
         SpouseDiedBefore(files, settings, marriage.secondSpouseRin, day)) {
@@ -77,10 +77,10 @@ int CountedYears(DosFiles& files, const ListSettings& settings, int32_t record, 
   }
   const IndividualRecord individual = ReadIndividual(files, settings.databasePath, record);
   if (settings.listKind == kAllDeaths) {
-    DecodePafDate(individual.deathDate, parts);
+    DecodeDateNumbers(individual.deathDate, parts);
     return CountsFrom(parts, yearsSince) ? yearsSince : 0;
   }
-  DecodePafDate(individual.birthDate, parts);
+  DecodeDateNumbers(individual.birthDate, parts);
   if (!CountsFrom(parts, yearsSince) || yearsSince > kMaxLivingAge) return 0;
   return IsEmptyDate(individual.deathDate) ? yearsSince : 0;
 }

@@ -14,9 +14,9 @@
 //   birthdays        the age reached, when no death is recorded and the age is at most
 //                    kMaxLivingAge (lists/selection.h)
 //   anniversaries    the years married, when neither spouse is known to have died before the
-//                    day and the years are at most kMaxMarriageYears; a recorded death counts as
-//                    before the day unless its date is the day or later (a spouse RIN of 0 has
-//                    no death)
+//                    day (by the death's year, then its month and day where given; a death
+//                    without a year is not known to be before, a spouse RIN of 0 has none) and
+//                    the years are at most kMaxMarriageYears
 //   death dates      the years since the death
 // Otherwise 0: the writer then says what is known (the year, how long ago).
 //

@@ -56,11 +56,11 @@ void CollectBirthdays(DosFiles& files, const ListSettings& settings, ListEntries
     if (individual.mark == 'D') continue;  // a lower-case "d" does not exclude
     if (livingOnly) {
       if (IsEmptyDate(individual.birthDate) || !IsEmptyDate(individual.deathDate)) continue;
-      DecodePafDate(individual.birthDate, parts);
+      DecodeDateNumbers(individual.birthDate, parts);
       if (YearsSince(settings.currentYear, parts) > kMaxLivingAge) continue;
     } else {
       if (IsEmptyDate(individual.birthDate)) continue;
-      DecodePafDate(individual.birthDate, parts);
+      DecodeDateNumbers(individual.birthDate, parts);
     }
     if (parts.day == 0 || parts.month == 0) continue;
     Append(entries, CalendarKey(parts), rin);
@@ -77,7 +77,7 @@ void CollectMarriages(DosFiles& files, const ListSettings& settings, ListEntries
     const char mark = AsciiUpper(marriage.mark);
     if (livingOnly) {
       if (marriage.mark != ' ' && mark != 'N') continue;
-      DecodePafDate(marriage.marriageDate, parts);
+      DecodeDateNumbers(marriage.marriageDate, parts);
       if (YearsSince(settings.currentYear, parts) > kMaxMarriageYears) continue;
       const bool firstDied = HasDeathDate(files, settings, marriage.firstSpouseRin);
       const bool secondDied = HasDeathDate(files, settings, marriage.secondSpouseRin);
@@ -85,7 +85,7 @@ void CollectMarriages(DosFiles& files, const ListSettings& settings, ListEntries
     } else {
       if (mark == 'D') continue;
       // An empty date decodes with day and month 0 and so drops out below.
-      DecodePafDate(marriage.marriageDate, parts);
+      DecodeDateNumbers(marriage.marriageDate, parts);
     }
     if (parts.day == 0 || parts.month == 0) continue;
     Append(entries, CalendarKey(parts), mrin);
@@ -101,7 +101,7 @@ void CollectDeaths(DosFiles& files, const ListSettings& settings, ListEntries& e
     walk.Before(rin);
     const IndividualRecord individual = ReadIndividual(files, settings.databasePath, rin);
     if (individual.mark == 'D' || IsEmptyDate(individual.deathDate)) continue;
-    DecodePafDate(individual.deathDate, parts);
+    DecodeDateNumbers(individual.deathDate, parts);
     if (parts.day == 0 || parts.month == 0) continue;
     Append(entries, CalendarKey(parts), rin);
   }

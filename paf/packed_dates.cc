@@ -26,6 +26,22 @@ std::string DateWord(int number) {
   return std::string(kDateWords[number]);
 }
 
+void DecodeDateNumbers(const PafDate& date, DateParts& parts) {
+  const int year = date[0] * 16 + date[1] / 16;
+  const int number = (date[1] % 16) * 2 + date[2] / 128;
+  parts.text.clear();
+  parts.month = static_cast<int16_t>(number);
+  if (number > kLastMonth) {
+    parts.day = 0;
+    parts.year = 0;
+    parts.modifier = -1;
+    return;
+  }
+  parts.day = static_cast<int16_t>((date[2] / 4) % 32);
+  parts.year = static_cast<int16_t>(year);
+  parts.modifier = static_cast<int16_t>(year == 0 ? -1 : date[2] % 4);
+}
+
 void DecodePafDate(const PafDate& date, DateParts& parts) {
   const int year = date[0] * 16 + date[1] / 16;
   const int number = (date[1] % 16) * 2 + date[2] / 128;

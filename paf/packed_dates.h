@@ -50,6 +50,10 @@ struct DateParts {
 // a date. Either way a text that does not begin with a blank gets one in front.
 void DecodePafDate(const PafDate& date, DateParts& parts);
 
+// The numbers of DecodePafDate alone (day, month, year, modifier), text left empty: for the
+// collection, which sorts and filters by them and prints nothing.
+void DecodeDateNumbers(const PafDate& date, DateParts& parts);
+
 // "Jan" .. "Dec" for 1-12, the status words for 13-24, "" otherwise.
 std::string DateWord(int number);
 

@@ -55,6 +55,14 @@ TEST(PackedDatesTest, DecodesEveryKindOfDate) {
     EXPECT_EQ(parts.month, c.month);
     EXPECT_EQ(parts.year, c.year);
     EXPECT_EQ(parts.modifier, c.modifier);
+
+    DateParts numbers{"stale", kStale, kStale, kStale, kStale};
+    DecodeDateNumbers(c.bytes, numbers);
+    EXPECT_EQ(numbers.text, "");
+    EXPECT_EQ(numbers.day, c.day);
+    EXPECT_EQ(numbers.month, c.month);
+    EXPECT_EQ(numbers.year, c.year);
+    EXPECT_EQ(numbers.modifier, c.modifier);
   }
 }
 

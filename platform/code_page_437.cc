@@ -84,7 +84,15 @@ void AppendUtf8(std::string& out, char32_t c) {
 std::string Cp437ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size());
-  for (char b : bytes) AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(b)));
+  // Blank to tilde are themselves in both: taken a run at a time.
+  auto isAscii = [](char b) { return b >= ' ' && b <= '~'; };
+  for (size_t at = 0; at < bytes.size();) {
+    size_t end = at;
+    while (end < bytes.size() && isAscii(bytes[end])) ++end;
+    out.append(bytes.substr(at, end - at));
+    if (end < bytes.size()) AppendUtf8(out, Cp437ToUnicode(static_cast<uint8_t>(bytes[end++])));
+    at = end;
+  }
   return out;
 }
 

@@ -559,9 +559,19 @@ void WritePafDatabase(const SampleDatabase& database, const std::filesystem::pat
   }
 }
 
-SampleDatabase MakeBenchmarkDatabase(int32_t individualCount, int32_t marriageCount, uint64_t seed) {
+// "Anna" with the code of the nth distinct name: "Anna Qbcda", at most 17 bytes.
+std::string DistinctName(std::string name, int32_t n) {
+  std::string code = " Q";
+  for (int i = 0; i < 4; ++i, n /= 26) code.push_back(static_cast<char>('a' + n % 26));
+  name.resize(std::min<size_t>(name.size(), kNameTextLength - code.size()));
+  return name + code;
+}
+
+SampleDatabase MakeBenchmarkDatabase(int32_t individualCount, int32_t marriageCount, uint64_t seed,
+                                     bool distinctNames) {
   Random random(seed);
   SampleDatabase database;
+  int32_t namesMade = 0;
   std::vector<int> birthYears;
   for (int32_t rin = 1; rin <= individualCount; ++rin) {
     SampleIndividual individual;
@@ -573,6 +583,12 @@ SampleDatabase MakeBenchmarkDatabase(int32_t individualCount, int32_t marriageCo
           NameBytes(female ? random.Pick(kFemaleNames) : random.Pick(kMaleNames));
     }
     if (!random.Percent(2)) individual.surname = NameBytes(random.Pick(kSurnames));
+    if (distinctNames) {
+      for (std::string* part : {&individual.surname, &individual.givenNames[0],
+                                &individual.givenNames[1], &individual.givenNames[2]}) {
+        if (!part->empty()) *part = DistinctName(*part, namesMade++);
+      }
+    }
     int year = random.Between(1650, 2025);
     birthYears.push_back(year);
     if (!random.Percent(4)) individual.birthDate = RandomDate(random, year);

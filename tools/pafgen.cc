@@ -11,7 +11,8 @@ namespace {
 
 int Usage() {
   std::cerr << "usage: pafgen DESCRIPTION DIRECTORY\n"
-               "       pafgen --benchmark DIRECTORY [INDIVIDUALS [MARRIAGES]]\n";
+               "       pafgen --benchmark DIRECTORY [INDIVIDUALS [MARRIAGES]]\n"
+               "       pafgen --maximal DIRECTORY   (16,383 individuals, every name distinct)\n";
   return 2;
 }
 
@@ -26,6 +27,10 @@ int main(int argc, char** argv) {
         return Usage();
       }
       qm::WritePafDatabase(qm::MakeBenchmarkDatabase(individuals, marriages), argv[2]);
+      return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--maximal") {
+      qm::WritePafDatabase(qm::MakeBenchmarkDatabase(16383, 8000, 1, true), argv[2]);
       return 0;
     }
     if (argc != 3 || argv[1][0] == '-') return Usage();

@@ -5,11 +5,18 @@ Writes the export test family with pafgen, exports its birthdays and anniversari
 quillmark export does for a user, and checks the events: their count, summaries, all-day dates,
 UIDs that stay the same across two exports, and the yearly recurrence expanded by dateutil for
 2027 (29 February falls on the 28th) and 2028 (on the 29th), a date without a year and an
-"about" date.
+"about" date. Then, on the export cases' family: the calendar's name from directories named
+"Smith, Jones; Müller" and with a Latin-1 byte, a year past 3000, UIDs that a copy keeps, the
+ages of one who died and of a qualified year, and the CSV read by Python's csv module with the
+formula guard.
 
-    check_calendar.py QUILLMARK PAFGEN DESCRIPTION
+    check_calendar.py QUILLMARK PAFGEN DESCRIPTION CASES
 """
+import csv
 import datetime
+import io
+import os
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -18,9 +25,9 @@ import icalendar
 from dateutil import rrule
 
 
-def export(quillmark, directory, *options):
+def export(quillmark, directory, *options, start="2026-12-22"):
     result = subprocess.run(
-        [quillmark, "export", "--from", "2026-12-22", *options, directory],
+        [quillmark, "export", "--from", start, *options, directory],
         stdin=subprocess.DEVNULL, capture_output=True, check=False)
     if result.returncode != 0 or result.stderr:
         raise AssertionError(f"export {options} ended {result.returncode}: {result.stderr!r}")
@@ -104,5 +111,51 @@ def main(quillmark, pafgen, description):
     print("calendar checked: 8 birthdays, 29 February, year unknown, about, UIDs, --years")
 
 
+def check_cases(quillmark, pafgen, description):
+    with tempfile.TemporaryDirectory() as root:
+        cases = os.path.join(root, "cases")
+        subprocess.run([pafgen, description, cases], check=True, capture_output=True)
+        original = export(quillmark, cases)
+        for name, shown in (("Smith, Jones; Müller", "Smith, Jones; Müller"),
+                            (b"Caf\xe9", "Caf\ufffd")):
+            directory = os.path.join(os.fsencode(root), os.fsencode(name))
+            shutil.copytree(cases, os.fsdecode(directory))
+            text = export(quillmark, os.fsdecode(directory))
+            text.decode("utf-8")  # raises when the calendar is not UTF-8
+            calendar, by_summary = events(text)
+            check(str(calendar["X-WR-CALNAME"]) == f"All birthdays ({shown})",
+                  f"calendar name {calendar['X-WR-CALNAME']!r}")
+            # A copy keeps the UIDs.
+            _, first = events(original)
+            check({str(e["UID"]) for e in first.values()} ==
+                  {str(e["UID"]) for e in by_summary.values()}, "a copy's UIDs differ")
+
+        _, by_summary = events(original)
+        far = by_summary["Birthday: Di FAR"]
+        check(far.decoded("DTSTART") == datetime.date(3001, 3, 15), "the year 3001")
+
+        _, years = events(export(quillmark, cases, "--years", "2", start="2027-02-27"))
+        check("Ann DEAD born 1927, 100 years ago" in years, "the age of one who died")
+        check("Bob QUALIFIED born after 1937" in years, "a qualified year")
+        check("Eve WED turns 77" in years, "a living age")
+        future = [e for s, e in years.items() if "Cy FUTURE" in s]
+        check([e.decoded("DTSTART") for e in future] == [datetime.date(2028, 3, 1)],
+              "a birth listed before its own year")
+
+        rows = list(csv.reader(io.StringIO(
+            export(quillmark, cases, "--format", "csv", start="2027-03-02").decode("utf-8"),
+            newline="")))
+        check(rows[0] == ["list", "month", "day", "year", "date", "RIN", "name", "age"],
+              f"CSV heading {rows[0]}")
+        by_record = {row[5]: row for row in rows[1:]}
+        check(by_record["5"][6] == "'=1+1 FORMULA", f"formula guard {by_record['5']}")
+        check(by_record["5"][7] == "47", "an age")
+        check(by_record["1"][7] == "", "an age for one who died")
+        check(by_record["2"][7] == "", "an age for a qualified year")
+        check(by_record["3"][7] == "", "an age before the birth")
+    print("export cases checked: names of directories, 3001, copied UIDs, ages, CSV guard")
+
+
 if __name__ == "__main__":
-    main(*sys.argv[1:])
+    main(*sys.argv[1:4])
+    check_cases(sys.argv[1], sys.argv[2], sys.argv[4])
