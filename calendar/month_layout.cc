@@ -22,7 +22,7 @@ constexpr std::array<double, 8> kEntrySizes = {kLargestEntrySize, 9, 8.5, 8, 7.5
 constexpr size_t kSmallest = kEntrySizes.size() - 1;
 
 constexpr const char* kDeathMark = "†";
-// Below this size an entry's type is not made smaller to keep it on one line.
+// Below this size an entry's type is not made smaller to save it a line.
 constexpr double kSmallestUnwrappedSize = 8;
 constexpr double kHangingIndent = 0.8;  // of an entry's further lines, for each point of size
 constexpr double kLinePitch = 1.18;  // a line's height for each point of its size
@@ -48,24 +48,37 @@ std::vector<std::string> SplitWords(const std::string& text) {
   return words;
 }
 
-// The units a line breaks between: the words, with the death mark kept on the name after it
-// and the mark of a moved 29 February kept whole.
-std::vector<std::string> LineUnits(const CalendarEntry& entry, const CalendarNames& names) {
-  std::vector<std::string> units;
-  for (std::string& word : SplitWords(entry.died ? std::string(kDeathMark) + " " + entry.names : entry.names)) {
-    if (!units.empty() && units.back() == kDeathMark) {
-      units.back() += " " + word;
-    } else {
-      units.push_back(std::move(word));
-    }
+// The units a line breaks between, each of the words it keeps together: the death mark with
+// the name after it, the years with the name before them, the mark of a moved 29 February
+// whole. A unit that no line can hold falls apart into its words before a word is broken.
+using LineUnit = std::vector<std::string>;
+
+std::vector<LineUnit> LineUnits(const CalendarEntry& entry, const CalendarNames& names) {
+  std::vector<LineUnit> units;
+  for (std::string& word : SplitWords(entry.names)) units.push_back({std::move(word)});
+  if (entry.died) {
+    if (units.empty()) units.emplace_back();
+    units.front().insert(units.front().begin(), kDeathMark);
   }
-  if (units.empty()) units.emplace_back();
-  if (entry.years) units.push_back(std::to_string(*entry.years));
+  if (entry.years) {
+    if (units.empty()) units.emplace_back();
+    units.back().push_back(std::to_string(*entry.years));
+  }
   if (entry.movedFromDay != 0 && entry.month >= 1 && entry.month <= 12) {
-    units.push_back("(" + std::to_string(entry.movedFromDay) + " " +
-                    names.shortMonths[static_cast<size_t>(entry.month - 1)] + ")");
+    units.push_back({"(" + std::to_string(entry.movedFromDay),
+                     names.shortMonths[static_cast<size_t>(entry.month - 1)] + ")"});
   }
+  if (units.empty()) units.push_back({""});
   return units;
+}
+
+std::string Joined(const LineUnit& unit) {
+  std::string text;
+  for (const std::string& word : unit) {
+    if (!text.empty()) text += ' ';
+    text += word;
+  }
+  return text;
 }
 
 // Breaks a unit wider than the line between its letters, as many on each piece as fit (at
@@ -92,9 +105,16 @@ std::vector<std::string> BreakUnit(const std::string& unit, double size, double 
 // One entry's lines at each entry size, wrapped to the line width when first asked for.
 class WrappedEntry {
  public:
-  WrappedEntry(std::vector<std::string> units, const TextMeasure& measure)
-      : units_(std::move(units)) {
-    for (const std::string& unit : units_) widths_.push_back(measure.Width(unit, false));
+  WrappedEntry(const std::vector<LineUnit>& units, const TextMeasure& measure) {
+    for (const LineUnit& unit : units) {
+      Unit measured{Joined(unit), measure.Width(Joined(unit), false), {}};
+      if (unit.size() > 1) {
+        for (const std::string& word : unit) {
+          measured.words.push_back({word, measure.Width(word, false)});
+        }
+      }
+      units_.push_back(std::move(measured));
+    }
     space_ = measure.Width(" ", false);
   }
 
@@ -107,23 +127,32 @@ class WrappedEntry {
     if (!lines.empty()) return lines;
     const double size = kEntrySizes[sizeIndex];
     const double further = width - kHangingIndent * size;  // the width of the further lines
+    // The units at this size: one that no line holds, in its words.
+    std::vector<Word> words;
+    for (const Unit& unit : units_) {
+      if (unit.width * size > further && !unit.words.empty()) {
+        words.insert(words.end(), unit.words.begin(), unit.words.end());
+      } else {
+        words.push_back({unit.text, unit.width});
+      }
+    }
     std::string line;
     double lineWidth = 0;
-    for (size_t i = 0; i < units_.size(); ++i) {
-      const double unitWidth = widths_[i] * size;
+    for (const Word& word : words) {
+      const double wordWidth = word.width * size;
       const double room = lines.empty() ? width : further;
-      if (!line.empty() && lineWidth + space_ * size + unitWidth <= room) {
+      if (!line.empty() && lineWidth + space_ * size + wordWidth <= room) {
         line += ' ';
-        line += units_[i];
-        lineWidth += space_ * size + unitWidth;
+        line += word.text;
+        lineWidth += space_ * size + wordWidth;
         continue;
       }
       if (!line.empty()) lines.push_back(line);
-      line = units_[i];
-      lineWidth = unitWidth;
-      if (unitWidth > (lines.empty() ? width : further)) {
+      line = word.text;
+      lineWidth = wordWidth;
+      if (wordWidth > (lines.empty() ? width : further)) {
         broken_[sizeIndex] = true;
-        std::vector<std::string> pieces = BreakUnit(units_[i], size, further, measure);
+        std::vector<std::string> pieces = BreakUnit(word.text, size, further, measure);
         line = pieces.back();
         pieces.pop_back();
         lines.insert(lines.end(), pieces.begin(), pieces.end());
@@ -135,8 +164,17 @@ class WrappedEntry {
   }
 
  private:
-  std::vector<std::string> units_;
-  std::vector<double> widths_;
+  struct Word {
+    std::string text;
+    double width = 0;  // at size 1
+  };
+  struct Unit {
+    std::string text;
+    double width = 0;
+    std::vector<Word> words;  // of a unit of more than one word
+  };
+
+  std::vector<Unit> units_;
   double space_ = 0;
   std::array<std::vector<std::string>, kEntrySizes.size()> lines_;
   std::array<bool, kEntrySizes.size()> broken_{};
@@ -261,24 +299,32 @@ class MonthLayout {
 };
 
 CellFit MonthLayout::FitCell(const Day& day, double room) {
-  // Lines, words broken, and whether they fit, at one size.
-  auto fits = [&](size_t sizeIndex, bool oneLineEach, bool wordsWhole) {
+  // Whether the day's entries fit the cell at one size (with every word whole).
+  auto fits = [&](size_t sizeIndex, bool wordsWhole) {
     size_t lines = 0;
     for (size_t entry : day.entries) {
       lines += LineCount(entry, sizeIndex);
       if (wordsWhole && Broken(entry, sizeIndex)) return false;
     }
-    if (oneLineEach && lines != day.entries.size()) return false;
     return static_cast<double>(lines) * Pitch(kEntrySizes[sizeIndex]) <= room + 0.001;
   };
-  // One line an entry reads best, where the type need not get small for it; then every word
-  // whole at any size; only then a word broken.
+  // The fewest lines read best, where the type need not get small for them (the larger of two
+  // sizes with as many lines); then every word whole at any size; only then a word broken.
+  size_t best = kEntrySizes.size();
+  size_t bestLines = 0;
   for (size_t sizeIndex = 0; kEntrySizes[sizeIndex] >= kSmallestUnwrappedSize; ++sizeIndex) {
-    if (fits(sizeIndex, true, true)) return {sizeIndex, day.entries.size()};
+    if (!fits(sizeIndex, true)) continue;
+    size_t lines = 0;
+    for (size_t entry : day.entries) lines += LineCount(entry, sizeIndex);
+    if (best == kEntrySizes.size() || lines < bestLines) {
+      best = sizeIndex;
+      bestLines = lines;
+    }
   }
+  if (best < kEntrySizes.size()) return {best, day.entries.size()};
   for (const bool wordsWhole : {true, false}) {
     for (size_t sizeIndex = 0; sizeIndex < kEntrySizes.size(); ++sizeIndex) {
-      if (fits(sizeIndex, false, wordsWhole)) return {sizeIndex, day.entries.size()};
+      if (fits(sizeIndex, wordsWhole)) return {sizeIndex, day.entries.size()};
     }
   }
   // At the smallest size: the entries that fit above the last line, which says how many more
@@ -467,9 +513,9 @@ std::vector<CalendarSheet> MonthLayout::Sheets() {
 
 std::string EntryLine(const CalendarEntry& entry, const CalendarNames& names) {
   std::string line;
-  for (const std::string& unit : LineUnits(entry, names)) {
+  for (const LineUnit& unit : LineUnits(entry, names)) {
     if (!line.empty()) line += ' ';
-    line += unit;
+    line += Joined(unit);
   }
   return line;
 }

@@ -94,11 +94,12 @@ TEST_F(PosixFileSystemTest, PipesAndSocketsAreRefusedWithoutWaiting) {
   EXPECT_TRUE(fs::is_fifo(root_ / "fifo"));
 }
 
-TEST_F(PosixFileSystemTest, RegularFilesAreReadAndWrittenWithoutNonBlocking) {
+// A record file is read whole whatever O_NONBLOCK says (it stays on: a regular file never
+// waits); a report file is written without it.
+TEST_F(PosixFileSystemTest, RegularFilesAreReadAndWrittenAsUsual) {
   WriteTestFile(root_ / "INDIV2.DAT", "0123456789");
   HostFileSystem::Handle handle = -1;
   ASSERT_FALSE(files_.OpenForReading(Path("INDIV2.DAT"), handle));
-  EXPECT_EQ(::fcntl(handle, F_GETFL) & O_NONBLOCK, 0);
   char buffer[4];
   size_t got = 0;
   EXPECT_FALSE(files_.ReadAt(handle, 3, buffer, sizeof buffer, got));
