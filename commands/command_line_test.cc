@@ -73,6 +73,13 @@ INSTANTIATE_TEST_SUITE_P(
                         "quillmark: --days: '0' is not a number from 1 to 3660"},
         CommandLineCase{"DaysNotANumber", {"upcoming", "--days", "7x", "DB"}, 2,
                         "quillmark: --days: '7x' is not a number from 1 to 3660"},
+        // A blank before a number is refused as one after it is.
+        CommandLineCase{"YearsWithABlankBefore", {"export", "--years", " 5", "DB"}, 2,
+                        "quillmark: --years: ' 5' is not a number from 1 to 100"},
+        CommandLineCase{"YearsWithABlankAfter", {"export", "--years", "5 ", "DB"}, 2,
+                        "quillmark: --years: '5 ' is not a number from 1 to 100"},
+        CommandLineCase{"DaysWithATabBefore", {"upcoming", "--days", "\t7", "DB"}, 2,
+                        "quillmark: --days: '\t7' is not a number from 1 to 3660"},
         CommandLineCase{"YearsOutsideTheCalendar", {"export", "--years", "3", "-f", "csv", "DB"},
                         2, "quillmark: --years is for the ics format only"},
         CommandLineCase{"UnknownOption", {"export", "--colour", "DB"}, 2,
