@@ -2,7 +2,8 @@
 // four lists for each output target on a PC without a terminal (every case in a fresh child
 // process, so that its peak memory is its own), with the database files named in capitals and
 // then in lower case, then runs the real program in a pseudo-terminal, and then the export
-// commands in each format (quillmark export, as a user runs it). Prints the figures
+// commands in each format (quillmark export, as a user runs it) and the wall calendar of all
+// birthdays (quillmark calendar, read back with pdftotext). Prints the figures
 // and how they stand against the goals; it measures, it does not pass or fail.
 //
 //   quillmark_bench [--binary PATH] [--repeat N] [--seed N] [--idle SECONDS] [--keep]
@@ -21,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/calendar_text.h"
 #include "bench/export_run.h"
 #include "bench/list_case.h"
 #include "bench/terminal_run.h"
@@ -41,9 +43,12 @@ constexpr double kTerminalGoalBytes = 100 * 1024;
 constexpr double kIdleGoalPercent = 1.0;
 constexpr double kWakeupGoal = 1.0;  // a second, while a key is awaited
 constexpr double kExportGoalSeconds = 0.5;
+constexpr double kCalendarGoalSeconds = 2.0;
+constexpr double kCalendarMemoryGoalKb = 32 * 1024;
 constexpr double kFloorGoalRatio = 2.0;       // an export against the plain program's time
 constexpr double kUpcomingGoalSeconds = 0.015;  // upcoming --days 14
 constexpr double kFlatMemoryGoalKb = 1024;    // a long window's peak over a short one's
+constexpr double kReadFloorGoal = 1.15;  // a list to a file against its record reads alone
 
 struct ExportCase {
   const char* list;
@@ -156,7 +161,8 @@ CaseFigures RunCaseInChild(const ListCase& listCase) {
                                         listCase.reportPath.string(),
                                         listCase.printerPath.string(),
                                         std::to_string(listCase.repeat),
-                                        std::to_string(listCase.reports)};
+                                        std::to_string(listCase.reports),
+                                        listCase.floor ? "floor" : "-"};
   pid_t child = fork();
   if (child == 0) {
     dup2(channel[1], STDOUT_FILENO);
@@ -196,6 +202,7 @@ int RunCaseHere(char** argv) {
   listCase.printerPath = argv[4];
   listCase.repeat = std::atoi(argv[5]);
   listCase.reports = std::atoi(argv[6]);
+  listCase.floor = std::string(argv[7]) == "floor";
   try {
     std::cout << FormatResult(RunListCase(listCase)) << '\n';
     return 0;
@@ -269,7 +276,7 @@ bool ParseOptions(int argc, char** argv, Options& options) {
 }
 
 int Main(int argc, char** argv) {
-  if (argc == 9 && std::string(argv[1]) == "--case") return RunCaseHere(argv + 2);
+  if (argc == 10 && std::string(argv[1]) == "--case") return RunCaseHere(argv + 2);
   Options options;
 #ifdef QUILLMARK_BINARY
   options.binary = QUILLMARK_BINARY;
@@ -320,6 +327,38 @@ int Main(int argc, char** argv) {
     }
   }
   PrintCaseTable(cases);
+
+  // The record reads at their floor: each list to a file against the same reads replayed as a
+  // plain loop of open, pread and close, in the same process.
+  std::vector<CaseFigures> floorCases;
+  std::printf("\nEach list to a file against its record reads replayed as open, pread and close "
+              "(the floor):\n  %-10s %-16s %8s %8s %6s\n", "files", "list", "ms", "floor ms",
+              "ratio");
+  for (const LetterCase& letterCase : kLetterCases) {
+    for (const Kind& kind : kKinds) {
+      ListCase listCase;
+      listCase.driveRoot = work / letterCase.folder;
+      listCase.listKind = kind.listKind;
+      listCase.outputTarget = kTargetFile;
+      listCase.reportPath = listCase.driveRoot / "FLOOR.TXT";
+      listCase.printerPath = work / "printer-floor.out";
+      listCase.repeat = options.repeat;
+      listCase.floor = true;
+      CaseFigures figures = RunCaseInChild(listCase);
+      figures.letterCase = letterCase.name;
+      figures.kind = kind.name;
+      allRan = allRan && figures.ran;
+      if (!figures.ran) {
+        std::printf("  %-10s %-16s did not run: %s\n", letterCase.name, kind.name,
+                    figures.failure.c_str());
+      } else {
+        std::printf("  %-10s %-16s %8.1f %8.1f %6.2f\n", letterCase.name, kind.name,
+                    figures.result.seconds * 1e3, figures.result.floorSeconds * 1e3,
+                    figures.result.seconds / figures.result.floorSeconds);
+      }
+      floorCases.push_back(std::move(figures));
+    }
+  }
 
   // Printing into a PDF file: the largest list, once and again in the same run.
   std::vector<CaseFigures> pdfCases;
@@ -471,6 +510,46 @@ int Main(int argc, char** argv) {
     }
   }
 
+  // The wall calendar of every birthday, and the same list as CSV to check its text against.
+  ExportRunResult calendar;
+  CalendarText calendarText;
+  const bool calendarRan = !options.binary.empty() && fs::exists(options.binary);
+  if (calendarRan) {
+    const std::string database = (work / "capitals" / "PAF" / "DATA").string();
+    ExportRun run;
+    run.binary = options.binary;
+    run.arguments = {"calendar", "--year", "2027", "--list", "birthdays", database};
+    run.outputPath = (work / "calendar.pdf").string();
+    run.repeat = options.repeat;
+    calendar = RunExport(run);
+    ExportRun csv;
+    csv.binary = options.binary;
+    csv.arguments = {"export", "--list", "birthdays", "--format", "csv", "--from", "2027-01-01",
+                     database};
+    csv.outputPath = (work / "calendar.csv").string();
+    csv.repeat = 1;
+    const ExportRunResult listed = RunExport(csv);
+    calendarText = calendar.failure.empty() && listed.failure.empty()
+                       ? CheckCalendarText(run.outputPath, csv.outputPath)
+                       : CalendarText{"the calendar or its CSV did not run"};
+    std::printf("\nquillmark calendar --year 2027 --list birthdays over the same database, "
+                "into a file; the median of %d:\n", options.repeat);
+    if (!calendar.failure.empty()) {
+      std::printf("  did not run: %s\n", calendar.failure.c_str());
+      allRan = false;
+    } else {
+      std::printf("  %8.1f ms, %8.1f ms CPU, %6.1f MB peak, %lld bytes of PDF\n",
+                  calendar.seconds * 1e3, calendar.cpuSeconds * 1e3, calendar.peakKb / 1024.0,
+                  static_cast<long long>(calendar.outputBytes));
+    }
+    if (!calendarText.failure.empty()) {
+      std::printf("  its text could not be checked: %s\n", calendarText.failure.c_str());
+    } else {
+      std::printf("  %ld entries; words of their names missing from the text layer: %ld\n",
+                  calendarText.entries, calendarText.missingWords);
+    }
+  }
+
   // The goals.
   std::printf("\nGoals:\n");
   long peakKb = 0;
@@ -514,10 +593,27 @@ int Main(int argc, char** argv) {
     std::printf("  peak memory, every export %7.1f MB   (< %.0f MB) %s\n", exportPeakKb / 1024.0,
                 kMemoryGoalKb / 1024, Verdict(exportPeakKb < kMemoryGoalKb));
   }
+  for (const CaseFigures& c : floorCases) {
+    if (!c.ran) continue;
+    const double ratio = c.result.seconds / c.result.floorSeconds;
+    std::printf("  %-16s to a file, %-10s %5.2f x its read floor   (< %.2f x) %s\n",
+                c.kind.c_str(), c.letterCase.c_str(), ratio, kReadFloorGoal,
+                Verdict(ratio < kReadFloorGoal));
+  }
   if (!pdfCases.empty() && pdfCases.front().ran) {
     const long pdfPeakKb = pdfCases.front().peakKb;
     std::printf("  peak memory, all birthdays into a PDF file %7.1f MB   (< %.0f MB) %s\n",
                 pdfPeakKb / 1024.0, kMemoryGoalKb / 1024, Verdict(pdfPeakKb < kMemoryGoalKb));
+  }
+  if (calendarRan && calendar.failure.empty()) {
+    std::printf("  calendar of all birthdays          %7.1f ms   (< %.0f ms) %s\n",
+                calendar.seconds * 1e3, kCalendarGoalSeconds * 1e3,
+                Verdict(calendar.seconds < kCalendarGoalSeconds));
+    std::printf("  peak memory, the calendar          %7.1f MB   (< %.0f MB) %s\n",
+                calendar.peakKb / 1024.0, kCalendarMemoryGoalKb / 1024,
+                Verdict(calendar.peakKb < kCalendarMemoryGoalKb));
+    std::printf("  every entry in its text layer      %s\n",
+                Verdict(calendarText.failure.empty() && calendarText.missingWords == 0));
   }
   std::printf("  peak memory, every case%s %7.1f MB   (< %.0f MB) %s\n",
               terminalRan ? " and the program:" : ":", peakKb / 1024.0, kMemoryGoalKb / 1024,

@@ -11,6 +11,7 @@
 #include <sstream>
 #include <vector>
 
+#include "bench/read_floor.h"
 #include "host/files/posix_file_system.h"
 #include "host/printer/printer_sinks.h"
 #include "lists/report.h"
@@ -57,7 +58,8 @@ struct BenchPc {
 
   AnsweringHost host;
   PosixFileSystem posixFiles;
-  testing::FakeFileSystem countedFiles{posixFiles};  // counts the calls
+  RecordingFileSystem recordingFiles{posixFiles};
+  testing::FakeFileSystem countedFiles{recordingFiles};  // counts the calls
   std::unique_ptr<PrinterSink> printerSink;
   FixedClock clock{"12-22-2026"};
   Pc pc{host, countedFiles, *printerSink, clock};
@@ -76,7 +78,10 @@ ListCaseResult RunListCase(const ListCase& listCase) {
   ListCaseResult result;
   result.setUpKb = PeakKb();
   std::vector<Run> runs;
-  for (int run = 0; run < std::max(1, listCase.repeat); ++run) {
+  RecordedReads recorded;
+  const int timedRuns = std::max(1, listCase.repeat);
+  for (int run = 0; run < timedRuns + (listCase.floor ? 1 : 0); ++run) {
+    const bool recording = run == timedRuns;
     // A fresh PC each run, as each run of the program starts with one; the printer's file sink
     // collects report after report, so it is removed first.
     std::filesystem::remove(listCase.printerPath);
@@ -94,6 +99,7 @@ ListCaseResult RunListCase(const ListCase& listCase) {
       outputChannel = machine.files.CreateOutput("C:\\" + listCase.reportPath.filename().string());
     }
     bench.countedFiles.ResetCounts();
+    bench.recordingFiles.recording = recording;
     bench.host.keysAnswered = 0;
 
     ListEntries entries;
@@ -113,6 +119,10 @@ ListCaseResult RunListCase(const ListCase& listCase) {
     const auto start = Clock::now();
     bench.pc.printer().EndRun();
     times.report += SecondsSince(start);
+    if (recording) {
+      recorded = bench.recordingFiles.recorded();
+      continue;
+    }
     runs.push_back(times);
 
     result.recordsExamined =
@@ -128,6 +138,14 @@ ListCaseResult RunListCase(const ListCase& listCase) {
   result.collectSeconds = median.collect;
   result.sortSeconds = median.sort;
   result.reportSeconds = median.report;
+  if (listCase.floor) {
+    std::vector<double> floors;
+    for (int run = 0; run < std::max(1, listCase.repeat); ++run) {
+      floors.push_back(ReplayRecordReads(recorded));
+    }
+    std::sort(floors.begin(), floors.end());
+    result.floorSeconds = floors[floors.size() / 2];
+  }
   std::error_code ignored;
   if (listCase.outputTarget != kTargetScreen) {
     auto size = std::filesystem::file_size(
@@ -144,7 +162,8 @@ std::string FormatResult(const ListCaseResult& r) {
       << ' ' << r.recordsExamined << ' ' << r.entries << ' ' << r.counts.opens << ' '
       << r.counts.failedOpens << ' ' << r.counts.reads << ' ' << r.counts.directoryScans << ' '
       << r.counts.directoryTests << ' ' << r.counts.creates << ' ' << r.counts.writes << ' '
-      << r.counts.closes << ' ' << r.keysAnswered << ' ' << r.outputBytes << ' ' << r.setUpKb;
+      << r.counts.closes << ' ' << r.keysAnswered << ' ' << r.outputBytes << ' ' << r.setUpKb
+      << ' ' << r.floorSeconds;
   return out.str();
 }
 
@@ -153,7 +172,7 @@ bool ParseResult(const std::string& line, ListCaseResult& r) {
   in >> r.seconds >> r.collectSeconds >> r.sortSeconds >> r.reportSeconds >> r.recordsExamined >>
       r.entries >> r.counts.opens >> r.counts.failedOpens >> r.counts.reads >>
       r.counts.directoryScans >> r.counts.directoryTests >> r.counts.creates >> r.counts.writes >>
-      r.counts.closes >> r.keysAnswered >> r.outputBytes >> r.setUpKb;
+      r.counts.closes >> r.keysAnswered >> r.outputBytes >> r.setUpKb >> r.floorSeconds;
   return static_cast<bool>(in);
 }
 

@@ -22,6 +22,9 @@ struct ListCase {
   std::filesystem::path printerPath;  // the printer's file sink
   int repeat = 3;  // runs; the times reported are the median run's
   int reports = 1;  // the list made this many times in each run, into the same printer
+  // After the runs, one more that records the record reads, then the floor: those reads
+  // replayed as plain open, pread and close, repeat times (read_floor.h).
+  bool floor = false;
 };
 
 struct ListCaseResult {
@@ -35,6 +38,7 @@ struct ListCaseResult {
   int64_t keysAnswered = 0;    // screen pages ended by a key, one run
   int64_t outputBytes = 0;     // report file or printer stream, one run
   long setUpKb = 0;            // peak resident memory before the first run
+  double floorSeconds = 0;     // the median replay of the record reads, when asked for
 };
 
 // Runs the case in this process. Throws RunError where the program would end the run.

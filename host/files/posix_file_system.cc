@@ -42,8 +42,10 @@ std::error_code OpenError(const std::string& path) {
   return error;
 }
 
-// A regular file waits for nothing, so it is read and written as usual; a device keeps
-// O_NONBLOCK and fails at once ("Device I/O error") when it has nothing to give or take.
+// A regular file waits for nothing, so it is written as usual; a device keeps O_NONBLOCK and
+// fails at once ("Device I/O error") when it has nothing to give or take. A record file is read
+// with O_NONBLOCK left on: a regular file's reads never wait whatever the flag, and clearing it
+// would cost two system calls on every record read.
 std::error_code ClearNonBlocking(int descriptor) {
   const int flags = ::fcntl(descriptor, F_GETFL);
   if (flags < 0 || ::fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) return LastError();
@@ -131,7 +133,6 @@ std::error_code PosixFileSystem::OpenForReading(const std::string& path, Handle&
   } else if (IsPipeOrSocket(status.st_mode)) {
     error = NotAFile();
   } else if (S_ISREG(status.st_mode)) {
-    error = ClearNonBlocking(descriptor);
     Protect({status.st_dev, status.st_ino});
   }
   if (error) {
@@ -162,10 +163,9 @@ std::error_code PosixFileSystem::ReadAt(Handle handle, int64_t offset, void* buf
 
 std::error_code PosixFileSystem::CreateForWriting(const std::string& path, Handle& handle) {
   // Not truncated by the open: a protected file must be known as such before anything changes.
+  // A database file that is missing is refused by its name, so that no report takes its place.
+  if (Guards(path)) return Error(std::errc::permission_denied);
   struct stat status {};
-  if (::stat(path.c_str(), &status) == 0 && IsProtected({status.st_dev, status.st_ino})) {
-    return Error(std::errc::permission_denied);
-  }
   int descriptor;
   while ((descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | kOpenFlags, 0666)) < 0 &&
          errno == EINTR) {

@@ -3,7 +3,8 @@
 //
 // Nothing it opens can keep the program waiting: files are opened with O_NONBLOCK, a FIFO or a
 // socket where a file belongs is refused (operation_not_supported, "Path/File access error"),
-// and O_NONBLOCK stays on for devices, so a device that has nothing to give fails at once. Only
+// and O_NONBLOCK stays on for record files, whose reads never wait, and for devices, so a device
+// that has nothing to give fails at once; only a report file is written without it. Only
 // an open for writing creates a file; a record file that is missing stays missing. Any file
 // once opened as a record file, or named to ProtectFromWriting, is never opened for writing
 // (permission_denied), whatever name or link leads to it; as an OutputGuard it tells the printer
