@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <ios>
 #include <new>
 
 #include "commands/database_in_memory.h"
@@ -142,6 +143,20 @@ std::unique_ptr<AtomicFile> OpenOutputFile(const std::string& path) {
 
 void CommitOutputFile(AtomicFile& file, const std::string& path) {
   if (const std::error_code error = file.Commit()) FailWithFileError(path, error);
+}
+
+void WriteOutputFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
+  const std::unique_ptr<AtomicFile> file = OpenOutputFile(path);
+  file->stream().exceptions(std::ios::badbit);
+  try {
+    write(file->stream());
+  } catch (const std::ios_base::failure&) {
+    // Not committed: the new file goes with it.
+    const std::error_code error = file->WriteError();
+    FailWithFileError(path, error ? error : std::make_error_code(std::errc::io_error));
+  }
+  file->stream().exceptions(std::ios::goodbit);
+  CommitOutputFile(*file, path);
 }
 
 void FlushStandardOutput(std::ostream& out) {

@@ -65,6 +65,10 @@ void CheckOutputIsNotDatabase(const std::string& output, const std::string& dire
 // ("Permission denied", "Disk full", "Path not found", "Device unavailable", ...).
 std::unique_ptr<AtomicFile> OpenOutputFile(const std::string& path);
 void CommitOutputFile(AtomicFile& file, const std::string& path);
+// Opens the output file, runs write on its stream and commits it. The first write that fails
+// ends write at once (an exception through it), so that a full disk or a file size limit does
+// not make the rest of a long export for nothing.
+void WriteOutputFile(const std::string& path, const std::function<void(std::ostream&)>& write);
 
 // Flushes what went to standard output: CommandFailure("standard output: MESSAGE") when it
 // could not be written ("Disk full", ...).

@@ -148,9 +148,9 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
       return 0;
     }
     // The file is replaced only once complete: a failed read leaves nothing behind.
-    const std::unique_ptr<AtomicFile> file = OpenOutputFile(options.output);
-    database.Read([&] { WriteList(options, list, directory, today, file->stream()); });
-    CommitOutputFile(*file, options.output);
+    WriteOutputFile(options.output, [&](std::ostream& file) {
+      database.Read([&] { WriteList(options, list, directory, today, file); });
+    });
     return 0;
   });
 }

@@ -142,6 +142,7 @@ std::unique_ptr<AtomicFile> AtomicFile::Open(const std::string& path, std::error
 }
 
 AtomicFile::~AtomicFile() {
+  stream_.exceptions(std::ios::goodbit);  // a caller's: no throw from taking the buffer away
   stream_.rdbuf(nullptr);
   if (buffer_ && !committed_) buffer_->Discard();
   buffer_.reset();
@@ -149,6 +150,8 @@ AtomicFile::~AtomicFile() {
   if (!committed_ && !temporaryPath_.empty()) ::unlink(temporaryPath_.c_str());
   Forget(slot_);
 }
+
+std::error_code AtomicFile::WriteError() const { return buffer_->error(); }
 
 std::error_code AtomicFile::Commit() {
   stream_.flush();

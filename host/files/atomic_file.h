@@ -31,6 +31,8 @@ class AtomicFile {
   AtomicFile& operator=(const AtomicFile&) = delete;
 
   std::ostream& stream() { return stream_; }
+  // The first write that failed, or none; the stream has failed too then.
+  std::error_code WriteError() const;
   // Flushes, closes and gives the new file the target's name; the first error, or none.
   std::error_code Commit();
 
