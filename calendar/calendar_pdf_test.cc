@@ -372,7 +372,6 @@ TEST_F(CalendarPdfTest, PrintsThroughCupsOnTheNamedOrTheDefaultQueue) {
 namespace qm {
 namespace {
 
-#ifdef QUILLMARK_BINARY
 // The real program with its standard output on a terminal: a PDF there would be garbage, so it
 // is a usage error, and nothing is written.
 TEST(CalendarTerminalTest, ATerminalOnStandardOutputIsAUsageError) {
@@ -411,7 +410,6 @@ TEST(CalendarTerminalTest, ATerminalOnStandardOutputIsAUsageError) {
   EXPECT_NE(message.find("standard output is a terminal"), std::string::npos) << message;
   EXPECT_LE(shown, 0);
 }
-#endif
 
 }  // namespace
 }  // namespace qm
