@@ -129,11 +129,6 @@ std::vector<CalendarEntry> ReadEntries(const CalendarOptions& options, const std
   return entries;
 }
 
-std::string Render(int year, const std::vector<CalendarEntry>& entries,
-                   const CalendarNames& names, PaperSize paper) {
-  return RenderCalendarPdf(year, entries, names, paper.width, paper.height);
-}
-
 }  // namespace
 
 int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
@@ -159,7 +154,7 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
     if (options.print) {
       try {
         PrintPdfDocument(options.queue, "Quillmark calendar " + std::to_string(year),
-                         [&](PaperSize paper) { return Render(year, entries, names, paper); });
+                         [&](PaperSize paper) { return RenderCalendarPdf(year, entries, names, paper); });
       } catch (const RunError& error) {
         throw CommandFailure((options.queue.empty() ? std::string("the default printer")
                                                     : options.queue) +
@@ -167,8 +162,8 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
       }
       return 0;
     }
-    const std::string pdf = Render(year, entries, names, SystemPaperSize());
-    if (pdf.empty()) throw CommandFailure("the calendar cannot be drawn: out of memory");
+    const std::string pdf = RenderCalendarPdf(year, entries, names, SystemPaperSize());
+    if (pdf.empty()) throw CommandFailure("Out of memory");
     if (!toFile) {
       out.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
       FlushStandardOutput(out);
