@@ -5,18 +5,25 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # A test still running after this many seconds has hung: ctest fails it instead of waiting.
 TEST_TIMEOUT ?= 300
+# Whether the tests are built (CTest's switch). make test and make bench turn it on; a packager
+# may build without GoogleTest, libvterm and Python: make package BUILD_TESTING=OFF.
+BUILD_TESTING ?= ON
 
-.PHONY: all deps build test demo bench fuzz sanitize clean install package
+.PHONY: all deps configure build test demo bench fuzz sanitize clean install package lint
 
 all: build
 
 deps:
 	@bash scripts/install-deps.sh
 
-build: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+# The one configure step of the targets below.
+configure: deps
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DBUILD_TESTING=$(BUILD_TESTING) >/dev/null
+
+build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+test bench: override BUILD_TESTING := ON
 test: build
 	@ctest --test-dir $(BUILD) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS)
 
@@ -25,8 +32,7 @@ test: build
 # "3.  C:\PAF\DATA" does too; the printer writes into a file.
 # Only the program and the demo database are built; the build's output is shown only when it
 # fails.
-demo: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+demo: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target quillmark demo_database >$(BUILD)/demo-build.log 2>&1 \
 	  || { cat $(BUILD)/demo-build.log; exit 1; }
 	@$(BUILD)/quillmark --drive A=$(abspath $(BUILD))/demo/PAF/DATA --drive C=$(abspath $(BUILD))/demo \
@@ -37,23 +43,21 @@ install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 # A Debian package, $(BUILD)/quillmark_VERSION_ARCH.deb (CPack; see cmake/Packaging.cmake).
-package: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
-	@cmake --build $(BUILD) -j $(JOBS) --target quillmark manual_page
+package: configure
+	@cmake --build $(BUILD) -j $(JOBS) --target quillmark quillmark-terminal manual_page
 	@cd $(BUILD) && { cpack -G DEB >package.log 2>&1 || { cat package.log; exit 1; }; }
 	@ls $(BUILD)/quillmark_*.deb
 
 # The benchmark figures (not a test): the four lists over 16,383 individuals, and the program
 # itself in a pseudo-terminal. BENCH_FLAGS passes options on, e.g. BENCH_FLAGS="--repeat 5".
-bench: deps
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) >/dev/null
+bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target quillmark_bench >/dev/null
 	@$(BUILD)/bench/quillmark_bench $(BENCH_FLAGS)
 
 # The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
-sanitize: deps
-	@cmake -S . -B $(BUILD)-sanitize -DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_SANITIZE=ON >/dev/null
-	@cmake --build $(BUILD)-sanitize -j $(JOBS)
+sanitize:
+	@$(MAKE) --no-print-directory build BUILD=$(BUILD)-sanitize BUILD_TESTING=ON \
+	  CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_SANITIZE=ON"
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(abspath tests/support/lsan.supp) UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1 \
 	  ctest --test-dir $(BUILD)-sanitize --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS)
 
@@ -62,7 +66,8 @@ FUZZ_SECONDS ?= 60
 FUZZERS ?= records_fuzzer lists_fuzzer terminal_input_fuzzer
 fuzz:
 	@QUILLMARK_WITH_CLANG=1 bash scripts/install-deps.sh
-	@CXX=clang++ cmake -S . -B $(BUILD)-fuzz -DQUILLMARK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+	@CXX=clang++ $(MAKE) --no-print-directory configure BUILD=$(BUILD)-fuzz \
+	  CMAKE_FLAGS="-DQUILLMARK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo"
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target $(FUZZERS)
 	@for f in $(FUZZERS); do \
 	  mkdir -p $(BUILD)-fuzz/corpus/$$f; \
@@ -71,5 +76,12 @@ fuzz:
 	    $(BUILD)-fuzz/corpus/$$f fuzz/corpus/$$f || exit 1; \
 	done
 
+# The code against .clang-format and .clang-tidy, changing nothing: the files clang-format would
+# change (a count, and the first few of them) and what clang-tidy finds in each source the
+# build compiles. LINT_FIX=1 lets clang-format rewrite the files instead.
+lint: configure
+	@QUILLMARK_WITH_LINT=1 bash scripts/install-deps.sh
+	@JOBS=$(JOBS) bash scripts/lint.sh $(BUILD) $(if $(LINT_FIX),--fix)
+
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-packager

@@ -157,6 +157,8 @@ TEST_F(CalendarPdfTest, EveryEntryIsOnItsMonthsPageInItsDaysCell) {
         {1, 12, "Paul OLD"},                       // born 127 years before
         {1, 1, "† Emma WEBER"},
         {1, 3, "Zoë ÄBEL 26"},
+        {3, 3, "Greta LANG"},                      // about 1990: no age
+        {3, 5, "Otto LANG"},                       // after 1988
         {1, 2, "Karl & Anna MÜLLER 50"},
         {6, 6, "† Johann Georg WEBER & Unknown"},     // he died: no years married
         {5, 9, "Maximilianbertold Friedrichwilhelms Christophorusjans SCHWARZENBERGERIN 67"}},
@@ -372,7 +374,6 @@ TEST_F(CalendarPdfTest, PrintsThroughCupsOnTheNamedOrTheDefaultQueue) {
 namespace qm {
 namespace {
 
-#ifdef QUILLMARK_BINARY
 // The real program with its standard output on a terminal: a PDF there would be garbage, so it
 // is a usage error, and nothing is written.
 TEST(CalendarTerminalTest, ATerminalOnStandardOutputIsAUsageError) {
@@ -411,7 +412,6 @@ TEST(CalendarTerminalTest, ATerminalOnStandardOutputIsAUsageError) {
   EXPECT_NE(message.find("standard output is a terminal"), std::string::npos) << message;
   EXPECT_LE(shown, 0);
 }
-#endif
 
 }  // namespace
 }  // namespace qm

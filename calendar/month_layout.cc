@@ -1,9 +1,9 @@
-// Laying out a month: the grid first at the sheet's full height; while some day does not fit
-// its cell at the smallest entry size, the grid gives the foot of the sheet the height that
-// the days' remaining entries need there (which can push more entries out of the smaller
-// cells, so it is tried again), up to half the sheet; the rest goes on to further sheets. Each
-// entry is wrapped once for each entry size and the lines counted from then on, so the trials
-// cost little.
+// Laying out a month, each entry's lines as entry_lines wraps them: the grid first at the
+// sheet's full height; while some day does not fit its cell at the smallest entry size, the
+// grid gives the foot of the sheet the height that the days' remaining entries need there
+// (which can push more entries out of the smaller cells, so it is tried again), up to half the
+// sheet; the rest goes on to further sheets. Each entry is wrapped once for each entry size and
+// the lines counted from then on, so the trials cost little.
 #include "calendar/month_layout.h"
 
 #include <algorithm>
@@ -11,20 +11,17 @@
 #include <cstddef>
 #include <map>
 
+#include "calendar/entry_lines.h"
 #include "calendar/month_grid.h"
 
 namespace qm {
 
 namespace {
 
-constexpr std::array<double, 8> kEntrySizes = {kLargestEntrySize, 9, 8.5, 8, 7.5, 7, 6.5,
-                                               kSmallestEntrySize};
 constexpr size_t kSmallest = kEntrySizes.size() - 1;
 
-constexpr const char* kDeathMark = "†";
 // Below this size an entry's type is not made smaller to save it a line.
 constexpr double kSmallestUnwrappedSize = 8;
-constexpr double kHangingIndent = 0.8;  // of an entry's further lines, for each point of size
 constexpr double kLinePitch = 1.18;  // a line's height for each point of its size
 constexpr double kAscent = 0.93;     // from a line's top to its baseline, accents included
 constexpr double kCellPadding = 3;
@@ -34,151 +31,6 @@ constexpr double kFootGap = 8;         // between the grid and the list at its f
 constexpr double kLargestFootShare = 0.5;
 
 double Pitch(double size) { return size * kLinePitch; }
-
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::vector<std::string> SplitWords(const std::string& text) {
-  std::vector<std::string> words;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = std::min(text.find(' ', start), text.size());
-    if (end > start) words.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return words;
-}
-
-// The units a line breaks between, each of the words it keeps together: the death mark with
-// the name after it, the years with the name before them, the mark of a moved 29 February
-// whole. A unit that no line can hold falls apart into its words before a word is broken.
-using LineUnit = std::vector<std::string>;
-
-std::vector<LineUnit> LineUnits(const CalendarEntry& entry, const CalendarNames& names) {
-  std::vector<LineUnit> units;
-  for (std::string& word : SplitWords(entry.names)) units.push_back({std::move(word)});
-  if (entry.died) {
-    if (units.empty()) units.emplace_back();
-    units.front().insert(units.front().begin(), kDeathMark);
-  }
-  if (entry.years) {
-    if (units.empty()) units.emplace_back();
-    units.back().push_back(std::to_string(*entry.years));
-  }
-  if (entry.movedFromDay != 0 && entry.month >= 1 && entry.month <= 12) {
-    units.push_back({"(" + std::to_string(entry.movedFromDay),
-                     names.shortMonths[static_cast<size_t>(entry.month - 1)] + ")"});
-  }
-  if (units.empty()) units.push_back({""});
-  return units;
-}
-
-std::string Joined(const LineUnit& unit) {
-  std::string text;
-  for (const std::string& word : unit) {
-    if (!text.empty()) text += ' ';
-    text += word;
-  }
-  return text;
-}
-
-// Breaks a unit wider than the line between its letters, as many on each piece as fit (at
-// least one).
-std::vector<std::string> BreakUnit(const std::string& unit, double size, double width,
-                                   const TextMeasure& measure) {
-  std::vector<std::string> pieces;
-  std::string piece;
-  for (size_t at = 0; at < unit.size();) {
-    size_t next = at + 1;
-    while (next < unit.size() && IsContinuationByte(unit[next])) ++next;
-    const std::string letter = unit.substr(at, next - at);
-    if (!piece.empty() && measure.Width(piece + letter, false) * size > width) {
-      pieces.push_back(piece);
-      piece.clear();
-    }
-    piece += letter;
-    at = next;
-  }
-  if (!piece.empty() || pieces.empty()) pieces.push_back(piece);
-  return pieces;
-}
-
-// One entry's lines at each entry size, wrapped to the line width when first asked for.
-class WrappedEntry {
- public:
-  WrappedEntry(const std::vector<LineUnit>& units, const TextMeasure& measure) {
-    for (const LineUnit& unit : units) {
-      Unit measured{Joined(unit), measure.Width(Joined(unit), false), {}};
-      if (unit.size() > 1) {
-        for (const std::string& word : unit) {
-          measured.words.push_back({word, measure.Width(word, false)});
-        }
-      }
-      units_.push_back(std::move(measured));
-    }
-    space_ = measure.Width(" ", false);
-  }
-
-  // Whether a word had to be broken at the size (Lines first).
-  bool Broken(size_t sizeIndex) const { return broken_[sizeIndex]; }
-
-  const std::vector<std::string>& Lines(size_t sizeIndex, double width,
-                                        const TextMeasure& measure) {
-    std::vector<std::string>& lines = lines_[sizeIndex];
-    if (!lines.empty()) return lines;
-    const double size = kEntrySizes[sizeIndex];
-    const double further = width - kHangingIndent * size;  // the width of the further lines
-    // The units at this size: one that no line holds, in its words.
-    std::vector<Word> words;
-    for (const Unit& unit : units_) {
-      if (unit.width * size > further && !unit.words.empty()) {
-        words.insert(words.end(), unit.words.begin(), unit.words.end());
-      } else {
-        words.push_back({unit.text, unit.width});
-      }
-    }
-    std::string line;
-    double lineWidth = 0;
-    for (const Word& word : words) {
-      const double wordWidth = word.width * size;
-      const double room = lines.empty() ? width : further;
-      if (!line.empty() && lineWidth + space_ * size + wordWidth <= room) {
-        line += ' ';
-        line += word.text;
-        lineWidth += space_ * size + wordWidth;
-        continue;
-      }
-      if (!line.empty()) lines.push_back(line);
-      line = word.text;
-      lineWidth = wordWidth;
-      if (wordWidth > (lines.empty() ? width : further)) {
-        broken_[sizeIndex] = true;
-        std::vector<std::string> pieces = BreakUnit(word.text, size, further, measure);
-        line = pieces.back();
-        pieces.pop_back();
-        lines.insert(lines.end(), pieces.begin(), pieces.end());
-        lineWidth = measure.Width(line, false) * size;
-      }
-    }
-    lines.push_back(line);
-    return lines;
-  }
-
- private:
-  struct Word {
-    std::string text;
-    double width = 0;  // at size 1
-  };
-  struct Unit {
-    std::string text;
-    double width = 0;
-    std::vector<Word> words;  // of a unit of more than one word
-  };
-
-  std::vector<Unit> units_;
-  double space_ = 0;
-  std::array<std::vector<std::string>, kEntrySizes.size()> lines_;
-  std::array<bool, kEntrySizes.size()> broken_{};
-};
 
 // Places an entry's lines from the line top y, the further lines indented; returns the top of
 // the line below them.
@@ -239,7 +91,7 @@ class MonthLayout {
         frame_(FrameOf(sheet)), weeks_(WeeksOf(year, month, names.weekStart)) {
     std::map<int, size_t> dayIndex;
     for (size_t i = 0; i < entries.size(); ++i) {
-      wrapped_.emplace_back(LineUnits(entries[i], names), measure);
+      wrapped_.emplace_back(entries[i], names, measure);
       auto [at, added] = dayIndex.try_emplace(entries[i].day, days_.size());
       if (added) days_.push_back({entries[i].day, {}});
       days_[at->second].entries.push_back(i);
@@ -510,15 +362,6 @@ std::vector<CalendarSheet> MonthLayout::Sheets() {
 }
 
 }  // namespace
-
-std::string EntryLine(const CalendarEntry& entry, const CalendarNames& names) {
-  std::string line;
-  for (const LineUnit& unit : LineUnits(entry, names)) {
-    if (!line.empty()) line += ' ';
-    line += Joined(unit);
-  }
-  return line;
-}
 
 std::vector<CalendarSheet> LayOutMonth(int year, int month, const std::vector<CalendarEntry>& entries,
                                        const CalendarNames& names, SheetSize sheet,

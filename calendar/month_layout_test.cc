@@ -217,19 +217,5 @@ TEST(MonthLayoutTest, LongNamesWrapWithinTheCellAndKeepTheirWords) {
   }
 }
 
-TEST(MonthLayoutTest, MarksOfDeathAndOfAMovedDay) {
-  CalendarEntry entry;
-  entry.month = 2;
-  entry.day = 28;
-  entry.names = "Karl MÜLLER";
-  entry.years = 79;
-  entry.movedFromDay = 29;
-  EXPECT_EQ(EntryLine(entry, EnglishNames()), "Karl MÜLLER 79 (29 Feb)");
-  entry.died = true;
-  entry.years.reset();
-  entry.movedFromDay = 0;
-  EXPECT_EQ(EntryLine(entry, EnglishNames()), "† Karl MÜLLER");
-}
-
 }  // namespace
 }  // namespace qm

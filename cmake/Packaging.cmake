@@ -1,6 +1,8 @@
 # make package: a Debian package of the program and its manual page, made by CPack from the
-# install rules. The binary is stripped, the manual page compressed, and the dependencies are
-# the libraries the binary links, as dpkg-shlibdeps (dpkg-dev) finds them.
+# install rules: /usr/bin/quillmark, the interactive program it runs in
+# /usr/libexec/quillmark/, and the manual page. The executables are stripped, the manual page
+# compressed, and the dependencies are the libraries the executables link, as dpkg-shlibdeps
+# (dpkg-dev) finds them.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME quillmark)
 set(CPACK_PACKAGE_VENDOR "Quillmark")

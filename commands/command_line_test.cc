@@ -32,7 +32,7 @@ TEST_P(CommandLineTest, FailsWithOneLineAndItsStatus) {
     if (argument.rfind("ROOT", 0) == 0) argument = root_.string() + argument.substr(4);
     arguments.push_back(argument);
   }
-  const CommandResult result = RunQuillmark(arguments);
+  const CommandResult result = RunCommandInThisProcess(arguments);
   EXPECT_EQ(result.status, c.status);
   EXPECT_EQ(result.out, "");
   std::vector<std::string> lines = Lines(result.err);
@@ -114,7 +114,7 @@ TEST_F(ExportTest, HelpIsPrintedWithStatusZero) {
   for (const char* command : {"export", "upcoming"}) {
     SCOPED_TRACE(command);
     for (const char* option : {"--help", "-h"}) {
-      const CommandResult result = RunQuillmark({command, option});
+      const CommandResult result = RunCommandInThisProcess({command, option});
       EXPECT_EQ(result.status, 0);
       EXPECT_EQ(result.out.rfind(std::string("Usage: quillmark ") + command + " [OPTION]... DIR\n",
                                  0),
@@ -126,11 +126,11 @@ TEST_F(ExportTest, HelpIsPrintedWithStatusZero) {
 
 TEST_F(ExportTest, OptionsMayFollowTheDirectoryAndDoubleDashEndsThem) {
   const std::string expected = Export({"--format", "csv"}).out;
-  EXPECT_EQ(RunQuillmark({"export", database_.string(), "-f", "csv", "--from", "2026-12-22"}).out,
+  EXPECT_EQ(RunCommandInThisProcess({"export", database_.string(), "-f", "csv", "--from", "2026-12-22"}).out,
             expected);
   // After "--" a directory may begin with "-".
   std::filesystem::rename(database_, root_ / "-family");
-  EXPECT_EQ(RunQuillmark({"export", "-fcsv", "--from=2026-12-22", "--", (root_ / "-family").string()}).out,
+  EXPECT_EQ(RunCommandInThisProcess({"export", "-fcsv", "--from=2026-12-22", "--", (root_ / "-family").string()}).out,
             expected);
 }
 

@@ -286,7 +286,7 @@ TEST_F(ExportTest, ADatabaseFailingInItsEntriesLeavesNoOutput) {
     SCOPED_TRACE(arguments[0] + " " + arguments[1] + " " + arguments[2]);
     std::vector<std::string> full = arguments;
     full.insert(full.end(), {"--from", "2026-12-22", directory});
-    const CommandResult result = RunQuillmark(full);
+    const CommandResult result = RunCommandInThisProcess(full);
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "quillmark: " + directory + ": " + message + "\n");

@@ -188,7 +188,7 @@ TEST_F(ExportTest, UidsAreUniqueAndTheSameInEveryExport) {
   EXPECT_EQ(Find(deaths, "Death anniversary: Johann Georg WEBER")->uid.rfind("death-1-", 0), 0u);
   // A copy of the database has the same UIDs: they come from what the entries hold.
   std::filesystem::copy(database_, root_ / "copy");
-  const Calendar copy = Parse(RunQuillmark({"export", (root_ / "copy").string()}).out);
+  const Calendar copy = Parse(RunCommandInThisProcess({"export", (root_ / "copy").string()}).out);
   EXPECT_EQ(Find(copy, "Birthday: Anna MÜLLER")->uid, anna->uid);
 }
 

@@ -16,7 +16,7 @@ class UpcomingTest : public ExportTest {
     std::vector<std::string> arguments = {"upcoming"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back(database_.string());
-    return RunQuillmark(arguments);
+    return RunCommandInThisProcess(arguments);
   }
 };
 

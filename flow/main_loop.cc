@@ -292,11 +292,6 @@ void ReportRunError(Machine& machine, std::string_view message) {
 
 }  // namespace
 
-int RunQuillmark(Machine& machine) {
-  RunState state;
-  return RunQuillmark(machine, state);
-}
-
 int RunQuillmark(Machine& machine, RunState& state) {
   try {
     MainLoop(machine, state).Run();

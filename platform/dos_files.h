@@ -50,9 +50,10 @@ class DosFiles {
 
   // Output files: created, or replaced and emptied when they exist.
   Handle CreateOutput(std::string_view path);
-  // The file at path (a database file), when it exists, is never replaced by an output file,
-  // whatever name, letter case or link leads to it: CreateOutput fails with "Permission denied".
-  // The host's file system may keep the record files it has read so too.
+  // The file at path (a database file) is never replaced by an output file, whatever name,
+  // letter case or link leads to it, and when it is missing no output file takes its name in
+  // any letter case: CreateOutput fails with "Permission denied". The host's file system may
+  // keep the record files it has read so too.
   void ProtectFromOutput(std::string_view path);
   void Write(Handle handle, std::string_view bytes);
   void Close(Handle handle);

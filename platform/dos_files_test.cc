@@ -208,8 +208,9 @@ TEST_F(DosFilesTest, OutputFailuresGiveDosMessages) {
 TEST_F(DosFilesTest, AProtectedFileIsNeverAnOutputFile) {
   Put("PAF/DATA/name2.dat", "names");
   files_.ProtectFromOutput("C:\\PAF\\DATA\\NAME2.DAT");
-  files_.ProtectFromOutput("C:\\PAF\\DATA\\MARR2.DAT");  // missing: nothing to protect
-  for (const char* name : {"C:\\PAF\\DATA\\NAME2.DAT", "c:/paf/data/Name2.Dat"}) {
+  files_.ProtectFromOutput("C:\\PAF\\DATA\\MARR2.DAT");  // missing: its name is kept free
+  for (const char* name : {"C:\\PAF\\DATA\\NAME2.DAT", "c:/paf/data/Name2.Dat",
+                           "C:\\PAF\\DATA\\marr2.dat"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(ErrorOf([&] { files_.CreateOutput(name); }), "Permission denied");
   }
@@ -218,7 +219,8 @@ TEST_F(DosFilesTest, AProtectedFileIsNeverAnOutputFile) {
   EXPECT_EQ(Read("C:\\PAF\\DATA\\INDIV2.DAT"), "0123");
   EXPECT_EQ(ErrorOf([&] { files_.CreateOutput("\\paf\\data\\indiv2.dat"); }), "Permission denied");
   EXPECT_EQ(Get("PAF/DATA/INDIV2.DAT"), "0123456789");
-  files_.Close(files_.CreateOutput("C:\\PAF\\DATA\\MARR2.DAT"));
+  EXPECT_EQ(Names(root_ / "PAF" / "DATA"), (std::vector<std::string>{"INDIV2.DAT", "name2.dat"}));
+  files_.Close(files_.CreateOutput("C:\\PAF\\DATA\\PRINT.DAT"));  // any other name
 }
 
 TEST_F(DosFilesTest, FindFirstMatchesAsDos) {

@@ -13,6 +13,12 @@ class MouseDriver;  // platform/mouse_driver.h
 class VideoPages;   // platform/video.h
 
 // Abstract so tests can script the PC's surroundings. The real one is host/TerminalHost.
+//
+// Ending the run: each of the calls below may throw the host's own shutdown instead of
+// returning (the terminal host's TerminalShutdown, when a signal or the end of terminal input
+// ends the run). It is no std::exception and no RunError, so the program neither reports it nor
+// stops it: it unwinds the program, whose cleanup is by destructors only, and reaches the one
+// that started the program (main()), which gives the terminal back and exits with its status.
 class Host {
  public:
   virtual ~Host() = default;

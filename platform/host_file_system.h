@@ -38,8 +38,9 @@ class HostFileSystem {
   virtual std::error_code Write(Handle handle, const void* data, size_t length) = 0;
   virtual std::error_code Close(Handle handle) = 0;
   // From now on the file at path (when one is there) is never opened for writing, through this
-  // name or any other (a database file). Every file system decides: one that wraps another
-  // passes it on, so that no layer between the program and the disk loses the protection.
+  // name or any other (a database file), and while it is missing no file is created under its
+  // name. Every file system decides: one that wraps another passes it on, so that no layer
+  // between the program and the disk loses the protection.
   virtual void ProtectFromWriting(const std::string& path) = 0;
 };
 

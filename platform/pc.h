@@ -5,7 +5,7 @@
 //   Pc pc(hostFiles, printerSink, clock);        // nobody at the PC: no terminal
 //   Pc pc(host, hostFiles, printerSink, clock);  // a terminal, or a test's scripted person
 //   pc.files().MapDrive('C', "/home/ann", "\\");
-//   RunQuillmark(pc.machine());
+//   RunQuillmark(pc.machine(), state);
 //
 // The host and the parts need each other (a key poll calls the host, the host pushes keys), so
 // the constructor builds the parts over the host and then attaches the host to them

@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# The host fence and the layers, checked (a test of make test): the program's folders include
-# only the C++ standard library and the program's own headers, each folder only its own and
-# those of the layers below it:
+# The host fence and the layers, checked (a test of make test) against the layer map that CMake
+# reads too (cmake/layer_map.txt): each folder includes its own headers and those of the folders
+# it uses, and nothing else of ours. The program's folders include only the C++ standard library
+# besides; the host adapters and the commands include system and library headers too, but no
+# other host adapter:
 #
 #   flow/ -> lists/ -> paf/, ui/ -> platform/
+#   host/files/, host/printer/, host/terminal/ -> platform/
+#   commands/ -> lists/, paf/, ui/, platform/, host/files/
+#   calendar/ -> commands/ and what it uses, host/printer/
 #
-# Tests beside the code (*_test.cc) may also include GoogleTest and tests/support/. System and
-# library headers (<unistd.h>, <curses.h>, "host/...") belong to host/ alone.
+# Tests beside the code (*_test.cc, and what lies in a folder's tests/) may also include
+# GoogleTest, tests/ and the sample databases of tools/. app/, the composition root, is the one
+# folder above them all.
 # Usage: check-includes.sh [SOURCE_DIR]; prints each offending include and exits 1 if any.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -25,14 +31,24 @@ standard=" algorithm any array atomic barrier bit bitset charconv chrono codecvt
 standard=$(echo $standard)  # one blank between names
 standard=" $standard "
 
-# The folders each layer may include from, its own first.
-declare -A below=(
-  [platform]="platform"
-  [paf]="paf platform"
-  [ui]="ui platform"
-  [lists]="lists paf ui platform"
-  [flow]="flow lists paf ui platform"
-)
+# The layer map: each folder's kind and the folders it may include from, its own first.
+declare -A kind=() uses=()
+folders=()
+while read -r folder library folder_kind used; do
+  [[ -z "$folder" || "$folder" == \#* ]] && continue
+  folders+=("$folder")
+  kind[$folder]=$folder_kind
+  uses[$folder]="$folder $used"
+done < cmake/layer_map.txt
+
+# The folder of the map that a path lies in (the longest that fits), or the path's first name.
+folder_of() {
+  local path=$1 best="" folder
+  for folder in "${folders[@]}"; do
+    if [[ "$path" == "$folder/"* && ${#folder} -gt ${#best} ]]; then best=$folder; fi
+  done
+  echo "${best:-${path%%/*}}"
+}
 
 include_line='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]*)[>"]'
 failures=0
@@ -41,43 +57,46 @@ fail() {
   failures=$((failures + 1))
 }
 
-for layer in platform paf ui lists flow; do
+for layer in "${folders[@]}"; do
   while IFS= read -r file; do
+    # A file of a folder further down the map (host/files/ inside host/) is checked there.
+    [[ "$(folder_of "$file")" == "$layer" ]] || continue
     test_file=0
-    [[ "$file" == *_test.cc ]] && test_file=1
+    [[ "$file" == *_test.cc || "$file" == "$layer"/tests/* ]] && test_file=1
     line_number=0
     while IFS= read -r line; do
       line_number=$((line_number + 1))
       [[ "$line" =~ $include_line ]] || continue
-      kind=${BASH_REMATCH[1]}
+      include_kind=${BASH_REMATCH[1]}
       header=${BASH_REMATCH[2]}
       where="$file:$line_number"
-      if [[ "$kind" == "<" ]]; then
+      if [[ "$include_kind" == "<" ]]; then
         [[ "$standard" == *" $header "* ]] && continue
+        [[ "${kind[$layer]}" == host ]] && continue
         if [[ $test_file == 1 && ( "$header" == gtest/* || "$header" == gmock/* ) ]]; then
           continue
         fi
-        fail "$where" "<$header> is not a C++ standard library header; only host/ may include it"
+        fail "$where" "<$header> is not a C++ standard library header; only host code may include it"
         continue
       fi
-      folder=${header%%/*}
+      folder=$(folder_of "$header")
       if [[ "$folder" == "$header" ]]; then
-        fail "$where" "\"$header\": include the program's headers by their folder, \"$layer/$header\""
+        fail "$where" "\"$header\": include our headers by their folder, \"$layer/$header\""
         continue
       fi
-      [[ " ${below[$layer]} " == *" $folder "* ]] && continue
-      [[ $test_file == 1 && "$folder" == tests ]] && continue
-      if [[ -n "${below[$folder]:-}" ]]; then
-        fail "$where" "\"$header\": $layer/ may not include $folder/ (it may include ${below[$layer]})"
+      [[ " ${uses[$layer]} " == *" $folder "* ]] && continue
+      [[ $test_file == 1 && ( "$folder" == tests || "$folder" == tools ) ]] && continue
+      if [[ -n "${kind[$folder]:-}" ]]; then
+        fail "$where" "\"$header\": $layer/ may not include $folder/ (it may include ${uses[$layer]})"
       else
-        fail "$where" "\"$header\" is not one of the program's headers; only host/ may include it"
+        fail "$where" "\"$header\" is not a header $layer/ may use; only app/ wires the rest together"
       fi
     done < "$file"
   done < <(find "$layer" -type f \( -name '*.h' -o -name '*.cc' \) | sort)
 done
 
 if ((failures > 0)); then
-  echo "$failures include(s) outside the program's layers"
+  echo "$failures include(s) outside the layer map"
   exit 1
 fi
-echo "includes: platform/ paf/ ui/ lists/ flow/ use only the standard library and the layers below"
+echo "includes: every folder of cmake/layer_map.txt uses only what the map lets it"

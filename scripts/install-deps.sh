@@ -16,6 +16,9 @@ packages=(
 if [[ "${QUILLMARK_WITH_CLANG:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi
+if [[ "${QUILLMARK_WITH_LINT:-0}" == 1 ]]; then
+  packages+=(clang-format clang-tidy)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

@@ -163,10 +163,9 @@ std::error_code PosixFileSystem::ReadAt(Handle handle, int64_t offset, void* buf
 
 std::error_code PosixFileSystem::CreateForWriting(const std::string& path, Handle& handle) {
   // Not truncated by the open: a protected file must be known as such before anything changes.
+  // A database file that is missing is refused by its name, so that no report takes its place.
+  if (Guards(path)) return Error(std::errc::permission_denied);
   struct stat status {};
-  if (::stat(path.c_str(), &status) == 0 && IsProtected({status.st_dev, status.st_ino})) {
-    return Error(std::errc::permission_denied);
-  }
   int descriptor;
   while ((descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | kOpenFlags, 0666)) < 0 &&
          errno == EINTR) {

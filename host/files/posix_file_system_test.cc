@@ -130,7 +130,8 @@ TEST_F(PosixFileSystemTest, AMissingRecordFileIsNeverCreated) {
 }
 
 // A record file is never opened for writing, by whatever name reaches it: the path itself, a
-// hard link, a symbolic link. A file named to ProtectFromWriting is kept so before any read.
+// hard link, a symbolic link. A file named to ProtectFromWriting is kept so before any read,
+// and a name given to it while nothing is there is never made by a writer, in any letter case.
 TEST_F(PosixFileSystemTest, DatabaseFilesAreNeverOpenedForWriting) {
   WriteTestFile(root_ / "INDIV2.DAT", "individuals");
   WriteTestFile(root_ / "NAME2.DAT", "names");
@@ -140,17 +141,19 @@ TEST_F(PosixFileSystemTest, DatabaseFilesAreNeverOpenedForWriting) {
   fs::create_symlink(root_ / "NAME2.DAT", root_ / "names-link");
   ASSERT_FALSE(OpenForReading("INDIV2.DAT"));
   files_.ProtectFromWriting(Path("NAME2.DAT"));
-  files_.ProtectFromWriting(Path("MISSING.DAT"));  // nothing there: nothing to keep
+  files_.ProtectFromWriting(Path("MARR2.DAT"));  // a database without marriages
 
   for (const std::string name : {"INDIV2.DAT", "hard-link", "symbolic-link", "NAME2.DAT",
-                                 "names-link"}) {
+                                 "names-link", "MARR2.DAT", "marr2.dat"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(CreateForWriting(name), kDenied);
   }
   EXPECT_EQ(ReadTestFile(root_ / "INDIV2.DAT"), "individuals");
   EXPECT_EQ(ReadTestFile(root_ / "NAME2.DAT"), "names");
+  EXPECT_FALSE(fs::exists(root_ / "MARR2.DAT"));
+  EXPECT_FALSE(fs::exists(root_ / "marr2.dat"));
 
-  // Other files are replaced as before.
+  // Other files are created or replaced as before.
   EXPECT_FALSE(CreateForWriting("PRINT.DAT"));
   EXPECT_EQ(ReadTestFile(root_ / "PRINT.DAT"), "");
   EXPECT_FALSE(CreateForWriting("MISSING.DAT"));

@@ -24,8 +24,10 @@
 namespace qm {
 
 // Thrown from the host's polls when a signal (SIGINT, SIGTERM, SIGHUP) or the end of terminal
-// input ends the run. Not a std::exception, so nothing in the program mistakes it for a failure
-// to report; main() catches it, gives the terminal back and exits with exitStatus.
+// input ends the run. It crosses the program's layers from the Host calls (platform/host.h says
+// how) up to main() (app/terminal_main.cc). Not a std::exception, so nothing in the program
+// mistakes it for a failure to report; main() catches it, gives the terminal back and exits with
+// exitStatus.
 struct TerminalShutdown {
   int exitStatus;
 };

@@ -9,8 +9,6 @@
 #include <cstring>
 #include <iterator>
 
-#include "host/files/atomic_file.h"
-
 namespace qm {
 
 namespace {
@@ -22,9 +20,14 @@ volatile sig_atomic_t gContinues = 0;  // counts every SIGCONT
 // The self-pipe that wakes the host's sleep: read end, write end.
 int gWakePipe[2] = {-1, -1};
 void (*gGiveBack)() = nullptr;
+void (*gCleanUp)() = nullptr;
 
 void GiveBack() {
   if (gGiveBack != nullptr) gGiveBack();
+}
+
+void CleanUp() {
+  if (gCleanUp != nullptr) gCleanUp();
 }
 
 void Wake() {
@@ -38,7 +41,7 @@ void Wake() {
 void OnEndSignal(int signal) {
   if (gPendingSignal != 0) {
     // Asked twice: the program is not reaching its polls. Give the terminal back from here.
-    RemoveUnfinishedFiles();
+    CleanUp();
     GiveBack();
     ::_exit(128 + signal);
   }
@@ -91,7 +94,7 @@ void OnContinue(int) {
 // back first, then the signal ends the program as it would have (the same status, a core dump
 // where it makes one).
 void OnFatalSignal(int signal) {
-  RemoveUnfinishedFiles();
+  CleanUp();
   GiveBack();
   ::signal(signal, SIG_DFL);
   ::raise(signal);  // blocked until the handler returns, then delivered
@@ -147,6 +150,8 @@ void CloseWakePipe() {
 }
 
 }  // namespace
+
+void SetEndingSignalCleanUp(void (*cleanUp)()) { gCleanUp = cleanUp; }
 
 bool TakeTerminalSignals(void (*giveBack)(), std::string& error) {
   gGiveBack = giveBack;

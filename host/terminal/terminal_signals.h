@@ -14,6 +14,10 @@ namespace qm {
 // Takes the signals; giveBack is what the handlers call to give the terminal back
 // (async-signal-safe). False with a message when the wake pipe cannot be made.
 bool TakeTerminalSignals(void (*giveBack)(), std::string& error);
+// What a signal that ends the program from its handler does first, before the terminal is given
+// back (async-signal-safe): the composition root sets it, as removing the unfinished files of
+// the other host adapters (RemoveUnfinishedFiles, host/files/atomic_file.h).
+void SetEndingSignalCleanUp(void (*cleanUp)());
 // Gives every signal back its default or earlier action.
 void GiveBackTerminalSignals();
 

@@ -240,7 +240,7 @@ TEST(ExportFaultTest, OutOfMemoryIsSaidAndWritesNothing) {
   FaultRun run;
   run.WriteDatabase(LargeDatabase());
   const fs::path output = run.output() / "calendar.ics";
-  long long low = 16, high = 160;  // MB: the program cannot load; the export completes
+  long long low = 1, high = 160;  // MB: the program cannot load; the export completes
   std::optional<long long> found;
   while (!found && high - low > 1) {
     const long long middle = (low + high) / 2;

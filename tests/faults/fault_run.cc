@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <atomic>
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include "tests/support/test_files.h"
 
@@ -78,9 +80,21 @@ void FaultRun::SetMode(const fs::path& path, fs::perms mode) {
 void FaultRun::Start(const Launch& launch) {
   std::string program = QUILLMARK_BINARY;
   if (launch.unprivileged && ::geteuid() == 0) {
-    const fs::path copy = root_ / "quillmark";
-    fs::copy_file(program, copy, fs::copy_options::overwrite_existing);
-    fs::permissions(copy, kOpen, fs::perm_options::replace);
+    // quillmark and the programs it runs, laid out as in the build tree.
+    const fs::path copy = root_ / "bin" / "quillmark";
+    std::vector<std::pair<fs::path, fs::path>> copies = {{program, copy}};
+    const fs::path programDirectory = fs::path(QUILLMARK_TERMINAL_PROGRAM).parent_path();
+    for (const auto& entry : fs::directory_iterator(programDirectory)) {
+      copies.emplace_back(entry.path(), root_ / "libexec" / "quillmark" / entry.path().filename());
+    }
+    for (const auto& [from, to] : copies) {
+      fs::create_directories(to.parent_path());
+      for (fs::path up = to.parent_path(); up != root_; up = up.parent_path()) {
+        fs::permissions(up, kOpen, fs::perm_options::replace);
+      }
+      fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+      fs::permissions(to, kOpen, fs::perm_options::replace);
+    }
     program = copy.string();
   }
   std::vector<std::string> argv;

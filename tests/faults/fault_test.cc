@@ -177,6 +177,11 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
         {kOverwrite, "y"}},
        "Permission denied",
        [](FaultRun&) {}},
+      {"a report file named as the database's missing marriage file",
+       [](FaultRun& run, Launch&) { Replace(run, "MARR2.DAT", [](const fs::path&) {}); },
+       {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "a:marr2.dat\r"}},
+       "Permission denied",
+       [](FaultRun& run) { EXPECT_FALSE(fs::exists(run.database() / "marr2.dat")); }},
       {"a report file that is a hard link to the marriage file",
        [](FaultRun& run, Launch&) {
          fs::create_hard_link(run.database() / "MARR2.DAT", run.output() / "COPY.DAT");

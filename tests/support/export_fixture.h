@@ -24,7 +24,9 @@ struct CommandResult {
   std::string err;
 };
 
-inline CommandResult RunQuillmark(const std::vector<std::string>& arguments) {
+// Runs the command that arguments[0] names in this process, as quillmark runs it, and collects
+// what it writes.
+inline CommandResult RunCommandInThisProcess(const std::vector<std::string>& arguments) {
   std::ostringstream out;
   std::ostringstream err;
   CommandResult result;
@@ -59,7 +61,7 @@ class ExportTest : public ::testing::Test {
     std::vector<std::string> arguments = {"export", "--from", "2026-12-22"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back(database_.string());
-    return RunQuillmark(arguments);
+    return RunCommandInThisProcess(arguments);
   }
 
   std::filesystem::path root_;

@@ -11,7 +11,7 @@
 #include <filesystem>
 
 #include "host/files/utf8_names_file_system.h"
-#include "host/terminal/host_options.h"
+#include "app/host_options.h"
 #include "platform/dos_files.h"
 
 namespace qm {

@@ -1,4 +1,4 @@
-#include "host/terminal/host_options.h"
+#include "app/host_options.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "host/terminal/drive_map.h"
+#include "app/drive_map.h"
 
 #include <optional>
 #include <string>

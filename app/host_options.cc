@@ -1,6 +1,6 @@
 // The host options parser, over getopt_long: each option checked as it comes, the first problem
 // reported in getopt's own wording where getopt finds it.
-#include "host/terminal/host_options.h"
+#include "app/host_options.h"
 
 #include <getopt.h>
 

@@ -1,0 +1,68 @@
+// quillmark: the front door, kept small so that each front end loads only what it uses. A
+// command named by the first argument runs from the table below, in this process or as an
+// executable of its own; every other command line is the interactive program, run as
+// quillmark-terminal in this process's place once the options are known to be good (a bad option,
+// --help and --version are answered here). This executable links the commands and the program's
+// lower layers, and no terminal, printing or drawing library.
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "app/option_answers.h"
+#include "app/program_files.h"
+#include "commands/commands.h"
+
+namespace {
+
+// Runs the command (arguments[0] its name) on the standard streams; returns the exit status.
+using CommandRunner = int (*)(const std::vector<std::string>& arguments);
+
+// A command of the first argument: run in this process when it needs no more than this
+// executable links, else run as its own executable beside the terminal program (the calendar,
+// which draws and prints), which gets the whole command line.
+struct Command {
+  std::string_view name;
+  CommandRunner run;       // in this process, given the arguments from the command's name on
+  const char* executable;  // when run is null: in the program's own directory (program_files.h)
+};
+
+constexpr Command kCommands[] = {
+    {"export", qm::RunCommandOnStandardStreams, nullptr},
+    {"upcoming", qm::RunCommandOnStandardStreams, nullptr},
+    {"calendar", nullptr, "quillmark-calendar"},
+};
+
+// Every command line that names no command.
+constexpr const char* kTerminalProgram = "quillmark-terminal";
+
+// Runs name from the program's own directory in this process's place, with this command line;
+// returns only when it cannot be run.
+int RunExecutable(const char* name, char** argv) {
+  std::string error;
+  const std::string path = qm::ProgramFile(name, error);
+  if (!path.empty()) {
+    ::execv(path.c_str(), argv);
+    error = "cannot run " + path + ": " + std::strerror(errno);
+  }
+  std::cerr << "quillmark: " << error << "\n";
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::vector<std::string> arguments(argv + 1, argv + argc);
+  for (const Command& command : kCommands) {
+    if (arguments.empty() || arguments[0] != command.name) continue;
+    if (command.run == nullptr) return RunExecutable(command.executable, argv);
+    return command.run(arguments);
+  }
+  int status = 0;
+  if (!qm::TakeHostOptions(arguments, status)) return status;
+  return RunExecutable(kTerminalProgram, argv);
+}
