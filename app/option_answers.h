@@ -9,11 +9,9 @@
 #include <vector>
 
 #include "app/host_options.h"
+#include "commands/commands.h"  // kUsageStatus: a bad option, or a command line that cannot run
 
 namespace qm {
-
-// A bad option, or the usage line of a command line that cannot run.
-inline constexpr int kUsageStatus = 2;
 
 // The host options, their drive directories resolved; or nothing, with status the exit status,
 // once a usage error is written to standard error (status 2) or the help or the version to

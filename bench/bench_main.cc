@@ -191,6 +191,8 @@ CaseFigures RunCaseInChild(const ListCase& listCase) {
     while (!figures.failure.empty() && figures.failure.back() == '\n') figures.failure.pop_back();
     return figures;
   }
+  // Its own peak, not wait4's: that counts what this process held when it forked.
+  figures.peakKb = figures.result.peakKb;
   figures.ran = true;
   return figures;
 }

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -29,7 +31,13 @@ double SecondsSince(Clock::time_point start) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// The process's own peak resident memory (VmHWM), in KB. Not getrusage: a process that a
+// fork and exec started counts there whatever its parent held when it forked.
 long PeakKb() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::atol(line.c_str() + 6);
+  }
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   return usage.ru_maxrss;
@@ -138,6 +146,7 @@ ListCaseResult RunListCase(const ListCase& listCase) {
   result.collectSeconds = median.collect;
   result.sortSeconds = median.sort;
   result.reportSeconds = median.report;
+  result.peakKb = PeakKb();
   if (listCase.floor) {
     std::vector<double> floors;
     for (int run = 0; run < std::max(1, listCase.repeat); ++run) {
@@ -163,7 +172,7 @@ std::string FormatResult(const ListCaseResult& r) {
       << r.counts.failedOpens << ' ' << r.counts.reads << ' ' << r.counts.directoryScans << ' '
       << r.counts.directoryTests << ' ' << r.counts.creates << ' ' << r.counts.writes << ' '
       << r.counts.closes << ' ' << r.keysAnswered << ' ' << r.outputBytes << ' ' << r.setUpKb
-      << ' ' << r.floorSeconds;
+      << ' ' << r.floorSeconds << ' ' << r.peakKb;
   return out.str();
 }
 
@@ -172,7 +181,7 @@ bool ParseResult(const std::string& line, ListCaseResult& r) {
   in >> r.seconds >> r.collectSeconds >> r.sortSeconds >> r.reportSeconds >> r.recordsExamined >>
       r.entries >> r.counts.opens >> r.counts.failedOpens >> r.counts.reads >>
       r.counts.directoryScans >> r.counts.directoryTests >> r.counts.creates >> r.counts.writes >>
-      r.counts.closes >> r.keysAnswered >> r.outputBytes >> r.setUpKb >> r.floorSeconds;
+      r.counts.closes >> r.keysAnswered >> r.outputBytes >> r.setUpKb >> r.floorSeconds >> r.peakKb;
   return static_cast<bool>(in);
 }
 

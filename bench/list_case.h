@@ -39,6 +39,7 @@ struct ListCaseResult {
   int64_t outputBytes = 0;     // report file or printer stream, one run
   long setUpKb = 0;            // peak resident memory before the first run
   double floorSeconds = 0;     // the median replay of the record reads, when asked for
+  long peakKb = 0;             // peak resident memory at the end
 };
 
 // Runs the case in this process. Throws RunError where the program would end the run.

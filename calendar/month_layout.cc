@@ -1,9 +1,9 @@
-// Laying out a month: the grid first at the sheet's full height; while some day does not fit
-// its cell at the smallest entry size, the grid gives the foot of the sheet the height that
-// the days' remaining entries need there (which can push more entries out of the smaller
-// cells, so it is tried again), up to half the sheet; the rest goes on to further sheets. Each
-// entry is wrapped once for each entry size and the lines counted from then on, so the trials
-// cost little.
+// Laying out a month, each entry's lines as entry_lines wraps them: the grid first at the
+// sheet's full height; while some day does not fit its cell at the smallest entry size, the
+// grid gives the foot of the sheet the height that the days' remaining entries need there
+// (which can push more entries out of the smaller cells, so it is tried again), up to half the
+// sheet; the rest goes on to further sheets. Each entry is wrapped once for each entry size and
+// the lines counted from then on, so the trials cost little.
 #include "calendar/month_layout.h"
 
 #include <algorithm>
@@ -11,174 +11,26 @@
 #include <cstddef>
 #include <map>
 
+#include "calendar/entry_lines.h"
 #include "calendar/month_grid.h"
 
 namespace qm {
 
 namespace {
 
-constexpr std::array<double, 8> kEntrySizes = {kLargestEntrySize, 9, 8.5, 8, 7.5, 7, 6.5,
-                                               kSmallestEntrySize};
 constexpr size_t kSmallest = kEntrySizes.size() - 1;
 
-constexpr const char* kDeathMark = "†";
 // Below this size an entry's type is not made smaller to save it a line.
 constexpr double kSmallestUnwrappedSize = 8;
-constexpr double kHangingIndent = 0.8;  // of an entry's further lines, for each point of size
 constexpr double kLinePitch = 1.18;  // a line's height for each point of its size
 constexpr double kAscent = 0.93;     // from a line's top to its baseline, accents included
 constexpr double kCellPadding = 3;
-constexpr double kTitleHeight = 28;    // from the top margin to the weekday row
+constexpr double kTitleHeight = 28;  // from the top margin to the weekday row
 constexpr double kWeekdayRowHeight = 16;
-constexpr double kFootGap = 8;         // between the grid and the list at its foot
+constexpr double kFootGap = 8;  // between the grid and the list at its foot
 constexpr double kLargestFootShare = 0.5;
 
 double Pitch(double size) { return size * kLinePitch; }
-
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
-
-std::vector<std::string> SplitWords(const std::string& text) {
-  std::vector<std::string> words;
-  size_t start = 0;
-  while (start < text.size()) {
-    const size_t end = std::min(text.find(' ', start), text.size());
-    if (end > start) words.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-  return words;
-}
-
-// The units a line breaks between, each of the words it keeps together: the death mark with
-// the name after it, the years with the name before them, the mark of a moved 29 February
-// whole. A unit that no line can hold falls apart into its words before a word is broken.
-using LineUnit = std::vector<std::string>;
-
-std::vector<LineUnit> LineUnits(const CalendarEntry& entry, const CalendarNames& names) {
-  std::vector<LineUnit> units;
-  for (std::string& word : SplitWords(entry.names)) units.push_back({std::move(word)});
-  if (entry.died) {
-    if (units.empty()) units.emplace_back();
-    units.front().insert(units.front().begin(), kDeathMark);
-  }
-  if (entry.years) {
-    if (units.empty()) units.emplace_back();
-    units.back().push_back(std::to_string(*entry.years));
-  }
-  if (entry.movedFromDay != 0 && entry.month >= 1 && entry.month <= 12) {
-    units.push_back({"(" + std::to_string(entry.movedFromDay),
-                     names.shortMonths[static_cast<size_t>(entry.month - 1)] + ")"});
-  }
-  if (units.empty()) units.push_back({""});
-  return units;
-}
-
-std::string Joined(const LineUnit& unit) {
-  std::string text;
-  for (const std::string& word : unit) {
-    if (!text.empty()) text += ' ';
-    text += word;
-  }
-  return text;
-}
-
-// Breaks a unit wider than the line between its letters, as many on each piece as fit (at
-// least one).
-std::vector<std::string> BreakUnit(const std::string& unit, double size, double width,
-                                   const TextMeasure& measure) {
-  std::vector<std::string> pieces;
-  std::string piece;
-  for (size_t at = 0; at < unit.size();) {
-    size_t next = at + 1;
-    while (next < unit.size() && IsContinuationByte(unit[next])) ++next;
-    const std::string letter = unit.substr(at, next - at);
-    if (!piece.empty() && measure.Width(piece + letter, false) * size > width) {
-      pieces.push_back(piece);
-      piece.clear();
-    }
-    piece += letter;
-    at = next;
-  }
-  if (!piece.empty() || pieces.empty()) pieces.push_back(piece);
-  return pieces;
-}
-
-// One entry's lines at each entry size, wrapped to the line width when first asked for.
-class WrappedEntry {
- public:
-  WrappedEntry(const std::vector<LineUnit>& units, const TextMeasure& measure) {
-    for (const LineUnit& unit : units) {
-      Unit measured{Joined(unit), measure.Width(Joined(unit), false), {}};
-      if (unit.size() > 1) {
-        for (const std::string& word : unit) {
-          measured.words.push_back({word, measure.Width(word, false)});
-        }
-      }
-      units_.push_back(std::move(measured));
-    }
-    space_ = measure.Width(" ", false);
-  }
-
-  // Whether a word had to be broken at the size (Lines first).
-  bool Broken(size_t sizeIndex) const { return broken_[sizeIndex]; }
-
-  const std::vector<std::string>& Lines(size_t sizeIndex, double width,
-                                        const TextMeasure& measure) {
-    std::vector<std::string>& lines = lines_[sizeIndex];
-    if (!lines.empty()) return lines;
-    const double size = kEntrySizes[sizeIndex];
-    const double further = width - kHangingIndent * size;  // the width of the further lines
-    // The units at this size: one that no line holds, in its words.
-    std::vector<Word> words;
-    for (const Unit& unit : units_) {
-      if (unit.width * size > further && !unit.words.empty()) {
-        words.insert(words.end(), unit.words.begin(), unit.words.end());
-      } else {
-        words.push_back({unit.text, unit.width});
-      }
-    }
-    std::string line;
-    double lineWidth = 0;
-    for (const Word& word : words) {
-      const double wordWidth = word.width * size;
-      const double room = lines.empty() ? width : further;
-      if (!line.empty() && lineWidth + space_ * size + wordWidth <= room) {
-        line += ' ';
-        line += word.text;
-        lineWidth += space_ * size + wordWidth;
-        continue;
-      }
-      if (!line.empty()) lines.push_back(line);
-      line = word.text;
-      lineWidth = wordWidth;
-      if (wordWidth > (lines.empty() ? width : further)) {
-        broken_[sizeIndex] = true;
-        std::vector<std::string> pieces = BreakUnit(word.text, size, further, measure);
-        line = pieces.back();
-        pieces.pop_back();
-        lines.insert(lines.end(), pieces.begin(), pieces.end());
-        lineWidth = measure.Width(line, false) * size;
-      }
-    }
-    lines.push_back(line);
-    return lines;
-  }
-
- private:
-  struct Word {
-    std::string text;
-    double width = 0;  // at size 1
-  };
-  struct Unit {
-    std::string text;
-    double width = 0;
-    std::vector<Word> words;  // of a unit of more than one word
-  };
-
-  std::vector<Unit> units_;
-  double space_ = 0;
-  std::array<std::vector<std::string>, kEntrySizes.size()> lines_;
-  std::array<bool, kEntrySizes.size()> broken_{};
-};
 
 // Places an entry's lines from the line top y, the further lines indented; returns the top of
 // the line below them.
@@ -235,17 +87,21 @@ class MonthLayout {
  public:
   MonthLayout(int year, int month, const std::vector<CalendarEntry>& entries,
               const CalendarNames& names, SheetSize sheet, const TextMeasure& measure)
-      : year_(year), month_(month), names_(names), sheet_(sheet), measure_(measure),
-        frame_(FrameOf(sheet)), weeks_(WeeksOf(year, month, names.weekStart)) {
+      : year_(year),
+        month_(month),
+        names_(names),
+        sheet_(sheet),
+        measure_(measure),
+        frame_(FrameOf(sheet)),
+        weeks_(WeeksOf(year, month, names.weekStart)) {
     std::map<int, size_t> dayIndex;
     for (size_t i = 0; i < entries.size(); ++i) {
-      wrapped_.emplace_back(LineUnits(entries[i], names), measure);
+      wrapped_.emplace_back(entries[i], names, measure);
       auto [at, added] = dayIndex.try_emplace(entries[i].day, days_.size());
       if (added) days_.push_back({entries[i].day, {}});
       days_[at->second].entries.push_back(i);
     }
-    std::sort(days_.begin(), days_.end(),
-              [](const Day& a, const Day& b) { return a.day < b.day; });
+    std::sort(days_.begin(), days_.end(), [](const Day& a, const Day& b) { return a.day < b.day; });
   }
 
   std::vector<CalendarSheet> Sheets();
@@ -300,13 +156,15 @@ class MonthLayout {
 
 CellFit MonthLayout::FitCell(const Day& day, double room) {
   // Whether the day's entries fit the cell at one size (with every word whole).
+  // A day far too crowded is seen before its entries are wrapped at every size.
   auto fits = [&](size_t sizeIndex, bool wordsWhole) {
+    const size_t most = static_cast<size_t>((room + 0.001) / Pitch(kEntrySizes[sizeIndex]));
     size_t lines = 0;
     for (size_t entry : day.entries) {
       lines += LineCount(entry, sizeIndex);
-      if (wordsWhole && Broken(entry, sizeIndex)) return false;
+      if (lines > most || (wordsWhole && Broken(entry, sizeIndex))) return false;
     }
-    return static_cast<double>(lines) * Pitch(kEntrySizes[sizeIndex]) <= room + 0.001;
+    return true;
   };
   // The fewest lines read best, where the type need not get small for them (the larger of two
   // sizes with as many lines); then every word whole at any size; only then a word broken.
@@ -389,8 +247,8 @@ std::pair<size_t, size_t> MonthLayout::Flow(const std::vector<Continued>& contin
     const double x = frame_.left + column * frame_.cellWidth + kCellPadding;
     if (!headed) {
       if (sheet != nullptr) {
-        sheet->texts.push_back({x, y + kAscent * kDayNumberSize, kDayNumberSize, true,
-                                std::to_string(part.day->day)});
+        sheet->texts.push_back(
+            {x, y + kAscent * kDayNumberSize, kDayNumberSize, true, std::to_string(part.day->day)});
       }
       y += headerPitch;
       headed = true;
@@ -425,7 +283,8 @@ double MonthLayout::FootHeightFor(const std::vector<Continued>& continued, doubl
   for (const bool whole : {true, false}) {
     for (double height = lowest; height < largest; height += step) {
       bool split = false;
-      const bool all = Flow(continued, {0, 0}, 0, height, nullptr, &split).first == continued.size();
+      const bool all =
+          Flow(continued, {0, 0}, 0, height, nullptr, &split).first == continued.size();
       if (all && (!whole || !split)) return height;
     }
   }
@@ -468,7 +327,8 @@ void MonthLayout::PlaceGrid(CalendarSheet& sheet, double footHeight) {
       const double size = kEntrySizes[fit.sizeIndex];
       double lineTop = y + kCellPadding + Pitch(kDayNumberSize);
       for (size_t i = 0; i < fit.shown; ++i) {
-        lineTop = PlaceLines(sheet, LinesOf(entries.entries[i], fit.sizeIndex), textX, lineTop, size);
+        lineTop =
+            PlaceLines(sheet, LinesOf(entries.entries[i], fit.sizeIndex), textX, lineTop, size);
       }
       if (fit.shown < entries.entries.size()) {
         sheet.texts.push_back({textX, lineTop + kAscent * size, size, true,
@@ -496,8 +356,8 @@ std::vector<CalendarSheet> MonthLayout::Sheets() {
   std::pair<size_t, size_t> at{0, 0};
   if (!continued.empty()) {
     const double top = GridBottom(footHeight) + kFootGap;
-    sheets[0].boxes.push_back({frame_.left, top - kFootGap / 2, frame_.right - frame_.left, 0,
-                               false});
+    sheets[0].boxes.push_back(
+        {frame_.left, top - kFootGap / 2, frame_.right - frame_.left, 0, false});
     at = Flow(continued, at, top, footHeight, &sheets[0]);
   }
   while (at.first < continued.size()) {
@@ -511,16 +371,8 @@ std::vector<CalendarSheet> MonthLayout::Sheets() {
 
 }  // namespace
 
-std::string EntryLine(const CalendarEntry& entry, const CalendarNames& names) {
-  std::string line;
-  for (const LineUnit& unit : LineUnits(entry, names)) {
-    if (!line.empty()) line += ' ';
-    line += Joined(unit);
-  }
-  return line;
-}
-
-std::vector<CalendarSheet> LayOutMonth(int year, int month, const std::vector<CalendarEntry>& entries,
+std::vector<CalendarSheet> LayOutMonth(int year, int month,
+                                       const std::vector<CalendarEntry>& entries,
                                        const CalendarNames& names, SheetSize sheet,
                                        const TextMeasure& measure) {
   return MonthLayout(year, month, entries, names, sheet, measure).Sheets();

@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "commands/calendar_dates.h"
+#include "commands/commands.h"
 #include "commands/family_list.h"
 #include "host/files/atomic_file.h"
 
 namespace qm {
 
 inline constexpr int kFailureStatus = 1;
-inline constexpr int kUsageStatus = 2;
 
 // A bad option or value: the message, then the hint to --help; status 2.
 struct UsageError : std::runtime_error {

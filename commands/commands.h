@@ -1,9 +1,9 @@
 // The non-interactive commands beside the interactive program:
 //   quillmark export [--list LIST] [--format ics|csv|text] [--output FILE] [--years N]
-//                    [--from YYYY-MM-DD] DIR
+//                    [--name TEXT] [--from YYYY-MM-DD] DIR
 //   quillmark upcoming [--days N] [--from YYYY-MM-DD] [--list LIST] DIR
-// They read the database in the host directory DIR with the program's own readers and
-// selection, never write to it, and need no terminal. A failure is one line on the error
+// They read the database in the host directory DIR into memory once and make its lists with
+// the program's own list core, never write to it, and need no terminal. A failure is one line on the error
 // stream, "quillmark: MESSAGE", and status 1; a bad option or value status 2, with a hint.
 #pragma once
 
@@ -13,6 +13,9 @@
 #include <vector>
 
 namespace qm {
+
+// The exit status of a bad option or value, for the commands and the program's own options.
+inline constexpr int kUsageStatus = 2;
 
 // "export" or "upcoming".
 bool IsCommandName(std::string_view name);

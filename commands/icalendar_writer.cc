@@ -29,11 +29,17 @@ OccasionNames NamesOf(Occasion occasion) {
   return {"entry", ""};
 }
 
+// YYYYMMDD, for the years 1 to 9999.
 std::string DateValue(CivilDate date) {
-  char text[32];
-  std::snprintf(text, sizeof text, "%04d%02u%02u", static_cast<int>(date.year()),
-                static_cast<unsigned>(date.month()), static_cast<unsigned>(date.day()));
-  return text;
+  const int year = static_cast<int>(date.year());
+  const auto month = static_cast<unsigned>(date.month());
+  const auto day = static_cast<unsigned>(date.day());
+  const char digits[8] = {
+      static_cast<char>('0' + year / 1000 % 10), static_cast<char>('0' + year / 100 % 10),
+      static_cast<char>('0' + year / 10 % 10),   static_cast<char>('0' + year % 10),
+      static_cast<char>('0' + month / 10),       static_cast<char>('0' + month % 10),
+      static_cast<char>('0' + day / 10),         static_cast<char>('0' + day % 10)};
+  return std::string(digits, sizeof digits);
 }
 
 std::string StampValue(std::time_t stamp) {

@@ -12,6 +12,11 @@ bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) 
 }  // namespace
 
 void AppendContentLine(std::string& out, std::string_view name, std::string_view value) {
+  if (name.size() + 1 + value.size() <= kMostOctets) {
+    out.append(name).push_back(':');
+    out.append(value).append("\r\n");
+    return;
+  }
   std::string line;
   line.reserve(name.size() + 1 + value.size());
   line.append(name).push_back(':');
@@ -30,27 +35,35 @@ void AppendContentLine(std::string& out, std::string_view name, std::string_view
   out.append("\r\n");
 }
 
+namespace {
+
+bool NeedsEscape(char c) {
+  return c == '\\' || c == ';' || c == ',' || static_cast<unsigned char>(c) < 0x20 || c == '\x7f';
+}
+
+}  // namespace
+
 std::string EscapedText(std::string_view text) {
   std::string escaped;
-  escaped.reserve(text.size());
-  for (size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
+  escaped.reserve(text.size() + 8);
+  for (size_t at = 0; at < text.size();) {
+    size_t plain = at;
+    while (plain < text.size() && !NeedsEscape(text[plain])) ++plain;
+    escaped.append(text.substr(at, plain - at));
+    if (plain == text.size()) break;
+    const char c = text[plain];
+    at = plain + 1;
     switch (c) {
       case '\\': escaped += "\\\\"; break;
       case ';': escaped += "\\;"; break;
       case ',': escaped += "\\,"; break;
       case '\r':
-        if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        if (at < text.size() && text[at] == '\n') ++at;
         escaped += "\\n";
         break;
       case '\n': escaped += "\\n"; break;
-      default:
-        // Other control characters are not allowed in a TEXT value.
-        if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == '\x7f') {
-          escaped += ' ';
-        } else {
-          escaped += c;
-        }
+      case '\t': escaped += '\t'; break;
+      default: escaped += ' ';  // other control characters are not allowed in a TEXT value
     }
   }
   return escaped;

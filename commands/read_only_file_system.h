@@ -1,6 +1,6 @@
-// The host's files as the commands let the program see them: for reading only, nothing ever
-// written. A file once opened stays open for the rest of the command, so that a list that reads
-// the same file thousands of times opens it once; a file found missing stays missing.
+// The host's files as the commands read the database from them (database_in_memory.h): for
+// reading only, nothing ever written. A file once opened stays open until the file system goes,
+// so that a file read in several blocks is opened once; a file found missing stays missing.
 #pragma once
 
 #include <string>

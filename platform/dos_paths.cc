@@ -28,6 +28,7 @@ bool DosPaths::MapDrive(char drive, std::string hostRoot, std::string_view curre
   size_t index = 0;
   if (!DriveIndex(drive, index)) return false;
   Drive& mapping = drives_[index];
+  formed_ = false;
   while (!hostRoot.empty() && hostRoot.back() == '/') hostRoot.pop_back();
   mapping.mapped = true;
   mapping.root = std::move(hostRoot);
@@ -47,7 +48,10 @@ bool DosPaths::MapDrive(char drive, std::string hostRoot, std::string_view curre
   return true;
 }
 
-bool DosPaths::SetCurrentDrive(char drive) { return DriveIndex(drive, currentDrive_); }
+bool DosPaths::SetCurrentDrive(char drive) {
+  formed_ = false;
+  return DriveIndex(drive, currentDrive_);
+}
 
 std::string_view DosPaths::Component(size_t index) const {
   size_t start = componentStarts_[index] + 1;
@@ -72,6 +76,15 @@ void DosPaths::Append(std::string_view name) {
 }
 
 PathFault DosPaths::Form(std::string_view path, NameUse use) {
+  if (formed_ && use == formedUse_ && path == formedFrom_) return formedFault_;
+  formedFault_ = FormAnew(path, use);
+  formedFrom_.assign(path);
+  formedUse_ = use;
+  formed_ = true;
+  return formedFault_;
+}
+
+PathFault DosPaths::FormAnew(std::string_view path, NameUse use) {
   size_t drive = currentDrive_;
   if (path.size() >= 2 && path[1] == ':') {
     if (!DriveIndex(path[0], drive)) return PathFault::badFileName;

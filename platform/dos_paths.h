@@ -86,6 +86,7 @@ class DosPaths {
     std::string onDisk;
   };
 
+  PathFault FormAnew(std::string_view path, NameUse use);
   std::string_view Component(size_t index) const;
   void Append(std::string_view name);
   // The entry of a host directory whose name matches without regard to case; nullptr when
@@ -104,6 +105,12 @@ class DosPaths {
   std::string hostPath_;
   size_t rootLength_ = 0;                // hostPath_[0, rootLength_) is the drive's root
   std::vector<size_t> componentStarts_;  // offset of the "/" in front of each component
+  // The request that formed them: the same path asked again (a list reads one file thousands
+  // of times) is formed already, until a drive changes.
+  std::string formedFrom_;
+  NameUse formedUse_ = NameUse::File;
+  PathFault formedFault_ = PathFault::none;
+  bool formed_ = false;
   std::string resolved_;
   std::vector<HostFileSystem::DirectoryEntry> entries_;
 };

@@ -162,7 +162,11 @@ void DevicePrinterSink::EndJob() {
   if (document_ == PrinterDocument::Pdf) {
     if (!pdfJob_) return;
     pdfJob_ = false;
-    finishedReports_ += report_;
+    if (finishedReports_.empty()) {
+      finishedReports_.swap(report_);  // the run's first report: no copy of it
+    } else {
+      finishedReports_ += report_;
+    }
     report_.clear();
     return;
   }
