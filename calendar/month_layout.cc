@@ -156,13 +156,15 @@ class MonthLayout {
 
 CellFit MonthLayout::FitCell(const Day& day, double room) {
   // Whether the day's entries fit the cell at one size (with every word whole).
+  // A day far too crowded is seen before its entries are wrapped at every size.
   auto fits = [&](size_t sizeIndex, bool wordsWhole) {
+    const size_t most = static_cast<size_t>((room + 0.001) / Pitch(kEntrySizes[sizeIndex]));
     size_t lines = 0;
     for (size_t entry : day.entries) {
       lines += LineCount(entry, sizeIndex);
-      if (wordsWhole && Broken(entry, sizeIndex)) return false;
+      if (lines > most || (wordsWhole && Broken(entry, sizeIndex))) return false;
     }
-    return static_cast<double>(lines) * Pitch(kEntrySizes[sizeIndex]) <= room + 0.001;
+    return true;
   };
   // The fewest lines read best, where the type need not get small for them (the larger of two
   // sizes with as many lines); then every word whole at any size; only then a word broken.
