@@ -64,32 +64,43 @@ WeekStart WeekStartOption(const char* value) {
 }
 
 CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) {
-  static const option kLongOptions[] = {
-      {"year", required_argument, nullptr, 'y'},   {"list", required_argument, nullptr, 'l'},
-      {"week-starts", required_argument, nullptr, 'w'},
-      {"output", required_argument, nullptr, 'o'}, {"printer", optional_argument, nullptr, 'p'},
-      {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0}};
+  static const option kLongOptions[] = {{"year", required_argument, nullptr, 'y'},
+                                        {"list", required_argument, nullptr, 'l'},
+                                        {"week-starts", required_argument, nullptr, 'w'},
+                                        {"output", required_argument, nullptr, 'o'},
+                                        {"printer", optional_argument, nullptr, 'p'},
+                                        {"help", no_argument, nullptr, 'h'},
+                                        {nullptr, 0, nullptr, 0}};
   CalendarOptions options;
-  options.operands = ParseOptions(arguments, "y:l:w:o:p::h", kLongOptions,
-                                  [&](int code, const char* value) {
-    switch (code) {
-      case 'y': options.year = NumberOption("year", value, 1, 9999); break;
-      case 'l': {
-        const FamilyListKind list = ListOption(value);
-        if (std::find(options.lists.begin(), options.lists.end(), list) == options.lists.end()) {
-          options.lists.push_back(list);
+  options.operands =
+      ParseOptions(arguments, "y:l:w:o:p::h", kLongOptions, [&](int code, const char* value) {
+        switch (code) {
+          case 'y':
+            options.year = NumberOption("year", value, 1, 9999);
+            break;
+          case 'l': {
+            const FamilyListKind list = ListOption(value);
+            if (std::find(options.lists.begin(), options.lists.end(), list) ==
+                options.lists.end()) {
+              options.lists.push_back(list);
+            }
+            break;
+          }
+          case 'w':
+            options.weekStart = WeekStartOption(value);
+            break;
+          case 'o':
+            options.output = value;
+            break;
+          case 'p':
+            options.print = true;
+            options.queue = value != nullptr ? value : "";
+            break;
+          case 'h':
+            options.help = true;
+            break;
         }
-        break;
-      }
-      case 'w': options.weekStart = WeekStartOption(value); break;
-      case 'o': options.output = value; break;
-      case 'p':
-        options.print = true;
-        options.queue = value != nullptr ? value : "";
-        break;
-      case 'h': options.help = true; break;
-    }
-  });
+      });
   if (options.help) return options;
   // "--printer QUEUE DIR": the queue is the first of two operands.
   if (options.print && options.queue.empty() && options.operands.size() == 2) {
@@ -129,11 +140,6 @@ std::vector<CalendarEntry> ReadEntries(const CalendarOptions& options, const std
   return entries;
 }
 
-std::string Render(int year, const std::vector<CalendarEntry>& entries,
-                   const CalendarNames& names, PaperSize paper) {
-  return RenderCalendarPdf(year, entries, names, paper.width, paper.height);
-}
-
 }  // namespace
 
 int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
@@ -147,8 +153,9 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
     const std::string directory = DatabaseDirectory(options.operands);
     const bool toFile = !options.output.empty() && options.output != "-";
     if (!toFile && !options.print && outIsStandardOutput && ::isatty(STDOUT_FILENO)) {
-      throw UsageError("standard output is a terminal: give --output FILE or --printer, or "
-                       "redirect it");
+      throw UsageError(
+          "standard output is a terminal: give --output FILE or --printer, or "
+          "redirect it");
     }
     if (toFile) CheckOutputIsNotDatabase(options.output, directory);
     const int year = options.year.value_or(YearOf(Today()));
@@ -158,17 +165,18 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
 
     if (options.print) {
       try {
-        PrintPdfDocument(options.queue, "Quillmark calendar " + std::to_string(year),
-                         [&](PaperSize paper) { return Render(year, entries, names, paper); });
+        PrintPdfDocument(
+            options.queue, "Quillmark calendar " + std::to_string(year),
+            [&](PaperSize paper) { return RenderCalendarPdf(year, entries, names, paper); });
       } catch (const RunError& error) {
-        throw CommandFailure((options.queue.empty() ? std::string("the default printer")
-                                                    : options.queue) +
-                             ": " + error.what());
+        throw CommandFailure(
+            (options.queue.empty() ? std::string("the default printer") : options.queue) + ": " +
+            error.what());
       }
       return 0;
     }
-    const std::string pdf = Render(year, entries, names, SystemPaperSize());
-    if (pdf.empty()) throw CommandFailure("the calendar cannot be drawn: out of memory");
+    const std::string pdf = RenderCalendarPdf(year, entries, names, SystemPaperSize());
+    if (pdf.empty()) throw CommandFailure("Out of memory");
     if (!toFile) {
       out.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
       FlushStandardOutput(out);

@@ -23,10 +23,9 @@ std::string SpouseLabel(const FamilyMember& member, const std::string& name) {
 // "Karl MÜLLER & Anna SCHÄFER".
 std::string CoupleNames(const FamilyMember& first, const FamilyMember& second) {
   if (first.rin != 0 && second.rin != 0 && !first.surname.empty() &&
-      first.surname == second.surname && !first.givenNames.empty() &&
-      !second.givenNames.empty()) {
-    return SpouseLabel(first, first.givenNames) + " & " +
-           SpouseLabel(second, second.givenNames) + " " + first.surname;
+      first.surname == second.surname && !first.givenNames.empty() && !second.givenNames.empty()) {
+    return SpouseLabel(first, first.givenNames) + " & " + SpouseLabel(second, second.givenNames) +
+           " " + first.surname;
   }
   return SpouseLabel(first, Label(first)) + " & " + SpouseLabel(second, Label(second));
 }

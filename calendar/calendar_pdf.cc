@@ -124,8 +124,8 @@ double CairoTextMeasure::Width(std::string_view text, bool bold) const {
 }
 
 std::string RenderCalendarPdf(int year, const std::vector<CalendarEntry>& entries,
-                              const CalendarNames& names, double paperWidth, double paperHeight) {
-  const SheetSize sheet{std::max(paperWidth, paperHeight), std::min(paperWidth, paperHeight)};
+                              const CalendarNames& names, PaperSize paper) {
+  const SheetSize sheet{std::max(paper.width, paper.height), std::min(paper.width, paper.height)};
   const CairoTextMeasure measure;
 
   std::string pdf;

@@ -11,6 +11,7 @@
 #include "calendar/calendar_entry.h"
 #include "calendar/month_layout.h"
 #include "calendar/time_names.h"
+#include "host/printer/paper_size.h"
 
 namespace qm {
 
@@ -34,6 +35,6 @@ class CairoTextMeasure final : public TextMeasure {
 // given size, turned to landscape. entries: the year's, in the order they are listed within a
 // day. Returns "" if cairo fails (out of memory).
 std::string RenderCalendarPdf(int year, const std::vector<CalendarEntry>& entries,
-                              const CalendarNames& names, double paperWidth, double paperHeight);
+                              const CalendarNames& names, PaperSize paper);
 
 }  // namespace qm

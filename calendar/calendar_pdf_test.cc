@@ -28,9 +28,9 @@ using testing::PdfWordBox;
 using testing::PdfWordBoxes;
 using testing::ReadTestFile;
 
-const char* const kEnglishMonths[] = {"January", "February", "March",     "April",
-                                      "May",     "June",     "July",      "August",
-                                      "September", "October", "November", "December"};
+const char* const kEnglishMonths[] = {"January",   "February", "March",    "April",
+                                      "May",       "June",     "July",     "August",
+                                      "September", "October",  "November", "December"};
 
 std::vector<std::string> Words(const std::string& text) {
   std::vector<std::string> words;
@@ -47,7 +47,8 @@ std::string Unescaped(std::string word) {
 // A day's number: digits in the cells' larger type (taller boxes than any entry's).
 bool IsDayNumber(const PdfWordBox& box) {
   const double height = box.yMax - box.yMin;
-  return height > 12 && height < 14 && box.word.find_first_not_of("0123456789") == std::string::npos;
+  return height > 12 && height < 14 &&
+         box.word.find_first_not_of("0123456789") == std::string::npos;
 }
 
 // The day whose number is nearest above and to the left of a word: the nearest column, then
@@ -152,19 +153,21 @@ TEST_F(CalendarPdfTest, EveryEntryIsOnItsMonthsPageInItsDaysCell) {
       {2027,
        {{2, 28, "Karl MÜLLER 79 (29 Feb)"},
         {12, 25, "Anna MÜLLER 77"},
-        {7, 4, "Elisabeth SCHÄFER"},               // no year: no age
-        {2, 10, "† Johann Georg WEBER"},           // about 1851, and dead: no age
-        {1, 12, "Paul OLD"},                       // born 127 years before
+        {7, 4, "Elisabeth SCHÄFER"},      // no year: no age
+        {2, 10, "† Johann Georg WEBER"},  // about 1851, and dead: no age
+        {1, 12, "Paul OLD"},              // born 127 years before
         {1, 1, "† Emma WEBER"},
         {1, 3, "Zoë ÄBEL 26"},
-        {3, 3, "Greta LANG"},                      // about 1990: no age
-        {3, 5, "Otto LANG"},                       // after 1988
+        {3, 3, "Greta LANG"},  // about 1990: no age
+        {3, 5, "Otto LANG"},   // after 1988
         {1, 2, "Karl & Anna MÜLLER 50"},
-        {6, 6, "† Johann Georg WEBER & Unknown"},     // he died: no years married
+        {6, 6, "† Johann Georg WEBER & Unknown"},  // he died: no years married
         {5, 9, "Maximilianbertold Friedrichwilhelms Christophorusjans SCHWARZENBERGERIN 67"}},
        {{2, 29, "Karl"}}},
       {2028,
-       {{2, 29, "Karl MÜLLER 80"}, {12, 25, "Anna MÜLLER 78"}, {7, 4, "Elisabeth SCHÄFER"},
+       {{2, 29, "Karl MÜLLER 80"},
+        {12, 25, "Anna MÜLLER 78"},
+        {7, 4, "Elisabeth SCHÄFER"},
         {1, 2, "Karl & Anna MÜLLER 51"}},
        {{2, 28, "(29 Feb)"}}},
   };
@@ -180,14 +183,15 @@ TEST_F(CalendarPdfTest, EveryEntryIsOnItsMonthsPageInItsDaysCell) {
       for (const PdfWordBox& box : boxes) {
         if (box.page == month && title.size() < 2) title.push_back(box.word);
       }
-      EXPECT_EQ(title, (std::vector<std::string>{kEnglishMonths[month - 1],
-                                                 std::to_string(year.year)}));
+      EXPECT_EQ(title,
+                (std::vector<std::string>{kEnglishMonths[month - 1], std::to_string(year.year)}));
     }
     std::vector<Expected> entries = year.entries;
     for (int child = 1; child <= 15; ++child) {
       char name[8];
       std::snprintf(name, sizeof name, "Kind%02d", child);
-      entries.push_back({3, 14, std::string(name) + " VOGEL " + std::to_string(year.year - 1970 - child)});
+      entries.push_back(
+          {3, 14, std::string(name) + " VOGEL " + std::to_string(year.year - 1970 - child)});
     }
     for (const Expected& entry : entries) ExpectEntry(boxes, entry);
     for (const Expected& entry : year.absent) {
@@ -274,7 +278,8 @@ TEST_F(CalendarPdfTest, SheetsAreLandscapeOnTheSystemsPaper) {
 // than one subset of a face).
 TEST_F(CalendarPdfTest, FontsAreDejaVuSansEmbedded) {
   const fs::path pdf = root_ / "calendar.pdf";
-  RunCalendarCommand({"--year", "2027", "--list", "birthdays", "-o", pdf.string(), database_.string()});
+  RunCalendarCommand(
+      {"--year", "2027", "--list", "birthdays", "-o", pdf.string(), database_.string()});
   FILE* pipe = ::popen(("pdffonts '" + pdf.string() + "'").c_str(), "r");
   ASSERT_NE(pipe, nullptr);
   std::string output;
@@ -301,7 +306,8 @@ TEST_F(CalendarPdfTest, FontsAreDejaVuSansEmbedded) {
 
 TEST_F(CalendarPdfTest, OutputGoesToStandardOutputOrReplacesTheFileOnlyWhenComplete) {
   EXPECT_EQ(RunCalendarCommand({"--year", "2027", database_.string()}).substr(0, 5), "%PDF-");
-  EXPECT_EQ(RunCalendarCommand({"--year", "2027", "-o", "-", database_.string()}).substr(0, 5), "%PDF-");
+  EXPECT_EQ(RunCalendarCommand({"--year", "2027", "-o", "-", database_.string()}).substr(0, 5),
+            "%PDF-");
 
   const fs::path pdf = root_ / "calendar.pdf";
   testing::WriteTestFile(pdf, "an older calendar");

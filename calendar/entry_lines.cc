@@ -94,7 +94,7 @@ WrappedEntry::WrappedEntry(const CalendarEntry& entry, const CalendarNames& name
 }
 
 const std::vector<std::string>& WrappedEntry::Lines(size_t sizeIndex, double width,
-                                                   const TextMeasure& measure) {
+                                                    const TextMeasure& measure) {
   std::vector<std::string>& lines = lines_[sizeIndex];
   if (!lines.empty()) return lines;
   const double size = kEntrySizes[sizeIndex];

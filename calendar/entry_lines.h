@@ -46,8 +46,7 @@ class WrappedEntry {
 
   // The lines at kEntrySizes[sizeIndex] for lines of the given width (the first; the further
   // ones are narrower by the indent).
-  const std::vector<std::string>& Lines(size_t sizeIndex, double width,
-                                        const TextMeasure& measure);
+  const std::vector<std::string>& Lines(size_t sizeIndex, double width, const TextMeasure& measure);
   // Whether a word had to be broken between its letters at the size (Lines first).
   bool Broken(size_t sizeIndex) const { return broken_[sizeIndex]; }
 

@@ -9,8 +9,8 @@
 namespace qm {
 
 struct MonthWeeks {
-  int weekCount = 0;                          // 4 to 6
-  std::array<std::array<int, 7>, 6> days{};   // [week][column]: the day, 0 for none
+  int weekCount = 0;                         // 4 to 6
+  std::array<std::array<int, 7>, 6> days{};  // [week][column]: the day, 0 for none
 };
 
 MonthWeeks WeeksOf(int year, int month, WeekStart start);

@@ -25,9 +25,9 @@ constexpr double kSmallestUnwrappedSize = 8;
 constexpr double kLinePitch = 1.18;  // a line's height for each point of its size
 constexpr double kAscent = 0.93;     // from a line's top to its baseline, accents included
 constexpr double kCellPadding = 3;
-constexpr double kTitleHeight = 28;    // from the top margin to the weekday row
+constexpr double kTitleHeight = 28;  // from the top margin to the weekday row
 constexpr double kWeekdayRowHeight = 16;
-constexpr double kFootGap = 8;         // between the grid and the list at its foot
+constexpr double kFootGap = 8;  // between the grid and the list at its foot
 constexpr double kLargestFootShare = 0.5;
 
 double Pitch(double size) { return size * kLinePitch; }
@@ -87,8 +87,13 @@ class MonthLayout {
  public:
   MonthLayout(int year, int month, const std::vector<CalendarEntry>& entries,
               const CalendarNames& names, SheetSize sheet, const TextMeasure& measure)
-      : year_(year), month_(month), names_(names), sheet_(sheet), measure_(measure),
-        frame_(FrameOf(sheet)), weeks_(WeeksOf(year, month, names.weekStart)) {
+      : year_(year),
+        month_(month),
+        names_(names),
+        sheet_(sheet),
+        measure_(measure),
+        frame_(FrameOf(sheet)),
+        weeks_(WeeksOf(year, month, names.weekStart)) {
     std::map<int, size_t> dayIndex;
     for (size_t i = 0; i < entries.size(); ++i) {
       wrapped_.emplace_back(entries[i], names, measure);
@@ -96,8 +101,7 @@ class MonthLayout {
       if (added) days_.push_back({entries[i].day, {}});
       days_[at->second].entries.push_back(i);
     }
-    std::sort(days_.begin(), days_.end(),
-              [](const Day& a, const Day& b) { return a.day < b.day; });
+    std::sort(days_.begin(), days_.end(), [](const Day& a, const Day& b) { return a.day < b.day; });
   }
 
   std::vector<CalendarSheet> Sheets();
@@ -152,13 +156,15 @@ class MonthLayout {
 
 CellFit MonthLayout::FitCell(const Day& day, double room) {
   // Whether the day's entries fit the cell at one size (with every word whole).
+  // A day far too crowded is seen before its entries are wrapped at every size.
   auto fits = [&](size_t sizeIndex, bool wordsWhole) {
+    const size_t most = static_cast<size_t>((room + 0.001) / Pitch(kEntrySizes[sizeIndex]));
     size_t lines = 0;
     for (size_t entry : day.entries) {
       lines += LineCount(entry, sizeIndex);
-      if (wordsWhole && Broken(entry, sizeIndex)) return false;
+      if (lines > most || (wordsWhole && Broken(entry, sizeIndex))) return false;
     }
-    return static_cast<double>(lines) * Pitch(kEntrySizes[sizeIndex]) <= room + 0.001;
+    return true;
   };
   // The fewest lines read best, where the type need not get small for them (the larger of two
   // sizes with as many lines); then every word whole at any size; only then a word broken.
@@ -241,8 +247,8 @@ std::pair<size_t, size_t> MonthLayout::Flow(const std::vector<Continued>& contin
     const double x = frame_.left + column * frame_.cellWidth + kCellPadding;
     if (!headed) {
       if (sheet != nullptr) {
-        sheet->texts.push_back({x, y + kAscent * kDayNumberSize, kDayNumberSize, true,
-                                std::to_string(part.day->day)});
+        sheet->texts.push_back(
+            {x, y + kAscent * kDayNumberSize, kDayNumberSize, true, std::to_string(part.day->day)});
       }
       y += headerPitch;
       headed = true;
@@ -277,7 +283,8 @@ double MonthLayout::FootHeightFor(const std::vector<Continued>& continued, doubl
   for (const bool whole : {true, false}) {
     for (double height = lowest; height < largest; height += step) {
       bool split = false;
-      const bool all = Flow(continued, {0, 0}, 0, height, nullptr, &split).first == continued.size();
+      const bool all =
+          Flow(continued, {0, 0}, 0, height, nullptr, &split).first == continued.size();
       if (all && (!whole || !split)) return height;
     }
   }
@@ -320,7 +327,8 @@ void MonthLayout::PlaceGrid(CalendarSheet& sheet, double footHeight) {
       const double size = kEntrySizes[fit.sizeIndex];
       double lineTop = y + kCellPadding + Pitch(kDayNumberSize);
       for (size_t i = 0; i < fit.shown; ++i) {
-        lineTop = PlaceLines(sheet, LinesOf(entries.entries[i], fit.sizeIndex), textX, lineTop, size);
+        lineTop =
+            PlaceLines(sheet, LinesOf(entries.entries[i], fit.sizeIndex), textX, lineTop, size);
       }
       if (fit.shown < entries.entries.size()) {
         sheet.texts.push_back({textX, lineTop + kAscent * size, size, true,
@@ -348,8 +356,8 @@ std::vector<CalendarSheet> MonthLayout::Sheets() {
   std::pair<size_t, size_t> at{0, 0};
   if (!continued.empty()) {
     const double top = GridBottom(footHeight) + kFootGap;
-    sheets[0].boxes.push_back({frame_.left, top - kFootGap / 2, frame_.right - frame_.left, 0,
-                               false});
+    sheets[0].boxes.push_back(
+        {frame_.left, top - kFootGap / 2, frame_.right - frame_.left, 0, false});
     at = Flow(continued, at, top, footHeight, &sheets[0]);
   }
   while (at.first < continued.size()) {
@@ -363,7 +371,8 @@ std::vector<CalendarSheet> MonthLayout::Sheets() {
 
 }  // namespace
 
-std::vector<CalendarSheet> LayOutMonth(int year, int month, const std::vector<CalendarEntry>& entries,
+std::vector<CalendarSheet> LayOutMonth(int year, int month,
+                                       const std::vector<CalendarEntry>& entries,
                                        const CalendarNames& names, SheetSize sheet,
                                        const TextMeasure& measure) {
   return MonthLayout(year, month, entries, names, sheet, measure).Sheets();

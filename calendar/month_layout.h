@@ -53,13 +53,14 @@ struct CalendarSheet {
 };
 
 struct SheetSize {
-  double width = 0;   // the longer side: the sheets are landscape
+  double width = 0;  // the longer side: the sheets are landscape
   double height = 0;
 };
 
 // The sheets of one month: one, or more where its entries need them. entries: those of this
 // month, in the order they are to be listed within a day.
-std::vector<CalendarSheet> LayOutMonth(int year, int month, const std::vector<CalendarEntry>& entries,
+std::vector<CalendarSheet> LayOutMonth(int year, int month,
+                                       const std::vector<CalendarEntry>& entries,
                                        const CalendarNames& names, SheetSize sheet,
                                        const TextMeasure& measure);
 

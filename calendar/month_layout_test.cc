@@ -38,16 +38,15 @@ std::vector<std::string> Words(const std::string& text) {
   return words;
 }
 
-bool IsDayNumber(const PlacedText& text) {
-  return text.bold && text.size == kDayNumberSize;
-}
+bool IsDayNumber(const PlacedText& text) { return text.bold && text.size == kDayNumberSize; }
 
 // The day whose number is nearest above and to the left of a text: the nearest column, then
 // the lowest number in it above the text.
 int DayOf(const CalendarSheet& sheet, const PlacedText& text) {
   const PlacedText* best = nullptr;
   for (const PlacedText& number : sheet.texts) {
-    if (!IsDayNumber(number) || number.x > text.x + 0.01 || number.baseline > text.baseline) continue;
+    if (!IsDayNumber(number) || number.x > text.x + 0.01 || number.baseline > text.baseline)
+      continue;
     if (best == nullptr || number.x > best->x + 0.01 ||
         (number.x > best->x - 0.01 && number.baseline > best->baseline)) {
       best = &number;
@@ -87,7 +86,8 @@ void ExpectEveryEntryInItsDay(const std::vector<CalendarSheet>& sheets,
     for (const PlacedText& text : sheet.texts) {
       EXPECT_GE(text.x, kPageMargin - 0.01) << text.text;
       EXPECT_LE(text.x + measure.Width(text.text, text.bold) * text.size,
-                kA4Landscape.width - kPageMargin + 0.01) << text.text;
+                kA4Landscape.width - kPageMargin + 0.01)
+          << text.text;
       EXPECT_LE(text.baseline, kA4Landscape.height - kPageMargin + 0.01) << text.text;
       if (text.bold) continue;
       EXPECT_GE(text.size, kSmallestEntrySize);
@@ -203,7 +203,8 @@ TEST(MonthLayoutTest, LongNamesWrapWithinTheCellAndKeepTheirWords) {
       if (text.bold) continue;
       if (lines++ == 0) lineStart = text.x;
       EXPECT_LE(measure.Width(text.text, false) * text.size + (text.x - lineStart),
-                lineWidth + 0.01) << text.text;
+                lineWidth + 0.01)
+          << text.text;
       joined += (joined.empty() ? "" : " ") + text.text;
     }
     EXPECT_GT(lines, 1);

@@ -18,15 +18,14 @@ namespace {
 constexpr nl_item kMonthItems[12] = {
 #ifdef ALTMON_1
     // The names standing alone, as a title has them, where the language tells them apart.
-    ALTMON_1, ALTMON_2, ALTMON_3, ALTMON_4, ALTMON_5, ALTMON_6,
+    ALTMON_1, ALTMON_2, ALTMON_3, ALTMON_4,  ALTMON_5,  ALTMON_6,
     ALTMON_7, ALTMON_8, ALTMON_9, ALTMON_10, ALTMON_11, ALTMON_12,
 #else
     MON_1, MON_2, MON_3, MON_4, MON_5, MON_6, MON_7, MON_8, MON_9, MON_10, MON_11, MON_12,
 #endif
 };
-constexpr nl_item kShortMonthItems[12] = {ABMON_1, ABMON_2, ABMON_3, ABMON_4,
-                                          ABMON_5, ABMON_6, ABMON_7, ABMON_8,
-                                          ABMON_9, ABMON_10, ABMON_11, ABMON_12};
+constexpr nl_item kShortMonthItems[12] = {ABMON_1, ABMON_2, ABMON_3, ABMON_4,  ABMON_5,  ABMON_6,
+                                          ABMON_7, ABMON_8, ABMON_9, ABMON_10, ABMON_11, ABMON_12};
 constexpr nl_item kWeekdayItems[7] = {ABDAY_1, ABDAY_2, ABDAY_3, ABDAY_4,
                                       ABDAY_5, ABDAY_6, ABDAY_7};
 
@@ -41,7 +40,8 @@ std::string ToUtf8(const char* text, std::string_view codeset) {
   size_t fromLeft = in.size();
   char* to = out.data();
   size_t toLeft = out.size();
-  const bool converted = ::iconv(converter, &from, &fromLeft, &to, &toLeft) != static_cast<size_t>(-1);
+  const bool converted =
+      ::iconv(converter, &from, &fromLeft, &to, &toLeft) != static_cast<size_t>(-1);
   ::iconv_close(converter);
   if (!converted) return text;
   out.resize(out.size() - toLeft);
@@ -68,7 +68,8 @@ bool LocaleWeekStartsOnSunday(locale_t locale) {
 #ifdef __GLIBC__
   const auto firstDay = static_cast<uint32_t>(
       reinterpret_cast<uintptr_t>(::nl_langinfo_l(_NL_TIME_WEEK_1STDAY, locale)));
-  const int firstWeekday = ::nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, locale)[0];
+  const int firstWeekday =
+      static_cast<unsigned char>(::nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, locale)[0]);
   // Days from Sunday of the first day of the week the locale counts from.
   const int base = firstDay == 19971201 ? 1 : 0;
   return (base + firstWeekday - 1) % 7 == 0;
@@ -83,15 +84,15 @@ bool LocaleWeekStartsOnSunday(locale_t locale) {
 CalendarNames LocaleCalendarNames(const std::string& localeName) {
   const std::string name = localeName.empty() ? EnvironmentTimeLocale() : localeName;
   bool plain = IsPlainLocale(name);
-  locale_t locale = ::newlocale(LC_TIME_MASK | LC_CTYPE_MASK, plain ? "C" : name.c_str(),
-                                static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) {
+  locale_t locale = ::newlocale(LC_TIME_MASK | LC_CTYPE_MASK, plain ? "C" : name.c_str(), nullptr);
+  if (locale == nullptr) {
     plain = true;
-    locale = ::newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "C", static_cast<locale_t>(0));
+    locale = ::newlocale(LC_TIME_MASK | LC_CTYPE_MASK, "C", nullptr);
   }
   const std::string codeset = ::nl_langinfo_l(CODESET, locale);
   CalendarNames names;
-  for (size_t i = 0; i < 12; ++i) names.months[i] = ToUtf8(::nl_langinfo_l(kMonthItems[i], locale), codeset);
+  for (size_t i = 0; i < 12; ++i)
+    names.months[i] = ToUtf8(::nl_langinfo_l(kMonthItems[i], locale), codeset);
   for (size_t i = 0; i < 7; ++i) {
     names.weekdays[i] = ToUtf8(::nl_langinfo_l(kWeekdayItems[i], locale), codeset);
   }

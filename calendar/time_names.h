@@ -13,9 +13,9 @@ namespace qm {
 enum class WeekStart { kMonday, kSunday };
 
 struct CalendarNames {
-  std::array<std::string, 12> months;    // "January" .. "December"; "Januar" under de_DE
-  std::array<std::string, 7> weekdays;   // from Sunday: "Sun", "Mon" ..; "So", "Mo" .. under de_DE
-  std::array<std::string, 12> shortMonths;  // "Jan" .. "Dec", for the mark of a moved day
+  std::array<std::string, 12> months;   // "January" .. "December"; "Januar" under de_DE
+  std::array<std::string, 7> weekdays;  // from Sunday: "Sun", "Mon" ..; "So", "Mo" .. under de_DE
+  std::array<std::string, 12> shortMonths;   // "Jan" .. "Dec", for the mark of a moved day
   WeekStart weekStart = WeekStart::kMonday;  // Sunday only where the locale says so
 };
 

@@ -9,8 +9,8 @@ namespace {
 
 // The locales are made by scripts/install-deps.sh; a missing one would silently read as C.
 bool LocaleInstalled(const char* name) {
-  locale_t locale = ::newlocale(LC_TIME_MASK, name, static_cast<locale_t>(0));
-  if (locale == static_cast<locale_t>(0)) return false;
+  locale_t locale = ::newlocale(LC_TIME_MASK, name, nullptr);
+  if (locale == nullptr) return false;
   ::freelocale(locale);
   return true;
 }

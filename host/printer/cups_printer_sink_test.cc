@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -175,6 +176,30 @@ TEST_F(CupsSinkTest, AnAbandonedJobIsCancelled) {
     EXPECT_EQ(cupsd_->ActiveJobs("office"), 0);
     EXPECT_EQ(cupsd_->Output("office"), "");
   }
+}
+
+// A host that ends the run (as a signal or a hang-up of the terminal would) at its first wait.
+class EndingHost final : public Host {
+ public:
+  struct Ended {};
+  void OnKeyPoll() override {}
+  bool WaitForDevice(int, std::chrono::milliseconds) override { throw Ended{}; }
+};
+
+// The run ends while the job prints (here it waits for a printer that is off): the wait ends at
+// once, and the job, sent whole, stays with the scheduler.
+TEST_F(CupsSinkTest, TheHostEndsTheWaitForAPrintingJob) {
+  StartCupsd({{"office"}}, "office");
+  if (HasFatalFailure() || IsSkipped()) return;
+  cupsd_->SetFault("office", PrivateCupsd::Fault::Offline);
+  EndingHost host;
+  auto sink = MakePrinterSink("", PrinterDocument::Raw, &host);
+  Send(*sink, SampleReport(1));
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_THROW(sink->EndJob(), EndingHost::Ended);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+  sink->AbandonJob();
+  EXPECT_EQ(cupsd_->ActiveJobs("office"), 1) << cupsd_->LogTail();
 }
 
 TEST(CupsSinkWithoutSchedulerTest, NoSchedulerIsUnavailable) {

@@ -198,7 +198,7 @@ void DevicePrinterSink::EndRun() {
   WritePdf(reports, [&](std::string_view bytes) { WriteFile(file->descriptor(), bytes); });
   // The program may have chosen another database since the first report: the new file takes
   // the name of none of its files.
-  if (guard_ != nullptr && guard_->Guards(path_)) Fail(EACCES);
+  if (guard_ != nullptr && guard_->Guards(file->target())) Fail(EACCES);
   if (const int error = file->Commit(); error != 0) Fail(error);
 }
 

@@ -26,9 +26,10 @@ class DevicePrinterSink final : public PrinterSink {
   // stops taking data) before the run ends with "Device timeout".
   static constexpr std::chrono::milliseconds kNoProgressTimeout = std::chrono::seconds(30);
 
-  // The open and the writes never block: while the device takes nothing the sink waits in
-  // short steps, passing each to host->OnWork() (when host is given), which may end the run by
-  // throwing, so that an ending signal ends it at once. A path that guard (when given) keeps
+  // The open and the writes never block: while the device takes nothing the sink sleeps in
+  // short steps through host->WaitForDevice() (when host is given; else it polls and calls
+  // host->OnWork()), which may end the run by throwing, so that an ending signal or a hang-up
+  // ends it at once. A path that guard (when given) keeps
   // from writing is "Permission denied" at every report's first byte, before anything changes.
   explicit DevicePrinterSink(std::string path, Host* host = nullptr,
                              PrinterDocument document = PrinterDocument::Raw,

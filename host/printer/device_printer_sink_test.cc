@@ -97,6 +97,26 @@ TEST_F(DeviceSinkTest, APdfFileGetsTheReportsAsPdf) {
   EXPECT_TRUE(ReadTestFile(raw) == first);
 }
 
+// A FIFO named *.pdf (a program that takes the document): nothing goes to it until the run
+// ends, then the one document.
+TEST_F(DeviceSinkTest, APdfDeviceGetsTheDocumentAtTheRunsEnd) {
+  const fs::path pipe = directory_ / "lp.pdf";
+  ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  auto sink = MakePrinterSink(pipe.string());
+  ASSERT_EQ(Outcome(*sink, SampleReport(1, /*everyByte=*/false)), "");
+  char buffer[1 << 16];
+  EXPECT_LE(::read(reader, buffer, sizeof buffer), 0);  // nothing yet
+  ASSERT_EQ(testing::EndRunOutcome(*sink), "");
+  const ssize_t got = ::read(reader, buffer, sizeof buffer);
+  ::close(reader);
+  ASSERT_GT(got, 0);
+  const std::string document(buffer, static_cast<size_t>(got));
+  EXPECT_TRUE(document.starts_with("%PDF-"));
+  EXPECT_NE(document.find("%%EOF"), std::string::npos);
+}
+
 // Whatever ends the process before the run's end, a signal or a crash, the earlier file stays
 // as it was and nothing is left beside it.
 TEST_F(DeviceSinkTest, APdfFileIsLeftAsItWasByADeathBeforeTheEnd) {

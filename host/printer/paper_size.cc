@@ -72,7 +72,7 @@ PaperSize SystemPaperSize() {
   // glibc gives the locale's paper in millimetres; the values are ints in a pointer's place.
   // (The items are enumerators, not macros, so only the C library can be tested for.) The
   // environment's locale is read for itself: the process may never have set its own.
-  if (locale_t locale = ::newlocale(LC_PAPER_MASK, "", static_cast<locale_t>(0))) {
+  if (locale_t locale = ::newlocale(LC_PAPER_MASK, "", nullptr)) {
     const auto width = static_cast<int>(
         reinterpret_cast<intptr_t>(::nl_langinfo_l(_NL_PAPER_WIDTH, locale)));
     const auto height = static_cast<int>(

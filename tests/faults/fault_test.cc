@@ -400,6 +400,43 @@ TEST(FaultTest, EndingSignals) {
   }
 }
 
+// A PDF printer file and an ending signal: before any report is finished no file is made (nor
+// any beside it); after one, the earlier file is replaced by it.
+TEST(FaultTest, AnEndingSignalLeavesAPdfPrinterFileWholeOrAsItWas) {
+  for (const bool finished : {false, true}) {
+    SCOPED_TRACE(finished ? "a report finished" : "during the first report");
+    FaultRun run;
+    run.WriteDatabase(finished ? SmallDatabase() : LargeDatabase());
+    const fs::path pdf = run.output() / "list.pdf";
+    if (finished) testing::WriteTestFile(pdf, "an older file");
+    Launch launch;
+    launch.printer = pdf.string();
+    run.Start(launch);
+    if (finished) {
+      if (!Play(run, {{kLocationMenu, "1"}, {kOutputMenu, "2"}, {kListMenu, "1"},
+                      {kListDone, "\r"}, {kOutputMenu, ""}})) {
+        continue;
+      }
+    } else {
+      if (!Play(run, kPrinterReport)) continue;
+      run.terminal.Settle(std::chrono::milliseconds(200));
+    }
+    run.terminal.Signal(SIGTERM);
+    run.ExpectExit(128 + SIGTERM);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(run.output())) {
+      names.insert(entry.path().filename().string());
+    }
+    if (finished) {
+      EXPECT_EQ(names, std::set<std::string>{"list.pdf"});
+      const std::string written = testing::ReadTestFile(pdf);
+      EXPECT_TRUE(written.starts_with("%PDF-")) << written.substr(0, 20);
+    } else {
+      EXPECT_EQ(names, std::set<std::string>{});
+    }
+  }
+}
+
 // The terminal closed (its window shut, the connection lost) while the printer keeps the program
 // waiting: the hang-up ends the wait and the run at once, with SIGHUP's status, rather than the
 // printer's timeout; whether SIGHUP comes or only the terminal's end.
