@@ -7,7 +7,7 @@
 // and how they stand against the goals; it measures, it does not pass or fail.
 //
 //   quillmark_bench [--binary PATH] [--repeat N] [--seed N] [--idle SECONDS] [--keep]
-//                   [--exports-only] [--startup-only]
+//                   [--exports-only] [--startup-only] [--lists-only]
 #include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -112,6 +112,7 @@ struct Options {
   bool keep = false;
   bool exportsOnly = false;  // only the commands (and their floors)
   bool startupOnly = false;  // only the start-up of each front end
+  bool listsOnly = false;    // only the lists on a PC without a terminal, and their read floor
 };
 
 struct CaseFigures {
@@ -273,9 +274,12 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.exportsOnly = true;
     } else if (argument == "--startup-only") {
       options.startupOnly = true;
+    } else if (argument == "--lists-only") {
+      options.listsOnly = true;
     } else {
       std::cerr << "usage: quillmark_bench [--binary PATH] [--repeat N] [--seed N] "
-                   "[--idle SECONDS] [--keep] [--exports-only] [--startup-only]\n";
+                   "[--idle SECONDS] [--keep] [--exports-only] [--startup-only] "
+                   "[--lists-only]\n";
       return false;
     }
   }
@@ -310,7 +314,8 @@ int Main(int argc, char** argv) {
   std::printf("Each case: a fresh process; times are the median of %d runs\n\n", options.repeat);
 
   bool startupRan = true;
-  if (!options.binary.empty() && fs::exists(options.binary) && !options.exportsOnly) {
+  if (!options.binary.empty() && fs::exists(options.binary) && !options.exportsOnly &&
+      !options.listsOnly) {
     startupRan = ReportStartup(options.binary, work / "maximal" / "PAF" / "DATA",
                                work / "capitals", work, options.repeat);
   }
@@ -382,6 +387,7 @@ int Main(int argc, char** argv) {
   std::printf("\nAll birthdays (capitals) printed into a PDF file, the list made N times in one "
               "run:\n  %-8s %8s %8s %10s\n", "reports", "ms", "peak MB", "bytes");
   for (const int reports : {1, 2, 4}) {
+    if (options.listsOnly) break;
     ListCase listCase;
     listCase.driveRoot = work / "capitals";
     listCase.listKind = kAllBirthdays;
@@ -405,7 +411,7 @@ int Main(int argc, char** argv) {
   TerminalRunResult terminal;
   bool terminalRan = false;
   bool sameReport = false;
-  if (options.exportsOnly) {
+  if (options.exportsOnly || options.listsOnly) {
     // no terminal run
   } else if (options.binary.empty() || !fs::exists(options.binary)) {
     std::printf("\nThe program itself (%s) is not there: no terminal run.\n",
@@ -452,7 +458,7 @@ int Main(int argc, char** argv) {
   std::vector<ExportFigures> exports;
   std::vector<ExportFigures> windows;
   const fs::path maximal = work / "maximal" / "PAF" / "DATA";
-  if (!options.binary.empty() && fs::exists(options.binary)) {
+  if (!options.listsOnly && !options.binary.empty() && fs::exists(options.binary)) {
     std::printf("\nquillmark export over the largest database, standard output into a file; a "
                 "fresh process each run, the median of %d;\nthe floor: %s, the same list "
                 "read, sorted and written in the plainest way:\n",
@@ -533,7 +539,8 @@ int Main(int argc, char** argv) {
   // The wall calendar of every birthday, and the same list as CSV to check its text against.
   ExportRunResult calendar;
   CalendarText calendarText;
-  const bool calendarRan = !options.binary.empty() && fs::exists(options.binary);
+  const bool calendarRan =
+      !options.listsOnly && !options.binary.empty() && fs::exists(options.binary);
   if (calendarRan) {
     const std::string database = (work / "capitals" / "PAF" / "DATA").string();
     ExportRun run;
@@ -654,7 +661,10 @@ int Main(int argc, char** argv) {
 
   if (!options.keep) fs::remove_all(work);
   else std::printf("\nFiles kept in %s\n", work.c_str());
-  return allRan && (options.binary.empty() || options.exportsOnly || terminalRan) ? 0 : 1;
+  return allRan && (options.binary.empty() || options.exportsOnly || options.listsOnly ||
+                    terminalRan)
+             ? 0
+             : 1;
 }
 
 }  // namespace

@@ -75,6 +75,15 @@ std::string FinalTarget(std::string path) {
   return path;
 }
 
+// A read at an offset of what cannot be read so: a FIFO or socket is refused as at its open; a
+// device that cannot seek (a terminal) gives its own error.
+std::error_code UnseekableError(int descriptor) {
+  const std::error_code error = LastError();
+  struct stat status {};
+  if (::fstat(descriptor, &status) == 0 && IsPipeOrSocket(status.st_mode)) return NotAFile();
+  return error;
+}
+
 }  // namespace
 
 void PosixFileSystem::Interrupted() {
@@ -120,12 +129,25 @@ std::error_code PosixFileSystem::ListDirectory(const std::string& path,
   return error;
 }
 
+bool PosixFileSystem::WasLookedAt(const std::string& path) const {
+  return std::find(lookedAt_.begin(), lookedAt_.end(), path) != lookedAt_.end();
+}
+
+// A list reads the same few files thousands of times, each read its own open. The first open of
+// a name looks at what it reached; the later ones only open it and read, since what could stand
+// there instead is still refused: a socket fails to open, a FIFO (which opens at once with
+// O_NONBLOCK) fails its pread with ESPIPE and ReadAt refuses it then, and a device or directory
+// gives the errors of its reads as before.
 std::error_code PosixFileSystem::OpenForReading(const std::string& path, Handle& handle) {
   int descriptor;
   while ((descriptor = ::open(path.c_str(), O_RDONLY | kOpenFlags)) < 0 && errno == EINTR) {
     Interrupted();
   }
   if (descriptor < 0) return OpenError(path);
+  if (WasLookedAt(path)) {
+    handle = descriptor;
+    return {};
+  }
   struct stat status {};
   std::error_code error;
   if (::fstat(descriptor, &status) != 0) {
@@ -134,6 +156,8 @@ std::error_code PosixFileSystem::OpenForReading(const std::string& path, Handle&
     error = NotAFile();
   } else if (S_ISREG(status.st_mode)) {
     Protect({status.st_dev, status.st_ino});
+    if (lookedAt_.size() == kMostLookedAt) lookedAt_.erase(lookedAt_.begin());
+    lookedAt_.push_back(path);
   }
   if (error) {
     ::close(descriptor);
@@ -147,17 +171,20 @@ std::error_code PosixFileSystem::ReadAt(Handle handle, int64_t offset, void* buf
                                         size_t length, size_t& bytesRead) {
   bytesRead = 0;
   auto* bytes = static_cast<char*>(buffer);
-  while (bytesRead < length) {
+  // At least one pread, even for no bytes: it is what refuses a FIFO opened by a name looked at
+  // before.
+  do {
     ssize_t got = ::pread(handle, bytes + bytesRead, length - bytesRead,
                           static_cast<off_t>(offset + static_cast<int64_t>(bytesRead)));
     if (got < 0) {
+      if (errno == ESPIPE) return UnseekableError(handle);
       if (errno != EINTR) return LastError();
       Interrupted();
       continue;
     }
     if (got == 0) break;  // end of file
     bytesRead += static_cast<size_t>(got);
-  }
+  } while (bytesRead < length);
   return {};
 }
 
@@ -217,6 +244,9 @@ std::error_code PosixFileSystem::Close(Handle handle) {
 }
 
 void PosixFileSystem::ProtectFromWriting(const std::string& path) {
+  // A database chosen (again): the files that its names now lead to are looked at afresh, and
+  // protected, at their next reads.
+  lookedAt_.clear();
   struct stat status {};
   if (::stat(path.c_str(), &status) == 0) Protect({status.st_dev, status.st_ino});
   auto [directory, name] = SplitPath(path);

@@ -6,9 +6,10 @@
 // and O_NONBLOCK stays on for record files, whose reads never wait, and for devices, so a device
 // that has nothing to give fails at once; only a report file is written without it. Only
 // an open for writing creates a file; a record file that is missing stays missing. Any file
-// once opened as a record file, or named to ProtectFromWriting, is never opened for writing
-// (permission_denied), whatever name or link leads to it; as an OutputGuard it tells the printer
-// the same, and names the files a database's directory would be found to hold.
+// named to ProtectFromWriting, or that a record file's name led to at its first read since then,
+// is never opened for writing (permission_denied), whatever name or link leads to it; as an
+// OutputGuard it tells the printer the same, and names the files a database's directory would
+// be found to hold. A record file's name is looked at (fstat) once, not at every read.
 #pragma once
 
 #include <sys/types.h>
@@ -59,7 +60,15 @@ class PosixFileSystem final : public HostFileSystem, public OutputGuard {
     std::string name;
   };
 
+  // Whether an open of path has looked at the regular file it reached (and protected it).
+  bool WasLookedAt(const std::string& path) const;
+
+  // The paths whose regular files an open has looked at since a database was last protected:
+  // the three files of a database, and a few more should the program read others.
+  static constexpr size_t kMostLookedAt = 8;
+
   Host* host_ = nullptr;
+  std::vector<std::string> lookedAt_;
   std::vector<Identity> protected_;
   std::vector<ProtectedName> protectedNames_;
 };

@@ -196,6 +196,48 @@ TEST_F(PosixFileSystemTest, GuardsTheDatabaseFromThePrinter) {
   ::close(descriptor);
 }
 
+// A name is looked at by its first read only, and what is put in its place later is still
+// refused at once: a FIFO by its pread, a socket by its open. A file put there once the program
+// has chosen a database again is protected by its next read.
+TEST_F(PosixFileSystemTest, ANameReadBeforeStillRefusesWhatReplacesIt) {
+  const auto read = [&](const std::string& name) {
+    HostFileSystem::Handle handle = -1;
+    std::error_code error = files_.OpenForReading(Path(name), handle);
+    if (error) return error;
+    char buffer[4];
+    size_t got = 0;
+    error = files_.ReadAt(handle, 0, buffer, sizeof buffer, got);
+    files_.Close(handle);
+    return error;
+  };
+  const std::function<void()> replacements[] = {
+      [&] { MakeFifo("INDIV2.DAT"); },
+      [&] { MakeSocket("INDIV2.DAT"); },
+  };
+  for (const auto& replace : replacements) {
+    WriteTestFile(root_ / "INDIV2.DAT", "individuals");
+    ASSERT_FALSE(read("INDIV2.DAT"));
+    fs::remove(root_ / "INDIV2.DAT");
+    replace();
+    EXPECT_EQ(read("INDIV2.DAT"), kNotAFile);
+    if (socket_ >= 0) ::close(socket_);
+    socket_ = -1;
+    fs::remove(root_ / "INDIV2.DAT");
+  }
+
+  WriteTestFile(root_ / "INDIV2.DAT", "individuals");
+  ASSERT_FALSE(read("INDIV2.DAT"));
+  fs::create_hard_link(root_ / "INDIV2.DAT", root_ / "first-link");
+  fs::remove(root_ / "INDIV2.DAT");
+  WriteTestFile(root_ / "INDIV2.DAT", "another family");
+  fs::create_hard_link(root_ / "INDIV2.DAT", root_ / "second-link");
+  files_.ProtectFromWriting(Path("MARR2.DAT"));
+  ASSERT_FALSE(read("INDIV2.DAT"));
+  EXPECT_EQ(CreateForWriting("first-link"), kDenied);
+  EXPECT_EQ(CreateForWriting("second-link"), kDenied);
+  EXPECT_EQ(ReadTestFile(root_ / "INDIV2.DAT"), "another family");
+}
+
 // A device keeps O_NONBLOCK: one with nothing to give fails at once instead of waiting.
 TEST_F(PosixFileSystemTest, DevicesAreReadWithoutWaiting) {
   if (!fs::exists("/dev/null")) GTEST_SKIP() << "no /dev/null";
