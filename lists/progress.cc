@@ -2,7 +2,6 @@
 // from the two numbers on every call and never cleared.
 #include "lists/progress.h"
 
-#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -26,11 +25,22 @@ void ShowProgress(Machine& machine, ColourPair colours, int32_t position, int32_
   video.Write(kScaleLine);
   video.Locate(25, 1);
 
-  // "##### ": the whole percentage right-aligned in five characters, then a blank.
-  char percentage[24];
-  const int length = std::snprintf(percentage, sizeof percentage, "%5lld ",
-                                   static_cast<long long>(int64_t{position} * 100 / total));
-  video.Write(std::string_view(percentage, static_cast<size_t>(length)));
+  // "##### ": the whole percentage right-aligned in five characters, then a blank; a wider
+  // number (a position past the total) takes what it needs.
+  char digits[24];
+  int64_t percent = int64_t{position} * 100 / total;
+  const bool negative = percent < 0;
+  size_t start = sizeof digits;
+  do {
+    const int64_t digit = percent % 10;
+    digits[--start] = static_cast<char>('0' + (negative ? -digit : digit));
+    percent /= 10;
+  } while (percent != 0);
+  if (negative) digits[--start] = '-';
+  const size_t width = sizeof digits - start;
+  if (width < 5) video.Write(std::string_view("     ", 5 - width));
+  video.Write(std::string_view(digits + start, width));
+  video.Write(" ");
 
   const int64_t cells = int64_t{position} * kBarCells / total;
   if (cells > 0) video.Write(std::string_view(fullBar).substr(0, static_cast<size_t>(cells)));

@@ -45,8 +45,24 @@ void VideoPages::SetColours(int foreground, int background) {
   background_ = static_cast<uint8_t>(background & 7);
 }
 
+// As PutCharacter for each character, a row's stretch at a time: the cursor moves along the row
+// and, from its last column, wraps before the next character (the progress display writes
+// about a hundred characters for every record a list walks).
 void VideoPages::Write(std::string_view text) {
-  for (char c : text) PutCharacter(static_cast<uint8_t>(c));
+  while (!text.empty()) {
+    if (wrapPending_) LineEnd();
+    const size_t run = std::min(text.size(), static_cast<size_t>(kScreenColumns - column_ + 1));
+    Cell* cell = &DrawingCell(row_, column_);
+    for (size_t i = 0; i < run; ++i) {
+      cell[i] = Cell{static_cast<uint8_t>(text[i]), foreground_, background_};
+    }
+    text.remove_prefix(run);
+    column_ += static_cast<int>(run);
+    if (column_ > kScreenColumns) {
+      column_ = kScreenColumns;
+      wrapPending_ = true;
+    }
+  }
   ++version_;
 }
 

@@ -53,6 +53,42 @@ TEST(VideoPagesTest, LastColumnWithoutLineEndMovesNothingUntilNextCharacter) {
   EXPECT_EQ(RowText(video, 0, 24), "c");
 }
 
+// A text written at once lands, wraps and scrolls as it does written a character at a time,
+// wherever it starts and however many rows it crosses.
+TEST(VideoPagesTest, ATextAtOnceIsItsCharactersOneByOne) {
+  const struct {
+    int row, column;
+    size_t length;
+  } cases[] = {{1, 1, 80}, {3, 75, 6}, {24, 79, 3}, {24, 1, 161}, {25, 70, 30}, {25, 80, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.row) + "," + std::to_string(c.column) + " +" +
+                 std::to_string(c.length));
+    std::string text;
+    for (size_t i = 0; i < c.length; ++i) text.push_back(static_cast<char>('A' + i % 26));
+    VideoPages whole, single;
+    for (VideoPages* video : {&whole, &single}) {
+      for (int row = 1; row <= 25; ++row) {
+        video->Locate(row, 1);
+        video->Write("row " + std::to_string(row));
+      }
+      video->SetColours(14, 4);
+      video->Locate(c.row, c.column);
+    }
+    whole.Write(text);
+    for (char character : text) single.Write(std::string_view(&character, 1));
+    // A character more shows a wrap left pending alike.
+    whole.Write("z");
+    single.Write("z");
+    for (int row = 1; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        ASSERT_EQ(whole.At(0, row, column), single.At(0, row, column)) << row << "," << column;
+      }
+    }
+    EXPECT_EQ(whole.CursorRow(), single.CursorRow());
+    EXPECT_EQ(whole.CursorColumn(), single.CursorColumn());
+  }
+}
+
 TEST(VideoPagesTest, ClearFillsTextAreaInCurrentColoursButNotRow25) {
   VideoPages video;
   video.Locate(25, 1);
