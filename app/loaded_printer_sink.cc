@@ -3,10 +3,23 @@
 
 #include <dlfcn.h>
 
+#include <atomic>
+
 #include "app/program_files.h"
 #include "platform/run_error.h"
 
 namespace qm {
+
+namespace {
+
+// Set once the module is loaded, read by a signal handler.
+std::atomic<LoadedPrinterSink::RemoveFiles> gRemoveModuleFiles{nullptr};
+
+}  // namespace
+
+void LoadedPrinterSink::RemoveUnfinishedFiles() noexcept {
+  if (const RemoveFiles remove = gRemoveModuleFiles.load()) remove();
+}
 
 LoadedPrinterSink::~LoadedPrinterSink() {
   sink_.reset();  // its code is in the module, which stays loaded to the end of the program
@@ -23,6 +36,8 @@ PrinterSink& LoadedPrinterSink::Sink() {
     if (module_ != nullptr) {
       make = reinterpret_cast<MakeSink>(::dlsym(module_, kEntryPoint));
       if (make == nullptr) error = ::dlerror();
+      gRemoveModuleFiles.store(
+          reinterpret_cast<RemoveFiles>(::dlsym(module_, kRemoveFilesEntryPoint)));
     }
     if (make != nullptr) sink_.reset(make(setting_.c_str(), raw_, host_, guard_));
     if (sink_) return *sink_;

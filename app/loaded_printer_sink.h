@@ -37,10 +37,18 @@ class LoadedPrinterSink final : public PrinterSink {
   // Why the module could not be loaded: "" when it was, or was never needed.
   const std::string& LoadFailure() const { return loadFailure_; }
 
+  // Removes the module's files not yet complete (a PDF file's new file, where it has a name),
+  // for a handler of a signal that ends the program: the module keeps its own list of them
+  // (host/common/replacing_file.h). Async-signal-safe; nothing before the module is loaded.
+  static void RemoveUnfinishedFiles() noexcept;
+
   // The module's one entry point: a new sink, as MakePrinterSink makes it.
   using MakeSink = PrinterSink* (*)(const char* setting, bool raw, Host* host, OutputGuard* guard);
   static constexpr const char* kModule = "quillmark-printing.so";
   static constexpr const char* kEntryPoint = "QuillmarkMakePrinterSink";
+  // And the module's RemoveUnfinishedFiles.
+  using RemoveFiles = void (*)() noexcept;
+  static constexpr const char* kRemoveFilesEntryPoint = "QuillmarkRemoveUnfinishedFiles";
 
  private:
   PrinterSink& Sink();

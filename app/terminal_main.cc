@@ -17,7 +17,6 @@
 #include "app/loaded_printer_sink.h"
 #include "app/option_answers.h"
 #include "flow/main_loop.h"
-#include "host/files/atomic_file.h"
 #include "host/files/posix_file_system.h"
 #include "host/files/utf8_names_file_system.h"
 #include "host/terminal/local_clock.h"
@@ -57,8 +56,9 @@ int Run(const qm::HostOptions& options) {
   std::error_code noStart;
   qm::MapDrives(options, std::filesystem::current_path(noStart), pc.files(), hostFiles);
 
-  // A signal that ends the program from its handler removes the files not yet complete first.
-  qm::SetEndingSignalCleanUp(qm::RemoveUnfinishedFiles);
+  // A signal that ends the program from its handler removes the files not yet complete first:
+  // the printing module's, the only ones this program replaces.
+  qm::SetEndingSignalCleanUp(qm::LoadedPrinterSink::RemoveUnfinishedFiles);
   std::string error;
   if (!host.Start(options.mouse, error)) {
     std::cerr << "quillmark: " << error << "\n";

@@ -13,8 +13,8 @@
 #include "calendar/calendar_pdf.h"
 #include "calendar/time_names.h"
 #include "commands/command_support.h"
-#include "host/files/atomic_file.h"
-#include "host/files/descriptor_buffer.h"
+#include "host/common/descriptor_buffer.h"
+#include "host/common/replacing_file.h"
 #include "host/printer/cups_printer_sink.h"
 #include "host/printer/paper_size.h"
 #include "platform/run_error.h"
@@ -182,7 +182,7 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
       FlushStandardOutput(out);
       return 0;
     }
-    const std::unique_ptr<AtomicFile> file = OpenOutputFile(options.output);
+    const std::unique_ptr<ReplacingFile> file = OpenOutputFile(options.output);
     file->stream().write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
     CommitOutputFile(*file, options.output);
     return 0;

@@ -10,7 +10,7 @@
 #include <new>
 
 #include "commands/database_in_memory.h"
-#include "host/files/descriptor_buffer.h"
+#include "host/common/descriptor_buffer.h"
 #include "platform/dos_messages.h"
 #include "platform/run_error.h"
 
@@ -134,19 +134,19 @@ namespace {
 
 }  // namespace
 
-std::unique_ptr<AtomicFile> OpenOutputFile(const std::string& path) {
+std::unique_ptr<ReplacingFile> OpenOutputFile(const std::string& path) {
   std::error_code error;
-  std::unique_ptr<AtomicFile> file = AtomicFile::Open(path, error);
+  std::unique_ptr<ReplacingFile> file = ReplacingFile::Open(path, error);
   if (!file) FailWithFileError(path, error);
   return file;
 }
 
-void CommitOutputFile(AtomicFile& file, const std::string& path) {
+void CommitOutputFile(ReplacingFile& file, const std::string& path) {
   if (const std::error_code error = file.Commit()) FailWithFileError(path, error);
 }
 
 void WriteOutputFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
-  const std::unique_ptr<AtomicFile> file = OpenOutputFile(path);
+  const std::unique_ptr<ReplacingFile> file = OpenOutputFile(path);
   file->stream().exceptions(std::ios::badbit);
   try {
     write(file->stream());

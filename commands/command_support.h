@@ -18,7 +18,7 @@
 #include "commands/calendar_dates.h"
 #include "commands/commands.h"
 #include "commands/family_list.h"
-#include "host/files/atomic_file.h"
+#include "host/common/replacing_file.h"
 
 namespace qm {
 
@@ -60,11 +60,11 @@ bool IsDatabaseFileName(std::string name);
 // program would later take for the database's), is refused: "FILE: Permission denied".
 void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory);
 
-// The output file, replaced only once complete (host/files/atomic_file.h). Failures are
+// The output file, replaced only once complete (host/common/replacing_file.h). Failures are
 // CommandFailure("FILE: MESSAGE") with the program's messages for the host's errors
 // ("Permission denied", "Disk full", "Path not found", "Device unavailable", ...).
-std::unique_ptr<AtomicFile> OpenOutputFile(const std::string& path);
-void CommitOutputFile(AtomicFile& file, const std::string& path);
+std::unique_ptr<ReplacingFile> OpenOutputFile(const std::string& path);
+void CommitOutputFile(ReplacingFile& file, const std::string& path);
 // Opens the output file, runs write on its stream and commits it. The first write that fails
 // ends write at once (an exception through it), so that a full disk or a file size limit does
 // not make the rest of a long export for nothing.

@@ -9,8 +9,8 @@
 
 #include "commands/command_support.h"
 #include "commands/commands_internal.h"
-#include "host/files/atomic_file.h"
-#include "host/files/descriptor_buffer.h"
+#include "host/common/descriptor_buffer.h"
+#include "host/common/replacing_file.h"
 
 namespace qm {
 

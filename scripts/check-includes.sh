@@ -3,11 +3,11 @@
 # reads too (cmake/layer_map.txt): each folder includes its own headers and those of the folders
 # it uses, and nothing else of ours. The program's folders include only the C++ standard library
 # besides; the host adapters and the commands include system and library headers too, but no
-# other host adapter:
+# other host adapter (host/common/, which they share, is none):
 #
 #   flow/ -> lists/ -> paf/, ui/ -> platform/
-#   host/files/, host/printer/, host/terminal/ -> platform/
-#   commands/ -> lists/, paf/, ui/, platform/, host/files/
+#   host/files/, host/printer/, host/terminal/ -> platform/; host/printer/ -> host/common/
+#   commands/ -> lists/, paf/, ui/, platform/, host/files/, host/common/
 #   calendar/ -> commands/ and what it uses, host/printer/
 #
 # Tests beside the code (*_test.cc, and what lies in a folder's tests/) may also include

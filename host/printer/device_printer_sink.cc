@@ -88,9 +88,9 @@ void DevicePrinterSink::OpenPdf() {
   pdfJob_ = true;
   struct stat status {};
   if (pdfFile_ || (::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode))) return;
-  int error = 0;
+  std::error_code error;
   pdfFile_ = ReplacingFile::Open(path_, error);
-  if (!pdfFile_) Fail(error);
+  if (!pdfFile_) Fail(error.value());
 }
 
 void DevicePrinterSink::Write(std::string_view bytes) {
@@ -199,7 +199,7 @@ void DevicePrinterSink::EndRun() {
   // The program may have chosen another database since the first report: the new file takes
   // the name of none of its files.
   if (guard_ != nullptr && guard_->Guards(file->target())) Fail(EACCES);
-  if (const int error = file->Commit(); error != 0) Fail(error);
+  if (const std::error_code error = file->Commit()) Fail(error.value());
 }
 
 }  // namespace qm

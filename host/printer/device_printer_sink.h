@@ -4,8 +4,9 @@
 //
 // Or, for a PDF file, the run's reports as one PDF document (pdf_report.h) on the system's
 // paper, each report's pages drawn once: the finished reports are kept until the run ends, then
-// drawn into a new file (replacing_file.h) that replaces a file there before only once it is
-// complete. A device or FIFO named *.pdf gets the document written to it at the run's end.
+// drawn into a new file (host/common/replacing_file.h) that replaces a file there before only
+// once it is complete. A device or FIFO named *.pdf gets the document written to it at the
+// run's end.
 #pragma once
 
 #include <chrono>
@@ -14,7 +15,7 @@
 #include <string>
 
 #include "host/printer/printer_document.h"
-#include "host/printer/replacing_file.h"
+#include "host/common/replacing_file.h"
 #include "platform/output_guard.h"
 #include "platform/printer_port.h"
 

@@ -16,7 +16,7 @@ namespace qm {
 bool TakeTerminalSignals(void (*giveBack)(), std::string& error);
 // What a signal that ends the program from its handler does first, before the terminal is given
 // back (async-signal-safe): the composition root sets it, as removing the unfinished files of
-// the other host adapters (RemoveUnfinishedFiles, host/files/atomic_file.h).
+// the other host adapters (RemoveUnfinishedFiles, host/common/replacing_file.h).
 void SetEndingSignalCleanUp(void (*cleanUp)());
 // Gives every signal back its default or earlier action.
 void GiveBackTerminalSignals();

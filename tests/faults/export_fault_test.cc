@@ -131,6 +131,24 @@ std::vector<std::string> Temporaries(const fs::path& directory) {
   return found;
 }
 
+// The size of the new file that the command at pid writes beside its output in directory: an
+// unnamed one ("#INODE (deleted)" to /proc), or the named one where the file system makes no
+// unnamed files; -1 while it has none open.
+long long NewFileSize(pid_t pid, const fs::path& directory) {
+  std::error_code error;
+  const fs::path descriptors = "/proc/" + std::to_string(pid) + "/fd";
+  for (const auto& entry : fs::directory_iterator(descriptors, error)) {
+    std::error_code unread;
+    const fs::path file = fs::read_symlink(entry.path(), unread);
+    if (unread || file.parent_path() != directory) continue;
+    const std::string name = file.filename().string();
+    if (!name.starts_with("#") && !name.starts_with(".quillmark")) continue;
+    struct stat status {};
+    if (::stat(entry.path().c_str(), &status) == 0) return status.st_size;
+  }
+  return -1;
+}
+
 std::vector<std::string> LargeExport(const fs::path& output, const FaultRun& run) {
   return {"--years", "100", "-o", output.string(), run.database().string()};
 }
@@ -188,15 +206,10 @@ TEST(ExportFaultTest, AnEndingSignalMidWriteRemovesTheNewFile) {
     WriteTestFile(output, kOldOutput);
     bool sent = false;
     const ExportResult result = RunExport(LargeExport(output, run), {}, [&](pid_t pid) {
-      for (const std::string& name : Temporaries(run.output())) {
-        std::error_code error;
-        if (fs::file_size(run.output() / name, error) > (1u << 20)) {
-          ::kill(pid, signal);
-          sent = true;
-          return true;
-        }
-      }
-      return false;
+      if (NewFileSize(pid, run.output()) <= (1 << 20)) return false;
+      ::kill(pid, signal);
+      sent = true;
+      return true;
     });
     EXPECT_TRUE(sent) << "the new file never grew past a megabyte";
     EXPECT_EQ(result.status, 128 + signal) << result.err;

@@ -1,5 +1,5 @@
 // Writing a stream's blocks to a descriptor, through interruptions, until done or failed.
-#include "host/files/descriptor_buffer.h"
+#include "host/common/descriptor_buffer.h"
 
 #include <unistd.h>
 

@@ -1,0 +1,83 @@
+// A file replaced only once complete: a command's output file, the wall calendar, a PDF printer
+// file. What is written goes to a new file in the directory of the file the path leads to
+// (through its links, so that a link stays a link), which takes that file's name, and its
+// permissions, only at Commit(); until then the earlier file stays as it was. A new target
+// gets 0666 less the umask.
+//
+// The new file is unnamed (O_TMPFILE), so whatever ends the process (a full disk, a signal,
+// SIGKILL, a crash) leaves nothing behind: an unnamed file goes with its last descriptor. Where
+// the file system makes no unnamed files, a ".quillmark-XXXXXX" file beside the target stands
+// in, removed by the destructor unless committed and by RemoveUnfinishedFiles() from a handler
+// of a signal that ends the program. Either way the names made beside the target are short, so
+// that a target name as long as the file system allows still works.
+//
+// A target that exists and is not a regular file (a device, /dev/stdout, a FIFO) is written
+// directly, opened without blocking: a FIFO that nobody reads is ENXIO at once.
+//
+// Keeping the file off a database's files is the caller's, which knows the database (before
+// Open, and again before Commit where the database may have changed); so is what the errors
+// mean to the user.
+#pragma once
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <system_error>
+
+namespace qm {
+
+class DescriptorBuffer;
+
+class ReplacingFile {
+ public:
+  // How the new file is made: unnamed where the file system can, or named from the start (as
+  // where it cannot; the tests use it to reach that case on any file system).
+  enum class NewFile { UnnamedFirst, Named };
+
+  // Opens the new file (or the device); on failure returns nullptr and sets error.
+  static std::unique_ptr<ReplacingFile> Open(const std::string& path, std::error_code& error,
+                                             NewFile newFile = NewFile::UnnamedFirst);
+  ~ReplacingFile();  // drops the new file unless committed
+  ReplacingFile(const ReplacingFile&) = delete;
+  ReplacingFile& operator=(const ReplacingFile&) = delete;
+
+  // Written through one or the other: the descriptor, or a stream that writes it in blocks of
+  // 64 KiB (descriptor_buffer.h).
+  int descriptor() const { return descriptor_; }
+  std::ostream& stream();
+  // The stream's first write that failed, or none; the stream has failed too then.
+  std::error_code WriteError() const;
+
+  // The path whose name the new file takes: the file at the end of the links.
+  const std::string& target() const { return target_; }
+
+  // Flushes the stream, closes the file and gives it the target's name; the first error, or
+  // none. Signals are held while the new file has a name of its own and not yet the target's.
+  std::error_code Commit();
+
+ private:
+  ReplacingFile() = default;
+
+  enum class Kind { Unnamed, Named, Direct };
+
+  std::string target_;
+  std::string namedPath_;  // the named new file, until it takes the target's name
+  Kind kind_ = Kind::Direct;
+  int descriptor_ = -1;
+  std::unique_ptr<DescriptorBuffer> buffer_;
+  std::ostream stream_{nullptr};
+  int slot_ = -1;  // in the list of named files that a signal handler removes
+  bool committed_ = false;
+};
+
+// Removes every ReplacingFile's named new file that is not yet committed. Async-signal-safe.
+void RemoveUnfinishedFiles() noexcept;
+
+// Each signal whose default action ends the program (the crashes, SIGINT, SIGTERM, SIGHUP,
+// SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, ..., the real-time signals) and that the program was not
+// started with ignored first removes the unfinished files, then ends the program as it would
+// have, with the same status. SIGXFSZ is ignored, so that a file size limit (ulimit -f) is a
+// write failing with EFBIG, as on a full disk. For a program that has no handlers of its own.
+void RemoveUnfinishedFilesOnEndingSignals();
+
+}  // namespace qm
