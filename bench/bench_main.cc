@@ -8,6 +8,7 @@
 //
 //   quillmark_bench [--binary PATH] [--repeat N] [--seed N] [--idle SECONDS] [--keep]
 //                   [--exports-only] [--startup-only]
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -444,7 +445,10 @@ int Main(int argc, char** argv) {
                 sameReport ? "identical to" : "DIFFERS from");
   }
 
-  // The export commands, each beside the plain program doing the same work.
+  // The export commands, each beside the plain program doing the same work. What making the
+  // databases left in this process's heap goes back first: a child forked with it counts those
+  // pages in the peak that wait4 gives (15.6 MB for every command here, against 6.7 MB).
+  malloc_trim(0);
   std::vector<ExportFigures> exports;
   std::vector<ExportFigures> windows;
   const fs::path maximal = work / "maximal" / "PAF" / "DATA";
