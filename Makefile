@@ -44,7 +44,7 @@ install: build
 
 # A Debian package, $(BUILD)/quillmark_VERSION_ARCH.deb (CPack; see cmake/Packaging.cmake).
 package: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target quillmark quillmark-terminal manual_page
+	@cmake --build $(BUILD) -j $(JOBS) --target quillmark manual_page
 	@cd $(BUILD) && { cpack -G DEB >package.log 2>&1 || { cat package.log; exit 1; }; }
 	@ls $(BUILD)/quillmark_*.deb
 

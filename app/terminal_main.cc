@@ -2,6 +2,12 @@
 // files, the printer, the clock) from the host options, runs the program on it and gives the
 // terminal back on every way out. quillmark runs it for every command line that names no command
 // (app/quillmark_main.cc); it links no calendar library.
+//
+// How a run ends here: the program reports its own failures (RunError, status 1) before
+// RunQuillmark returns; the terminal host's shutdown (TerminalShutdown) carries the status of
+// the signal or hang-up; a terminal that cannot be taken is status 2; anything else that escapes
+// (an exception of a library) is one line on standard error and status 1. Each of them passes
+// the one scope guard that gives the terminal back.
 #include <signal.h>
 #include <unistd.h>
 
@@ -14,12 +20,12 @@
 #include <vector>
 
 #include "app/drive_map.h"
+#include "app/loaded_printer_sink.h"
 #include "app/option_answers.h"
 #include "flow/main_loop.h"
 #include "host/files/atomic_file.h"
 #include "host/files/posix_file_system.h"
 #include "host/files/utf8_names_file_system.h"
-#include "host/printer/printer_sinks.h"
 #include "host/terminal/local_clock.h"
 #include "host/terminal/terminal_host.h"
 #include "host/terminal/terminal_signals.h"
@@ -51,11 +57,9 @@ int Run(const qm::HostOptions& options) {
   qm::TerminalHost host;
   qm::PosixFileSystem posixFiles(&host);
   qm::Utf8NamesFileSystem hostFiles(posixFiles);
-  std::unique_ptr<qm::PrinterSink> printerSink = qm::MakePrinterSink(
-      options.printer, options.printerRaw ? qm::PrinterDocument::Raw : qm::PrinterDocument::Pdf,
-      &host, &posixFiles);
+  qm::LoadedPrinterSink printerSink(options.printer, options.printerRaw, &host, &posixFiles);
   qm::LocalClock clock;
-  qm::Pc pc(host, hostFiles, *printerSink, clock);
+  qm::Pc pc(host, hostFiles, printerSink, clock);
   std::error_code noStart;
   qm::MapDrives(options, std::filesystem::current_path(noStart), pc.files(), hostFiles);
 
@@ -90,6 +94,9 @@ int Run(const qm::HostOptions& options) {
   // The failure's message went with the screen: say it again where it stays.
   if (!state.failureMessage.empty()) std::cerr << "quillmark: " << state.failureMessage << "\n";
   if (!printerFailure.empty()) std::cerr << "quillmark: " << printerFailure << "\n";
+  if (!printerSink.LoadFailure().empty()) {
+    std::cerr << "quillmark: " << printerSink.LoadFailure() << "\n";
+  }
   return status;
 }
 

@@ -1,5 +1,5 @@
-// The benchmark: writes a database of 16,383 individuals and 8,000 marriages, makes each of the
-// four lists for each output target on a PC without a terminal (every case in a fresh child
+// The benchmark: writes a database of 16,383 individuals and 8,000 marriages, measures how each
+// front end starts (--version, upcoming, the first menu), makes each of the four lists for each output target on a PC without a terminal (every case in a fresh child
 // process, so that its peak memory is its own), with the database files named in capitals and
 // then in lower case, then runs the real program in a pseudo-terminal, and then the export
 // commands in each format (quillmark export, as a user runs it) and the wall calendar of all
@@ -7,7 +7,8 @@
 // and how they stand against the goals; it measures, it does not pass or fail.
 //
 //   quillmark_bench [--binary PATH] [--repeat N] [--seed N] [--idle SECONDS] [--keep]
-//                   [--exports-only]
+//                   [--exports-only] [--startup-only]
+#include <malloc.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -25,6 +26,7 @@
 #include "bench/calendar_text.h"
 #include "bench/export_run.h"
 #include "bench/list_case.h"
+#include "bench/startup_run.h"
 #include "bench/terminal_run.h"
 #include "platform/run_error.h"
 #include "tools/paf_writer.h"
@@ -109,6 +111,7 @@ struct Options {
   double idleSeconds = 5;
   bool keep = false;
   bool exportsOnly = false;  // only the commands (and their floors)
+  bool startupOnly = false;  // only the start-up of each front end
 };
 
 struct CaseFigures {
@@ -268,9 +271,11 @@ bool ParseOptions(int argc, char** argv, Options& options) {
       options.keep = true;
     } else if (argument == "--exports-only") {
       options.exportsOnly = true;
+    } else if (argument == "--startup-only") {
+      options.startupOnly = true;
     } else {
       std::cerr << "usage: quillmark_bench [--binary PATH] [--repeat N] [--seed N] "
-                   "[--idle SECONDS] [--keep] [--exports-only]\n";
+                   "[--idle SECONDS] [--keep] [--exports-only] [--startup-only]\n";
       return false;
     }
   }
@@ -303,6 +308,16 @@ int Main(int argc, char** argv) {
               static_cast<unsigned long long>(options.seed),
               fs::file_size(work / "maximal/PAF/DATA/NAME2.DAT"));
   std::printf("Each case: a fresh process; times are the median of %d runs\n\n", options.repeat);
+
+  bool startupRan = true;
+  if (!options.binary.empty() && fs::exists(options.binary) && !options.exportsOnly) {
+    startupRan = ReportStartup(options.binary, work / "maximal" / "PAF" / "DATA",
+                               work / "capitals", work, options.repeat);
+  }
+  if (options.startupOnly) {
+    if (!options.keep) fs::remove_all(work);
+    return startupRan ? 0 : 1;
+  }
 
   std::vector<CaseFigures> cases;
   bool allRan = true;
@@ -430,7 +445,10 @@ int Main(int argc, char** argv) {
                 sameReport ? "identical to" : "DIFFERS from");
   }
 
-  // The export commands, each beside the plain program doing the same work.
+  // The export commands, each beside the plain program doing the same work. What making the
+  // databases left in this process's heap goes back first: a child forked with it counts those
+  // pages in the peak that wait4 gives (15.6 MB for every command here, against 6.7 MB).
+  malloc_trim(0);
   std::vector<ExportFigures> exports;
   std::vector<ExportFigures> windows;
   const fs::path maximal = work / "maximal" / "PAF" / "DATA";

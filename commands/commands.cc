@@ -1,4 +1,5 @@
-// Which command a first argument names, and running it.
+// Running a command on the streams it is given, or on the standard ones. Which command a first
+// argument names is quillmark's table (app/quillmark_main.cc).
 #include "commands/commands.h"
 
 #include <unistd.h>
@@ -12,8 +13,6 @@
 #include "host/files/descriptor_buffer.h"
 
 namespace qm {
-
-bool IsCommandName(std::string_view name) { return name == "export" || name == "upcoming"; }
 
 int RunCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
   if (!arguments.empty() && arguments[0] == "upcoming") return RunUpcoming(arguments, out, err);

@@ -9,16 +9,12 @@
 
 #include <ostream>
 #include <string>
-#include <string_view>
 #include <vector>
 
 namespace qm {
 
 // The exit status of a bad option or value, for the commands and the program's own options.
 inline constexpr int kUsageStatus = 2;
-
-// "export" or "upcoming".
-bool IsCommandName(std::string_view name);
 
 // arguments[0] is the command's name. Returns the exit status.
 int RunCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);

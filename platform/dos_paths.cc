@@ -28,7 +28,7 @@ bool DosPaths::MapDrive(char drive, std::string hostRoot, std::string_view curre
   size_t index = 0;
   if (!DriveIndex(drive, index)) return false;
   Drive& mapping = drives_[index];
-  formed_ = false;
+  ForgetFormed();
   while (!hostRoot.empty() && hostRoot.back() == '/') hostRoot.pop_back();
   mapping.mapped = true;
   mapping.root = std::move(hostRoot);
@@ -49,8 +49,12 @@ bool DosPaths::MapDrive(char drive, std::string hostRoot, std::string_view curre
 }
 
 bool DosPaths::SetCurrentDrive(char drive) {
-  formed_ = false;
+  ForgetFormed();
   return DriveIndex(drive, currentDrive_);
+}
+
+void DosPaths::ForgetFormed() {
+  for (FormedPath& formed : formed_) formed.valid = false;
 }
 
 std::string_view DosPaths::Component(size_t index) const {
@@ -76,12 +80,23 @@ void DosPaths::Append(std::string_view name) {
 }
 
 PathFault DosPaths::Form(std::string_view path, NameUse use) {
-  if (formed_ && use == formedUse_ && path == formedFrom_) return formedFault_;
-  formedFault_ = FormAnew(path, use);
-  formedFrom_.assign(path);
-  formedUse_ = use;
-  formed_ = true;
-  return formedFault_;
+  for (const FormedPath& formed : formed_) {
+    if (!formed.valid || formed.use != use || formed.from != path) continue;
+    hostPath_.assign(formed.hostPath);
+    rootLength_ = formed.rootLength;
+    componentStarts_.assign(formed.componentStarts.begin(), formed.componentStarts.end());
+    return formed.fault;
+  }
+  FormedPath& formed = formed_[nextFormed_];
+  nextFormed_ = (nextFormed_ + 1) % formed_.size();
+  formed.fault = FormAnew(path, use);
+  formed.valid = true;
+  formed.from.assign(path);
+  formed.use = use;
+  formed.hostPath.assign(hostPath_);
+  formed.rootLength = rootLength_;
+  formed.componentStarts.assign(componentStarts_.begin(), componentStarts_.end());
+  return formed.fault;
 }
 
 PathFault DosPaths::FormAnew(std::string_view path, NameUse use) {

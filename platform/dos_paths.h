@@ -105,12 +105,20 @@ class DosPaths {
   std::string hostPath_;
   size_t rootLength_ = 0;                // hostPath_[0, rootLength_) is the drive's root
   std::vector<size_t> componentStarts_;  // offset of the "/" in front of each component
-  // The request that formed them: the same path asked again (a list reads one file thousands
-  // of times) is formed already, until a drive changes.
-  std::string formedFrom_;
-  NameUse formedUse_ = NameUse::File;
-  PathFault formedFault_ = PathFault::none;
-  bool formed_ = false;
+  // The last few requests and what they formed: a path asked again (a list reads its files in
+  // turn, thousands of times) is formed already, until a drive changes.
+  struct FormedPath {
+    bool valid = false;
+    std::string from;
+    NameUse use = NameUse::File;
+    PathFault fault = PathFault::none;
+    std::string hostPath;
+    size_t rootLength = 0;
+    std::vector<size_t> componentStarts;
+  };
+  std::array<FormedPath, 4> formed_{};
+  size_t nextFormed_ = 0;
+  void ForgetFormed();
   std::string resolved_;
   std::vector<HostFileSystem::DirectoryEntry> entries_;
 };

@@ -1,7 +1,8 @@
 // Each front end loads what it uses: quillmark answering its options and running the commands
 // maps no terminal, printing or drawing library in any process, and the interactive program
-// maps no calendar library. Read from the dynamic loader's own account of every process
-// (LD_DEBUG=files, a file per process) and from the running program's /proc/PID/maps.
+// maps no calendar library, and the printing and drawing ones only once it prints. Read from the
+// dynamic loader's own account of every process (LD_DEBUG=files, a file per process) and from
+// the running program's /proc/PID/maps. And what is missing is said in words.
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "tests/support/pty_terminal.h"
@@ -87,6 +89,11 @@ class LoadedLibrariesTest : public ::testing::Test {
     return text;
   }
 
+  static std::string ReadFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  }
+
   fs::path root_;
 };
 
@@ -114,22 +121,91 @@ TEST_F(LoadedLibrariesTest, CommandsAndAnswersLoadNoTerminalPrintingOrDrawingLib
         EXPECT_FALSE(name.starts_with(library)) << name << " is loaded";
       }
     }
+    // The commands write their calendars themselves: libical is only the tests' reader.
+    for (const std::string& name : loaded) {
+      EXPECT_FALSE(name.starts_with("libical")) << name << " is loaded";
+    }
   }
 }
 
-TEST_F(LoadedLibrariesTest, TheInteractiveProgramMapsNoCalendarLibrary) {
+// The files a running process maps.
+std::string Maps(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/maps");
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// Whether some row of the screen shows the text.
+bool Shows(const testing::PtyTerminal& terminal, std::string_view text) {
+  for (int row = 1; row <= 25; ++row) {
+    if (terminal.RowText(row).find(text) != std::string::npos) return true;
+  }
+  return false;
+}
+
+// Through the menus to the list of all birthdays of drive A:'s database on the printer, until
+// the list is printed ("Hit <Enter>") or a failure ended it ("Hit any key to return to system").
+bool PrintBirthdays(testing::PtyTerminal& terminal) {
+  const auto sendWhenShown = [&](std::string_view text, std::string_view keys) {
+    if (!terminal.WaitFor([&] { return Shows(terminal, text); })) return false;
+    terminal.Settle(std::chrono::milliseconds(20));
+    terminal.Send(keys);
+    return true;
+  };
+  return sendWhenShown("Where is the PAF database located?", "\r") &&    // 1.  A:
+         sendWhenShown("What is the location of the output?", "2") &&  // 2.  Printer
+         sendWhenShown("Generate list for", "1") &&                    // 1.  All birthdays
+         terminal.WaitFor([&] {
+           return Shows(terminal, "Hit <Enter>") || Shows(terminal, "Hit any key to return");
+         });
+}
+
+TEST_F(LoadedLibrariesTest, TheInteractiveProgramMapsPrintingOnlyOnceItPrints) {
+  const std::vector<std::string> printing = {"libcups", "libcairo", "libfontconfig"};
   testing::PtyTerminal terminal;
-  terminal.Start({QUILLMARK_BINARY, "--drive", "C=" + root_.string()});
+  terminal.Start({QUILLMARK_BINARY, "--drive", "A=" + (root_ / "paf").string(), "--printer",
+                  (root_ / "printer.txt").string()});
   ASSERT_TRUE(terminal.WaitFor(
       [&] { return terminal.ScreenContains("Where is the PAF database located?"); }));
-  std::ifstream in("/proc/" + std::to_string(terminal.Pid()) + "/maps");
-  const std::string maps((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string maps = Maps(terminal.Pid());
   // The terminal program itself, not the quillmark it replaced.
   EXPECT_NE(maps.find("quillmark-terminal"), std::string::npos);
   EXPECT_NE(maps.find("libncursesw"), std::string::npos);
   EXPECT_EQ(maps.find("libical"), std::string::npos) << maps;
+  for (const std::string& library : printing) {
+    EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped";
+  }
+  ASSERT_TRUE(PrintBirthdays(terminal));
+  ASSERT_TRUE(Shows(terminal, "Hit <Enter>"));
+  maps = Maps(terminal.Pid());
+  EXPECT_NE(maps.find("quillmark-printing.so"), std::string::npos);
+  EXPECT_NE(maps.find("libcups"), std::string::npos);
+  EXPECT_EQ(maps.find("libical"), std::string::npos);
   terminal.Signal(SIGTERM);
   EXPECT_EQ(terminal.WaitForExit(), 128 + SIGTERM);
+  EXPECT_NE(ReadFile(root_ / "printer.txt").find("30 Dec 1948"), std::string::npos);
+}
+
+// The program without its printing module: it runs, and printing ends the run as a printer
+// that cannot be reached does, with the reason once the terminal is given back.
+TEST_F(LoadedLibrariesTest, PrintingWithoutItsModuleSaysWhy) {
+  const fs::path program = root_ / "program";
+  fs::create_directories(program / "bin");
+  fs::create_directories(program / "libexec" / "quillmark");
+  fs::copy_file(QUILLMARK_BINARY, program / "bin" / "quillmark");
+  fs::copy_file(QUILLMARK_TERMINAL_PROGRAM,
+                program / "libexec" / "quillmark" / "quillmark-terminal");
+  testing::PtyTerminal terminal;
+  terminal.Start({(program / "bin" / "quillmark").string(), "--drive",
+                  "A=" + (root_ / "paf").string(), "--printer",
+                  (root_ / "printer.txt").string()});
+  ASSERT_TRUE(PrintBirthdays(terminal));
+  ASSERT_TRUE(Shows(terminal, "Device unavailable")) << terminal.RowText(2);
+  terminal.Send("x");
+  EXPECT_EQ(terminal.WaitForExit(), 1);
+  EXPECT_TRUE(Shows(terminal, "quillmark: Device unavailable"));
+  EXPECT_TRUE(Shows(terminal, "quillmark: cannot print: ")) << terminal.RowText(1);
+  EXPECT_TRUE(Shows(terminal, "quillmark-printing.so"));
+  EXPECT_FALSE(fs::exists(root_ / "printer.txt"));
 }
 
 TEST_F(LoadedLibrariesTest, AMissingTerminalProgramIsSaidInOneLine) {

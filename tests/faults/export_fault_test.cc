@@ -240,7 +240,15 @@ TEST(ExportFaultTest, OutOfMemoryIsSaidAndWritesNothing) {
   FaultRun run;
   run.WriteDatabase(LargeDatabase());
   const fs::path output = run.output() / "calendar.ics";
-  long long low = 1, high = 160;  // MB: the program cannot load; the export completes
+  // MB: the program cannot load (below the least under which it answers --help, which a
+  // loader that fails or crashes does not); the export completes.
+  long long low = 1, high = 160;
+  while (high - low > 1) {
+    const long long middle = (low + high) / 2;
+    (RunExport({"--help"}, {.memory = middle << 20}).status == 0 ? high : low) = middle;
+  }
+  low = high - 1;
+  high = 160;
   std::optional<long long> found;
   while (!found && high - low > 1) {
     const long long middle = (low + high) / 2;
