@@ -2,6 +2,12 @@
 // files, the printer, the clock) from the host options, runs the program on it and gives the
 // terminal back on every way out. quillmark runs it for every command line that names no command
 // (app/quillmark_main.cc); it links no calendar library.
+//
+// How a run ends here: the program reports its own failures (RunError, status 1) before
+// RunQuillmark returns; the terminal host's shutdown (TerminalShutdown) carries the status of
+// the signal or hang-up; a terminal that cannot be taken is status 2; anything else that escapes
+// (an exception of a library) is one line on standard error and status 1. Each of them passes
+// the one scope guard that gives the terminal back.
 #include <signal.h>
 #include <unistd.h>
 

@@ -52,6 +52,16 @@ long long VoluntarySwitches(pid_t pid) {
   return total;
 }
 
+// The process's peak resident memory so far (VmHWM), which its last exec started afresh.
+long PeakKbSoFar(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+  constexpr std::string_view kName = "VmHWM:";
+  for (std::string line; std::getline(in, line);) {
+    if (line.starts_with(kName)) return std::atol(line.c_str() + kName.size());
+  }
+  return 0;
+}
+
 struct Idle {
   double cpuPercent = -1;  // of one core
   double wakeups = -1;     // a second
@@ -129,11 +139,14 @@ TerminalRunResult RunInTerminal(const TerminalRun& run) {
 
   terminal.Send("1");  // 1.  Screen, to reach the list menu
   if (!terminal.WaitForQuiet(quiet, limit)) return fail("no list menu after the list");
+  // The program's own peak, with the list behind it: wait4's would count the benchmark's memory
+  // too, as the program's process was forked from it.
+  const long peakKb = PeakKbSoFar(terminal.Pid());
   terminal.Send("0");  // 0.  Return to System
   const std::optional<int> status = terminal.WaitForExit(milliseconds(10000));
   if (!status) return fail("the program did not end at \"0.  Return to System\"");
   result.exitStatus = *status;
-  result.peakKb = terminal.PeakKb();
+  result.peakKb = peakKb;
   result.totalBytes = bytes();
   return result;
 }

@@ -4,15 +4,15 @@
 // glyphs stand where the layout put them.
 #include "calendar/calendar_pdf.h"
 
-#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
+
+#include "host/printer/font_faces.h"
 
 namespace qm {
 
@@ -22,24 +22,10 @@ constexpr const char* kRegularFont = "DejaVu Sans";
 constexpr const char* kBoldFont = "DejaVu Sans:bold";
 constexpr double kMeasureSize = 100;  // measured large, so the advances keep their fractions
 
-cairo_font_face_t* FaceFor(const char* name) {
-  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name));
-  FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
-  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-  FcDefaultSubstitute(pattern);
-  FcResult result = FcResultNoMatch;
-  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-  cairo_font_face_t* face =
-      cairo_ft_font_face_create_for_pattern(match != nullptr ? match : pattern);
-  if (match != nullptr) FcPatternDestroy(match);
-  FcPatternDestroy(pattern);
-  return face;
-}
-
 // The two faces, once per process.
 cairo_font_face_t* CalendarFace(bool bold) {
-  static cairo_font_face_t* const regular = FaceFor(kRegularFont);
-  static cairo_font_face_t* const boldFace = FaceFor(kBoldFont);
+  static cairo_font_face_t* const regular = MatchFontFace(kRegularFont, "sans-serif");
+  static cairo_font_face_t* const boldFace = MatchFontFace(kBoldFont, "sans-serif");
   return bold ? boldFace : regular;
 }
 

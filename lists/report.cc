@@ -255,32 +255,17 @@ void WriteReport(Machine& machine, const ListSettings& settings, const ListEntri
                  DosFiles::Handle& outputChannel) {
   switch (settings.outputTarget) {
     case kTargetScreen:
-      WriteScreenReport(machine, settings, entries);
+      ReportWriter(machine, settings, entries).WriteToScreen();
       return;
     case kTargetPrinter:
-      WritePrinterReport(machine, settings, entries);
+      ReportWriter(machine, settings, entries).WriteToPrinter();
       return;
     case kTargetFile:
-      WriteFileReport(machine, settings, entries, outputChannel);
+      ReportWriter(machine, settings, entries).WriteToFile(outputChannel);
       return;
   }
   // Any other target writes nothing; only the report text colours are set.
   machine.video.SetColours(settings.promptColours.foreground, settings.promptColours.background);
-}
-
-void WriteScreenReport(Machine& machine, const ListSettings& settings,
-                       const ListEntries& entries) {
-  ReportWriter(machine, settings, entries).WriteToScreen();
-}
-
-void WritePrinterReport(Machine& machine, const ListSettings& settings,
-                        const ListEntries& entries) {
-  ReportWriter(machine, settings, entries).WriteToPrinter();
-}
-
-void WriteFileReport(Machine& machine, const ListSettings& settings, const ListEntries& entries,
-                     DosFiles::Handle& outputChannel) {
-  ReportWriter(machine, settings, entries).WriteToFile(outputChannel);
 }
 
 }  // namespace qm

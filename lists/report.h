@@ -31,18 +31,10 @@
 
 namespace qm {
 
-// Writes the whole report of settings.listKind to settings.outputTarget: one of the three below.
+// Writes the whole report of settings.listKind to settings.outputTarget: the screen,
+// the printer or the report file in outputChannel, which is closed and set to -1.
 // Failures of the printer or the file are RunErrors and leave the report unfinished.
 void WriteReport(Machine& machine, const ListSettings& settings, const ListEntries& entries,
                  DosFiles::Handle& outputChannel);
-
-// The screen report, paged; the last page stays in view.
-void WriteScreenReport(Machine& machine, const ListSettings& settings, const ListEntries& entries);
-// The printer report, one job, ended here.
-void WritePrinterReport(Machine& machine, const ListSettings& settings,
-                        const ListEntries& entries);
-// The file report into outputChannel, which is closed and set to -1.
-void WriteFileReport(Machine& machine, const ListSettings& settings, const ListEntries& entries,
-                     DosFiles::Handle& outputChannel);
 
 }  // namespace qm

@@ -4,14 +4,13 @@
 // What the pages hold is report_pages.cc's reading of the stream.
 #include "host/printer/pdf_report.h"
 
-#include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
-#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <memory>
 
+#include "host/printer/font_faces.h"
 #include "platform/code_page_437.h"
 
 namespace qm {
@@ -23,20 +22,7 @@ constexpr const char* kFontName = "DejaVu Sans Mono";
 // The font, once per process: DejaVu Sans Mono when fontconfig has it, else its nearest
 // monospaced match.
 cairo_font_face_t* ReportFont() {
-  static cairo_font_face_t* const font = [] {
-    FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(kFontName));
-    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("monospace"));
-    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
-    FcDefaultSubstitute(pattern);
-    FcResult result = FcResultNoMatch;
-    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
-    // cairo keeps its own reference to the pattern.
-    cairo_font_face_t* face =
-        cairo_ft_font_face_create_for_pattern(match != nullptr ? match : pattern);
-    if (match != nullptr) FcPatternDestroy(match);
-    FcPatternDestroy(pattern);
-    return face;
-  }();
+  static cairo_font_face_t* const font = MatchFontFace(kFontName, "monospace");
   return font;
 }
 

@@ -174,6 +174,9 @@ bool Presenter::ShowSizeNotice() {
   noticeShown_ = true;
   redrawAll_ = true;
   erase();
+  // The terminal may show again what it held at a larger size: the notice goes onto a cleared
+  // screen.
+  clearok(curscr, TRUE);
   const std::string notice = "Please make the terminal at least 80 x 25 (it is " +
                              std::to_string(COLS) + " x " + std::to_string(LINES) + ").";
   const std::vector<std::string> lines = WrapToWidth(notice, COLS);

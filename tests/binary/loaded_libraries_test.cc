@@ -121,6 +121,10 @@ TEST_F(LoadedLibrariesTest, CommandsAndAnswersLoadNoTerminalPrintingOrDrawingLib
         EXPECT_FALSE(name.starts_with(library)) << name << " is loaded";
       }
     }
+    // The commands write their calendars themselves: libical is only the tests' reader.
+    for (const std::string& name : loaded) {
+      EXPECT_FALSE(name.starts_with("libical")) << name << " is loaded";
+    }
   }
 }
 

@@ -255,6 +255,26 @@ TEST_F(TerminalHostTest, NoticeWhileTheTerminalIsTooSmall) {
   ExpectKeys("b", "98");
 }
 
+// A terminal keeps what it shows when the window shrinks and shows it again when the window
+// grows (tmux does; so do others): the notice at each new size is alone on the screen, not
+// beside what the terminal held and the program believes gone.
+TEST_F(TerminalHostTest, NoticeAloneOnTheScreenAtEachSize) {
+  StartProbe();
+  terminal.Resize(20, 60);
+  ASSERT_TRUE(terminal.WaitForText(1, "at least 80 x 25 (it is 60 x 20)"));
+  // What the terminal still holds: here written beside the program, as the terminal would show
+  // it again.
+  ASSERT_EQ(terminal.RunAsTheShell("printf '\\033[5;1Hleft on the terminal'"), 0);
+  ASSERT_TRUE(terminal.ScreenContains("left on the terminal"));
+  terminal.Resize(12, 40);
+  ASSERT_TRUE(terminal.WaitForText(2, "(it is 40 x 12)"));
+  terminal.Settle();
+  for (int row = 3; row <= 12; ++row) {
+    SCOPED_TRACE(row);
+    EXPECT_EQ(Trimmed(terminal.RowText(row)), "");
+  }
+}
+
 TEST_F(TerminalHostTest, GivesTheTerminalBackOnEveryWayOut) {
   struct Case {
     const char* how;
