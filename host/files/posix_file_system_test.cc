@@ -197,8 +197,7 @@ TEST_F(PosixFileSystemTest, GuardsTheDatabaseFromThePrinter) {
 }
 
 // A name is looked at by its first read only, and what is put in its place later is still
-// refused at once: a FIFO by its pread, a socket by its open. A file put there once the program
-// has chosen a database again is protected by its next read.
+// refused at once: a FIFO by its pread, a socket by its open.
 TEST_F(PosixFileSystemTest, ANameReadBeforeStillRefusesWhatReplacesIt) {
   const auto read = [&](const std::string& name) {
     HostFileSystem::Handle handle = -1;
@@ -225,9 +224,12 @@ TEST_F(PosixFileSystemTest, ANameReadBeforeStillRefusesWhatReplacesIt) {
     fs::remove(root_ / "INDIV2.DAT");
   }
 
+  // Each time the database is chosen again (its files protected), the file at each name is
+  // looked at and protected by the next read.
   WriteTestFile(root_ / "INDIV2.DAT", "individuals");
-  ASSERT_FALSE(read("INDIV2.DAT"));
   fs::create_hard_link(root_ / "INDIV2.DAT", root_ / "first-link");
+  files_.ProtectFromWriting(Path("MARR2.DAT"));
+  ASSERT_FALSE(read("INDIV2.DAT"));
   fs::remove(root_ / "INDIV2.DAT");
   WriteTestFile(root_ / "INDIV2.DAT", "another family");
   fs::create_hard_link(root_ / "INDIV2.DAT", root_ / "second-link");
