@@ -16,6 +16,11 @@ constexpr char kBarCharacter = '\xDF';  // 223, the upper half block
 
 }  // namespace
 
+ProgressFigures FiguresOfProgress(int32_t position, int32_t total) {
+  if (total < 1) return {};
+  return {int64_t{position} * 100 / total, int64_t{position} * kBarCells / total};
+}
+
 void ShowProgress(Machine& machine, ColourPair colours, int32_t position, int32_t total) {
   if (total < 1) return;  // no records walked: nothing to show, and nothing to divide by
   static const std::string fullBar(kBarCells, kBarCharacter);
@@ -28,7 +33,8 @@ void ShowProgress(Machine& machine, ColourPair colours, int32_t position, int32_
   // "##### ": the whole percentage right-aligned in five characters, then a blank; a wider
   // number (a position past the total) takes what it needs.
   char digits[24];
-  int64_t percent = int64_t{position} * 100 / total;
+  const ProgressFigures figures = FiguresOfProgress(position, total);
+  int64_t percent = figures.percentage;
   const bool negative = percent < 0;
   size_t start = sizeof digits;
   do {
@@ -42,7 +48,7 @@ void ShowProgress(Machine& machine, ColourPair colours, int32_t position, int32_
   video.Write(std::string_view(digits + start, width));
   video.Write(" ");
 
-  const int64_t cells = int64_t{position} * kBarCells / total;
+  const int64_t cells = figures.barCells;
   if (cells > 0) video.Write(std::string_view(fullBar).substr(0, static_cast<size_t>(cells)));
 }
 

@@ -17,6 +17,15 @@ namespace qm {
 // below 1 draws nothing.
 void ShowProgress(Machine& machine, ColourPair colours, int32_t position, int32_t total);
 
+// The two figures the display shows for a position: two positions with the same figures draw
+// the same cells and leave the cursor in the same place. None (-1) for a total below 1.
+struct ProgressFigures {
+  int64_t percentage = -1;
+  int64_t barCells = -1;
+  bool operator==(const ProgressFigures&) const = default;
+};
+ProgressFigures FiguresOfProgress(int32_t position, int32_t total);
+
 // The progress display as the interactive program hands it to the list collection: a caller
 // without a screen passes none.
 class ProgressDisplay {

@@ -32,22 +32,29 @@ bool HasDeathDate(DosFiles& files, const ListSettings& settings, int16_t rin) {
 }
 
 // The walk every collector shares: records 1 to count in order, the progress shown before each
-// is read.
+// is read. Nothing else draws while it walks, so a record whose figures are those the screen
+// shows already (about 160 records in a row share a percentage) is not drawn again: the
+// cells, the cursor and the colours are as that drawing would leave them.
 class RecordWalk {
  public:
   RecordWalk(const ProgressDisplay* progress, int32_t count) : progress_(progress), count_(count) {}
   int32_t count() const { return count_; }
-  void Before(int32_t record) const {
-    if (progress_ != nullptr) progress_->Show(record, count_);
+  void Before(int32_t record) {
+    if (progress_ == nullptr) return;
+    const ProgressFigures figures = FiguresOfProgress(record, count_);
+    if (record > 1 && figures == shown_) return;
+    shown_ = figures;
+    progress_->Show(record, count_);
   }
 
  private:
   const ProgressDisplay* progress_;
   int32_t count_;
+  ProgressFigures shown_;
 };
 
 void CollectBirthdays(DosFiles& files, const ListSettings& settings, ListEntries& entries,
-                      const RecordWalk& walk) {
+                      RecordWalk& walk) {
   const bool livingOnly = settings.listKind == kLivingBirthdays;
   DateParts parts;
   for (int32_t rin = 1; rin <= walk.count(); ++rin) {
@@ -68,7 +75,7 @@ void CollectBirthdays(DosFiles& files, const ListSettings& settings, ListEntries
 }
 
 void CollectMarriages(DosFiles& files, const ListSettings& settings, ListEntries& entries,
-                      const RecordWalk& walk) {
+                      RecordWalk& walk) {
   const bool livingOnly = settings.listKind == kLivingMarriages;
   DateParts parts;
   for (int32_t mrin = 1; mrin <= walk.count(); ++mrin) {
@@ -95,7 +102,7 @@ void CollectMarriages(DosFiles& files, const ListSettings& settings, ListEntries
 // The death dates: the birthday lists' mark rule, the death date kept when it gives a day and a
 // month.
 void CollectDeaths(DosFiles& files, const ListSettings& settings, ListEntries& entries,
-                   const RecordWalk& walk) {
+                   RecordWalk& walk) {
   DateParts parts;
   for (int32_t rin = 1; rin <= walk.count(); ++rin) {
     walk.Before(rin);
@@ -107,7 +114,7 @@ void CollectDeaths(DosFiles& files, const ListSettings& settings, ListEntries& e
   }
 }
 
-using Collector = void (*)(DosFiles&, const ListSettings&, ListEntries&, const RecordWalk&);
+using Collector = void (*)(DosFiles&, const ListSettings&, ListEntries&, RecordWalk&);
 
 struct KindCollector {
   int16_t listKind;
@@ -137,7 +144,10 @@ void CollectEntries(DosFiles& files, const ListSettings& settings, ListEntries& 
   entries.entryKeys.assign(static_cast<size_t>(count) + 1, 0);
   entries.entryRecords.assign(static_cast<size_t>(count) + 1, 0);
   entries.entryCount = 0;
-  if (collector != nullptr) collector->collect(files, settings, entries, RecordWalk(progress, count));
+  if (collector != nullptr) {
+    RecordWalk walk(progress, count);
+    collector->collect(files, settings, entries, walk);
+  }
 }
 
 // The gap starts at half the count and halves down to 1; each pass walks its chains with

@@ -104,9 +104,13 @@ size_t DosFiles::ReadAt(std::string_view path, int64_t offset, std::span<uint8_t
   FailOn(paths_.Form(path, DosPaths::NameUse::File));
   HostFileSystem::Handle handle = -1;
   std::error_code error = hostFiles_.OpenForReading(paths_.HostPath(), handle);
-  if (IsMissing(error)) error = OpenFoundForReading(handle);
-  if (error == std::errc::no_such_file_or_directory && missing == Missing::ReadsEmpty) return 0;
-  if (error) Fail(error);
+  // Compared only when set: comparing an error_code with an errc asks its category, on every
+  // record read.
+  if (error) {
+    if (IsMissing(error)) error = OpenFoundForReading(handle);
+    if (error == std::errc::no_such_file_or_directory && missing == Missing::ReadsEmpty) return 0;
+    if (error) Fail(error);
+  }
   size_t bytesRead = 0;
   std::error_code readError =
       hostFiles_.ReadAt(handle, offset, buffer.data(), buffer.size(), bytesRead);
