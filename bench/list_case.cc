@@ -57,9 +57,12 @@ class AnsweringHost final : public Host {
   Keyboard* keyboard_ = nullptr;
 };
 
+// The recording of the record reads is a layer of its own only in the run that records them,
+// so that the timed runs measure the program's files as they were before there was a floor.
 struct BenchPc {
-  explicit BenchPc(const ListCase& listCase)
-      : printerSink(MakePrinterSink(listCase.printerPath.string())) {
+  BenchPc(const ListCase& listCase, bool recording)
+      : countedFiles(recording ? static_cast<HostFileSystem&>(recordingFiles) : posixFiles),
+        printerSink(MakePrinterSink(listCase.printerPath.string())) {
     pc.files().MapDrive('C', listCase.driveRoot.string(), "\\");
     pc.files().SetCurrentDrive('C');
   }
@@ -67,7 +70,7 @@ struct BenchPc {
   AnsweringHost host;
   PosixFileSystem posixFiles;
   RecordingFileSystem recordingFiles{posixFiles};
-  testing::FakeFileSystem countedFiles{recordingFiles};  // counts the calls
+  testing::FakeFileSystem countedFiles;  // counts the calls
   std::unique_ptr<PrinterSink> printerSink;
   FixedClock clock{"12-22-2026"};
   Pc pc{host, countedFiles, *printerSink, clock};
@@ -87,13 +90,16 @@ ListCaseResult RunListCase(const ListCase& listCase) {
   result.setUpKb = PeakKb();
   std::vector<Run> runs;
   RecordedReads recorded;
+  std::vector<double> floors;
   const int timedRuns = std::max(1, listCase.repeat);
-  for (int run = 0; run < timedRuns + (listCase.floor ? 1 : 0); ++run) {
-    const bool recording = run == timedRuns;
+  // With the floor, a first run records the reads, and each timed run is followed by a replay
+  // of them, so that the two are measured side by side whatever else the machine does.
+  for (int run = listCase.floor ? -1 : 0; run < timedRuns; ++run) {
+    const bool recording = run < 0;
     // A fresh PC each run, as each run of the program starts with one; the printer's file sink
     // collects report after report, so it is removed first.
     std::filesystem::remove(listCase.printerPath);
-    BenchPc bench(listCase);
+    BenchPc bench(listCase, recording);
     Machine& machine = bench.pc.machine();
     ListSettings settings;
     settings.currentYear = 2026;
@@ -132,6 +138,7 @@ ListCaseResult RunListCase(const ListCase& listCase) {
       continue;
     }
     runs.push_back(times);
+    if (listCase.floor) floors.push_back(ReplayRecordReads(recorded));
 
     result.recordsExamined =
         settings.listKind <= kLivingBirthdays ? settings.individualCount : settings.marriageCount;
@@ -148,10 +155,6 @@ ListCaseResult RunListCase(const ListCase& listCase) {
   result.reportSeconds = median.report;
   result.peakKb = PeakKb();
   if (listCase.floor) {
-    std::vector<double> floors;
-    for (int run = 0; run < std::max(1, listCase.repeat); ++run) {
-      floors.push_back(ReplayRecordReads(recorded));
-    }
     std::sort(floors.begin(), floors.end());
     result.floorSeconds = floors[floors.size() / 2];
   }

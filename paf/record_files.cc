@@ -23,10 +23,11 @@ DosFiles::Missing WhenMissing(std::string_view fileName) {
   return fileName == kIndividualFile ? DosFiles::Missing::Fails : DosFiles::Missing::ReadsEmpty;
 }
 
-std::string FilePath(std::string_view databasePath, std::string_view fileName) {
-  std::string path;
-  path.reserve(databasePath.size() + fileName.size());
-  path.append(databasePath).append(fileName);
+// The file's DOS path, formed in a string kept between reads (valid until the next call): a
+// list reads thousands of records and would otherwise make a string for each.
+std::string_view FilePath(std::string_view databasePath, std::string_view fileName) {
+  thread_local std::string path;
+  path.assign(databasePath).append(fileName);
   return path;
 }
 
