@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
-#include "tests/support/list_fixture.h"
+#include "lists/progress.h"
+#include "platform/dos_files.h"
 #include "platform/run_error.h"
+#include "tests/support/fake_file_system.h"
+#include "tests/support/list_fixture.h"
 
 namespace qm::testing {
 namespace {
@@ -167,6 +171,53 @@ TEST_F(SelectionTest, ProgressIsShownBeforeEachRecordIsRead) {
   EXPECT_THROW(CollectEntries(machine(), settings_, entries_), RunError);
   EXPECT_EQ(headless_.RowText(0, 24).substr(0, 8), "   %  1 ");
   EXPECT_EQ(headless_.RowText(0, 25).substr(0, 7), "    0  ");
+}
+
+// At every record read the progress rows, the cursor and the colours are as drawing the
+// progress for that record would leave them, though the walk draws only when the figures change.
+TEST_F(SelectionTest, TheProgressAtEachReadIsThatOfItsRecord) {
+  // What the screen shows of the progress: rows 24 and 25, cell by cell, the cursor, the colours.
+  const auto shown = [](const VideoPages& video) {
+    std::string text;
+    for (int row = 24; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        const Cell& cell = video.At(0, row, column);
+        text += {static_cast<char>(cell.character), static_cast<char>(cell.foreground),
+                 static_cast<char>(cell.background)};
+      }
+    }
+    return text + std::to_string(video.CursorRow()) + "," + std::to_string(video.CursorColumn()) +
+           "," + std::to_string(video.Foreground()) + "," + std::to_string(video.Background());
+  };
+  // Each record read begins with the host's OnWork: the screen is looked at there.
+  struct LookingHost final : Host {
+    const VideoPages* video = nullptr;
+    std::function<std::string(const VideoPages&)> look;
+    std::vector<std::string> seen;
+    void OnKeyPoll() override {}
+    void OnWork() override { seen.push_back(look(*video)); }
+  } host;
+  host.look = shown;
+  FakeFileSystem database("/db");
+  database.Put("INDIV2.DAT", "");  // every record reads as zeros
+  DosFiles files(database, host);
+  files.MapDrive('C', "/db");
+  settings_.databasePath = "C:\\";
+  settings_.listKind = kAllBirthdays;
+  for (const int32_t count : {1, 7, 1000, 333}) {
+    SCOPED_TRACE(count);
+    settings_.individualCount = count;
+    host.seen.clear();
+    HeadlessMachine walked, drawn;
+    host.video = &walked.video();
+    const ProgressDisplay progress(walked.machine(), settings_.progressColours);
+    CollectEntries(files, settings_, entries_, &progress);
+    ASSERT_EQ(host.seen.size(), static_cast<size_t>(count));
+    for (int32_t record = 1; record <= count; ++record) {
+      ShowProgress(drawn.machine(), settings_.progressColours, record, count);
+      ASSERT_EQ(host.seen[static_cast<size_t>(record - 1)], shown(drawn.video())) << record;
+    }
+  }
 }
 
 TEST_F(SelectionTest, SortingPutsTheListInCalendarOrder) {
