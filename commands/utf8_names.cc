@@ -35,10 +35,9 @@ std::string CapitalsInUtf8(std::string_view cp437) {
       continue;
     }
     char32_t c = Cp437ToUnicode(static_cast<uint8_t>(byte));
-    if (c >= U'a' && c <= U'z') {
+    // a to z, and the accented small letters of Latin-1: their capitals stand 32 below.
+    if ((c >= U'a' && c <= U'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) {
       c -= 0x20;
-    } else if (c >= 0xE0 && c <= 0xFE && c != 0xF7) {
-      c -= 0x20;  // the accented small letters of Latin-1 and their capitals, 32 below
     } else if (c == 0xFF) {
       c = 0x178;  // y with diaeresis
     }

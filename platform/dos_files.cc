@@ -75,7 +75,7 @@ DosFiles::DosFiles(HostFileSystem& hostFiles, Host& host)
 
 DosFiles::~DosFiles() { CloseAll(); }
 
-void DosFiles::MapDrive(char drive, std::string hostRoot, std::string currentDirectory) {
+void DosFiles::MapDrive(char drive, std::string hostRoot, std::string_view currentDirectory) {
   if (!paths_.MapDrive(drive, std::move(hostRoot), currentDirectory)) Fail(kBadFileName);
 }
 

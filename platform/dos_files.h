@@ -33,7 +33,7 @@ class DosFiles {
   // Maps a drive letter to a host directory. currentDirectory is the drive's current directory
   // as a DOS path below that root ("\" for the root itself, "\home\ann\paf" for a
   // subdirectory). A letter outside A to Z throws "Bad file name", here and in SetCurrentDrive.
-  void MapDrive(char drive, std::string hostRoot, std::string currentDirectory = "\\");
+  void MapDrive(char drive, std::string hostRoot, std::string_view currentDirectory = "\\");
   void SetCurrentDrive(char drive);
 
   // What a record read makes of a file that is in none of the directory's letter cases.

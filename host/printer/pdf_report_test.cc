@@ -53,7 +53,7 @@ class PdfReportTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(directory_); }
 
   fs::path Write(const std::string& name, const std::string& pdf) {
-    const fs::path path = directory_ / name;
+    fs::path path = directory_ / name;
     std::ofstream(path, std::ios::binary) << pdf;
     return path;
   }

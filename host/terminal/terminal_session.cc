@@ -11,6 +11,7 @@
 #include <term.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
@@ -63,7 +64,7 @@ void AppendRestore(const char* bytes) {
   if (bytes == nullptr || bytes == reinterpret_cast<const char*>(-1)) return;
   const size_t length = std::strlen(bytes);
   if (gRestoreLength + length > sizeof gRestoreBytes) return;
-  std::memcpy(gRestoreBytes + gRestoreLength, bytes, length);
+  std::copy_n(bytes, length, gRestoreBytes + gRestoreLength);
   gRestoreLength += length;
 }
 
