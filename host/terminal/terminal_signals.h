@@ -15,8 +15,8 @@ namespace qm {
 // (async-signal-safe). False with a message when the wake pipe cannot be made.
 bool TakeTerminalSignals(void (*giveBack)(), std::string& error);
 // What a signal that ends the program from its handler does first, before the terminal is given
-// back (async-signal-safe): the composition root sets it, as removing the unfinished files of
-// the other host adapters (RemoveUnfinishedFiles, host/common/replacing_file.h).
+// back (async-signal-safe): the composition root sets it, as removing the files not yet
+// complete that the printer writes (host/common/replacing_file.h).
 void SetEndingSignalCleanUp(void (*cleanUp)());
 // Gives every signal back its default or earlier action.
 void GiveBackTerminalSignals();
