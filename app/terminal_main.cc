@@ -90,6 +90,11 @@ int Run(const qm::HostOptions& options) {
     } catch (const qm::TerminalShutdown& shutdown) {
       status = shutdown.exitStatus;
     }
+    // An ending signal that came while the document was written, when nothing polls for it,
+    // ends the run with its status all the same.
+    if (const int signal = qm::PendingEndSignal(); signal != 0 && status < 128) {
+      status = 128 + signal;
+    }
   }
   // The failure's message went with the screen: say it again where it stays.
   if (!state.failureMessage.empty()) std::cerr << "quillmark: " << state.failureMessage << "\n";

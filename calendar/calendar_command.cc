@@ -90,7 +90,7 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
             options.weekStart = WeekStartOption(value);
             break;
           case 'o':
-            options.output = value;
+            options.output = OutputOption(value);
             break;
           case 'p':
             options.print = true;
@@ -157,7 +157,11 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
           "standard output is a terminal: give --output FILE or --printer, or "
           "redirect it");
     }
-    if (toFile) CheckOutputIsNotDatabase(options.output, directory);
+    if (toFile) {
+      CheckOutputIsNotDatabase(options.output, directory);
+    } else if (!options.print) {
+      CheckStandardOutputIsNotDatabase(directory);
+    }
     const int year = options.year.value_or(YearOf(Today()));
     CalendarNames names = LocaleCalendarNames();
     if (options.weekStart) names.weekStart = *options.weekStart;

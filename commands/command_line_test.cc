@@ -88,6 +88,9 @@ INSTANTIATE_TEST_SUITE_P(
                         "quillmark: invalid option -- 'x'"},
         CommandLineCase{"MissingValue", {"export", "DB", "--output"}, 2,
                         "quillmark: option '--output' requires an argument"},
+        // An unset variable in "-o $FILE" is not standard output.
+        CommandLineCase{"EmptyOutputName", {"export", "-o", "", "DB"}, 2,
+                        "quillmark: --output: the file name is empty (- is standard output)"},
         CommandLineCase{"NoDirectory", {"export", "--list", "deaths"}, 2,
                         "quillmark: the database directory is missing"},
         CommandLineCase{"TwoDirectories", {"upcoming", "DB", "ROOT"}, 2,

@@ -2,6 +2,9 @@
 // and the database read into memory.
 #include "commands/command_support.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -79,6 +82,11 @@ int NumberOption(const char* option, const char* value, int lowest, int highest)
   return static_cast<int>(number);
 }
 
+std::string OutputOption(const char* value) {
+  if (*value == '\0') throw UsageError("--output: the file name is empty (- is standard output)");
+  return value;
+}
+
 CivilDate Today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
@@ -119,6 +127,21 @@ void CheckOutputIsNotDatabase(const std::string& output, const std::string& dire
   }
   if ((inDirectory && IsDatabaseFileName(path.filename().string())) || sameFile) {
     throw CommandFailure(output + ": Permission denied");
+  }
+}
+
+void CheckStandardOutputIsNotDatabase(const std::string& directory) {
+  struct stat output {};
+  // Only a regular file can be a database file; a closed standard output fails when written.
+  if (::fstat(STDOUT_FILENO, &output) != 0 || !S_ISREG(output.st_mode)) return;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+    if (!IsDatabaseFileName(entry.path().filename().string())) continue;
+    struct stat database {};
+    if (::stat(entry.path().c_str(), &database) == 0 && database.st_dev == output.st_dev &&
+        database.st_ino == output.st_ino) {
+      throw CommandFailure("standard output: Permission denied");
+    }
   }
 }
 

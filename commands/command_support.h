@@ -44,6 +44,9 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& arguments,
 FamilyListKind ListOption(const char* value);
 CivilDate DateOption(const char* option, const char* value);
 int NumberOption(const char* option, const char* value, int lowest, int highest);
+// --output's value: a file name, or "-" for standard output. An empty one is refused, so that
+// "-o $UNSET" in a script does not pass for standard output.
+std::string OutputOption(const char* value);
 
 // The local date today.
 CivilDate Today();
@@ -59,6 +62,10 @@ bool IsDatabaseFileName(std::string name);
 // link, or by a database file's name in any letter case in the database directory (which the
 // program would later take for the database's), is refused: "FILE: Permission denied".
 void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory);
+// The same for standard output, which the shell opened (> DIR/MARR2.DAT, >>, 1<>): a file that
+// is one of the database's own, by device and inode, is refused before anything is written:
+// "standard output: Permission denied".
+void CheckStandardOutputIsNotDatabase(const std::string& directory);
 
 // The output file, replaced only once complete (host/common/replacing_file.h). Failures are
 // CommandFailure("FILE: MESSAGE") with the program's messages for the host's errors

@@ -67,7 +67,7 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
     switch (code) {
       case 'l': options.list = ListOption(value); break;
       case 'f': options.format = FormatOption(value); break;
-      case 'o': options.output = value; break;
+      case 'o': options.output = OutputOption(value); break;
       case 'y': options.years = NumberOption("years", value, 1, 100); yearsGiven = true; break;
       case 'n': options.name = value; break;
       case kFrom: options.from = DateOption("from", value); break;
@@ -134,7 +134,11 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
     const std::string directory = DatabaseDirectory(options.operands);
     const CivilDate today = options.from.value_or(Today());
     const bool toFile = !options.output.empty() && options.output != "-";
-    if (toFile) CheckOutputIsNotDatabase(options.output, directory);
+    if (toFile) {
+      CheckOutputIsNotDatabase(options.output, directory);
+    } else {
+      CheckStandardOutputIsNotDatabase(directory);
+    }
     const DatabaseList database(directory, options.list, today);
     const FamilyList& list = database.list();
     if (!toFile) {

@@ -80,6 +80,7 @@ int RunUpcoming(const std::vector<std::string>& arguments, std::ostream& out, st
       return 0;
     }
     const std::string directory = DatabaseDirectory(options.operands);
+    CheckStandardOutputIsNotDatabase(directory);
     const CivilDate from = options.from.value_or(Today());
     // The last day a calendar holds is 31 December 9999.
     const CivilDate last = std::min(AddDays(from, options.days - 1), kLastCalendarDay);

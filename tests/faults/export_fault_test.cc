@@ -344,5 +344,28 @@ TEST(ExportFaultTest, AnOutputThatIsTheDatabaseIsRefused) {
   }
 }
 
+// Standard output that the shell opened on one of the database's files (1<> DIR/INDIV2.DAT, or
+// a hard link to one elsewhere): refused before anything is written.
+TEST(ExportFaultTest, AStandardOutputThatIsTheDatabaseIsRefused) {
+  const std::pair<const char*, std::function<fs::path(const FaultRun&)>> cases[] = {
+      {"the file itself", [](const FaultRun& run) { return run.database() / "INDIV2.DAT"; }},
+      {"a hard link to it",
+       [](const FaultRun& run) {
+         fs::create_hard_link(run.database() / "MARR2.DAT", run.output() / "marriages.ics");
+         return run.output() / "marriages.ics";
+       }},
+  };
+  for (const auto& [name, standardOutput] : cases) {
+    SCOPED_TRACE(name);
+    FaultRun run;
+    run.WriteDatabase(SmallDatabase());
+    const ExportResult result =
+        RunExport({run.database().string()}, {}, {}, standardOutput(run).string());
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quillmark: standard output: Permission denied\n");
+    run.ExpectDatabaseUnchanged();
+  }
+}
+
 }  // namespace
 }  // namespace qm
