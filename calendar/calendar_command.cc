@@ -186,7 +186,7 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
       FlushStandardOutput(out);
       return 0;
     }
-    const std::unique_ptr<ReplacingFile> file = OpenOutputFile(options.output);
+    const std::unique_ptr<ReplacingFile> file = OpenReplacingOutputFile(options.output);
     file->stream().write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
     CommitOutputFile(*file, options.output);
     return 0;

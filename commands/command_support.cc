@@ -157,7 +157,7 @@ namespace {
 
 }  // namespace
 
-std::unique_ptr<ReplacingFile> OpenOutputFile(const std::string& path) {
+std::unique_ptr<ReplacingFile> OpenReplacingOutputFile(const std::string& path) {
   std::error_code error;
   std::unique_ptr<ReplacingFile> file = ReplacingFile::Open(path, error);
   if (!file) FailWithFileError(path, error);
@@ -169,7 +169,7 @@ void CommitOutputFile(ReplacingFile& file, const std::string& path) {
 }
 
 void WriteOutputFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
-  const std::unique_ptr<ReplacingFile> file = OpenOutputFile(path);
+  const std::unique_ptr<ReplacingFile> file = OpenReplacingOutputFile(path);
   file->stream().exceptions(std::ios::badbit);
   try {
     write(file->stream());

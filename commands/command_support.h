@@ -67,10 +67,11 @@ void CheckOutputIsNotDatabase(const std::string& output, const std::string& dire
 // "standard output: Permission denied".
 void CheckStandardOutputIsNotDatabase(const std::string& directory);
 
-// The output file, replaced only once complete (host/common/replacing_file.h). Failures are
-// CommandFailure("FILE: MESSAGE") with the program's messages for the host's errors
-// ("Permission denied", "Disk full", "Path not found", "Device unavailable", ...).
-std::unique_ptr<ReplacingFile> OpenOutputFile(const std::string& path);
+// The output file, replaced only once complete (host/common/replacing_file.h): opened as the
+// new file that takes its place at CommitOutputFile. Failures are CommandFailure("FILE:
+// MESSAGE") with the program's messages for the host's errors ("Permission denied", "Disk
+// full", "Path not found", "Device unavailable", ...).
+std::unique_ptr<ReplacingFile> OpenReplacingOutputFile(const std::string& path);
 void CommitOutputFile(ReplacingFile& file, const std::string& path);
 // Opens the output file, runs write on its stream and commits it. The first write that fails
 // ends write at once (an exception through it), so that a full disk or a file size limit does
