@@ -10,8 +10,8 @@
 
 #include <filesystem>
 
-#include "host/files/utf8_names_file_system.h"
 #include "app/host_options.h"
+#include "host/files/utf8_names_file_system.h"
 #include "platform/dos_files.h"
 
 namespace qm {

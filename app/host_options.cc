@@ -50,9 +50,9 @@ std::string GetoptError(int result, const std::vector<std::string>& arguments, i
   const bool isLong = argument.rfind("--", 0) == 0;
   const std::string name = isLong ? argument.substr(0, argument.find('=')) : argument;
   if (result == ':') {
-    return isLong ? "option '" + name + "' requires an argument"
-                  : std::string("option requires an argument -- '") + static_cast<char>(optopt) +
-                        "'";
+    return isLong
+               ? "option '" + name + "' requires an argument"
+               : std::string("option requires an argument -- '") + static_cast<char>(optopt) + "'";
   }
   if (isLong) {
     if (optopt != 0) return "option '" + name + "' doesn't allow an argument";

@@ -25,7 +25,7 @@ struct DriveMapping {
 
 struct HostOptions {
   std::vector<DriveMapping> drives;
-  std::string printer;  // empty: the default printer
+  std::string printer;      // empty: the default printer
   bool printerRaw = false;  // the report's bytes unchanged, not a PDF
   bool mouse = true;
   bool help = false;

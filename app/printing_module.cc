@@ -4,8 +4,8 @@
 #include "host/common/replacing_file.h"
 #include "host/printer/printer_sinks.h"
 
-extern "C" qm::PrinterSink* QuillmarkMakePrinterSink(const char* setting, bool raw,
-                                                     qm::Host* host, qm::OutputGuard* guard) {
+extern "C" qm::PrinterSink* QuillmarkMakePrinterSink(const char* setting, bool raw, qm::Host* host,
+                                                     qm::OutputGuard* guard) {
   return qm::MakePrinterSink(setting, raw ? qm::PrinterDocument::Raw : qm::PrinterDocument::Pdf,
                              host, guard)
       .release();

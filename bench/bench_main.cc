@@ -1,10 +1,11 @@
 // The benchmark: writes a database of 16,383 individuals and 8,000 marriages, measures how each
-// front end starts (--version, upcoming, the first menu), makes each of the four lists for each output target on a PC without a terminal (every case in a fresh child
-// process, so that its peak memory is its own), with the database files named in capitals and
-// then in lower case, then runs the real program in a pseudo-terminal, and then the export
-// commands in each format (quillmark export, as a user runs it) and the wall calendar of all
-// birthdays (quillmark calendar, read back with pdftotext). Prints the figures
-// and how they stand against the goals; it measures, it does not pass or fail.
+// front end starts (--version, upcoming, the first menu), makes each of the four lists for each
+// output target on a PC without a terminal (every case in a fresh child process, so that its peak
+// memory is its own), with the database files named in capitals and then in lower case, then runs
+// the real program in a pseudo-terminal, and then the export commands in each format (quillmark
+// export, as a user runs it) and the wall calendar of all birthdays (quillmark calendar, read back
+// with pdftotext). Prints the figures and how they stand against the goals; it measures, it does
+// not pass or fail.
 //
 //   quillmark_bench [--binary PATH] [--repeat N] [--seed N] [--idle SECONDS] [--keep]
 //                   [--exports-only] [--startup-only] [--lists-only]
@@ -47,10 +48,10 @@ constexpr double kWakeupGoal = 1.0;  // a second, while a key is awaited
 constexpr double kExportGoalSeconds = 0.5;
 constexpr double kCalendarGoalSeconds = 2.0;
 constexpr double kCalendarMemoryGoalKb = 32 * 1024;
-constexpr double kFloorGoalRatio = 2.0;       // an export against the plain program's time
+constexpr double kFloorGoalRatio = 2.0;         // an export against the plain program's time
 constexpr double kUpcomingGoalSeconds = 0.015;  // upcoming --days 14
-constexpr double kFlatMemoryGoalKb = 1024;    // a long window's peak over a short one's
-constexpr double kReadFloorGoal = 1.15;  // a list to a file against its record reads alone
+constexpr double kFlatMemoryGoalKb = 1024;      // a long window's peak over a short one's
+constexpr double kReadFloorGoal = 1.15;         // a list to a file against its record reads alone
 
 struct ExportCase {
   const char* list;
@@ -58,12 +59,18 @@ struct ExportCase {
   const char* years;  // nullptr: recurring events
 };
 constexpr ExportCase kExportCases[] = {
-    {"birthdays", "ics", nullptr},      {"birthdays", "csv", nullptr},
-    {"birthdays", "text", nullptr},     {"birthdays", "ics", "1"},
-    {"living-birthdays", "ics", nullptr}, {"anniversaries", "ics", nullptr},
-    {"anniversaries", "csv", nullptr},  {"anniversaries", "text", nullptr},
-    {"current-anniversaries", "ics", nullptr}, {"deaths", "ics", nullptr},
-    {"deaths", "csv", nullptr},         {"deaths", "text", nullptr},
+    {"birthdays", "ics", nullptr},
+    {"birthdays", "csv", nullptr},
+    {"birthdays", "text", nullptr},
+    {"birthdays", "ics", "1"},
+    {"living-birthdays", "ics", nullptr},
+    {"anniversaries", "ics", nullptr},
+    {"anniversaries", "csv", nullptr},
+    {"anniversaries", "text", nullptr},
+    {"current-anniversaries", "ics", nullptr},
+    {"deaths", "ics", nullptr},
+    {"deaths", "csv", nullptr},
+    {"deaths", "text", nullptr},
 };
 
 struct ExportFigures {
@@ -92,8 +99,8 @@ struct Target {
   int16_t outputTarget;
   const char* name;
 };
-constexpr Target kTargets[] = {{kTargetFile, "file"}, {kTargetPrinter, "printer"},
-                               {kTargetScreen, "screen"}};
+constexpr Target kTargets[] = {
+    {kTargetFile, "file"}, {kTargetPrinter, "printer"}, {kTargetScreen, "screen"}};
 
 struct LetterCase {
   const char* name;
@@ -229,9 +236,8 @@ const char* Verdict(bool reached) { return reached ? "reached" : "MISSED"; }
 
 void PrintCaseTable(const std::vector<CaseFigures>& cases) {
   std::printf("%-10s %-16s %-7s %7s %8s %8s %6s %8s %10s %7s %10s %6s %6s %6s %6s %6s %6s\n",
-              "files", "list", "target", "entries", "ms", "collect", "sort", "report",
-              "examined/s", "reads", "reads/s", "opens/", "failed", "scans", "pages", "start",
-              "peak");
+              "files", "list", "target", "entries", "ms", "collect", "sort", "report", "examined/s",
+              "reads", "reads/s", "opens/", "failed", "scans", "pages", "start", "peak");
   std::printf("%-10s %-16s %-7s %7s %8s %8s %6s %8s %10s %7s %10s %6s %6s %6s %6s %6s %6s\n", "",
               "", "", "", "", "ms", "ms", "ms", "", "", "", "read", "opens", "", "", "MB", "MB");
   for (const CaseFigures& c : cases) {
@@ -301,23 +307,25 @@ int Main(int argc, char** argv) {
   fs::remove_all(work);
   fs::create_directories(work);
   WriteDatabases(work, options.seed);
-  std::printf("Database: %d individuals, %d marriages (seed %llu); INDIV2.DAT %ju bytes, "
-              "MARR2.DAT %ju bytes, NAME2.DAT %ju bytes\n",
-              kIndividuals, kMarriages, static_cast<unsigned long long>(options.seed),
-              fs::file_size(work / "capitals/PAF/DATA/INDIV2.DAT"),
-              fs::file_size(work / "capitals/PAF/DATA/MARR2.DAT"),
-              fs::file_size(work / "capitals/PAF/DATA/NAME2.DAT"));
-  std::printf("Exports: the same counts with every name part its own (seed %llu); NAME2.DAT %ju "
-              "bytes\n",
-              static_cast<unsigned long long>(options.seed),
-              fs::file_size(work / "maximal/PAF/DATA/NAME2.DAT"));
+  std::printf(
+      "Database: %d individuals, %d marriages (seed %llu); INDIV2.DAT %ju bytes, "
+      "MARR2.DAT %ju bytes, NAME2.DAT %ju bytes\n",
+      kIndividuals, kMarriages, static_cast<unsigned long long>(options.seed),
+      fs::file_size(work / "capitals/PAF/DATA/INDIV2.DAT"),
+      fs::file_size(work / "capitals/PAF/DATA/MARR2.DAT"),
+      fs::file_size(work / "capitals/PAF/DATA/NAME2.DAT"));
+  std::printf(
+      "Exports: the same counts with every name part its own (seed %llu); NAME2.DAT %ju "
+      "bytes\n",
+      static_cast<unsigned long long>(options.seed),
+      fs::file_size(work / "maximal/PAF/DATA/NAME2.DAT"));
   std::printf("Each case: a fresh process; times are the median of %d runs\n\n", options.repeat);
 
   bool startupRan = true;
   if (!options.binary.empty() && fs::exists(options.binary) && !options.exportsOnly &&
       !options.listsOnly) {
-    startupRan = ReportStartup(options.binary, work / "maximal" / "PAF" / "DATA",
-                               work / "capitals", work, options.repeat);
+    startupRan = ReportStartup(options.binary, work / "maximal" / "PAF" / "DATA", work / "capitals",
+                               work, options.repeat);
   }
   if (options.startupOnly) {
     if (!options.keep) fs::remove_all(work);
@@ -353,9 +361,10 @@ int Main(int argc, char** argv) {
   // The record reads at their floor: each list to a file against the same reads replayed as a
   // plain loop of open, pread and close, in the same process.
   std::vector<CaseFigures> floorCases;
-  std::printf("\nEach list to a file against its record reads replayed as open, pread and close "
-              "(the floor):\n  %-10s %-16s %8s %8s %6s\n", "files", "list", "ms", "floor ms",
-              "ratio");
+  std::printf(
+      "\nEach list to a file against its record reads replayed as open, pread and close "
+      "(the floor):\n  %-10s %-16s %8s %8s %6s\n",
+      "files", "list", "ms", "floor ms", "ratio");
   for (const LetterCase& letterCase : kLetterCases) {
     for (const Kind& kind : kKinds) {
       ListCase listCase;
@@ -384,8 +393,10 @@ int Main(int argc, char** argv) {
 
   // Printing into a PDF file: the largest list, once and again in the same run.
   std::vector<CaseFigures> pdfCases;
-  std::printf("\nAll birthdays (capitals) printed into a PDF file, the list made N times in one "
-              "run:\n  %-8s %8s %8s %10s\n", "reports", "ms", "peak MB", "bytes");
+  std::printf(
+      "\nAll birthdays (capitals) printed into a PDF file, the list made N times in one "
+      "run:\n  %-8s %8s %8s %10s\n",
+      "reports", "ms", "peak MB", "bytes");
   for (const int reports : {1, 2, 4}) {
     if (options.listsOnly) break;
     ListCase listCase;
@@ -425,30 +436,31 @@ int Main(int argc, char** argv) {
     fs::remove(run.driveRoot / run.reportName);
     terminal = RunInTerminal(run);
     terminalRan = terminal.failure.empty();
-    sameReport = ReadWhole(run.driveRoot / run.reportName) ==
-                 ReadWhole(run.driveRoot / "REPORT1.TXT");
+    sameReport =
+        ReadWhole(run.driveRoot / run.reportName) == ReadWhole(run.driveRoot / "REPORT1.TXT");
     std::printf("\nThe program in an 80x25 pseudo-terminal (%s), all birthdays to a file:\n",
                 options.binary.c_str());
     if (!terminalRan) std::printf("  the run went wrong: %s\n", terminal.failure.c_str());
-    std::printf("  sent to the terminal: %lld bytes up to the location menu, %lld through the "
-                "menus and the file name,\n  %lld for the whole list (progress and \"Hit "
-                "<Enter>\"), %lld in all\n",
-                static_cast<long long>(terminal.startBytes),
-                static_cast<long long>(terminal.menuBytes),
-                static_cast<long long>(terminal.listBytes),
-                static_cast<long long>(terminal.totalBytes));
+    std::printf(
+        "  sent to the terminal: %lld bytes up to the location menu, %lld through the "
+        "menus and the file name,\n  %lld for the whole list (progress and \"Hit "
+        "<Enter>\"), %lld in all\n",
+        static_cast<long long>(terminal.startBytes), static_cast<long long>(terminal.menuBytes),
+        static_cast<long long>(terminal.listBytes), static_cast<long long>(terminal.totalBytes));
     std::printf("  the list took %.0f ms from the key to \"Hit <Enter>\", %.0f ms of CPU\n",
                 terminal.listSeconds * 1e3, terminal.listCpuSeconds * 1e3);
-    std::printf("  while waiting for a key (%.0f s each): at the file name prompt %.2f%% CPU, "
-                "%.1f wake-ups/s;\n  at \"Hit <Enter>\" %.2f%%, %.1f/s; in the output menu "
-                "%.2f%%, %.1f/s\n",
-                options.idleSeconds, terminal.typingCpuPercent, terminal.typingWakeups,
-                terminal.promptCpuPercent, terminal.promptWakeups, terminal.menuCpuPercent,
-                terminal.menuWakeups);
-    std::printf("  peak memory %.1f MB, exit status %d; report file %s the one made without a "
-                "terminal\n",
-                terminal.peakKb / 1024.0, terminal.exitStatus,
-                sameReport ? "identical to" : "DIFFERS from");
+    std::printf(
+        "  while waiting for a key (%.0f s each): at the file name prompt %.2f%% CPU, "
+        "%.1f wake-ups/s;\n  at \"Hit <Enter>\" %.2f%%, %.1f/s; in the output menu "
+        "%.2f%%, %.1f/s\n",
+        options.idleSeconds, terminal.typingCpuPercent, terminal.typingWakeups,
+        terminal.promptCpuPercent, terminal.promptWakeups, terminal.menuCpuPercent,
+        terminal.menuWakeups);
+    std::printf(
+        "  peak memory %.1f MB, exit status %d; report file %s the one made without a "
+        "terminal\n",
+        terminal.peakKb / 1024.0, terminal.exitStatus,
+        sameReport ? "identical to" : "DIFFERS from");
   }
 
   // The export commands, each beside the plain program doing the same work. What making the
@@ -459,12 +471,13 @@ int Main(int argc, char** argv) {
   std::vector<ExportFigures> windows;
   const fs::path maximal = work / "maximal" / "PAF" / "DATA";
   if (!options.listsOnly && !options.binary.empty() && fs::exists(options.binary)) {
-    std::printf("\nquillmark export over the largest database, standard output into a file; a "
-                "fresh process each run, the median of %d;\nthe floor: %s, the same list "
-                "read, sorted and written in the plainest way:\n",
-                options.repeat, options.floor.empty() ? "(none)" : options.floor.c_str());
-    std::printf("  %-40s %8s %8s %8s %10s %9s %7s\n", "command", "ms", "CPU ms", "peak MB",
-                "bytes", "floor ms", "ratio");
+    std::printf(
+        "\nquillmark export over the largest database, standard output into a file; a "
+        "fresh process each run, the median of %d;\nthe floor: %s, the same list "
+        "read, sorted and written in the plainest way:\n",
+        options.repeat, options.floor.empty() ? "(none)" : options.floor.c_str());
+    std::printf("  %-40s %8s %8s %8s %10s %9s %7s\n", "command", "ms", "CPU ms", "peak MB", "bytes",
+                "floor ms", "ratio");
     for (const ExportCase& c : kExportCases) {
       ExportRun run;
       run.binary = options.binary;
@@ -489,9 +502,8 @@ int Main(int argc, char** argv) {
         std::printf("  %-40s did not run: %s\n", name.c_str(), figures.result.failure.c_str());
         allRan = false;
       } else {
-        std::printf("  %-40s %8.1f %8.1f %8.1f %10lld", name.c_str(),
-                    figures.result.seconds * 1e3, figures.result.cpuSeconds * 1e3,
-                    figures.result.peakKb / 1024.0,
+        std::printf("  %-40s %8.1f %8.1f %8.1f %10lld", name.c_str(), figures.result.seconds * 1e3,
+                    figures.result.cpuSeconds * 1e3, figures.result.peakKb / 1024.0,
                     static_cast<long long>(figures.result.outputBytes));
         if (figures.floor.seconds > 0) {
           std::printf(" %9.1f %7.2f", figures.floor.seconds * 1e3,
@@ -551,16 +563,18 @@ int Main(int argc, char** argv) {
     calendar = RunExport(run);
     ExportRun csv;
     csv.binary = options.binary;
-    csv.arguments = {"export", "--list", "birthdays", "--format", "csv", "--from", "2027-01-01",
-                     database};
+    csv.arguments = {"export", "--list", "birthdays",  "--format",
+                     "csv",    "--from", "2027-01-01", database};
     csv.outputPath = (work / "calendar.csv").string();
     csv.repeat = 1;
     const ExportRunResult listed = RunExport(csv);
     calendarText = calendar.failure.empty() && listed.failure.empty()
                        ? CheckCalendarText(run.outputPath, csv.outputPath)
                        : CalendarText{"the calendar or its CSV did not run"};
-    std::printf("\nquillmark calendar --year 2027 --list birthdays over the same database, "
-                "into a file; the median of %d:\n", options.repeat);
+    std::printf(
+        "\nquillmark calendar --year 2027 --list birthdays over the same database, "
+        "into a file; the median of %d:\n",
+        options.repeat);
     if (!calendar.failure.empty()) {
       std::printf("  did not run: %s\n", calendar.failure.c_str());
       allRan = false;
@@ -603,17 +617,16 @@ int Main(int argc, char** argv) {
     }
   }
   // windows: upcoming 14, upcoming 14 / 3660, export --years 1 / 10, in that order.
-  if (windows.size() == 5 && std::all_of(windows.begin(), windows.end(), [](const auto& w) {
-        return w.result.failure.empty();
-      })) {
+  if (windows.size() == 5 && std::all_of(windows.begin(), windows.end(),
+                                         [](const auto& w) { return w.result.failure.empty(); })) {
     std::printf("  upcoming --days 14                       %7.1f ms   (< %.0f ms) %s\n",
                 windows[0].result.seconds * 1e3, kUpcomingGoalSeconds * 1e3,
                 Verdict(windows[0].result.seconds < kUpcomingGoalSeconds));
     for (size_t i : {size_t{1}, size_t{3}}) {
       const long growth = windows[i + 1].result.peakKb - windows[i].result.peakKb;
-      std::printf("  %-24s peak over %-14s %+6.1f MB (< %.0f MB) %s\n",
-                  windows[i + 1].name.c_str(), windows[i].name.c_str() + windows[i].name.find(' ') + 1,
-                  growth / 1024.0, kFlatMemoryGoalKb / 1024, Verdict(growth < kFlatMemoryGoalKb));
+      std::printf("  %-24s peak over %-14s %+6.1f MB (< %.0f MB) %s\n", windows[i + 1].name.c_str(),
+                  windows[i].name.c_str() + windows[i].name.find(' ') + 1, growth / 1024.0,
+                  kFlatMemoryGoalKb / 1024, Verdict(growth < kFlatMemoryGoalKb));
     }
   }
   if (!exports.empty()) {
@@ -623,9 +636,8 @@ int Main(int argc, char** argv) {
   for (const CaseFigures& c : floorCases) {
     if (!c.ran) continue;
     const double ratio = c.result.seconds / c.result.floorSeconds;
-    std::printf("  %-16s to a file, %-10s %5.2f x its read floor   (< %.2f x) %s\n",
-                c.kind.c_str(), c.letterCase.c_str(), ratio, kReadFloorGoal,
-                Verdict(ratio < kReadFloorGoal));
+    std::printf("  %-16s to a file, %-10s %5.2f x its read floor   (< %.2f x) %s\n", c.kind.c_str(),
+                c.letterCase.c_str(), ratio, kReadFloorGoal, Verdict(ratio < kReadFloorGoal));
   }
   if (!pdfCases.empty() && pdfCases.front().ran) {
     const long pdfPeakKb = pdfCases.front().peakKb;
@@ -649,8 +661,8 @@ int Main(int argc, char** argv) {
     std::printf("  sent to the terminal for the list %7.1f KB   (< %.0f KB) %s\n",
                 terminal.listBytes / 1024.0, kTerminalGoalBytes / 1024,
                 Verdict(terminal.listBytes < kTerminalGoalBytes));
-    const double idle = std::max({terminal.menuCpuPercent, terminal.promptCpuPercent,
-                                  terminal.typingCpuPercent});
+    const double idle =
+        std::max({terminal.menuCpuPercent, terminal.promptCpuPercent, terminal.typingCpuPercent});
     std::printf("  CPU while a key is awaited       %7.2f %%    (< %.0f %%) %s\n", idle,
                 kIdleGoalPercent, Verdict(idle < kIdleGoalPercent));
     const double wakeups =
@@ -659,10 +671,12 @@ int Main(int argc, char** argv) {
                 kWakeupGoal, Verdict(wakeups < kWakeupGoal));
   }
 
-  if (!options.keep) fs::remove_all(work);
-  else std::printf("\nFiles kept in %s\n", work.c_str());
-  return allRan && (options.binary.empty() || options.exportsOnly || options.listsOnly ||
-                    terminalRan)
+  if (!options.keep)
+    fs::remove_all(work);
+  else
+    std::printf("\nFiles kept in %s\n", work.c_str());
+  return allRan &&
+                 (options.binary.empty() || options.exportsOnly || options.listsOnly || terminalRan)
              ? 0
              : 1;
 }

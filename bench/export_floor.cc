@@ -87,11 +87,14 @@ int main(int argc, char** argv) {
       const std::string_view given = nameText(Word(individuals, at + 2 * part));
       if (!given.empty()) name.append(given).push_back(' ');
     }
-    for (char c : nameText(Word(individuals, at))) name.push_back(c >= 'a' && c <= 'z' ? c - 32 : c);
+    for (char c : nameText(Word(individuals, at)))
+      name.push_back(c >= 'a' && c <= 'z' ? c - 32 : c);
     while (!name.empty() && name.back() == ' ') name.pop_back();
     return qm::Cp437ToUtf8(name);
   };
-  auto died = [&](int rin) { return rin != 0 && !DateAt(individuals, size_t(rin) * 92 + 35).empty; };
+  auto died = [&](int rin) {
+    return rin != 0 && !DateAt(individuals, size_t(rin) * 92 + 35).empty;
+  };
 
   const std::string& walked = weddings ? marriages : individuals;
   const int count = walked.size() >= 11 ? std::atoi(walked.substr(1, 10).c_str()) : 0;

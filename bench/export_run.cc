@@ -43,8 +43,7 @@ OneRun RunOnce(const ExportRun& run) {
   int status = 0;
   rusage usage{};
   wait4(child, &status, 0, &usage);
-  result.seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   result.cpuSeconds = usage.ru_utime.tv_sec + usage.ru_utime.tv_usec * 1e-6 +
                       usage.ru_stime.tv_sec + usage.ru_stime.tv_usec * 1e-6;
   result.peakKb = usage.ru_maxrss;

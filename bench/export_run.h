@@ -20,7 +20,7 @@ struct ExportRunResult {
   std::string failure;  // empty when every run ended with status 0
   double seconds = 0;   // wall time of the median run
   double cpuSeconds = 0;
-  long peakKb = 0;      // the highest of the runs
+  long peakKb = 0;  // the highest of the runs
   int64_t outputBytes = 0;
 };
 

@@ -174,8 +174,8 @@ std::string FormatResult(const ListCaseResult& r) {
       << ' ' << r.recordsExamined << ' ' << r.entries << ' ' << r.counts.opens << ' '
       << r.counts.failedOpens << ' ' << r.counts.reads << ' ' << r.counts.directoryScans << ' '
       << r.counts.directoryTests << ' ' << r.counts.creates << ' ' << r.counts.writes << ' '
-      << r.counts.closes << ' ' << r.keysAnswered << ' ' << r.outputBytes << ' ' << r.setUpKb
-      << ' ' << r.floorSeconds << ' ' << r.peakKb;
+      << r.counts.closes << ' ' << r.keysAnswered << ' ' << r.outputBytes << ' ' << r.setUpKb << ' '
+      << r.floorSeconds << ' ' << r.peakKb;
   return out.str();
 }
 

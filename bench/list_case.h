@@ -20,7 +20,7 @@ struct ListCase {
   int16_t outputTarget = kTargetFile;
   std::filesystem::path reportPath;   // the report file, in the drive root
   std::filesystem::path printerPath;  // the printer's file sink
-  int repeat = 3;  // runs; the times reported are the median run's
+  int repeat = 3;                     // runs; the times reported are the median run's
   int reports = 1;  // the list made this many times in each run, into the same printer
   // After the runs, one more that records the record reads, then the floor: those reads
   // replayed as plain open, pread and close, repeat times (read_floor.h).
@@ -34,12 +34,12 @@ struct ListCaseResult {
   double reportSeconds = 0;
   int32_t recordsExamined = 0;  // records walked by the collection
   int32_t entries = 0;
-  FileCallCounts counts;       // of one run, the record counts' reads not included
-  int64_t keysAnswered = 0;    // screen pages ended by a key, one run
-  int64_t outputBytes = 0;     // report file or printer stream, one run
-  long setUpKb = 0;            // peak resident memory before the first run
-  double floorSeconds = 0;     // the median replay of the record reads, when asked for
-  long peakKb = 0;             // peak resident memory at the end
+  FileCallCounts counts;     // of one run, the record counts' reads not included
+  int64_t keysAnswered = 0;  // screen pages ended by a key, one run
+  int64_t outputBytes = 0;   // report file or printer stream, one run
+  long setUpKb = 0;          // peak resident memory before the first run
+  double floorSeconds = 0;   // the median replay of the record reads, when asked for
+  long peakKb = 0;           // peak resident memory at the end
 };
 
 // Runs the case in this process. Throws RunError where the program would end the run.

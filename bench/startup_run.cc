@@ -138,8 +138,7 @@ StartupFigures MeasureCommandStart(const std::string& binary,
   return figures;
 }
 
-StartupFigures MeasureFirstMenu(const std::string& binary, const fs::path& driveRoot,
-                                int repeat) {
+StartupFigures MeasureFirstMenu(const std::string& binary, const fs::path& driveRoot, int repeat) {
   StartupFigures figures;
   const fs::path report = driveRoot / "launch.report";
   std::vector<double> seconds;
@@ -182,13 +181,14 @@ bool ReportStartup(const std::string& binary, const fs::path& databaseDirectory,
   const Start starts[] = {
       {"quillmark --version", MeasureCommandStart(binary, {"--version"}, output, repeat)},
       {"quillmark upcoming --days 14",
-       MeasureCommandStart(binary, {"upcoming", "--days", "14", databaseDirectory.string()},
-                           output, repeat)},
+       MeasureCommandStart(binary, {"upcoming", "--days", "14", databaseDirectory.string()}, output,
+                           repeat)},
       {"quillmark, to the first menu", MeasureFirstMenu(binary, driveRoot, repeat)},
   };
-  std::printf("Start-up of %s (the median of %d; the peak memory is the highest run's, of every\n"
-              "program the process ran; the shared objects are the files it mapped):\n",
-              binary.c_str(), repeat);
+  std::printf(
+      "Start-up of %s (the median of %d; the peak memory is the highest run's, of every\n"
+      "program the process ran; the shared objects are the files it mapped):\n",
+      binary.c_str(), repeat);
   std::printf("  %-30s %9s %9s %15s\n", "", "ms", "peak MB", "shared objects");
   bool allRan = true;
   for (const Start& start : starts) {

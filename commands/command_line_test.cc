@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/export_fixture.h"
 #include "commands/family_list.h"
+#include "tests/support/export_fixture.h"
 
 namespace qm::testing {
 namespace {
@@ -19,8 +19,7 @@ struct CommandLineCase {
   std::string firstLine;  // of standard error
 };
 
-class CommandLineTest : public ExportTest,
-                        public ::testing::WithParamInterface<CommandLineCase> {};
+class CommandLineTest : public ExportTest, public ::testing::WithParamInterface<CommandLineCase> {};
 
 TEST_P(CommandLineTest, FailsWithOneLineAndItsStatus) {
   const CommandLineCase& c = GetParam();
@@ -59,57 +58,103 @@ const std::string kLists = FamilyListNames();
 INSTANTIATE_TEST_SUITE_P(
     Cases, CommandLineTest,
     ::testing::Values(
-        CommandLineCase{"BadList", {"export", "--list", "weddings", "DB"}, 2,
+        CommandLineCase{"BadList",
+                        {"export", "--list", "weddings", "DB"},
+                        2,
                         "quillmark: unknown list 'weddings' (lists: " + kLists + ")"},
-        CommandLineCase{"BadUpcomingList", {"upcoming", "-l", "Birthdays", "DB"}, 2,
+        CommandLineCase{"BadUpcomingList",
+                        {"upcoming", "-l", "Birthdays", "DB"},
+                        2,
                         "quillmark: unknown list 'Birthdays' (lists: " + kLists + ")"},
-        CommandLineCase{"BadFormat", {"export", "--format", "ical", "DB"}, 2,
+        CommandLineCase{"BadFormat",
+                        {"export", "--format", "ical", "DB"},
+                        2,
                         "quillmark: unknown format 'ical' (formats: ics, csv, text)"},
-        CommandLineCase{"BadDate", {"upcoming", "--from", "2027-02-29", "DB"}, 2,
+        CommandLineCase{"BadDate",
+                        {"upcoming", "--from", "2027-02-29", "DB"},
+                        2,
                         "quillmark: --from: '2027-02-29' is not a date of the form YYYY-MM-DD"},
-        CommandLineCase{"DateOfAnotherForm", {"export", "--from", "22.12.2026", "DB"}, 2,
+        CommandLineCase{"DateOfAnotherForm",
+                        {"export", "--from", "22.12.2026", "DB"},
+                        2,
                         "quillmark: --from: '22.12.2026' is not a date of the form YYYY-MM-DD"},
-        CommandLineCase{"BadDays", {"upcoming", "--days", "0", "DB"}, 2,
+        CommandLineCase{"BadDays",
+                        {"upcoming", "--days", "0", "DB"},
+                        2,
                         "quillmark: --days: '0' is not a number from 1 to 3660"},
-        CommandLineCase{"DaysNotANumber", {"upcoming", "--days", "7x", "DB"}, 2,
+        CommandLineCase{"DaysNotANumber",
+                        {"upcoming", "--days", "7x", "DB"},
+                        2,
                         "quillmark: --days: '7x' is not a number from 1 to 3660"},
         // A blank before a number is refused as one after it is.
-        CommandLineCase{"YearsWithABlankBefore", {"export", "--years", " 5", "DB"}, 2,
+        CommandLineCase{"YearsWithABlankBefore",
+                        {"export", "--years", " 5", "DB"},
+                        2,
                         "quillmark: --years: ' 5' is not a number from 1 to 100"},
-        CommandLineCase{"YearsWithABlankAfter", {"export", "--years", "5 ", "DB"}, 2,
+        CommandLineCase{"YearsWithABlankAfter",
+                        {"export", "--years", "5 ", "DB"},
+                        2,
                         "quillmark: --years: '5 ' is not a number from 1 to 100"},
-        CommandLineCase{"DaysWithATabBefore", {"upcoming", "--days", "\t7", "DB"}, 2,
+        CommandLineCase{"DaysWithATabBefore",
+                        {"upcoming", "--days", "\t7", "DB"},
+                        2,
                         "quillmark: --days: '\t7' is not a number from 1 to 3660"},
-        CommandLineCase{"YearsOutsideTheCalendar", {"export", "--years", "3", "-f", "csv", "DB"},
-                        2, "quillmark: --years is for the ics format only"},
-        CommandLineCase{"UnknownOption", {"export", "--colour", "DB"}, 2,
+        CommandLineCase{"YearsOutsideTheCalendar",
+                        {"export", "--years", "3", "-f", "csv", "DB"},
+                        2,
+                        "quillmark: --years is for the ics format only"},
+        CommandLineCase{"UnknownOption",
+                        {"export", "--colour", "DB"},
+                        2,
                         "quillmark: unrecognized option '--colour'"},
-        CommandLineCase{"UnknownShortOption", {"upcoming", "-x", "DB"}, 2,
-                        "quillmark: invalid option -- 'x'"},
-        CommandLineCase{"MissingValue", {"export", "DB", "--output"}, 2,
+        CommandLineCase{
+            "UnknownShortOption", {"upcoming", "-x", "DB"}, 2, "quillmark: invalid option -- 'x'"},
+        CommandLineCase{"MissingValue",
+                        {"export", "DB", "--output"},
+                        2,
                         "quillmark: option '--output' requires an argument"},
         // An unset variable in "-o $FILE" is not standard output.
-        CommandLineCase{"EmptyOutputName", {"export", "-o", "", "DB"}, 2,
+        CommandLineCase{"EmptyOutputName",
+                        {"export", "-o", "", "DB"},
+                        2,
                         "quillmark: --output: the file name is empty (- is standard output)"},
-        CommandLineCase{"NoDirectory", {"export", "--list", "deaths"}, 2,
+        CommandLineCase{"NoDirectory",
+                        {"export", "--list", "deaths"},
+                        2,
                         "quillmark: the database directory is missing"},
-        CommandLineCase{"TwoDirectories", {"upcoming", "DB", "ROOT"}, 2,
+        CommandLineCase{"TwoDirectories",
+                        {"upcoming", "DB", "ROOT"},
+                        2,
                         "quillmark: one database directory only: 'ROOT'"},
-        CommandLineCase{"MissingDirectory", {"export", "ROOT/nowhere"}, 1,
+        CommandLineCase{"MissingDirectory",
+                        {"export", "ROOT/nowhere"},
+                        1,
                         "quillmark: ROOT/nowhere: Path not found"},
-        CommandLineCase{"DirectoryIsAFile", {"upcoming", "DB/INDIV2.DAT"}, 1,
+        CommandLineCase{"DirectoryIsAFile",
+                        {"upcoming", "DB/INDIV2.DAT"},
+                        1,
                         "quillmark: ROOT/family/INDIV2.DAT: Path not found"},
-        CommandLineCase{"NoDatabaseInTheDirectory", {"export", "ROOT/empty"}, 1,
+        CommandLineCase{"NoDatabaseInTheDirectory",
+                        {"export", "ROOT/empty"},
+                        1,
                         "quillmark: ROOT/empty: File not found"},
         // Root may write anywhere that permissions would forbid: a device without room and a
         // directory stand for the outputs that cannot be written.
-        CommandLineCase{"OutputWithoutRoom", {"export", "-o", "/dev/full", "DB"}, 1,
+        CommandLineCase{"OutputWithoutRoom",
+                        {"export", "-o", "/dev/full", "DB"},
+                        1,
                         "quillmark: /dev/full: Disk full"},
-        CommandLineCase{"OutputIsADirectory", {"export", "-o", "ROOT/empty", "DB"}, 1,
+        CommandLineCase{"OutputIsADirectory",
+                        {"export", "-o", "ROOT/empty", "DB"},
+                        1,
                         "quillmark: ROOT/empty: Path/File access error"},
-        CommandLineCase{"OutputInAMissingDirectory", {"export", "-o", "ROOT/no/out.ics", "DB"},
-                        1, "quillmark: ROOT/no/out.ics: Path not found"},
-        CommandLineCase{"OutputOverTheDatabase", {"export", "-o", "DB/name2.dat", "DB"}, 1,
+        CommandLineCase{"OutputInAMissingDirectory",
+                        {"export", "-o", "ROOT/no/out.ics", "DB"},
+                        1,
+                        "quillmark: ROOT/no/out.ics: Path not found"},
+        CommandLineCase{"OutputOverTheDatabase",
+                        {"export", "-o", "DB/name2.dat", "DB"},
+                        1,
                         "quillmark: ROOT/family/name2.dat: Permission denied"}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -119,9 +164,9 @@ TEST_F(ExportTest, HelpIsPrintedWithStatusZero) {
     for (const char* option : {"--help", "-h"}) {
       const CommandResult result = RunCommandInThisProcess({command, option});
       EXPECT_EQ(result.status, 0);
-      EXPECT_EQ(result.out.rfind(std::string("Usage: quillmark ") + command + " [OPTION]... DIR\n",
-                                 0),
-                0u);
+      EXPECT_EQ(
+          result.out.rfind(std::string("Usage: quillmark ") + command + " [OPTION]... DIR\n", 0),
+          0u);
       EXPECT_EQ(result.err, "");
     }
   }
@@ -129,11 +174,15 @@ TEST_F(ExportTest, HelpIsPrintedWithStatusZero) {
 
 TEST_F(ExportTest, OptionsMayFollowTheDirectoryAndDoubleDashEndsThem) {
   const std::string expected = Export({"--format", "csv"}).out;
-  EXPECT_EQ(RunCommandInThisProcess({"export", database_.string(), "-f", "csv", "--from", "2026-12-22"}).out,
-            expected);
+  EXPECT_EQ(
+      RunCommandInThisProcess({"export", database_.string(), "-f", "csv", "--from", "2026-12-22"})
+          .out,
+      expected);
   // After "--" a directory may begin with "-".
   std::filesystem::rename(database_, root_ / "-family");
-  EXPECT_EQ(RunCommandInThisProcess({"export", "-fcsv", "--from=2026-12-22", "--", (root_ / "-family").string()}).out,
+  EXPECT_EQ(RunCommandInThisProcess(
+                {"export", "-fcsv", "--from=2026-12-22", "--", (root_ / "-family").string()})
+                .out,
             expected);
 }
 

@@ -37,16 +37,16 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& arguments,
          -1) {
     const std::string given = optind > 0 && optind <= argc ? argv[optind - 1] : "";
     if (code == '?') {
-      if (optopt != 0) throw UsageError(std::string("invalid option -- '") +
-                                        static_cast<char>(optopt) + "'");
+      if (optopt != 0)
+        throw UsageError(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
       throw UsageError("unrecognized option '" + given + "'");
     }
     if (code == ':') {
       if (given.rfind("--", 0) == 0) {
         throw UsageError("option '" + given + "' requires an argument");
       }
-      throw UsageError(std::string("option requires an argument -- '") +
-                       static_cast<char>(optopt) + "'");
+      throw UsageError(std::string("option requires an argument -- '") + static_cast<char>(optopt) +
+                       "'");
     }
     onOption(code, optarg);
   }
@@ -57,8 +57,7 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& arguments,
 
 FamilyListKind ListOption(const char* value) {
   if (auto kind = FamilyListFromName(value)) return *kind;
-  throw UsageError(std::string("unknown list '") + value + "' (lists: " + FamilyListNames() +
-                   ")");
+  throw UsageError(std::string("unknown list '") + value + "' (lists: " + FamilyListNames() + ")");
 }
 
 CivilDate DateOption(const char* option, const char* value) {
@@ -149,9 +148,8 @@ namespace {
 
 [[noreturn]] void FailWithFileError(const std::string& path, std::error_code error) {
   // A missing directory on the way is ENOENT here; the program says "Path not found" for it.
-  const std::string_view message = error == std::errc::no_such_file_or_directory
-                                       ? "Path not found"
-                                       : DosMessageFor(error);
+  const std::string_view message =
+      error == std::errc::no_such_file_or_directory ? "Path not found" : DosMessageFor(error);
   throw CommandFailure(path + ": " + std::string(message));
 }
 
@@ -197,8 +195,8 @@ DatabaseList::DatabaseList(const std::string& directory, FamilyListKind kind, Ci
     : directory_(directory) {
   Read([&] {
     database_ = std::make_unique<DatabaseInMemory>(directory);
-    list_ = std::make_unique<FamilyList>(database_->files(), DatabaseInMemory::kDatabasePath,
-                                         kind, static_cast<int16_t>(YearOf(today)));
+    list_ = std::make_unique<FamilyList>(database_->files(), DatabaseInMemory::kDatabasePath, kind,
+                                         static_cast<int16_t>(YearOf(today)));
   });
 }
 
@@ -212,8 +210,7 @@ void DatabaseList::Read(const std::function<void()>& body) const {
   }
 }
 
-int RunReporting(const std::string& command, std::ostream& err,
-                 const std::function<int()>& body) {
+int RunReporting(const std::string& command, std::ostream& err, const std::function<int()>& body) {
   try {
     return body();
   } catch (const UsageError& error) {

@@ -3,8 +3,9 @@
 //                    [--name TEXT] [--from YYYY-MM-DD] DIR
 //   quillmark upcoming [--days N] [--from YYYY-MM-DD] [--list LIST] DIR
 // They read the database in the host directory DIR into memory once and make its lists with
-// the program's own list core, never write to it, and need no terminal. A failure is one line on the error
-// stream, "quillmark: MESSAGE", and status 1; a bad option or value status 2, with a hint.
+// the program's own list core, never write to it, and need no terminal. A failure is one line on
+// the error stream, "quillmark: MESSAGE", and status 1; a bad option or value status 2, with a
+// hint.
 #pragma once
 
 #include <ostream>

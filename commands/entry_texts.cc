@@ -29,8 +29,7 @@ std::string CoupleNames(const FamilyEntry& entry) {
   const FamilyMember& first = entry.people[0];
   const FamilyMember& second = entry.people[1];
   if (first.rin != 0 && second.rin != 0 && !first.surname.empty() &&
-      first.surname == second.surname && !first.givenNames.empty() &&
-      !second.givenNames.empty()) {
+      first.surname == second.surname && !first.givenNames.empty() && !second.givenNames.empty()) {
     return first.givenNames + " and " + second.givenNames + " " + first.surname;
   }
   return Labels(entry);
@@ -54,8 +53,8 @@ std::string YearsAgo(int years) {
 }
 
 struct OccasionWords {
-  std::string_view recurring;  // "Birthday: "
-  std::string_view verb;       // "born"
+  std::string_view recurring;    // "Birthday: "
+  std::string_view verb;         // "born"
   std::string_view capitalised;  // "Born"
 };
 
@@ -64,9 +63,12 @@ const OccasionWords& WordsOf(Occasion occasion) {
   static constexpr OccasionWords kWedding{"Wedding anniversary: ", "married", "Married"};
   static constexpr OccasionWords kDeath{"Death anniversary: ", "died", "Died"};
   switch (occasion) {
-    case Occasion::kBirthday: return kBirthday;
-    case Occasion::kWedding: return kWedding;
-    case Occasion::kDeath: return kDeath;
+    case Occasion::kBirthday:
+      return kBirthday;
+    case Occasion::kWedding:
+      return kWedding;
+    case Occasion::kDeath:
+      return kDeath;
   }
   return kBirthday;
 }
@@ -101,7 +103,8 @@ std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
            YearText(entry);
   }
   const int years = occurrence.countedYears;
-  if (years > 0 && occasion == Occasion::kBirthday) return names + " turns " + std::to_string(years);
+  if (years > 0 && occasion == Occasion::kBirthday)
+    return names + " turns " + std::to_string(years);
   if (years > 0 && occasion == Occasion::kWedding) {
     return names + ": " + Ordinal(years) + " wedding anniversary";
   }

@@ -50,8 +50,8 @@ ReadCalendar ReadBack(const std::string& text) {
   icalcomponent* root = icalparser_parse_string(text.c_str());
   if (root == nullptr) return calendar;
   calendar.parsed = icalcomponent_isa(root) == ICAL_VCALENDAR_COMPONENT;
-  calendar.restrictionsMet = icalrestriction_check(root) != 0 &&
-                             icalcomponent_count_errors(root) == 0;
+  calendar.restrictionsMet =
+      icalrestriction_check(root) != 0 && icalcomponent_count_errors(root) == 0;
   for (icalproperty* property = icalcomponent_get_first_property(root, ICAL_X_PROPERTY);
        property != nullptr; property = icalcomponent_get_next_property(root, ICAL_X_PROPERTY)) {
     if (std::string(icalproperty_get_x_name(property)) == "X-WR-CALNAME") {
@@ -132,7 +132,8 @@ TEST_F(ExportCasesTest, EveryOutputCountsYearsByTheSameRule) {
     const CommandResult result = Run(c.arguments, cases_);
     ASSERT_EQ(result.status, 0) << result.err;
     const std::vector<std::string> lines = Lines(result.out);
-    for (const std::string& line : c.present) EXPECT_TRUE(Has(lines, line)) << line << "\n" << result.out;
+    for (const std::string& line : c.present)
+      EXPECT_TRUE(Has(lines, line)) << line << "\n" << result.out;
     for (const std::string& line : c.absent) EXPECT_FALSE(Has(lines, line)) << line;
   }
 }
@@ -147,8 +148,8 @@ TEST_F(ExportCasesTest, CalendarsHoldTheSameCountsAndEveryYearUpTo9999) {
   EXPECT_TRUE(Has(read.events, "30010315 Birthday: Di FAR"));
 
   // Two years from 27 February 2027: Cy only in 2028, with the birth's own words.
-  const ReadCalendar years = ReadBack(Run({"export", "--years", "2", "--from", "2027-02-27"},
-                                          cases_).out);
+  const ReadCalendar years =
+      ReadBack(Run({"export", "--years", "2", "--from", "2027-02-27"}, cases_).out);
   EXPECT_TRUE(years.restrictionsMet);
   EXPECT_TRUE(Has(years.events, "20280301 Birthday: Cy FUTURE"));
   EXPECT_FALSE(Has(years.events, "20270301 Birthday: Cy FUTURE"));
@@ -177,8 +178,10 @@ TEST_F(ExportCasesTest, TheCalendarsNameIsTheListAndTheDirectorysOwnName) {
   const Case cases[] = {
       {"Smith, Jones; Müller", "X-WR-CALNAME:All birthdays (Smith\\, Jones\\; Müller)\r\n",
        "All birthdays (Smith, Jones; Müller)"},
-      {"Caf\xe9", "X-WR-CALNAME:All birthdays (Caf\xef\xbf\xbd)\r\n", "All birthdays (Caf\xef\xbf\xbd)"},
-      {"back\\slash", "X-WR-CALNAME:All birthdays (back\\\\slash)\r\n", "All birthdays (back\\slash)"},
+      {"Caf\xe9", "X-WR-CALNAME:All birthdays (Caf\xef\xbf\xbd)\r\n",
+       "All birthdays (Caf\xef\xbf\xbd)"},
+      {"back\\slash", "X-WR-CALNAME:All birthdays (back\\\\slash)\r\n",
+       "All birthdays (back\\slash)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.directory);

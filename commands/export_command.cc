@@ -62,18 +62,33 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
       {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0}};
   ExportOptions options;
   bool yearsGiven = false;
-  options.operands = ParseOptions(arguments, "l:f:o:y:n:h", kLongOptions,
-                                  [&](int code, const char* value) {
-    switch (code) {
-      case 'l': options.list = ListOption(value); break;
-      case 'f': options.format = FormatOption(value); break;
-      case 'o': options.output = OutputOption(value); break;
-      case 'y': options.years = NumberOption("years", value, 1, 100); yearsGiven = true; break;
-      case 'n': options.name = value; break;
-      case kFrom: options.from = DateOption("from", value); break;
-      case 'h': options.help = true; break;
-    }
-  });
+  options.operands =
+      ParseOptions(arguments, "l:f:o:y:n:h", kLongOptions, [&](int code, const char* value) {
+        switch (code) {
+          case 'l':
+            options.list = ListOption(value);
+            break;
+          case 'f':
+            options.format = FormatOption(value);
+            break;
+          case 'o':
+            options.output = OutputOption(value);
+            break;
+          case 'y':
+            options.years = NumberOption("years", value, 1, 100);
+            yearsGiven = true;
+            break;
+          case 'n':
+            options.name = value;
+            break;
+          case kFrom:
+            options.from = DateOption("from", value);
+            break;
+          case 'h':
+            options.help = true;
+            break;
+        }
+      });
   if (options.help) return options;
   if (yearsGiven && options.format != Format::kIcs) {
     throw UsageError("--years is for the ics format only");
@@ -117,8 +132,12 @@ void WriteList(const ExportOptions& options, const FamilyList& list, const std::
       WriteCalendar(list, settings, out);
       break;
     }
-    case Format::kCsv: WriteCsv(list, today, out); break;
-    case Format::kText: WriteText(list, out); break;
+    case Format::kCsv:
+      WriteCsv(list, today, out);
+      break;
+    case Format::kText:
+      WriteText(list, out);
+      break;
   }
 }
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/export_fixture.h"
 #include "lists/list_entries.h"
 #include "lists/list_settings.h"
 #include "lists/report.h"
 #include "lists/selection.h"
 #include "paf/record_files.h"
 #include "platform/code_page_437.h"
+#include "tests/support/export_fixture.h"
 #include "tests/support/headless_machine.h"
 
 namespace qm::testing {
@@ -132,8 +132,7 @@ struct ListCase {
   int16_t listKind;
 };
 
-class ExportAgainstReportTest : public ExportTest,
-                                public ::testing::WithParamInterface<ListCase> {
+class ExportAgainstReportTest : public ExportTest, public ::testing::WithParamInterface<ListCase> {
  protected:
   // The interactive program's report file of the list, on the same database and year, in UTF-8
   // with LF line ends.
@@ -144,8 +143,10 @@ class ExportAgainstReportTest : public ExportTest,
     ListSettings state;
     state.currentYear = 2026;
     state.databasePath = "C:\\FAMILY\\";
-    state.individualCount = ReadRecordCount(headless.machine().files, state.databasePath, "INDIV2.DAT");
-    state.marriageCount = ReadRecordCount(headless.machine().files, state.databasePath, "MARR2.DAT");
+    state.individualCount =
+        ReadRecordCount(headless.machine().files, state.databasePath, "INDIV2.DAT");
+    state.marriageCount =
+        ReadRecordCount(headless.machine().files, state.databasePath, "MARR2.DAT");
     state.listKind = GetParam().listKind;
     state.outputTarget = kTargetFile;
     DosFiles::Handle outputChannel = headless.files().CreateOutput("C:\\REPORT.TXT");
@@ -193,17 +194,16 @@ TEST_P(ExportAgainstReportTest, EveryFormHoldsTheReportsEntriesInItsOrder) {
   EXPECT_EQ(CalendarEntries(ics.out), WithoutDates(textEntries));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Lists, ExportAgainstReportTest,
-    ::testing::Values(ListCase{"birthdays", kAllBirthdays},
-                      ListCase{"living-birthdays", kLivingBirthdays},
-                      ListCase{"anniversaries", kAllMarriages},
-                      ListCase{"current-anniversaries", kLivingMarriages}),
-    [](const auto& info) {
-      std::string name = info.param.list;
-      ReplaceAll(name, "-", "_");
-      return name;
-    });
+INSTANTIATE_TEST_SUITE_P(Lists, ExportAgainstReportTest,
+                         ::testing::Values(ListCase{"birthdays", kAllBirthdays},
+                                           ListCase{"living-birthdays", kLivingBirthdays},
+                                           ListCase{"anniversaries", kAllMarriages},
+                                           ListCase{"current-anniversaries", kLivingMarriages}),
+                         [](const auto& info) {
+                           std::string name = info.param.list;
+                           ReplaceAll(name, "-", "_");
+                           return name;
+                         });
 
 TEST_F(ExportTest, CsvRowsGiveTheYearAndTheAgeOnlyWhereTheDateHasAYear) {
   const CommandResult csv = Export({"--format", "csv"});

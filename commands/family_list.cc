@@ -61,8 +61,7 @@ FamilyEntry FamilyList::Entry(size_t index) const {
     const IndividualRecord individual = ReadIndividual(files, path, entry.record);
     entry.storedDate =
         occasion() == Occasion::kBirthday ? individual.birthDate : individual.deathDate;
-    entry.people.push_back(
-        MemberOf(files, path, static_cast<int16_t>(entry.record), individual));
+    entry.people.push_back(MemberOf(files, path, static_cast<int16_t>(entry.record), individual));
   }
   DateParts parts;
   DecodePafDate(entry.storedDate, parts);
@@ -70,7 +69,8 @@ FamilyEntry FamilyList::Entry(size_t index) const {
   entry.day = parts.day;
   entry.month = parts.month;
   entry.year = parts.year;
-  entry.secondYear = entry.storedDate[3] != 0 && parts.year != 0 ? parts.year + entry.storedDate[3] : 0;
+  entry.secondYear =
+      entry.storedDate[3] != 0 && parts.year != 0 ? parts.year + entry.storedDate[3] : 0;
   entry.modifier = parts.modifier;
   return entry;
 }

@@ -23,21 +23,21 @@ namespace qm {
 // One person of an entry, in UTF-8. A spouse RIN of 0 is a partner not recorded: "Unknown".
 struct FamilyMember {
   int16_t rin = 0;
-  std::string givenNames;  // the given names as the display name has them, "" for none
-  std::string surname;     // in capitals, accented letters too
-  std::string name;        // the display name: given names, blank, surname, no trailing blanks
+  std::string givenNames;      // the given names as the display name has them, "" for none
+  std::string surname;         // in capitals, accented letters too
+  std::string name;            // the display name: given names, blank, surname, no trailing blanks
   bool deathRecorded = false;  // the record holds a death date
 };
 
 struct FamilyEntry {
-  int32_t record = 0;     // RIN, or MRIN for the anniversary lists
-  PafDate storedDate{};   // the listed date as the file holds it
-  std::string dateText;   // the date as the report shows it, leading blank included
-  int day = 0;            // 1-31
-  int month = 0;          // 1-12
-  int year = 0;           // 0: not given
-  int secondYear = 0;     // the second year ("1851/1852"), 0 for none
-  int modifier = -1;      // 0 before, 1 about, 2 none, 3 after; -1 without a year
+  int32_t record = 0;                // RIN, or MRIN for the anniversary lists
+  PafDate storedDate{};              // the listed date as the file holds it
+  std::string dateText;              // the date as the report shows it, leading blank included
+  int day = 0;                       // 1-31
+  int month = 0;                     // 1-12
+  int year = 0;                      // 0: not given
+  int secondYear = 0;                // the second year ("1851/1852"), 0 for none
+  int modifier = -1;                 // 0 before, 1 about, 2 none, 3 after; -1 without a year
   std::vector<FamilyMember> people;  // the person, or the two spouses in record order
 };
 

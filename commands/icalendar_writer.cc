@@ -22,9 +22,12 @@ struct OccasionNames {
 
 OccasionNames NamesOf(Occasion occasion) {
   switch (occasion) {
-    case Occasion::kBirthday: return {"birthday", "Birthday"};
-    case Occasion::kWedding: return {"wedding", "Wedding anniversary"};
-    case Occasion::kDeath: return {"death", "Death anniversary"};
+    case Occasion::kBirthday:
+      return {"birthday", "Birthday"};
+    case Occasion::kWedding:
+      return {"wedding", "Wedding anniversary"};
+    case Occasion::kDeath:
+      return {"death", "Death anniversary"};
   }
   return {"entry", ""};
 }
@@ -46,8 +49,8 @@ std::string StampValue(std::time_t stamp) {
   std::tm utc{};
   ::gmtime_r(&stamp, &utc);
   char text[64];
-  std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02dZ", utc.tm_year + 1900,
-                utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
+  std::snprintf(text, sizeof text, "%04d%02d%02dT%02d%02d%02dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
   return text;
 }
 
@@ -160,7 +163,8 @@ class CalendarWriter {
                                        static_cast<int>(static_cast<unsigned>(from.month())),
                                        static_cast<int>(static_cast<unsigned>(from.day())));
     CivilDate last = AddDays(end, -1);
-    if (std::chrono::sys_days{last} > std::chrono::sys_days{kLastCalendarDay}) last = kLastCalendarDay;
+    if (std::chrono::sys_days{last} > std::chrono::sys_days{kLastCalendarDay})
+      last = kLastCalendarDay;
     OccurrenceWalk walk = list_.Occurrences(from, last);
     bool any = false;
     for (Occurrence occurrence; walk.Next(occurrence);) {

@@ -19,7 +19,7 @@ struct Event {
   std::string description;
   std::string start;  // YYYYMMDD
   std::string end;
-  std::string rule;   // "" without one
+  std::string rule;  // "" without one
   bool allDay = false;
   bool transparent = false;
 };
@@ -104,7 +104,8 @@ TEST_F(ExportTest, TheCalendarNamesTheListAndTheDatabase) {
   EXPECT_EQ(calendar.properties["PRODID"].rfind("-//Quillmark//", 0), 0u);
   EXPECT_EQ(calendar.properties["X-WR-CALNAME"], "All birthdays (family)");
   EXPECT_EQ(Parse(Export({"--name", "Our family"}).out).properties["X-WR-CALNAME"], "Our family");
-  EXPECT_EQ(Parse(Export({"--list", "current-anniversaries"}).out).properties["X-WR-CALNAME"]
+  EXPECT_EQ(Parse(Export({"--list", "current-anniversaries"}).out)
+                .properties["X-WR-CALNAME"]
                 .rfind("Current wedding anniversaries (", 0),
             0u);
 }
@@ -123,11 +124,11 @@ TEST_F(ExportTest, EachEntryIsAYearlyAllDayEvent) {
                                     icaldurationtype_from_int(24 * 3600))),
               event.end);
   }
-  EXPECT_EQ(summaries, (std::vector<std::string>{
-                           "Birthday: Emma WEBER", "Birthday: Zoë ÄBEL", "Birthday: Paul OLD",
-                           "Birthday: Johann Georg WEBER", "Birthday: Oskar WEBER",
-                           "Birthday: Karl MÜLLER", "Birthday: Elisabeth SCHÄFER",
-                           "Birthday: Anna MÜLLER"}));
+  EXPECT_EQ(summaries,
+            (std::vector<std::string>{"Birthday: Emma WEBER", "Birthday: Zoë ÄBEL",
+                                      "Birthday: Paul OLD", "Birthday: Johann Georg WEBER",
+                                      "Birthday: Oskar WEBER", "Birthday: Karl MÜLLER",
+                                      "Birthday: Elisabeth SCHÄFER", "Birthday: Anna MÜLLER"}));
   const Event* anna = Find(calendar, "Birthday: Anna MÜLLER");
   ASSERT_NE(anna, nullptr);
   EXPECT_EQ(anna->start, "19501225");
@@ -200,7 +201,8 @@ TEST_F(ExportTest, WithYearsEachDayIsItsOwnEventWithTheAgeOrTheYearsMarried) {
   std::vector<std::string> karl;
   for (const Event& event : calendar.events) {
     EXPECT_EQ(event.rule, "");
-    if (event.summary.find("Karl") != std::string::npos) karl.push_back(event.start + " " + event.summary);
+    if (event.summary.find("Karl") != std::string::npos)
+      karl.push_back(event.start + " " + event.summary);
   }
   EXPECT_EQ(karl, (std::vector<std::string>{"20270228 Karl MÜLLER turns 79",
                                             "20280229 Karl MÜLLER turns 80"}));

@@ -54,16 +54,27 @@ std::string EscapedText(std::string_view text) {
     const char c = text[plain];
     at = plain + 1;
     switch (c) {
-      case '\\': escaped += "\\\\"; break;
-      case ';': escaped += "\\;"; break;
-      case ',': escaped += "\\,"; break;
+      case '\\':
+        escaped += "\\\\";
+        break;
+      case ';':
+        escaped += "\\;";
+        break;
+      case ',':
+        escaped += "\\,";
+        break;
       case '\r':
         if (at < text.size() && text[at] == '\n') ++at;
         escaped += "\\n";
         break;
-      case '\n': escaped += "\\n"; break;
-      case '\t': escaped += '\t'; break;
-      default: escaped += ' ';  // other control characters are not allowed in a TEXT value
+      case '\n':
+        escaped += "\\n";
+        break;
+      case '\t':
+        escaped += '\t';
+        break;
+      default:
+        escaped += ' ';  // other control characters are not allowed in a TEXT value
     }
   }
   return escaped;

@@ -30,16 +30,19 @@ TEST(IcsTextTest, LongLinesFoldAt75OctetsBetweenCharacters) {
       {"short", "Birthday: Anna"},
       {"exactly 75 octets with the name", std::string(75 - 8, 'a')},
       {"76 octets", std::string(76 - 8, 'a')},
-      {"two-octet characters", [] {
+      {"two-octet characters",
+       [] {
          std::string text;
          for (int i = 0; i < 100; ++i) text += "\xc3\xbc";  // ü
          return text;
        }()},
-      {"four-octet characters at every offset", "x" + [] {
-         std::string text;
-         for (int i = 0; i < 60; ++i) text += "\xf0\x9f\x8e\x82";
-         return text;
-       }()},
+      {"four-octet characters at every offset", "x" +
+                                                    [] {
+                                                      std::string text;
+                                                      for (int i = 0; i < 60; ++i)
+                                                        text += "\xf0\x9f\x8e\x82";
+                                                      return text;
+                                                    }()},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);

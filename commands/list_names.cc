@@ -10,8 +10,7 @@ namespace qm {
 namespace {
 
 constexpr std::array<FamilyListInfo, 5> kLists = {{
-    {FamilyListKind::kBirthdays, "birthdays", "All birthdays", Occasion::kBirthday,
-     kAllBirthdays},
+    {FamilyListKind::kBirthdays, "birthdays", "All birthdays", Occasion::kBirthday, kAllBirthdays},
     {FamilyListKind::kLivingBirthdays, "living-birthdays", "Birthdays of the living",
      Occasion::kBirthday, kLivingBirthdays},
     {FamilyListKind::kAnniversaries, "anniversaries", "All wedding anniversaries",

@@ -26,7 +26,7 @@ struct FamilyListInfo {
   std::string_view name;   // as given on the command line: "birthdays", "living-birthdays", ...
   std::string_view title;  // for a calendar's name: "All birthdays", ...
   Occasion occasion;
-  int16_t listKind;        // the list core's kind
+  int16_t listKind;  // the list core's kind
 };
 
 // "birthdays", "living-birthdays", "anniversaries", "current-anniversaries", "deaths".

@@ -53,8 +53,8 @@ std::error_code MemoryFileSystem::OpenForReading(const std::string& path, Handle
   return Missing();
 }
 
-std::error_code MemoryFileSystem::ReadAt(Handle handle, int64_t offset, void* buffer,
-                                         size_t length, size_t& bytesRead) {
+std::error_code MemoryFileSystem::ReadAt(Handle handle, int64_t offset, void* buffer, size_t length,
+                                         size_t& bytesRead) {
   bytesRead = 0;
   if (handle < 0 || static_cast<size_t>(handle) >= contents_.size() || offset < 0) {
     return std::make_error_code(std::errc::bad_file_descriptor);

@@ -34,7 +34,7 @@ class MemoryFileSystem final : public HostFileSystem {
 
  private:
   std::string root_;
-  std::vector<std::string> names_;              // a handle is an index into both
+  std::vector<std::string> names_;  // a handle is an index into both
   std::vector<std::vector<uint8_t>> contents_;
 };
 

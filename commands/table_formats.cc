@@ -12,7 +12,8 @@ namespace {
 
 // What a spreadsheet would read as the start of a formula.
 bool BeginsLikeFormula(std::string_view field) {
-  return !field.empty() && std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
+  return !field.empty() &&
+         std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
 }
 
 void AppendCsvField(std::string& row, std::string_view field) {
@@ -36,9 +37,15 @@ void AppendCsvField(std::string& row, std::string_view field) {
 void WriteCsv(const FamilyList& list, CivilDate from, std::ostream& out) {
   const FamilyListInfo& info = InfoOf(list.kind());
   switch (info.occasion) {
-    case Occasion::kBirthday: out << "list,month,day,year,date,RIN,name,age\r\n"; break;
-    case Occasion::kWedding: out << "list,month,day,year,date,MRIN,names,years\r\n"; break;
-    case Occasion::kDeath: out << "list,month,day,year,date,RIN,name,years\r\n"; break;
+    case Occasion::kBirthday:
+      out << "list,month,day,year,date,RIN,name,age\r\n";
+      break;
+    case Occasion::kWedding:
+      out << "list,month,day,year,date,MRIN,names,years\r\n";
+      break;
+    case Occasion::kDeath:
+      out << "list,month,day,year,date,RIN,name,years\r\n";
+      break;
   }
   std::string row;
   for (size_t index = 0; index < list.size(); ++index) {

@@ -44,29 +44,39 @@ struct UpcomingOptions {
 
 UpcomingOptions ParseUpcomingOptions(const std::vector<std::string>& arguments) {
   enum { kFrom = 256 };
-  static const option kLongOptions[] = {
-      {"days", required_argument, nullptr, 'd'}, {"from", required_argument, nullptr, kFrom},
-      {"list", required_argument, nullptr, 'l'}, {"help", no_argument, nullptr, 'h'},
-      {nullptr, 0, nullptr, 0}};
+  static const option kLongOptions[] = {{"days", required_argument, nullptr, 'd'},
+                                        {"from", required_argument, nullptr, kFrom},
+                                        {"list", required_argument, nullptr, 'l'},
+                                        {"help", no_argument, nullptr, 'h'},
+                                        {nullptr, 0, nullptr, 0}};
   UpcomingOptions options;
-  options.operands = ParseOptions(arguments, "d:l:h", kLongOptions,
-                                  [&](int code, const char* value) {
-    switch (code) {
-      case 'd': options.days = NumberOption("days", value, 1, 3660); break;
-      case kFrom: options.from = DateOption("from", value); break;
-      case 'l': options.list = ListOption(value); break;
-      case 'h': options.help = true; break;
-    }
-  });
+  options.operands =
+      ParseOptions(arguments, "d:l:h", kLongOptions, [&](int code, const char* value) {
+        switch (code) {
+          case 'd':
+            options.days = NumberOption("days", value, 1, 3660);
+            break;
+          case kFrom:
+            options.from = DateOption("from", value);
+            break;
+          case 'l':
+            options.list = ListOption(value);
+            break;
+          case 'h':
+            options.help = true;
+            break;
+        }
+      });
   return options;
 }
 
 std::string DayText(CivilDate day) {
   char text[32];
-  std::snprintf(text, sizeof text, "%s %2u %s %d", std::string(WeekdayName(day)).c_str(),
-                static_cast<unsigned>(day.day()),
-                std::string(MonthName(static_cast<int>(static_cast<unsigned>(day.month())))).c_str(),
-                YearOf(day));
+  std::snprintf(
+      text, sizeof text, "%s %2u %s %d", std::string(WeekdayName(day)).c_str(),
+      static_cast<unsigned>(day.day()),
+      std::string(MonthName(static_cast<int>(static_cast<unsigned>(day.month())))).c_str(),
+      YearOf(day));
   return text;
 }
 

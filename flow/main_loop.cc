@@ -29,10 +29,10 @@ constexpr std::string_view kLocationTitle = " Where is the PAF database located?
 constexpr std::string_view kOutputTitle = " What is the location of the output?";
 constexpr std::string_view kListTitle = "Generate list for";
 
-constexpr std::array<std::string_view, 4> kLocationItems{
-    "1.  A:", "2.  B:", "3.  C:\\PAF\\DATA", "4.  Other"};
-constexpr std::array<std::string_view, 4> kOutputItems{
-    "1.  Screen", "2.  Printer", "3.  File", "4.  Change directory"};
+constexpr std::array<std::string_view, 4> kLocationItems{"1.  A:", "2.  B:", "3.  C:\\PAF\\DATA",
+                                                         "4.  Other"};
+constexpr std::array<std::string_view, 4> kOutputItems{"1.  Screen", "2.  Printer", "3.  File",
+                                                       "4.  Change directory"};
 constexpr std::array<std::string_view, 5> kListItems{
     "1.  All birthdays", "2.  Birthdays only for those living", "3.  All marriages",
     "4.  Marriages only for those living", "0.  Return to System"};
@@ -91,11 +91,16 @@ WindowDescription MenuWindow(int16_t top, int16_t left) {
                            .edge = 2,
                            .top = top,
                            .left = left,
-                           .edgeFg = 14, .edgeBg = 7,
-                           .textFg = 0, .textBg = 7,
-                           .barFg = 15, .barBg = 0,
-                           .titleFg = 14, .titleBg = 7,
-                           .footFg = 14, .footBg = 7,
+                           .edgeFg = 14,
+                           .edgeBg = 7,
+                           .textFg = 0,
+                           .textBg = 7,
+                           .barFg = 15,
+                           .barBg = 0,
+                           .titleFg = 14,
+                           .titleBg = 7,
+                           .footFg = 14,
+                           .footBg = 7,
                            .choice = 1};
 }
 
@@ -221,8 +226,8 @@ class MainLoop {
 
   Step ChooseOutput() {
     WindowDescription window = MenuWindow(11, LeftForTitle(kOutputTitle));
-    ShowWindow(machine_, window, MenuItems(kOutputItems, kMenuItemWidth),
-               std::string(kOutputTitle), menuFooter_);
+    ShowWindow(machine_, window, MenuItems(kOutputItems, kMenuItemWidth), std::string(kOutputTitle),
+               menuFooter_);
     const int16_t choice = window.choice;
     // ShowTitleScreen makes page 0 the shown and written page again.
     if (choice == kChangeDirectory) return Step::ChooseDatabase;

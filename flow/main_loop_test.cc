@@ -17,9 +17,9 @@ namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::HeadlessMachine;
 using testing::ReadTestFile;
 using testing::WriteTestFile;
-using testing::HeadlessMachine;
 
 constexpr std::string_view kLocationTitle = " Where is the PAF database located? ";
 constexpr std::string_view kOutputTitle = " What is the location of the output?";
@@ -109,10 +109,10 @@ TEST_F(MainLoopTest, LocationMenuSetsTheDatabasePath) {
       {"item 3", [](HeadlessMachine& m) { m.Key('3'); }, "C:\\PAF\\DATA\\", 3},
       {"Other, A:", [](HeadlessMachine& m) { m.Key('4').Type("A:").Enter(); }, "A:\\", 7},
       {"Esc, A:", [](HeadlessMachine& m) { m.Escape().Type("A:").Enter(); }, "A:\\", 7},
-      {"ends in a backslash",
-       [](HeadlessMachine& m) { m.Key('4').Type("\\PAF\\DATA\\").Enter(); }, "\\PAF\\DATA\\", 3},
-      {"other letter case",
-       [](HeadlessMachine& m) { m.Key('4').Type("\\paf\\Data").Enter(); }, "\\paf\\Data\\", 3},
+      {"ends in a backslash", [](HeadlessMachine& m) { m.Key('4').Type("\\PAF\\DATA\\").Enter(); },
+       "\\PAF\\DATA\\", 3},
+      {"other letter case", [](HeadlessMachine& m) { m.Key('4').Type("\\paf\\Data").Enter(); },
+       "\\paf\\Data\\", 3},
       {"relative", [](HeadlessMachine& m) { m.Key('4').Type("DATA").Enter(); }, "DATA\\", 3},
       {"empty answer", [](HeadlessMachine& m) { m.Key('4').Enter(); }, "\\", 9},
   };
@@ -165,9 +165,9 @@ TEST_F(MainLoopTest, MenusShowTheirTitlesItemsAndFooter) {
   });
   pc.Key('1').Do([&] {
     EXPECT_TRUE(RowHolds(1, 10, kListTitle));
-    expectItems(11, {"1.  All birthdays", "2.  Birthdays only for those living",
-                     "3.  All marriages", "4.  Marriages only for those living",
-                     "0.  Return to System"});
+    expectItems(11,
+                {"1.  All birthdays", "2.  Birthdays only for those living", "3.  All marriages",
+                 "4.  Marriages only for those living", "0.  Return to System"});
   });
   pc.Key('0');
   EXPECT_EQ(Run(), 0);
@@ -188,10 +188,10 @@ TEST_F(MainLoopTest, EscInTheOutputMenuShowsItAgainWithTheBarOnItem1) {
 // however long the button is held, and a click while a list is made or a key awaited chooses
 // nothing afterwards.
 TEST_F(MainLoopTest, OneClickChoosesOnce) {
-  pc.Key('3');  // C:\PAF\DATA
+  pc.Key('3');                                  // C:\PAF\DATA
   pc.Down().Idle(2).MouseButtons(true, false);  // "2.  Printer", the button held down
   pc.Idle(20).Do([&] { ExpectMenu(kListTitle, 1, 11); });
-  pc.MouseButtons(false, false).Key('1');  // all birthdays, printed
+  pc.MouseButtons(false, false).Key('1');                   // all birthdays, printed
   pc.MouseButtons(true, false).MouseButtons(false, false);  // at "Hit <Enter>"
   pc.Enter().Idle(3).Do([&] { ExpectMenu(kOutputTitle, 1); });
   pc.Key('1').Key('0');
@@ -289,7 +289,7 @@ TEST_F(MainLoopTest, TitleScreen) {
     int column;
     int length;
   };
-  const Span yellow[] = {{6, 33, 15}, {7, 31, 17}, {8, 25, 30},
+  const Span yellow[] = {{6, 33, 15},  {7, 31, 17},  {8, 25, 30},
                          {20, 12, 57}, {21, 21, 38}, {22, 16, 47}};
   pc.Do([&] {
     EXPECT_EQ(Cells(0, 6, 33, 15), " * Quillmark * ");

@@ -53,8 +53,8 @@ TEST_F(OutputFileTest, FileExistsFindsFilesAndDirectoriesButNotHiddenOnes) {
     const char* name;
     bool exists;
   } cases[] = {
-      {"report.txt", true},   {"REPORT.TXT", true},       {"dir", true},
-      {"*.TXT", true},        {"rep?rt.txt", true},       {".hidden", false},
+      {"report.txt", true},   {"REPORT.TXT", true},         {"dir", true},
+      {"*.TXT", true},        {"rep?rt.txt", true},         {".hidden", false},
       {"missing.txt", false}, {"nodir\\report.txt", false}, {"", false},
   };
   for (const auto& c : cases) {
@@ -73,7 +73,7 @@ TEST_F(OutputFileTest, OverwriteQuestionAcceptsOnlyYes) {
     uint8_t scanCode;
     bool accepted;
   } cases[] = {
-      {"y", 'y', 0, true}, {"Y", 'Y', 0, true},   {"N", 'N', 0, false},
+      {"y", 'y', 0, true},   {"Y", 'Y', 0, true},     {"N", 'N', 0, false},
       {"Esc", 27, 0, false}, {"Enter", 13, 0, false}, {"Up", 0, 72, false},
   };
   for (const auto& c : cases) {

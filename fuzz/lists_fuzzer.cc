@@ -124,12 +124,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool reportEnded = false;
   try {
     // As the program counts the records once the database is chosen.
-    settings.individualCount = qm::ReadRecordCount(machine.files, settings.databasePath, "INDIV2.DAT");
+    settings.individualCount =
+        qm::ReadRecordCount(machine.files, settings.databasePath, "INDIV2.DAT");
     settings.marriageCount = qm::ReadRecordCount(machine.files, settings.databasePath, "MARR2.DAT");
     const int32_t count = birthdays ? settings.individualCount : settings.marriageCount;
-    const int32_t stored =
-        birthdays ? StoredRecords(individualLength, qm::kIndividualRecordLength) - 1
-                  : StoredRecords(marriageLength, qm::kMarriageRecordLength) - 1;
+    const int32_t stored = birthdays
+                               ? StoredRecords(individualLength, qm::kIndividualRecordLength) - 1
+                               : StoredRecords(marriageLength, qm::kMarriageRecordLength) - 1;
     if (!WalkAllowed(count, stored)) return -1;  // not added to the corpus
     qm::ProtectDatabaseFiles(machine.files, settings.databasePath);
     if (target == qm::kTargetFile) outputChannel = machine.files.CreateOutput("C:\\REPORT.TXT");

@@ -44,17 +44,17 @@ class OccurrencesTest : public ListTest {};
 
 TEST_F(OccurrencesTest, TheWalkGivesTheDaysThatCollectingAndSortingGive) {
   const std::pair<CalendarDate, CalendarDate> windows[] = {
-      {Day(2026, 12, 22), Day(2027, 1, 4)},   // across the year's end
-      {Day(2027, 2, 27), Day(2028, 3, 1)},    // two Februaries, one of them a leap year's
-      {Day(2026, 12, 22), Day(2036, 12, 21)}, // ten years
-      {Day(1700, 6, 1), Day(1700, 6, 1)},     // one day, before most of the dates
+      {Day(2026, 12, 22), Day(2027, 1, 4)},    // across the year's end
+      {Day(2027, 2, 27), Day(2028, 3, 1)},     // two Februaries, one of them a leap year's
+      {Day(2026, 12, 22), Day(2036, 12, 21)},  // ten years
+      {Day(1700, 6, 1), Day(1700, 6, 1)},      // one day, before most of the dates
   };
   for (uint64_t seed = 1; seed <= 4; ++seed) {
     WritePafDatabase(MakeBenchmarkDatabase(300, 150, seed), directory());
     settings_.individualCount = 300;
     settings_.marriageCount = 150;
-    for (int16_t kind : {kAllBirthdays, kLivingBirthdays, kAllMarriages, kLivingMarriages,
-                         kAllDeaths}) {
+    for (int16_t kind :
+         {kAllBirthdays, kLivingBirthdays, kAllMarriages, kLivingMarriages, kAllDeaths}) {
       settings_.listKind = kind;
       CollectEntries(machine().files, settings_, entries_, nullptr);
       SortEntries(entries_);
@@ -66,8 +66,9 @@ TEST_F(OccurrencesTest, TheWalkGivesTheDaysThatCollectingAndSortingGive) {
         for (Occurrence occurrence; walk.Next(occurrence);) {
           walked.emplace_back(sys_days{occurrence.day}, occurrence.index);
           EXPECT_EQ(occurrence.record, entries_.records()[occurrence.index]);
-          EXPECT_EQ(occurrence.moved, static_cast<int>(static_cast<unsigned>(occurrence.day.day())) !=
-                                          KeyDay(entries_.keys()[occurrence.index]));
+          EXPECT_EQ(occurrence.moved,
+                    static_cast<int>(static_cast<unsigned>(occurrence.day.day())) !=
+                        KeyDay(entries_.keys()[occurrence.index]));
         }
         EXPECT_EQ(walked, Collected(entries_, from, to));
       }

@@ -9,8 +9,7 @@ namespace qm {
 
 namespace {
 
-constexpr std::string_view kScaleLine =
-    "   %  1                       50                     100";
+constexpr std::string_view kScaleLine = "   %  1                       50                     100";
 constexpr int64_t kBarCells = 50;
 constexpr char kBarCharacter = '\xDF';  // 223, the upper half block
 

@@ -35,12 +35,8 @@ TEST(ShowProgressTest, PercentageAndBarFollowThePosition) {
     const char* percentage;
     int cells;
   } cases[] = {
-      {1, 200, "    0 ", 0},
-      {4, 200, "    2 ", 1},
-      {199, 200, "   99 ", 49},
-      {200, 200, "  100 ", 50},
-      {16383, 16383, "  100 ", 50},
-      {1, 1, "  100 ", 50},
+      {1, 200, "    0 ", 0},    {4, 200, "    2 ", 1},        {199, 200, "   99 ", 49},
+      {200, 200, "  100 ", 50}, {16383, 16383, "  100 ", 50}, {1, 1, "  100 ", 50},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.position) + " of " + std::to_string(c.total));
@@ -80,8 +76,10 @@ TEST(ShowProgressTest, WritesOnlyItsOwnCellsOnTheDrawingPage) {
 // the 50 cells that the collection drew.
 TEST(ShowProgressTest, AShorterRunLeavesTheLongerBarStanding) {
   HeadlessMachine pc;
-  for (int32_t record = 1; record <= 200; ++record) ShowProgress(pc.machine(), kGreenOnBlue, record, 200);
-  for (int32_t entry = 1; entry <= 40; ++entry) ShowProgress(pc.machine(), kGreenOnBlue, entry, 200);
+  for (int32_t record = 1; record <= 200; ++record)
+    ShowProgress(pc.machine(), kGreenOnBlue, record, 200);
+  for (int32_t entry = 1; entry <= 40; ++entry)
+    ShowProgress(pc.machine(), kGreenOnBlue, entry, 200);
   EXPECT_EQ(RowPrefix(pc, 25, 6), "   20 ");
   EXPECT_EQ(BarCells(pc), 50);
   EXPECT_EQ(pc.video().CursorColumn(), 17);

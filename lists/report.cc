@@ -20,7 +20,7 @@ namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
 constexpr std::string_view kScreenPrompt = "Hit any key to continue";
-constexpr size_t kScreenTextWidth = 60;   // a longer entryText is split on the screen
+constexpr size_t kScreenTextWidth = 60;  // a longer entryText is split on the screen
 constexpr size_t kContinuationColumn = 26;
 // The rows that the heading and a page's entries may fill: the prompt then stands on row 24,
 // and the line end after it scrolls away only the heading.

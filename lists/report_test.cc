@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/list_fixture.h"
 #include "lists/selection.h"
+#include "tests/support/list_fixture.h"
 
 namespace qm::testing {
 namespace {
@@ -41,10 +41,10 @@ class ReportTest : public ListTest {
     ann_ = Add(Person{"Ann", "Smith", Date(12, 1, 1950)});
     bob_ = Add(Person{"Bob", "Jones", Date(3, 4, 1948)});
     // entryText of 61 and of 60 characters.
-    long61_ = Add(Person{"Christabella Maximilianne Bartholomea", "Featherstonehaugh",
-                         Date(12, 1, 1950)});
-    long60_ = Add(Person{"Christabella Maximilianne Bartholome", "Featherstonehaugh",
-                         Date(12, 1, 1950)});
+    long61_ = Add(
+        Person{"Christabella Maximilianne Bartholomea", "Featherstonehaugh", Date(12, 1, 1950)});
+    long60_ =
+        Add(Person{"Christabella Maximilianne Bartholome", "Featherstonehaugh", Date(12, 1, 1950)});
     // Date texts of 23, 19 and 20 characters.
     longDate_ = Add(Person{"Ann", "Smith", Date(12, 1, 1950, 1, 1)});
     date19_ = Add(Person{"Cy", "Lind", Date(5, 1, 19, 0, 1)});
@@ -53,8 +53,7 @@ class ReportTest : public ListTest {
     Add(Marriage{0, static_cast<int16_t>(bob_), Date(12, 6, 1990)});
     Add(Marriage{static_cast<int16_t>(ann_), 0, Date(12, 6, 1990)});
     Add(Marriage{0, 0, Date(12, 6, 1990)});
-    Add(Marriage{static_cast<int16_t>(ann_), static_cast<int16_t>(bob_),
-                 Date(12, 6, 1990, 1, 1)});
+    Add(Marriage{static_cast<int16_t>(ann_), static_cast<int16_t>(bob_), Date(12, 6, 1990, 1, 1)});
     WriteDatabase();
     settings_.listKind = kAllBirthdays;
   }
@@ -129,8 +128,8 @@ TEST_F(ReportTest, FileLinesPlaceEntryTextAtColumn20) {
                 " 12 Jan 1950" + Blank(7) +           // not folded
                 "    3 Christabella Maximilianne Bartholomea FEATHERSTONEHAUGH\r\n" +
                 " ABT  12 Jan 1950/ 1951\r\n" + Blank(19) + "    5 Ann SMITH\r\n" +
-                " BEF   5 Jan 19/ 20    6 Cy LIND\r\n" +
-                " BEF   5 Jan 19/ 200\r\n" + Blank(19) + "    7 Di LIND\r\n");
+                " BEF   5 Jan 19/ 20    6 Cy LIND\r\n" + " BEF   5 Jan 19/ 200\r\n" + Blank(19) +
+                "    7 Di LIND\r\n");
   EXPECT_EQ(outputChannel_, -1);
   EXPECT_EQ(headless_.RowText(0, 25).substr(0, 6), "   71 ");  // 5 of 7 individuals
 }
@@ -154,8 +153,7 @@ TEST_F(ReportTest, AnEmptyListOnEachTarget) {
   settings_.listKind = kAllMarriages;
   settings_.outputTarget = kTargetPrinter;
   WriteReport(machine(), settings_, entries_, outputChannel_);
-  EXPECT_TRUE(headless_.printer().bytes == "\r\n\r\n" + Blank(31) +
-                                               "Anniversary List\r\n\r\n\r\n" +
+  EXPECT_TRUE(headless_.printer().bytes == "\r\n\r\n" + Blank(31) + "Anniversary List\r\n\r\n\r\n" +
                                                kAnniversaryHeading + "\r\n\x12\x0c\r\n");
 
   ASSERT_TRUE(ScreenReport());
@@ -245,10 +243,10 @@ class ScreenPagingTest : public ReportTest {
   void SetUp() override {
     ReportTest::SetUp();
     const std::string longGiven = "Aaaaaaaaaaaaaaaaa Bbbbbbbbbbbbbbbbb Ccccccccccccccccc";
-    const int16_t longA = static_cast<int16_t>(
-        Add(Person{longGiven, "Ddddddddddddddddd", Date(12, 1, 1950)}));
-    const int16_t longB = static_cast<int16_t>(
-        Add(Person{longGiven, "Eeeeeeeeeeeeeeeee", Date(12, 1, 1950, 1, 1)}));
+    const int16_t longA =
+        static_cast<int16_t>(Add(Person{longGiven, "Ddddddddddddddddd", Date(12, 1, 1950)}));
+    const int16_t longB =
+        static_cast<int16_t>(Add(Person{longGiven, "Eeeeeeeeeeeeeeeee", Date(12, 1, 1950, 1, 1)}));
     const auto ann = static_cast<int16_t>(ann_), bob = static_cast<int16_t>(bob_);
     const PafDate shortDate = Date(12, 6, 1990), longDate = Date(12, 6, 1990, 1, 1);
     marriageOfRows_[1] = Add(Marriage{ann, bob, shortDate});
@@ -305,7 +303,8 @@ TEST_F(ScreenPagingTest, EveryRowOfEveryEntryIsOnScreenAtAKeyWait) {
     for (int rows : c.rows) records.push_back(ofRows[rows]);
     std::vector<std::string> expected;
     for (int32_t record : records) expected.push_back(FileCharacters(record));
-    const std::string heading = c.listKind == kAllBirthdays ? kBirthdayHeading : kAnniversaryHeading;
+    const std::string heading =
+        c.listKind == kAllBirthdays ? kBirthdayHeading : kAnniversaryHeading;
 
     std::vector<std::vector<std::string>> pages;
     auto capture = [&] {

@@ -123,8 +123,8 @@ struct KindCollector {
 };
 
 constexpr KindCollector kCollectors[] = {
-    {kAllBirthdays, false, CollectBirthdays},  {kLivingBirthdays, false, CollectBirthdays},
-    {kAllMarriages, true, CollectMarriages},   {kLivingMarriages, true, CollectMarriages},
+    {kAllBirthdays, false, CollectBirthdays}, {kLivingBirthdays, false, CollectBirthdays},
+    {kAllMarriages, true, CollectMarriages},  {kLivingMarriages, true, CollectMarriages},
     {kAllDeaths, false, CollectDeaths},
 };
 

@@ -133,9 +133,8 @@ TEST_F(SelectionTest, TooManyRecordsIsASubscriptErrorBeforeAnythingIsRead) {
     int16_t kind;
     int32_t individuals, marriages;
   } cases[] = {
-      {kAllBirthdays, 16384, 0},    {kLivingBirthdays, -1, 0},
-      {kAllMarriages, 0, 16384},    {kLivingMarriages, 5, 1'000'000},
-      {kAllMarriages, 5, -1},
+      {kAllBirthdays, 16384, 0},        {kLivingBirthdays, -1, 0}, {kAllMarriages, 0, 16384},
+      {kLivingMarriages, 5, 1'000'000}, {kAllMarriages, 5, -1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.kind) + ": " + std::to_string(c.individuals) + ", " +
@@ -225,7 +224,7 @@ TEST_F(SelectionTest, SortingPutsTheListInCalendarOrder) {
     PafDate birth;
     int order;  // place after sorting
   } people[] = {
-      {Date(12, 1, 1950), 2}, {Date(5, 3, 0), 3},   {Date(5, 3, 1900), 4},
+      {Date(12, 1, 1950), 2},  {Date(5, 3, 0), 3},    {Date(5, 3, 1900), 4},
       {Date(31, 12, 1800), 5}, {Date(1, 1, 2000), 1},
   };
   for (const auto& person : people) Add(Person{"Ann", "Smith", person.birth});
@@ -242,8 +241,8 @@ TEST_F(SelectionTest, SortingPutsTheListInCalendarOrder) {
 
 // Equal keys end in the order the Shell sort's steps give, not in the order collected.
 TEST_F(SelectionTest, EqualKeysEndWhereTheSortStepsLeaveThem) {
-  for (PafDate birth : {Date(12, 1, 1950), Date(12, 1, 1950), Date(5, 1, 1930),
-                        Date(1, 3, 1900), Date(1, 3, 1900)}) {
+  for (PafDate birth : {Date(12, 1, 1950), Date(12, 1, 1950), Date(5, 1, 1930), Date(1, 3, 1900),
+                        Date(1, 3, 1900)}) {
     Add(Person{"Ann", "Smith", birth});
   }
   WriteDatabase();

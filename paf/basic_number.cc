@@ -68,7 +68,8 @@ int32_t ReadBasicNumber(std::span<const uint8_t> text) {
     ++at;
     const bool negativeExponent = sign();
     int64_t written = 0;
-    for (int c2; IsDigit(c2 = peek()); ++at) written = std::min<int64_t>(written * 10 + (c2 - '0'), 100000);
+    for (int c2; IsDigit(c2 = peek()); ++at)
+      written = std::min<int64_t>(written * 10 + (c2 - '0'), 100000);
     exponent += negativeExponent ? -written : written;
   }
   return NearestCount(negative, mantissa, exponent);

@@ -33,11 +33,11 @@ TEST_F(NamesTest, GivenNamesThenSurnameInCapitals) {
       {{5, 4, 4, 4}, "LEE"},           // trailing blanks of the whole go
       {{1, 2, 6, 4}, "Mary Jo  ABC"},  // a given name's own blank stays
       {{1, 4, 3, 4}, "Ann ABC"},
-      {{1, 2, 3, 2}, "Mary Ann Mary ABC"},  // a name part may come twice
-      {{1, 7, 4, 4}, "    ABC"},       // blanks only is not empty
+      {{1, 2, 3, 2}, "Mary Ann Mary ABC"},      // a name part may come twice
+      {{1, 7, 4, 4}, "    ABC"},                // blanks only is not empty
       {{8, 2, 4, 4}, "Mary M\x81LLER-O'NEIL"},  // only a-z change
-      {{0, 4, 4, 4}, "ZERO"},          // pointer 0 reads record 1
-      {{100, 2, 4, 4}, "Mary"},        // past the end: empty
+      {{0, 4, 4, 4}, "ZERO"},                   // pointer 0 reads record 1
+      {{100, 2, 4, 4}, "Mary"},                 // past the end: empty
       {{1, 0xFFFF, 4, 4}, "ABC"},
   };
   for (const Case& c : cases) {

@@ -9,10 +9,10 @@ namespace qm {
 namespace {
 
 constexpr std::string_view kDateWords[] = {
-    "",          "Jan",       "Feb",       "Mar",       "Apr",       "May",     "Jun",
-    "Jul",       "Aug",       "Sep",       "Oct",       "Nov",       "Dec",     "SEE NOTES",
-    "SUBMITTED", "CLEARED",   "UNCLEARED", "COMPLETED", "CANCELLED", "STILLBORN", "INFANT",
-    "DNS/CAN",   "DNS",       "BIC",       "CHILD",
+    "",          "Jan",     "Feb",       "Mar",       "Apr",       "May",       "Jun",
+    "Jul",       "Aug",     "Sep",       "Oct",       "Nov",       "Dec",       "SEE NOTES",
+    "SUBMITTED", "CLEARED", "UNCLEARED", "COMPLETED", "CANCELLED", "STILLBORN", "INFANT",
+    "DNS/CAN",   "DNS",     "BIC",       "CHILD",
 };
 constexpr int kLastMonth = 12;
 

@@ -70,11 +70,11 @@ TEST(PackedDatesTest, DateWords) {
   struct Case {
     int number;
     const char* word;
-  } cases[] = {{-1, ""},         {0, ""},         {1, "Jan"},       {5, "May"},
-               {12, "Dec"},      {13, "SEE NOTES"}, {15, "CLEARED"}, {16, "UNCLEARED"},
+  } cases[] = {{-1, ""},          {0, ""},           {1, "Jan"},        {5, "May"},
+               {12, "Dec"},       {13, "SEE NOTES"}, {15, "CLEARED"},   {16, "UNCLEARED"},
                {17, "COMPLETED"}, {18, "CANCELLED"}, {19, "STILLBORN"}, {20, "INFANT"},
-               {21, "DNS/CAN"},  {22, "DNS"},     {23, "BIC"},      {24, "CHILD"},
-               {25, ""},         {31, ""},        {1000, ""}};
+               {21, "DNS/CAN"},   {22, "DNS"},       {23, "BIC"},       {24, "CHILD"},
+               {25, ""},          {31, ""},          {1000, ""}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.number);
     EXPECT_EQ(DateWord(c.number), c.word);

@@ -36,8 +36,8 @@ template <size_t Length>
 std::array<uint8_t, Length> ReadRecord(DosFiles& files, std::string_view databasePath,
                                        std::string_view fileName, int64_t index) {
   std::array<uint8_t, Length> bytes{};
-  size_t got = files.ReadAt(FilePath(databasePath, fileName),
-                            index * static_cast<int64_t>(Length), bytes, WhenMissing(fileName));
+  size_t got = files.ReadAt(FilePath(databasePath, fileName), index * static_cast<int64_t>(Length),
+                            bytes, WhenMissing(fileName));
   std::fill(bytes.begin() + static_cast<long>(std::min(got, Length)), bytes.end(), 0);
   return bytes;
 }
@@ -71,13 +71,13 @@ void CheckRecordNumber(int32_t number) {
 
 }  // namespace
 
-int32_t ReadRecordCount(DosFiles& files, std::string_view databasePath,
-                        std::string_view fileName) {
+int32_t ReadRecordCount(DosFiles& files, std::string_view databasePath, std::string_view fileName) {
   std::array<uint8_t, kHeaderLength> header{};
   size_t got = files.ReadAt(FilePath(databasePath, fileName), 0, header, WhenMissing(fileName));
   got = std::min(got, header.size());
   if (got <= 1) return 0;
-  return ReadBasicNumber(std::span<const uint8_t>(header).subspan(1, std::min<size_t>(got - 1, 10)));
+  return ReadBasicNumber(
+      std::span<const uint8_t>(header).subspan(1, std::min<size_t>(got - 1, 10)));
 }
 
 void ProtectDatabaseFiles(DosFiles& files, std::string_view databasePath) {

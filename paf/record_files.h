@@ -79,8 +79,7 @@ struct MarriageRecord {
 // The record count in bytes 2-11 of the file's header (as far as they exist), read as the
 // era's BASIC reads a number from text (paf/basic_number.h): the nearest whole number, a count
 // outside the 32-bit range throwing RunError("Overflow").
-int32_t ReadRecordCount(DosFiles& files, std::string_view databasePath,
-                        std::string_view fileName);
+int32_t ReadRecordCount(DosFiles& files, std::string_view databasePath, std::string_view fileName);
 
 // Keeps the database's three files from ever being replaced by a report file: the DOS file
 // services refuse any output file that is one of them, by whatever name or link.

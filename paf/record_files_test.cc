@@ -37,7 +37,9 @@ TEST_F(RecordFilesTest, CountIsReadAsBasicReadsANumber) {
       {"\0\0\0\0\0\0\0\0\0\0"s, "0"},
       {"\t42\r\n", "42"},
       {"42abc", "42"},
-      {"42\0" "99"s, "42"},
+      {"42\0"
+       "99"s,
+       "42"},
       {"abc42", "0"},
       {"-", "0"},
       {".", "0"},
@@ -73,7 +75,8 @@ TEST_F(RecordFilesTest, CountIsReadAsBasicReadsANumber) {
     SCOPED_TRACE(c.text);
     Put("INDIV2.DAT", Header(c.text.substr(0, 10)) + Counting(92, 0));
     int32_t count = 0;
-    std::string got = ErrorOf([&] { count = ReadRecordCount(machine().files, kDatabasePath, "INDIV2.DAT"); });
+    std::string got =
+        ErrorOf([&] { count = ReadRecordCount(machine().files, kDatabasePath, "INDIV2.DAT"); });
     EXPECT_EQ(got == "(no error)" ? std::to_string(count) : got, c.expected);
   }
 }
@@ -88,8 +91,12 @@ TEST_F(RecordFilesTest, ShortHeaderIsReadAsFarAsItGoes) {
       {"X4", 4},
       {"X42", 42},
       {"X       42", 42},
-      {"X        4" "2", 42},   // byte 11
-      {"X         4" "2", 4},   // byte 12 is not part of the count
+      {"X        4"
+       "2",
+       42},  // byte 11
+      {"X         4"
+       "2",
+       4},  // byte 12 is not part of the count
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.file);
@@ -143,7 +150,8 @@ TEST_F(RecordFilesTest, RecordNumbersAddressRecordsFromTheHeaderOn) {
   EXPECT_EQ(ReadIndividual(machine().files, kDatabasePath, 2147483647), IndividualRecord{});
   EXPECT_EQ(ReadMarriage(machine().files, kDatabasePath, 5), MarriageRecord{});
 
-  EXPECT_EQ(ErrorOf([&] { ReadIndividual(machine().files, kDatabasePath, -1); }), "Bad record number");
+  EXPECT_EQ(ErrorOf([&] { ReadIndividual(machine().files, kDatabasePath, -1); }),
+            "Bad record number");
   EXPECT_EQ(ErrorOf([&] { ReadMarriage(machine().files, kDatabasePath, -2147483647 - 1); }),
             "Bad record number");
 }
@@ -168,7 +176,11 @@ TEST_F(RecordFilesTest, NameTextRunsToTheFirstZeroByte) {
       {"17 characters, byte 20 zero", NameRecordBytes(seventeen, 0, 'Z'), seventeen},
       {"17 characters, byte 21 zero", NameRecordBytes(seventeen, 'r', 0), seventeen + "r"},
       {"17 characters, no zero", NameRecordBytes(seventeen, 'r', 's'), ""},
-      {"blanks and bytes kept", NameRecordBytes(" \x8E" "bel "), " \x8E" "bel "},
+      {"blanks and bytes kept",
+       NameRecordBytes(" \x8E"
+                       "bel "),
+       " \x8E"
+       "bel "},
   };
   std::string file = NameRecordBytes("Header");  // pointer 0
   for (const Case& c : cases) file += c.record;
@@ -220,17 +232,18 @@ TEST_F(RecordFilesTest, MissingFilesEndTheRunOrReadAsEmptyAndAreNotCreated) {
   EXPECT_EQ(ReadNameText(machine().files, kDatabasePath, 1), "");
 
   const std::string missing = "C:\\NOWHERE\\";
-  EXPECT_EQ(ErrorOf([&] { ReadRecordCount(machine().files, missing, "INDIV2.DAT"); }), "Path not found");
+  EXPECT_EQ(ErrorOf([&] { ReadRecordCount(machine().files, missing, "INDIV2.DAT"); }),
+            "Path not found");
   EXPECT_EQ(ErrorOf([&] { ReadIndividual(machine().files, missing, 1); }), "Path not found");
   EXPECT_EQ(ErrorOf([&] { ReadNameText(machine().files, missing, 1); }), "Path not found");
   EXPECT_FALSE(std::filesystem::exists(headless_.root() / "NOWHERE"));
 }
 
 TEST_F(RecordFilesTest, FileCutAtEveryLengthReadsAsZeroCompleted) {
-  const std::string individuals = Header("       2") + std::string(71, 'h') + Counting(92, 7) +
-                                  Counting(92, 200);
-  const std::string marriages = Header("2") + std::string(7, 'm') + Counting(28, 3) +
-                                Counting(28, 90);
+  const std::string individuals =
+      Header("       2") + std::string(71, 'h') + Counting(92, 7) + Counting(92, 200);
+  const std::string marriages =
+      Header("2") + std::string(7, 'm') + Counting(28, 3) + Counting(28, 90);
   const std::string names = NameRecordBytes("Zero") + NameRecordBytes("Abcdefghijklmnopq", 'x', 0) +
                             NameRecordBytes("Third");
   std::filesystem::create_directories(headless_.root() / "PADDED");

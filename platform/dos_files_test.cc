@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -147,11 +147,9 @@ TEST_F(DosFilesTest, ReadFailuresGiveDosMessages) {
     const char* path;
     const char* message;
   } cases[] = {
-      {"C:\\NOWHERE\\INDIV2.DAT", "Path not found"},
-      {"A:INDIV2.DAT", "Disk not ready"},
+      {"C:\\NOWHERE\\INDIV2.DAT", "Path not found"}, {"A:INDIV2.DAT", "Disk not ready"},
       {"C:\\PAF\\DATA", "Path/File access error"},  // a directory
-      {"C:\\PAF\\DATA\\", "Bad file name"},
-      {"C:\\PAF\\*.DAT", "Bad file name"},
+      {"C:\\PAF\\DATA\\", "Bad file name"},          {"C:\\PAF\\*.DAT", "Bad file name"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -209,8 +207,8 @@ TEST_F(DosFilesTest, AProtectedFileIsNeverAnOutputFile) {
   Put("PAF/DATA/name2.dat", "names");
   files_.ProtectFromOutput("C:\\PAF\\DATA\\NAME2.DAT");
   files_.ProtectFromOutput("C:\\PAF\\DATA\\MARR2.DAT");  // missing: its name is kept free
-  for (const char* name : {"C:\\PAF\\DATA\\NAME2.DAT", "c:/paf/data/Name2.Dat",
-                           "C:\\PAF\\DATA\\marr2.dat"}) {
+  for (const char* name :
+       {"C:\\PAF\\DATA\\NAME2.DAT", "c:/paf/data/Name2.Dat", "C:\\PAF\\DATA\\marr2.dat"}) {
     SCOPED_TRACE(name);
     EXPECT_EQ(ErrorOf([&] { files_.CreateOutput(name); }), "Permission denied");
   }
@@ -242,8 +240,8 @@ TEST_F(DosFilesTest, FindFirstMatchesAsDos) {
       {"P*.DAT", 0x10, true},
       {"*.*", 0x10, true},
       {"PRINT.DA?", 0x10, true},
-      {"PRINT?.DAT", 0x10, true},   // "?" matches nothing at the end of the name
-      {"PRINT.DAT?", 0x10, true},   // ... and of the extension
+      {"PRINT?.DAT", 0x10, true},  // "?" matches nothing at the end of the name
+      {"PRINT.DAT?", 0x10, true},  // ... and of the extension
       {"PR?NT.DAT", 0x10, true},
       {"PRINT.D?", 0x10, false},
       {"P?.DAT", 0x10, false},
@@ -251,16 +249,16 @@ TEST_F(DosFilesTest, FindFirstMatchesAsDos) {
       {"*.TXT", 0x10, false},
       {"PRINT", 0x10, false},
       {"NOTES", 0, true},
-      {"*", 0, true},               // "*" alone: names without an extension
+      {"*", 0, true},  // "*" alone: names without an extension
       {"NOTES.*", 0, true},
       {"NOTES.", 0, true},
       {"sub", 0x10, true},
-      {"sub", 0, false},            // a directory needs the directory attribute
+      {"sub", 0, false},  // a directory needs the directory attribute
       {"S*", 0x10, true},
       {"PAF\\DATA\\INDIV2.DAT", 0x10, true},
       {"PAF\\DATA\\*.DAT", 0x10, true},
       {"paf\\data\\.", 0x10, true},
-      {".hidden", 0x10, false},     // names beginning with "." are hidden
+      {".hidden", 0x10, false},  // names beginning with "." are hidden
       {"*.HIDDEN", 0x10, false},
       {"?PROFILE.DAT", 0x10, false},
       {"MISSING.DAT", 0x10, false},

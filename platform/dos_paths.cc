@@ -136,8 +136,8 @@ const HostFileSystem::DirectoryEntry* DosPaths::FindEntry(const std::string& dir
                                                           std::string_view name,
                                                           bool directoryWanted,
                                                           std::error_code* listError) {
-  if (std::error_code error = hostFiles_.ListDirectory(directory.empty() ? "/" : directory,
-                                                       entries_)) {
+  if (std::error_code error =
+          hostFiles_.ListDirectory(directory.empty() ? "/" : directory, entries_)) {
     if (listError != nullptr) *listError = error;
     return nullptr;
   }

@@ -20,7 +20,8 @@ namespace fs = std::filesystem;
 class DosPathsTest : public ::testing::Test {
  protected:
   DosPathsTest() {
-    root_ = fs::temp_directory_path() / ("quillmark-paths-" + std::to_string(std::random_device{}()));
+    root_ =
+        fs::temp_directory_path() / ("quillmark-paths-" + std::to_string(std::random_device{}()));
     fs::remove_all(root_);
     fs::create_directories(root_ / "PAF" / "DATA");
     Put("PAF/DATA/INDIV2.DAT");
@@ -41,10 +42,14 @@ class DosPathsTest : public ::testing::Test {
   }
   static std::string Name(PathFault fault) {
     switch (fault) {
-      case PathFault::none: return "none";
-      case PathFault::badFileName: return "bad file name";
-      case PathFault::diskNotReady: return "disk not ready";
-      case PathFault::pathNotFound: return "path not found";
+      case PathFault::none:
+        return "none";
+      case PathFault::badFileName:
+        return "bad file name";
+      case PathFault::diskNotReady:
+        return "disk not ready";
+      case PathFault::pathNotFound:
+        return "path not found";
     }
     return "?";
   }
@@ -58,13 +63,13 @@ TEST_F(DosPathsTest, PathFormsNameTheSameFile) {
   ASSERT_TRUE(paths_.MapDrive('D', root_.string() + "/", "\\PAF"));  // a trailing "/" is dropped
   const char* paths[] = {
       "C:\\PAF\\DATA\\INDIV2.DAT",
-      "c:\\paf\\data\\indiv2.dat",      // names found without regard to case
-      "C:/PAF/DATA/INDIV2.DAT",         // both separators
-      "\\PAF\\DATA/INDIV2.DAT",         // root of the current drive
-      "PAF\\DATA\\INDIV2.DAT",          // relative to its current directory
+      "c:\\paf\\data\\indiv2.dat",  // names found without regard to case
+      "C:/PAF/DATA/INDIV2.DAT",     // both separators
+      "\\PAF\\DATA/INDIV2.DAT",     // root of the current drive
+      "PAF\\DATA\\INDIV2.DAT",      // relative to its current directory
       "C:\\PAF\\.\\DATA\\..\\DATA\\INDIV2.DAT",
       "C:\\..\\..\\PAF\\DATA\\INDIV2.DAT",  // ".." stops at the drive's root
-      "D:DATA\\INDIV2.DAT",             // drive letter alone: its current directory
+      "D:DATA\\INDIV2.DAT",                 // drive letter alone: its current directory
       "D:\\PAF\\DATA\\INDIV2.DAT",
       "d:..\\PAF\\DATA\\INDIV2.DAT",
   };
@@ -100,7 +105,7 @@ TEST_F(DosPathsTest, NamesInAnotherCase) {
       {"paf\\Data\\indiv2.dat", "/PAF/DATA/INDIV2.DAT"},  // least: "DATA" before "data"
       {"PAF\\DATA\\MARR2.DAT", "/PAF/DATA/Marr2.dat"},
       {"PAF\\DATA\\marr2.dat", "/PAF/DATA/marr2.dat"},
-      {"PAF\\DATA\\Name2.dat", "/PAF/DATA/Name2.dat"},    // not there: as asked
+      {"PAF\\DATA\\Name2.dat", "/PAF/DATA/Name2.dat"},  // not there: as asked
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

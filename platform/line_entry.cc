@@ -18,7 +18,8 @@ std::string ReadTypedLine(VideoPages& video, Keyboard& keyboard) {
   const int startColumn = video.CursorColumn();
   const bool wasVisible = video.CursorVisible();
   // The field: from the start column to column 79 (one column when typing starts in column 80).
-  const size_t width = static_cast<size_t>(std::max(kLastTextColumn, startColumn) - startColumn) + 1;
+  const size_t width =
+      static_cast<size_t>(std::max(kLastTextColumn, startColumn) - startColumn) + 1;
   std::string line;
   size_t shown = 0;  // characters shown, the line's last ones
 

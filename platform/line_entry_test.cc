@@ -29,10 +29,19 @@ TEST(LineEntryTest, EditsTheLineAsTyped) {
       {"echo and Enter", "C:\\PAF\r", "C:\\PAF", "C:\\PAF"},
       {"taken exactly as typed", "  a B \r", "  a B ", "  a B"},
       {"Backspace deletes the last character", "Anx\x08n\r", "Ann", "Ann"},
-      {"Backspace on an empty line does nothing", "\x08\x08" "a\r", "a", "a"},
-      {"Esc empties the line", "abc\x1b" "d\r", "d", "d"},
+      {"Backspace on an empty line does nothing",
+       "\x08\x08"
+       "a\r",
+       "a", "a"},
+      {"Esc empties the line",
+       "abc\x1b"
+       "d\r",
+       "d", "d"},
       {"an empty line", "\r", "", ""},
-      {"control characters are ignored", "a\t\x01\x7f" "b\r", "ab", "ab"},
+      {"control characters are ignored",
+       "a\t\x01\x7f"
+       "b\r",
+       "ab", "ab"},
       {"code page 437 characters are kept", "\x82t\x82\r", "\x82t\x82", "\x82t\x82"},
   };
   for (const LineCase& c : cases) {
@@ -103,14 +112,13 @@ TEST(LineEntryTest, LongLinesScrollWithinTheirRow) {
     size_t typed;  // characters typed
   };
   const Case cases[] = {
-      {51, 28},   // ends in column 78: nothing scrolls
-      {51, 29},   // ends in column 79, the cursor in column 80
-      {51, 30},   // one more scrolls by one
-      {51, 120},  // a long path at the location prompt
-      {42, 255},  // the longest line, at the file prompt
-      {42, 300},  // typing on past it changes nothing
-      {1, 200},
-      {80, 5},    // a field of one column
+      {51, 28},            // ends in column 78: nothing scrolls
+      {51, 29},            // ends in column 79, the cursor in column 80
+      {51, 30},            // one more scrolls by one
+      {51, 120},           // a long path at the location prompt
+      {42, 255},           // the longest line, at the file prompt
+      {42, 300},           // typing on past it changes nothing
+      {1, 200},  {80, 5},  // a field of one column
   };
   for (const Case& c : cases) {
     SCOPED_TRACE("start " + std::to_string(c.start) + ", " + std::to_string(c.typed) + " typed");

@@ -34,7 +34,10 @@ class MouseDriver {
   // A press is kept until the next button read sees it: a button released before the program
   // reads the buttons is still seen down once, so no click is lost.
   void SetButtons(bool left, bool right);
-  void SetPosition(int x, int y) { x_ = x; y_ = y; }
+  void SetPosition(int x, int y) {
+    x_ = x;
+    y_ = y;
+  }
 
  private:
   static int16_t Saturate(int value);
@@ -43,7 +46,7 @@ class MouseDriver {
   bool present_ = false;
   int motionX_ = 0;
   int motionY_ = 0;
-  bool leftDown_ = false;   // as the host last reported them
+  bool leftDown_ = false;  // as the host last reported them
   bool rightDown_ = false;
   bool leftPressed_ = false;  // a press that no button read has seen yet
   bool rightPressed_ = false;

@@ -48,7 +48,7 @@ TEST(VideoPagesTest, LastColumnWithoutLineEndMovesNothingUntilNextCharacter) {
   EXPECT_EQ(video.CursorColumn(), 80);
   EXPECT_EQ(RowText(video, 0, 24), std::string(78, ' ') + "ab");
   EXPECT_EQ(RowText(video, 0, 23), "");  // no scroll yet
-  video.Write("c");                       // the pending wrap scrolls now
+  video.Write("c");                      // the pending wrap scrolls now
   EXPECT_EQ(RowText(video, 0, 23), std::string(78, ' ') + "ab");
   EXPECT_EQ(RowText(video, 0, 24), "c");
 }

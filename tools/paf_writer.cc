@@ -25,9 +25,9 @@ constexpr int32_t kHighestRecordNumber = 32767;
 constexpr std::string_view kMonths[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
 // Month-or-status numbers 13-24.
-constexpr std::string_view kStatusWords[] = {"SEE NOTES", "SUBMITTED", "CLEARED", "UNCLEARED",
+constexpr std::string_view kStatusWords[] = {"SEE NOTES", "SUBMITTED", "CLEARED",   "UNCLEARED",
                                              "COMPLETED", "CANCELLED", "STILLBORN", "INFANT",
-                                             "DNS/CAN",   "DNS",       "BIC",     "CHILD"};
+                                             "DNS/CAN",   "DNS",       "BIC",       "CHILD"};
 struct Modifier {
   std::string_view word;
   int value;
@@ -91,7 +91,11 @@ std::string NameBytes(std::string_view utf8) {
   std::string bytes;
   for (size_t at = 0; at < utf8.size();) {
     auto lead = static_cast<unsigned char>(utf8[at]);
-    int length = lead < 0x80 ? 1 : lead >> 5 == 0x6 ? 2 : lead >> 4 == 0xE ? 3 : lead >> 3 == 0x1E ? 4 : 0;
+    int length = lead < 0x80         ? 1
+                 : lead >> 5 == 0x6  ? 2
+                 : lead >> 4 == 0xE  ? 3
+                 : lead >> 3 == 0x1E ? 4
+                                     : 0;
     if (length == 0 || at + static_cast<size_t>(length) > utf8.size()) Fail("name is not UTF-8");
     char32_t c = length == 1 ? lead : lead & (0x7F >> length);
     for (int i = 1; i < length; ++i) {
@@ -101,7 +105,8 @@ std::string NameBytes(std::string_view utf8) {
     }
     at += static_cast<size_t>(length);
     if (c < 0x20 || c == 0x7F) Fail("name holds a control character");
-    std::optional<uint8_t> code = c < 0x80 ? std::optional<uint8_t>(static_cast<uint8_t>(c)) : UnicodeToCp437(c);
+    std::optional<uint8_t> code =
+        c < 0x80 ? std::optional<uint8_t>(static_cast<uint8_t>(c)) : UnicodeToCp437(c);
     if (!code) Fail("name holds a character code page 437 does not have");
     bytes.push_back(static_cast<char>(*code));
   }
@@ -260,25 +265,69 @@ class Random {
 };
 
 constexpr const char* kMaleNames[] = {
-    "Johann", "Georg", "Friedrich", "Wilhelm", "Heinrich", "Karl", "August", "Ludwig", "Jakob",
-    "Peter", "Thomas", "William", "John", "James", "Robert", "Charles", "Edward", "Henry",
-    "Samuel", "Daniel", "Joseph", "Michael", "David", "Andrew", "Matthias", "Nils", "Lars",
-    "Erik", "Olof", "Pierre", "Jean", "Louis", "François", "Jörg", "Bartholomäus",
-    "Maximilian", "Christopher", "Sebastian", "Leopold", "Oskar", "Emil", "Paul"};
+    "Johann",     "Georg",       "Friedrich", "Wilhelm",  "Heinrich", "Karl",   "August",
+    "Ludwig",     "Jakob",       "Peter",     "Thomas",   "William",  "John",   "James",
+    "Robert",     "Charles",     "Edward",    "Henry",    "Samuel",   "Daniel", "Joseph",
+    "Michael",    "David",       "Andrew",    "Matthias", "Nils",     "Lars",   "Erik",
+    "Olof",       "Pierre",      "Jean",      "Louis",    "François", "Jörg",   "Bartholomäus",
+    "Maximilian", "Christopher", "Sebastian", "Leopold",  "Oskar",    "Emil",   "Paul"};
 constexpr const char* kFemaleNames[] = {
-    "Maria", "Anna", "Elisabeth", "Catharina", "Margaretha", "Christina", "Barbara", "Sophie",
-    "Mary", "Elizabeth", "Sarah", "Margaret", "Jane", "Ann", "Hannah", "Martha", "Emma",
-    "Alice", "Ruth", "Helen", "Ingrid", "Kerstin", "Brita", "Marie", "Louise", "Hélène",
-    "Jeanne", "Dorothea", "Wilhelmina", "Friederike", "Ottilie", "Rosalie", "Agnes", "Clara",
-    "Johanna", "Magdalena", "Charlotte", "Henriette", "Zoë"};
-constexpr const char* kSurnames[] = {
-    "Weber", "Müller", "Schmidt", "Schneider", "Fischer", "Meyer", "Wagner", "Becker",
-    "Hoffmann", "Schäfer", "Koch", "Richter", "Klein", "Wolf", "Neumann", "Schwarz",
-    "Smith", "Jones", "Taylor", "Brown", "Williams", "Wilson", "Johnson", "Davies", "Robinson",
-    "Wright", "Thompson", "Evans", "Walker", "White", "Andersson", "Johansson", "Karlsson",
-    "Nilsson", "Eriksson", "Larsson", "Dubois", "Lefèvre", "Moreau", "Laurent", "Girard",
-    "van der Merwe", "O'Brien", "MacDonald", "de la Fontaine", "Fitzgerald-Howard",
-    "Hohenzollernbruck", "Oberhausenmeister", "Wittelsbacherhof", "Castellanos-Ruiz"};
+    "Maria",      "Anna",       "Elisabeth", "Catharina", "Margaretha", "Christina", "Barbara",
+    "Sophie",     "Mary",       "Elizabeth", "Sarah",     "Margaret",   "Jane",      "Ann",
+    "Hannah",     "Martha",     "Emma",      "Alice",     "Ruth",       "Helen",     "Ingrid",
+    "Kerstin",    "Brita",      "Marie",     "Louise",    "Hélène",     "Jeanne",    "Dorothea",
+    "Wilhelmina", "Friederike", "Ottilie",   "Rosalie",   "Agnes",      "Clara",     "Johanna",
+    "Magdalena",  "Charlotte",  "Henriette", "Zoë"};
+constexpr const char* kSurnames[] = {"Weber",
+                                     "Müller",
+                                     "Schmidt",
+                                     "Schneider",
+                                     "Fischer",
+                                     "Meyer",
+                                     "Wagner",
+                                     "Becker",
+                                     "Hoffmann",
+                                     "Schäfer",
+                                     "Koch",
+                                     "Richter",
+                                     "Klein",
+                                     "Wolf",
+                                     "Neumann",
+                                     "Schwarz",
+                                     "Smith",
+                                     "Jones",
+                                     "Taylor",
+                                     "Brown",
+                                     "Williams",
+                                     "Wilson",
+                                     "Johnson",
+                                     "Davies",
+                                     "Robinson",
+                                     "Wright",
+                                     "Thompson",
+                                     "Evans",
+                                     "Walker",
+                                     "White",
+                                     "Andersson",
+                                     "Johansson",
+                                     "Karlsson",
+                                     "Nilsson",
+                                     "Eriksson",
+                                     "Larsson",
+                                     "Dubois",
+                                     "Lefèvre",
+                                     "Moreau",
+                                     "Laurent",
+                                     "Girard",
+                                     "van der Merwe",
+                                     "O'Brien",
+                                     "MacDonald",
+                                     "de la Fontaine",
+                                     "Fitzgerald-Howard",
+                                     "Hohenzollernbruck",
+                                     "Oberhausenmeister",
+                                     "Wittelsbacherhof",
+                                     "Castellanos-Ruiz"};
 
 // A made-up date of about the given year, of every kind the readers know, mostly plain.
 PafDate RandomDate(Random& random, int year) {
@@ -286,13 +335,13 @@ PafDate RandomDate(Random& random, int year) {
   int day = random.Between(1, 28);
   int month = random.Between(1, 12);
   if (roll <= 70) return Pack(year, month, day, kNoModifier, 0);
-  if (roll <= 76) return Pack(year, month, 0, kNoModifier, 0);            // no day
-  if (roll <= 80) return Pack(year, 0, 0, kNoModifier, 0);                // year alone
-  if (roll <= 83) return Pack(0, month, day, kNoModifier, 0);             // no year
+  if (roll <= 76) return Pack(year, month, 0, kNoModifier, 0);  // no day
+  if (roll <= 80) return Pack(year, 0, 0, kNoModifier, 0);      // year alone
+  if (roll <= 83) return Pack(0, month, day, kNoModifier, 0);   // no year
   if (roll <= 91) return Pack(year, month, day, random.Pick(kModifiers).value, 0);
   if (roll <= 94) return Pack(year, random.Between(1, 3), day, kNoModifier, 1);  // 1699/1700
   if (roll <= 97) return Pack(year, 0, 0, random.Pick(kModifiers).value, 0);
-  return Pack(0, random.Between(13, 24), 0, 0, 0);                          // a status
+  return Pack(0, random.Between(13, 24), 0, 0, 0);  // a status
 }
 
 }  // namespace
@@ -391,7 +440,8 @@ PafDate ParseSampleDate(std::string_view text) {
   int offset = 0;
   if (secondYear) {
     offset = *secondYear - year;
-    if (offset < 1 || offset > 255) Fail("second year must be 1-255 years after the first" + context);
+    if (offset < 1 || offset > 255)
+      Fail("second year must be 1-255 years after the first" + context);
   }
   return Pack(year, month, day, modifier, offset);
 }
@@ -440,8 +490,10 @@ SampleDatabase ParseDescription(std::string_view text) {
         if (!mrins.insert(marriage.mrin).second) Fail("MRIN given twice");
         std::vector<std::string_view> spouses = Split(fields[0], '+');
         if (spouses.size() != 2) Fail("two spouses expected: RIN + RIN");
-        marriage.firstSpouseRin = static_cast<int16_t>(RecordNumber(spouses[0], 0, "a spouse's RIN"));
-        marriage.secondSpouseRin = static_cast<int16_t>(RecordNumber(spouses[1], 0, "a spouse's RIN"));
+        marriage.firstSpouseRin =
+            static_cast<int16_t>(RecordNumber(spouses[0], 0, "a spouse's RIN"));
+        marriage.secondSpouseRin =
+            static_cast<int16_t>(RecordNumber(spouses[1], 0, "a spouse's RIN"));
         spouseUses.emplace_back(lineNumber, marriage.firstSpouseRin);
         spouseUses.emplace_back(lineNumber, marriage.secondSpouseRin);
         for (size_t i = 1; i < fields.size(); ++i) {
@@ -465,7 +517,8 @@ SampleDatabase ParseDescription(std::string_view text) {
   }
   for (const auto& [line, rin] : spouseUses) {
     if (rin != 0 && !rins.contains(rin)) {
-      Fail("line " + std::to_string(line) + ": spouse RIN " + std::to_string(rin) + " is not described");
+      Fail("line " + std::to_string(line) + ": spouse RIN " + std::to_string(rin) +
+           " is not described");
     }
   }
   return database;
@@ -505,7 +558,8 @@ PafFiles BuildPafFiles(const SampleDatabase& database) {
     const std::string& name = sorted[node.index];
     pointerOfName[name] = pointer;
     size_t offset = static_cast<size_t>(pointer) * kNameLength;
-    PutWord(files.names, offset, node.left >= 0 ? pointerOfNode[static_cast<size_t>(node.left)] : 0);
+    PutWord(files.names, offset,
+            node.left >= 0 ? pointerOfNode[static_cast<size_t>(node.left)] : 0);
     files.names.replace(offset + 2, name.size(), name);
     PutWord(files.names, offset + 19,
             node.right >= 0 ? pointerOfNode[static_cast<size_t>(node.right)] : 0);
@@ -550,8 +604,9 @@ PafFiles BuildPafFiles(const SampleDatabase& database) {
 void WritePafDatabase(const SampleDatabase& database, const std::filesystem::path& directory) {
   PafFiles files = BuildPafFiles(database);
   std::filesystem::create_directories(directory);
-  const std::pair<const char*, const std::string*> outputs[] = {
-      {"INDIV2.DAT", &files.individuals}, {"MARR2.DAT", &files.marriages}, {"NAME2.DAT", &files.names}};
+  const std::pair<const char*, const std::string*> outputs[] = {{"INDIV2.DAT", &files.individuals},
+                                                                {"MARR2.DAT", &files.marriages},
+                                                                {"NAME2.DAT", &files.names}};
   for (const auto& [name, bytes] : outputs) {
     std::ofstream out(directory / name, std::ios::binary | std::ios::trunc);
     out.write(bytes->data(), static_cast<std::streamsize>(bytes->size()));
@@ -596,8 +651,10 @@ SampleDatabase MakeBenchmarkDatabase(int32_t individualCount, int32_t marriageCo
     if (year + age < 2026 && !random.Percent(year > 1930 ? 60 : 5)) {
       individual.deathDate = RandomDate(random, year + age);
     }
-    if (random.Percent(1)) individual.mark = 'D';
-    else if (random.Percent(1)) individual.mark = 'd';
+    if (random.Percent(1))
+      individual.mark = 'D';
+    else if (random.Percent(1))
+      individual.mark = 'd';
     database.individuals.push_back(std::move(individual));
   }
   constexpr char kMarriageMarks[] = {'D', 'd', 'N', 'n', 'X'};
@@ -606,13 +663,15 @@ SampleDatabase MakeBenchmarkDatabase(int32_t individualCount, int32_t marriageCo
     marriage.mrin = mrin;
     auto spouse = [&]() -> int16_t {
       if (individualCount < 1 || random.Percent(3)) return 0;
-      return static_cast<int16_t>(random.Between(1, std::min(individualCount, kHighestRecordNumber)));
+      return static_cast<int16_t>(
+          random.Between(1, std::min(individualCount, kHighestRecordNumber)));
     };
     marriage.firstSpouseRin = spouse();
     marriage.secondSpouseRin = spouse();
-    int year = marriage.firstSpouseRin > 0
-                   ? birthYears[static_cast<size_t>(marriage.firstSpouseRin - 1)] + random.Between(18, 40)
-                   : random.Between(1670, 2025);
+    int year =
+        marriage.firstSpouseRin > 0
+            ? birthYears[static_cast<size_t>(marriage.firstSpouseRin - 1)] + random.Between(18, 40)
+            : random.Between(1670, 2025);
     if (!random.Percent(5)) marriage.marriageDate = RandomDate(random, std::min(year, 2025));
     if (random.Percent(8)) marriage.mark = random.Pick(kMarriageMarks);
     database.marriages.push_back(std::move(marriage));

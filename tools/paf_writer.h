@@ -94,8 +94,7 @@ void WritePafDatabase(const SampleDatabase& database, const std::filesystem::pat
 // marriages with unknown spouses, the same for the same seed on every machine. With
 // distinctNames every name part is its own (a realistic name and a letter code), so that
 // NAME2.DAT holds as many names as the individuals can have.
-SampleDatabase MakeBenchmarkDatabase(int32_t individualCount = 16383,
-                                     int32_t marriageCount = 8000, uint64_t seed = 1,
-                                     bool distinctNames = false);
+SampleDatabase MakeBenchmarkDatabase(int32_t individualCount = 16383, int32_t marriageCount = 8000,
+                                     uint64_t seed = 1, bool distinctNames = false);
 
 }  // namespace qm

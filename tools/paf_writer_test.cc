@@ -75,7 +75,8 @@ TEST(PafWriterTest, DemoDatabaseReadsBackAsDescribed) {
     IndividualRecord read = ReadIndividual(machine.files, path, described.rin);
     EXPECT_EQ(ReadNameText(machine.files, path, read.namePointers[0]), described.surname);
     for (size_t i = 0; i < 3; ++i) {
-      EXPECT_EQ(ReadNameText(machine.files, path, read.namePointers[i + 1]), described.givenNames[i]);
+      EXPECT_EQ(ReadNameText(machine.files, path, read.namePointers[i + 1]),
+                described.givenNames[i]);
     }
     EXPECT_EQ(word(written.individuals, static_cast<size_t>(described.rin) * 92 + 8), 0)
         << "the fifth name pointer";
@@ -132,9 +133,9 @@ TEST(PafWriterTest, DemoDatabaseReadsBackAsDescribed) {
   }
 
   // Reading changed nothing.
-  const std::pair<const char*, const std::string*> files[] = {
-      {"INDIV2.DAT", &written.individuals}, {"MARR2.DAT", &written.marriages},
-      {"NAME2.DAT", &written.names}};
+  const std::pair<const char*, const std::string*> files[] = {{"INDIV2.DAT", &written.individuals},
+                                                              {"MARR2.DAT", &written.marriages},
+                                                              {"NAME2.DAT", &written.names}};
   for (const auto& [name, bytes] : files) {
     EXPECT_EQ(testing::ReadTestFile(headless.root() / "PAF" / "DATA" / name), *bytes) << name;
   }
@@ -167,9 +168,9 @@ TEST(PafWriterTest, DatesAreWrittenAsTheReadersDecodeThem) {
     SCOPED_TRACE(c.description);
     EXPECT_EQ(ParseSampleDate(c.description), c.bytes);
   }
-  const char* bad[] = {"32 Jan 1900", "0 Jan 1900", "5 Foo 1900", "1900/1900", "1900/2156",
-                       "1 2 3 4",     "bytes 1 2 3 4", "bytes 76 C7 16",  "status 12",
-                       "5000",        "12 Mar 1875/"};
+  const char* bad[] = {"32 Jan 1900", "0 Jan 1900", "5 Foo 1900",    "1900/1900",
+                       "1900/2156",   "1 2 3 4",    "bytes 1 2 3 4", "bytes 76 C7 16",
+                       "status 12",   "5000",       "12 Mar 1875/"};
   for (const char* text : bad) {
     SCOPED_TRACE(text);
     EXPECT_THROW(ParseSampleDate(text), DescriptionError);
@@ -225,8 +226,9 @@ TEST(PafWriterTest, FilesHoldCountsGapsAndNamesOnce) {
 TEST(PafWriterTest, FullLengthNamesEndAtTheirRightLink) {
   // Names of 17 characters all around: whatever the tree, each reads back whole.
   std::string description;
-  const char* surnames[] = {"Aaaaaaaaaaaaaaaaa", "Bb", "Ccccccccccccccccc", "Dd",
-                            "Eeeeeeeeeeeeeeeee", "Ffffffffffffffffg", "Gg"};
+  const char* surnames[] = {
+      "Aaaaaaaaaaaaaaaaa", "Bb", "Ccccccccccccccccc", "Dd", "Eeeeeeeeeeeeeeeee",
+      "Ffffffffffffffffg", "Gg"};
   int rin = 1;
   for (const char* surname : surnames) {
     description += "individual " + std::to_string(rin++) + ": /" + surname + "/\n";
@@ -237,7 +239,8 @@ TEST(PafWriterTest, FullLengthNamesEndAtTheirRightLink) {
   for (const SampleIndividual& individual : database.individuals) {
     SCOPED_TRACE(individual.surname);
     IndividualRecord read = ReadIndividual(headless.machine().files, "C:\\DB\\", individual.rin);
-    EXPECT_EQ(ReadNameText(headless.machine().files, "C:\\DB\\", read.namePointers[0]), individual.surname);
+    EXPECT_EQ(ReadNameText(headless.machine().files, "C:\\DB\\", read.namePointers[0]),
+              individual.surname);
   }
 }
 

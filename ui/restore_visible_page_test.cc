@@ -26,9 +26,21 @@ void DrawBaseScreen(HeadlessMachine& hm) {
 }
 
 WindowDescription Window(int16_t top, int16_t left, int16_t mode = 0) {
-  return WindowDescription{.mode = mode, .edge = 2, .top = top, .left = left, .edgeFg = 14, .edgeBg = 7,
-                    .textFg = 0, .textBg = 7, .barFg = 15, .barBg = 0, .titleFg = 14,
-                    .titleBg = 7, .footFg = 14, .footBg = 7, .choice = 1};
+  return WindowDescription{.mode = mode,
+                           .edge = 2,
+                           .top = top,
+                           .left = left,
+                           .edgeFg = 14,
+                           .edgeBg = 7,
+                           .textFg = 0,
+                           .textBg = 7,
+                           .barFg = 15,
+                           .barBg = 0,
+                           .titleFg = 14,
+                           .titleBg = 7,
+                           .footFg = 14,
+                           .footBg = 7,
+                           .choice = 1};
 }
 
 TEST(RestoreVisiblePageTest, ShowsExactlyTheFormerScreenAfterPromptsOverTheWindow) {
@@ -38,8 +50,7 @@ TEST(RestoreVisiblePageTest, ShowsExactlyTheFormerScreenAfterPromptsOverTheWindo
   hm.Key('4');
   WindowDescription window = Window(11, 20, 2);
   ShowWindow(hm.machine(), window,
-             MenuLines{1, {"1.  A:", "2.  B:", "3.  C:\\PAF\\DATA", "4.  Other"}},
-             " Where? ", "");
+             MenuLines{1, {"1.  A:", "2.  B:", "3.  C:\\PAF\\DATA", "4.  Other"}}, " Where? ", "");
   ASSERT_EQ(window.choice, 4);
   // A prompt and typed input over the window, then a scroll of the whole text area.
   hm.video().SetColours(7, 1);

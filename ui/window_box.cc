@@ -9,9 +9,9 @@
 
 #include "platform/ascii_case.h"
 #include "platform/run_error.h"
-#include "ui/video_state.h"
 #include "ui/key_input.h"
 #include "ui/moussubs.h"
+#include "ui/video_state.h"
 
 namespace qm {
 
@@ -36,7 +36,7 @@ struct EdgeCharacters {
 };
 
 constexpr std::array<EdgeCharacters, 3> kEdgeStyles = {{
-    {' ', ' ', ' ', ' ', ' ', ' '},  // 0 blank
+    {' ', ' ', ' ', ' ', ' ', ' '},                    // 0 blank
     {'\xDA', '\xBF', '\xC0', '\xD9', '\xB3', '\xC4'},  // 1 single line
     {'\xC9', '\xBB', '\xC8', '\xBC', '\xBA', '\xCD'},  // 2 double line
 }};

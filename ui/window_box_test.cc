@@ -1,6 +1,7 @@
 // The window and menu box on the headless machine: the checks and their messages, the drawn box
 // (text and colours), the key wait, and the menu's keys, hot keys, mouse motion and buttons.
-// The page stack that windows rest on is tested with RestoreVisiblePage in restore_visible_page_test.
+// The page stack that windows rest on is tested with RestoreVisiblePage in
+// restore_visible_page_test.
 #include "ui/window_box.h"
 
 #include <gtest/gtest.h>
@@ -68,15 +69,26 @@ MenuLines Lines(std::vector<std::string> lines, int firstIndex = 1) {
 
 // Distinct colours for every part, so that each cell shows which part painted it.
 WindowDescription ColouredDescription(int16_t mode, int16_t edge, int16_t top, int16_t left) {
-  return WindowDescription{.mode = mode, .edge = edge, .top = top, .left = left,
-                           .edgeFg = 4, .edgeBg = 3, .textFg = 0, .textBg = 7, .barFg = 15,
-                           .barBg = 0, .titleFg = 14, .titleBg = 2, .footFg = 11, .footBg = 5,
+  return WindowDescription{.mode = mode,
+                           .edge = edge,
+                           .top = top,
+                           .left = left,
+                           .edgeFg = 4,
+                           .edgeBg = 3,
+                           .textFg = 0,
+                           .textBg = 7,
+                           .barFg = 15,
+                           .barBg = 0,
+                           .titleFg = 14,
+                           .titleBg = 2,
+                           .footFg = 11,
+                           .footBg = 5,
                            .choice = 0};
 }
 
 const std::map<std::pair<int, int>, char> kColouredLegend = {
-    {{4, 3}, 'e'}, {{0, 7}, 't'}, {{15, 0}, 'B'}, {{14, 2}, 'T'}, {{11, 5}, 'F'},
-    {{kBaseForeground, kBaseBackground}, '.'}};
+    {{4, 3}, 'e'},  {{0, 7}, 't'},  {{15, 0}, 'B'},
+    {{14, 2}, 'T'}, {{11, 5}, 'F'}, {{kBaseForeground, kBaseBackground}, '.'}};
 
 // ShowWindow, with a script that runs dry reported as a failure of the case at hand.
 void Show(HeadlessMachine& hm, WindowDescription& window, const MenuLines& lines,
@@ -136,8 +148,8 @@ TEST(WindowBoxTest, DrawsEachEdgeStyleWithTitleAndFooterOverTheEdge) {
     EXPECT_EQ(hm.video().Page(0), base) << "the screen being looked at was drawn on";
 
     for (int row = 2; row <= 6; ++row) {
-      const std::string expected = hm.RowText(0, row).substr(0, 2) + c.box[row - 2] +
-                                   hm.RowText(0, row).substr(10);
+      const std::string expected =
+          hm.RowText(0, row).substr(0, 2) + c.box[row - 2] + hm.RowText(0, row).substr(10);
       EXPECT_EQ(hm.RowText(1, row), expected) << "row " << row;
     }
     EXPECT_EQ(hm.RowText(1, 1), hm.RowText(0, 1));
@@ -167,9 +179,21 @@ TEST(WindowBoxTest, LocationMenuOverTheTitleScreenAndRestoredWithoutTrace) {
   ASSERT_EQ(footer.size(), 34u);
   std::vector<std::string> items = {"1.  A:", "2.  B:", "3.  C:\\PAF\\DATA", "4.  Other"};
   for (std::string& item : items) item.resize(35, ' ');
-  WindowDescription window{.mode = 2, .edge = 2, .top = 11, .left = 20, .edgeFg = 14,
-                           .edgeBg = 7, .textFg = 0, .textBg = 7, .barFg = 15, .barBg = 0,
-                           .titleFg = 14, .titleBg = 7, .footFg = 14, .footBg = 7, .choice = 1};
+  WindowDescription window{.mode = 2,
+                           .edge = 2,
+                           .top = 11,
+                           .left = 20,
+                           .edgeFg = 14,
+                           .edgeBg = 7,
+                           .textFg = 0,
+                           .textBg = 7,
+                           .barFg = 15,
+                           .barBg = 0,
+                           .titleFg = 14,
+                           .titleBg = 7,
+                           .footFg = 14,
+                           .footBg = 7,
+                           .choice = 1};
   hm.Enter();
   Show(hm, window, Lines(items), title, footer);
   EXPECT_EQ(window.choice, 1);
@@ -177,12 +201,8 @@ TEST(WindowBoxTest, LocationMenuOverTheTitleScreenAndRestoredWithoutTrace) {
 
   // Box rows 11-16, columns 20-58; the title from column 21 to 56, the footer from 22 to 55.
   const std::vector<std::string> box = {
-      "╔" + title + "═╗",
-      "║ " + items[0] + " ║",
-      "║ " + items[1] + " ║",
-      "║ " + items[2] + " ║",
-      "║ " + items[3] + " ║",
-      "╚═" + Cp437ToUtf8(footer) + "══╝",
+      "╔" + title + "═╗",     "║ " + items[0] + " ║", "║ " + items[1] + " ║",
+      "║ " + items[2] + " ║", "║ " + items[3] + " ║", "╚═" + Cp437ToUtf8(footer) + "══╝",
   };
   EXPECT_EQ(Cp437ToUtf8(footer), " <Character> ↑ ↓ ◄─┘ or use mouse ");
   for (int row = 1; row <= kScreenRows; ++row) {
@@ -334,12 +354,12 @@ TEST(WindowBoxTest, MenuMotionSumAndThreshold) {
     int16_t choice;
   };
   const std::vector<Case> cases = {
-      {2, {-17}, 2},     {2, {17}, 2},      {2, {-18}, 1},  {2, {18}, 3},
-      {2, {9, 9}, 3},    // the sum carries over from pass to pass
-      {2, {18, 17}, 3},  // and is reset by a move
-      {1, {-18, 18}, 2}, // and also when the bar cannot move
-      {3, {40}, 3},      // Down on item N
-      {1, {300}, 2},     // one item a pass, however fast
+      {2, {-17}, 2},        {2, {17}, 2},   {2, {-18}, 1},
+      {2, {18}, 3},         {2, {9, 9}, 3},  // the sum carries over from pass to pass
+      {2, {18, 17}, 3},                      // and is reset by a move
+      {1, {-18, 18}, 2},                     // and also when the bar cannot move
+      {3, {40}, 3},                          // Down on item N
+      {1, {300}, 2},                         // one item a pass, however fast
       {2, {-9, -9, 30}, 2},
   };
   for (const Case& c : cases) {

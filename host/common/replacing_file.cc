@@ -55,10 +55,9 @@ void OnEndingSignal(int signal) {
   ::raise(signal);  // blocked until the handler returns, then delivered
 }
 
-constexpr int kEndingSignals[] = {SIGINT,  SIGTERM,   SIGHUP,  SIGQUIT, SIGTRAP, SIGABRT,
-                                  SIGBUS,  SIGFPE,    SIGSEGV, SIGILL,  SIGUSR1, SIGUSR2,
-                                  SIGPIPE, SIGALRM,   SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF,
-                                  SIGIO,   SIGPWR,    SIGSYS};
+constexpr int kEndingSignals[] = {SIGINT,    SIGTERM, SIGHUP,    SIGQUIT, SIGTRAP, SIGABRT, SIGBUS,
+                                  SIGFPE,    SIGSEGV, SIGILL,    SIGUSR1, SIGUSR2, SIGPIPE, SIGALRM,
+                                  SIGSTKFLT, SIGXCPU, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR,  SIGSYS};
 
 void TakeSignal(int signal) {
   struct sigaction previous {};
@@ -140,8 +139,8 @@ void RemoveUnfinishedFilesOnEndingSignals() {
   for (int signal = SIGRTMIN; signal <= SIGRTMAX; ++signal) TakeSignal(signal);
 }
 
-std::unique_ptr<ReplacingFile> ReplacingFile::Open(const std::string& path,
-                                                   std::error_code& error, NewFile newFile) {
+std::unique_ptr<ReplacingFile> ReplacingFile::Open(const std::string& path, std::error_code& error,
+                                                   NewFile newFile) {
   std::unique_ptr<ReplacingFile> file(new ReplacingFile);
   struct stat status {};
   const bool exists = ::stat(path.c_str(), &status) == 0;

@@ -2,11 +2,11 @@
 // nothing cached. Name lookup without regard to case is DosFiles' job, not this file's.
 #include "host/files/posix_file_system.h"
 
-#include <cerrno>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <cerrno>
 
 #include <algorithm>
 #include <climits>
@@ -167,8 +167,8 @@ std::error_code PosixFileSystem::OpenForReading(const std::string& path, Handle&
   return {};
 }
 
-std::error_code PosixFileSystem::ReadAt(Handle handle, int64_t offset, void* buffer,
-                                        size_t length, size_t& bytesRead) {
+std::error_code PosixFileSystem::ReadAt(Handle handle, int64_t offset, void* buffer, size_t length,
+                                        size_t& bytesRead) {
   bytesRead = 0;
   auto* bytes = static_cast<char*>(buffer);
   // At least one pread, even for no bytes: it is what refuses a FIFO opened by a name looked at
@@ -264,7 +264,9 @@ bool PosixFileSystem::Guards(const std::string& path) {
   if (::stat(target.c_str(), &status) == 0 && IsProtected({status.st_dev, status.st_ino})) {
     return true;
   }
-  const auto [directory, name] = SplitPath(target);
+  const std::pair<std::string, std::string> parts = SplitPath(target);
+  const std::string& directory = parts.first;
+  const std::string& name = parts.second;
   if (::stat(directory.c_str(), &status) != 0) return false;
   const Identity identity{status.st_dev, status.st_ino};
   return std::any_of(protectedNames_.begin(), protectedNames_.end(),

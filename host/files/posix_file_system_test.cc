@@ -31,8 +31,8 @@ const std::error_code kDenied = std::make_error_code(std::errc::permission_denie
 class PosixFileSystemTest : public ::testing::Test {
  protected:
   PosixFileSystemTest() {
-    root_ = fs::temp_directory_path() /
-            ("quillmark-posix-" + std::to_string(std::random_device{}()));
+    root_ =
+        fs::temp_directory_path() / ("quillmark-posix-" + std::to_string(std::random_device{}()));
     fs::remove_all(root_);
     fs::create_directories(root_);
   }
@@ -180,10 +180,10 @@ TEST_F(PosixFileSystemTest, GuardsTheDatabaseFromThePrinter) {
     const char* path;
     bool guarded;
   } cases[] = {
-      {"db/INDIV2.DAT", true},   {"db/indiv2.dat", true},     {"db/Marr2.Dat", true},
-      {"db/NAME2.DAT", true},    {"db-link/indiv2.dat", true}, {"out/list.pdf", true},
-      {"out/dangling.pdf", true}, {"out/chain", true},         {"out/copy", true},
-      {"db/list.pdf", false},    {"out/indiv2.dat", false},   {"db/INDIV2.DAT.pdf", false},
+      {"db/INDIV2.DAT", true},    {"db/indiv2.dat", true},      {"db/Marr2.Dat", true},
+      {"db/NAME2.DAT", true},     {"db-link/indiv2.dat", true}, {"out/list.pdf", true},
+      {"out/dangling.pdf", true}, {"out/chain", true},          {"out/copy", true},
+      {"db/list.pdf", false},     {"out/indiv2.dat", false},    {"db/INDIV2.DAT.pdf", false},
       {"out/new.pdf", false},
   };
   for (const auto& c : cases) {

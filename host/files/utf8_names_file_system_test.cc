@@ -31,10 +31,21 @@ TEST(Utf8NamesTest, HostNamesInCodePage437) {
   };
   const Case cases[] = {
       {"ASCII as it is", "INDIV2.DAT", "INDIV2.DAT"},
-      {"accented letters", "G\xc3\xa9n\xc3\xa9" "alogie", "G\x82n\x82" "alogie"},
-      {"capital and small accents differ", "\xc3\x89" "cole \xc3\xa9t\xc3\xa9", "\x90" "cole \x82t\x82"},
+      {"accented letters",
+       "G\xc3\xa9n\xc3\xa9"
+       "alogie",
+       "G\x82n\x82"
+       "alogie"},
+      {"capital and small accents differ",
+       "\xc3\x89"
+       "cole \xc3\xa9t\xc3\xa9",
+       "\x90"
+       "cole \x82t\x82"},
       {"box drawing and Greek", "\xe2\x95\x94\xce\xb1", "\xc9\xe0"},
-      {"outside code page 437", "\xc5\x81\xc3\xb3" "d\xc5\xba", std::nullopt},  // Łódź
+      {"outside code page 437",
+       "\xc5\x81\xc3\xb3"
+       "d\xc5\xba",
+       std::nullopt},  // Łódź
       {"the euro sign", "x\xe2\x82\xac", std::nullopt},
       {"a combining accent", "e\xcc\x81", std::nullopt},
       {"the glyph of a control code", "\xe2\x98\xba", std::nullopt},  // ☺, code 1
@@ -90,18 +101,38 @@ class Utf8NamesFileSystemTest : public ::testing::Test {
 };
 
 TEST_F(Utf8NamesFileSystemTest, FindsHostNamesByTheirCodePage437Names) {
-  WriteTestFile(root / "G\xc3\xa9n\xc3\xa9" "alogie" / "Smith" / "INDIV2.DAT", "smith");
-  WriteTestFile(root / "\xc3\x89" "cole" / "indiv2.dat", "ecole");
+  WriteTestFile(root /
+                    "G\xc3\xa9n\xc3\xa9"
+                    "alogie" /
+                    "Smith" / "INDIV2.DAT",
+                "smith");
+  WriteTestFile(root /
+                    "\xc3\x89"
+                    "cole" /
+                    "indiv2.dat",
+                "ecole");
   struct Case {
     const char* what;
     std::string path;
     std::string read;  // the bytes, or the failure
   };
   const Case cases[] = {
-      {"as on disk", "\\G\x82n\x82" "alogie\\Smith\\INDIV2.DAT", "smith"},
-      {"a to z in another case", "\\G\x82N\x82" "ALOGIE\\SMITH\\indiv2.dat", "smith"},
-      {"a capital accent as on disk", "\\\x90" "cole\\INDIV2.DAT", "ecole"},
-      {"\xc3\xa9 is not \xc3\x89", "\\\x82" "cole\\INDIV2.DAT", "Path not found"},
+      {"as on disk",
+       "\\G\x82n\x82"
+       "alogie\\Smith\\INDIV2.DAT",
+       "smith"},
+      {"a to z in another case",
+       "\\G\x82N\x82"
+       "ALOGIE\\SMITH\\indiv2.dat",
+       "smith"},
+      {"a capital accent as on disk",
+       "\\\x90"
+       "cole\\INDIV2.DAT",
+       "ecole"},
+      {"\xc3\xa9 is not \xc3\x89",
+       "\\\x82"
+       "cole\\INDIV2.DAT",
+       "Path not found"},
       {"an unaccented name is another name", "\\Genealogie\\Smith\\INDIV2.DAT", "Path not found"},
   };
   for (const Case& c : cases) {
@@ -110,38 +141,84 @@ TEST_F(Utf8NamesFileSystemTest, FindsHostNamesByTheirCodePage437Names) {
     const std::string failure = FailureOf([&] { got = Read(c.path); });
     EXPECT_EQ(failure.empty() ? got : failure, c.read);
   }
-  EXPECT_TRUE(files.FindFirst("\\G\x82N\x82" "ALOGIE", 0x10));
+  EXPECT_TRUE(
+      files.FindFirst("\\G\x82N\x82"
+                      "ALOGIE",
+                      0x10));
   EXPECT_TRUE(files.FindFirst("\\G?N?ALOGIE", 0x10));
-  EXPECT_TRUE(files.FindFirst("\\G\x82N\x82" "ALOGIE\\SMITH\\*.DAT", 0));
+  EXPECT_TRUE(
+      files.FindFirst("\\G\x82N\x82"
+                      "ALOGIE\\SMITH\\*.DAT",
+                      0));
 }
 
 TEST_F(Utf8NamesFileSystemTest, CreatesFilesUnderUtf8Names) {
-  fs::create_directories(root / "G\xc3\xa9n\xc3\xa9" "alogie");
-  const DosFiles::Handle report = files.CreateOutput("\\G\x82N\x82" "ALOGIE\\Geburtstage-\x82.txt");
+  fs::create_directories(root /
+                         "G\xc3\xa9n\xc3\xa9"
+                         "alogie");
+  const DosFiles::Handle report = files.CreateOutput(
+      "\\G\x82N\x82"
+      "ALOGIE\\Geburtstage-\x82.txt");
   files.Write(report, "list");
   files.Close(report);
-  EXPECT_EQ(ReadTestFile(root / "G\xc3\xa9n\xc3\xa9" "alogie" / "Geburtstage-\xc3\xa9.txt"), "list");
+  EXPECT_EQ(ReadTestFile(root /
+                         "G\xc3\xa9n\xc3\xa9"
+                         "alogie" /
+                         "Geburtstage-\xc3\xa9.txt"),
+            "list");
   // Found again by its code page 437 name, as the overwrite question looks for it.
-  EXPECT_TRUE(files.FindFirst("\\g\x82n\x82" "alogie\\GEBURTSTAGE-\x82.TXT", 0));
+  EXPECT_TRUE(
+      files.FindFirst("\\g\x82n\x82"
+                      "alogie\\GEBURTSTAGE-\x82.TXT",
+                      0));
 
   // A record file in an accented directory is read there; a missing one is not made.
-  WriteTestFile(root / "G\xc3\xa9n\xc3\xa9" "alogie" / "MARR2.DAT", "marriages");
-  EXPECT_EQ(Read("\\G\x82n\x82" "alogie\\marr2.dat"), "marriages");
-  EXPECT_EQ(FailureOf([&] { Read("\\G\x82n\x82" "alogie\\NAME2.DAT"); }), "File not found");
-  EXPECT_FALSE(fs::exists(root / "G\xc3\xa9n\xc3\xa9" "alogie" / "NAME2.DAT"));
+  WriteTestFile(root /
+                    "G\xc3\xa9n\xc3\xa9"
+                    "alogie" /
+                    "MARR2.DAT",
+                "marriages");
+  EXPECT_EQ(Read("\\G\x82n\x82"
+                 "alogie\\marr2.dat"),
+            "marriages");
+  EXPECT_EQ(FailureOf([&] {
+              Read(
+                  "\\G\x82n\x82"
+                  "alogie\\NAME2.DAT");
+            }),
+            "File not found");
+  EXPECT_FALSE(fs::exists(root /
+                          "G\xc3\xa9n\xc3\xa9"
+                          "alogie" /
+                          "NAME2.DAT"));
 }
 
 TEST_F(Utf8NamesFileSystemTest, NamesOutsideCodePage437AreNotSeen) {
-  WriteTestFile(root / "Only" / "\xc5\x81\xc3\xb3" "d\xc5\xba" / "INDIV2.DAT", "lodz");  // Łódź
+  WriteTestFile(root / "Only" /
+                    "\xc5\x81\xc3\xb3"
+                    "d\xc5\xba" /
+                    "INDIV2.DAT",
+                "lodz");  // Łódź
   WriteTestFile(root / "Only" / "caf\xe9.txt", "latin-1");
-  WriteTestFile(root / "Mixed" / "n\xc3\xa9" ".txt", "seen");
-  WriteTestFile(root / "Mixed" / "n\xe2\x82\xac" ".txt", "euro");
+  WriteTestFile(root / "Mixed" /
+                    "n\xc3\xa9"
+                    ".txt",
+                "seen");
+  WriteTestFile(root / "Mixed" /
+                    "n\xe2\x82\xac"
+                    ".txt",
+                "euro");
   // Neither is listed, so no wildcard matches anything in Only/ ...
   EXPECT_FALSE(files.FindFirst("\\ONLY\\*.*", 0x10));
   EXPECT_TRUE(files.FindFirst("\\MIXED\\N?.TXT", 0));
   // ... and no name that the code page can write reaches them, not even the Latin-1 bytes'
   // own code page 437 letters.
-  EXPECT_EQ(FailureOf([&] { Read("\\ONLY\\L\xa2" "DZ\\INDIV2.DAT"); }), "Path not found");
+  EXPECT_EQ(FailureOf([&] {
+              Read(
+                  "\\ONLY\\L\xa2"
+                  "DZ\\INDIV2.DAT");
+            }),
+            "Path not found");
   EXPECT_FALSE(files.FindFirst("\\ONLY\\CAF\xe9.TXT", 0));
   EXPECT_FALSE(files.FindFirst("\\ONLY\\CAF\x82.TXT", 0));
   // A report named in code page 437 beside them is its own file.
@@ -152,12 +229,20 @@ TEST_F(Utf8NamesFileSystemTest, NamesOutsideCodePage437AreNotSeen) {
 }
 
 TEST_F(Utf8NamesFileSystemTest, DriveRootsPassUnchanged) {
-  const fs::path lodz = root / "\xc5\x81\xc3\xb3" "d\xc5\xba";  // Łódź, no code page 437 name
-  WriteTestFile(lodz / "G\xc3\xa9n\xc3\xa9" "alogie" / "INDIV2.DAT", "below");
+  const fs::path lodz = root /
+                        "\xc5\x81\xc3\xb3"
+                        "d\xc5\xba";  // Łódź, no code page 437 name
+  WriteTestFile(lodz /
+                    "G\xc3\xa9n\xc3\xa9"
+                    "alogie" /
+                    "INDIV2.DAT",
+                "below");
   names.AddRoot(lodz.string() + "/");
   files.MapDrive('A', lodz.string());
   EXPECT_EQ(FailureOf([&] { Read("A:\\GENEALOGIE\\INDIV2.DAT"); }), "Path not found");
-  EXPECT_EQ(Read("A:\\G\x82N\x82" "ALOGIE\\INDIV2.DAT"), "below");
+  EXPECT_EQ(Read("A:\\G\x82N\x82"
+                 "ALOGIE\\INDIV2.DAT"),
+            "below");
 }
 
 }  // namespace

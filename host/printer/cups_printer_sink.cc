@@ -7,8 +7,8 @@
 
 #include <cups/cups.h>
 
-#include <cerrno>
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -135,8 +135,7 @@ class CupsPrinterSink final : public PrinterSink {
   void AbandonJob() noexcept override;
 
   // The whole job for a document that is a PDF already.
-  void PrintDocument(const std::string& title,
-                     const std::function<std::string(PaperSize)>& render);
+  void PrintDocument(const std::string& title, const std::function<std::string(PaperSize)>& render);
 
  private:
   void StartJob();
@@ -212,8 +211,7 @@ void CupsPrinterSink::StartJob() {
   if (http_ == nullptr) {
     throw RunError(errno == ETIMEDOUT ? kDeviceTimeout : kDeviceUnavailable);
   }
-  cups_dest_t* dest =
-      cupsGetNamedDest(http_, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
+  cups_dest_t* dest = cupsGetNamedDest(http_, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
   if (dest == nullptr) Fail(kDeviceUnavailable);
   printerName_ = dest->name;
   const char* accepting =
@@ -295,14 +293,13 @@ bool CupsPrinterSink::Query(JobStatus& status) {
   const std::string printerUri = PrinterUri();
 
   ipp_t* request = ippNewRequest(IPP_OP_GET_JOB_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-               printerUri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri.c_str());
   ippAddInteger(request, IPP_TAG_OPERATION, IPP_TAG_INTEGER, "job-id", jobId_);
   ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_NAME, "requesting-user-name", nullptr,
                cupsUser());
   static const char* const kJobAttributes[] = {"job-state", "job-state-reasons"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
-                nullptr, kJobAttributes);
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                kJobAttributes);
   ipp_t* response = cupsDoRequest(http_, request, "/");
   if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
     ippDelete(response);
@@ -313,18 +310,16 @@ bool CupsPrinterSink::Query(JobStatus& status) {
   ippDelete(response);
 
   request = ippNewRequest(IPP_OP_GET_PRINTER_ATTRIBUTES);
-  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr,
-               printerUri.c_str());
+  ippAddString(request, IPP_TAG_OPERATION, IPP_TAG_URI, "printer-uri", nullptr, printerUri.c_str());
   static const char* const kPrinterAttributes[] = {"printer-state", "printer-state-reasons"};
-  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2,
-                nullptr, kPrinterAttributes);
+  ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
+                kPrinterAttributes);
   response = cupsDoRequest(http_, request, "/");
   if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
     ippDelete(response);
     return false;
   }
-  status.printerState =
-      ippGetInteger(ippFindAttribute(response, "printer-state", IPP_TAG_ENUM), 0);
+  status.printerState = ippGetInteger(ippFindAttribute(response, "printer-state", IPP_TAG_ENUM), 0);
   status.printerReasons = Keywords(response, "printer-state-reasons");
   ippDelete(response);
   return true;

@@ -80,7 +80,8 @@ TEST_F(CupsSinkTest, PdfJobsHaveAPagePerReportPageAndTheReportsText) {
   ASSERT_NE(ppd, "") << "cups-filters' Generic-PDF_Printer-PDF.ppd not found (Debian package "
                         "cups-filters, which scripts/install-deps.sh installs)";
   ASSERT_EQ(testing::PdfToolsProblem(), "");
-  const fs::path a4Ppd = fs::temp_directory_path() / ("qm-a4-" + std::to_string(::getpid()) + ".ppd");
+  const fs::path a4Ppd =
+      fs::temp_directory_path() / ("qm-a4-" + std::to_string(::getpid()) + ".ppd");
   {
     std::string text = ReadTestFile(ppd);
     for (const char* keyword : {"*DefaultPageSize: ", "*DefaultPageRegion: ",
@@ -93,8 +94,7 @@ TEST_F(CupsSinkTest, PdfJobsHaveAPagePerReportPageAndTheReportsText) {
     }
     std::ofstream(a4Ppd, std::ios::binary) << text;
   }
-  StartCupsd({{"office", true, false, ppd}, {"upstairs", true, false, a4Ppd.string()}},
-             "office");
+  StartCupsd({{"office", true, false, ppd}, {"upstairs", true, false, a4Ppd.string()}}, "office");
   fs::remove(a4Ppd);
   if (HasFatalFailure() || IsSkipped()) return;
 
@@ -139,9 +139,9 @@ TEST_F(CupsSinkTest, FaultsGiveTheirMessagesAndDropTheJob) {
     const char* queue;
     const char* message;
   } cases[] = {
-      {"paperless", "Out of paper"},     {"unplugged", "Device timeout"},
-      {"broken", "Device fault"},        {"closed", "Device unavailable"},
-      {"paused", "Device unavailable"},  {"nowhere", "Device unavailable"},
+      {"paperless", "Out of paper"},    {"unplugged", "Device timeout"},
+      {"broken", "Device fault"},       {"closed", "Device unavailable"},
+      {"paused", "Device unavailable"}, {"nowhere", "Device unavailable"},
   };
   const std::string report = SampleReport(2);
   for (const PrinterDocument document : {PrinterDocument::Pdf, PrinterDocument::Raw}) {

@@ -14,8 +14,8 @@
 #include <memory>
 #include <string>
 
-#include "host/printer/printer_document.h"
 #include "host/common/replacing_file.h"
+#include "host/printer/printer_document.h"
 #include "platform/output_guard.h"
 #include "platform/printer_port.h"
 

@@ -146,8 +146,8 @@ TEST(NamesPdfFileTest, EndsInDotPdfInAnyCase) {
     const char* setting;
     bool pdf;
   } cases[] = {
-      {"list.pdf", true},  {"/tmp/x/LIST.Pdf", true}, {"./a.PDF", true}, {"office", false},
-      {"/tmp/list.pdf.txt", false}, {"/tmp/listpdf", false}, {".pdf", false},
+      {"list.pdf", true},           {"/tmp/x/LIST.Pdf", true}, {"./a.PDF", true}, {"office", false},
+      {"/tmp/list.pdf.txt", false}, {"/tmp/listpdf", false},   {".pdf", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.setting);

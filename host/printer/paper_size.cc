@@ -22,11 +22,8 @@ struct NamedPaper {
 };
 
 constexpr NamedPaper kPapers[] = {
-    {"a4", kA4Paper},
-    {"letter", kLetterPaper},
-    {"legal", {612, 1008}},
-    {"a5", {419.528, 595.276}},
-    {"a3", {841.89, 1190.55}},
+    {"a4", kA4Paper},           {"letter", kLetterPaper},  {"legal", {612, 1008}},
+    {"a5", {419.528, 595.276}}, {"a3", {841.89, 1190.55}},
 };
 
 std::string Lower(std::string_view text) {
@@ -73,10 +70,10 @@ PaperSize SystemPaperSize() {
   // (The items are enumerators, not macros, so only the C library can be tested for.) The
   // environment's locale is read for itself: the process may never have set its own.
   if (locale_t locale = ::newlocale(LC_PAPER_MASK, "", nullptr)) {
-    const auto width = static_cast<int>(
-        reinterpret_cast<intptr_t>(::nl_langinfo_l(_NL_PAPER_WIDTH, locale)));
-    const auto height = static_cast<int>(
-        reinterpret_cast<intptr_t>(::nl_langinfo_l(_NL_PAPER_HEIGHT, locale)));
+    const auto width =
+        static_cast<int>(reinterpret_cast<intptr_t>(::nl_langinfo_l(_NL_PAPER_WIDTH, locale)));
+    const auto height =
+        static_cast<int>(reinterpret_cast<intptr_t>(::nl_langinfo_l(_NL_PAPER_HEIGHT, locale)));
     ::freelocale(locale);
     if (width == 216 && height == 279) return kLetterPaper;
     if (width > 0 && height > 0) {

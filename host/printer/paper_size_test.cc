@@ -17,8 +17,12 @@ TEST(PaperSizeTest, Names) {
   const struct {
     const char* name;
     std::optional<PaperSize> size;
-  } cases[] = {{"a4", kA4Paper}, {"A4", kA4Paper}, {"Letter", kLetterPaper},
-               {"letter", kLetterPaper}, {"legal", PaperSize{612, 1008}}, {"b9", std::nullopt},
+  } cases[] = {{"a4", kA4Paper},
+               {"A4", kA4Paper},
+               {"Letter", kLetterPaper},
+               {"letter", kLetterPaper},
+               {"legal", PaperSize{612, 1008}},
+               {"b9", std::nullopt},
                {"", std::nullopt}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -138,12 +138,12 @@ std::vector<uint8_t> Cp437CodesMissingFromReportFont() {
     AppendUtf8(text, Cp437ToUnicode(static_cast<uint8_t>(code)));
     cairo_glyph_t* glyphs = nullptr;
     int count = 0;
-    const bool mapped = cairo_scaled_font_text_to_glyphs(font, 0, 0, text.data(),
-                                                         static_cast<int>(text.size()), &glyphs,
-                                                         &count, nullptr, nullptr,
-                                                         nullptr) == CAIRO_STATUS_SUCCESS;
+    const bool mapped = cairo_scaled_font_text_to_glyphs(
+                            font, 0, 0, text.data(), static_cast<int>(text.size()), &glyphs, &count,
+                            nullptr, nullptr, nullptr) == CAIRO_STATUS_SUCCESS;
     // Glyph 0 is the font's "no such glyph" box.
-    if (!mapped || count != 1 || glyphs[0].index == 0) missing.push_back(static_cast<uint8_t>(code));
+    if (!mapped || count != 1 || glyphs[0].index == 0)
+      missing.push_back(static_cast<uint8_t>(code));
     cairo_glyph_free(glyphs);
   }
   return missing;

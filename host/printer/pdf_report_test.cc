@@ -9,8 +9,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "tests/support/pdf_reading.h"
 #include "platform/code_page_437.h"
+#include "tests/support/pdf_reading.h"
 
 namespace qm {
 namespace {
@@ -123,8 +123,8 @@ TEST_F(PdfReportTest, SixtyLinesAndEightyColumnsFitTheMargins) {
   } papers[] = {{"A4", kA4Paper}, {"Letter", kLetterPaper}};
   for (const auto& paper : papers) {
     SCOPED_TRACE(paper.name);
-    const fs::path pdf = Write(std::string(paper.name) + ".pdf",
-                               RenderReportPdf(SixtyLinePages(2), paper.paper));
+    const fs::path pdf =
+        Write(std::string(paper.name) + ".pdf", RenderReportPdf(SixtyLinePages(2), paper.paper));
     EXPECT_NEAR(testing::PdfPageSize(pdf).width, paper.paper.width, 0.01);
     EXPECT_NEAR(testing::PdfPageSize(pdf).height, paper.paper.height, 0.01);
     const auto boxes = testing::PdfWordBoxes(pdf);

@@ -14,9 +14,8 @@ bool NamesPdfFile(const std::string& setting) {
          ::strcasecmp(setting.c_str() + setting.size() - kSuffix, ".pdf") == 0;
 }
 
-std::unique_ptr<PrinterSink> MakePrinterSink(const std::string& setting,
-                                             PrinterDocument document, Host* host,
-                                             OutputGuard* guard) {
+std::unique_ptr<PrinterSink> MakePrinterSink(const std::string& setting, PrinterDocument document,
+                                             Host* host, OutputGuard* guard) {
   if (setting.find('/') != std::string::npos || NamesPdfFile(setting)) {
     return std::make_unique<DevicePrinterSink>(
         setting, host, NamesPdfFile(setting) ? document : PrinterDocument::Raw, guard);

@@ -16,16 +16,29 @@ TEST(LayOutReportPagesTest, PagesLinesAndControlCodes) {
     std::vector<ReportPage> pages;
   } cases[] = {
       {"form feeds divide pages; the closing line end is no page",
-       "one\r\ntwo\r\n\x0c\r\nthree\r\n\x12\x0c\r\n", {{"one", "two"}, {"", "three"}}},
-      {"DC2 is left out", "a\x12" "b\r\n", {{"ab"}}},
-      {"two form feeds give a blank sheet", "a\x0c\x0c" "b", {{"a"}, {}, {"b"}}},
-      {"a form feed goes back to column 0", "ab\x0c" "cd", {{"ab"}, {"cd"}}},
+       "one\r\ntwo\r\n\x0c\r\nthree\r\n\x12\x0c\r\n",
+       {{"one", "two"}, {"", "three"}}},
+      {"DC2 is left out",
+       "a\x12"
+       "b\r\n",
+       {{"ab"}}},
+      {"two form feeds give a blank sheet",
+       "a\x0c\x0c"
+       "b",
+       {{"a"}, {}, {"b"}}},
+      {"a form feed goes back to column 0",
+       "ab\x0c"
+       "cd",
+       {{"ab"}, {"cd"}}},
       {"a carriage return overwrites the line", "abcdef\rXY\r\n", {{"XYcdef"}}},
       {"a line feed alone starts the next line at column 0", "ab\ncd\n", {{"ab", "cd"}}},
-      {"trailing blanks and empty lines go; leading ones stay", "\r\n  x  \r\n\r\n\r\n",
+      {"trailing blanks and empty lines go; leading ones stay",
+       "\r\n  x  \r\n\r\n\r\n",
        {{"", "  x"}}},
       {"nothing printed is one blank sheet", "\x12\x0c\r\n", {{}}},
-      {"other control codes are glyphs", std::string("\x01\x00\x1b", 3), {{std::string("\x01\x00\x1b", 3)}}},
+      {"other control codes are glyphs",
+       std::string("\x01\x00\x1b", 3),
+       {{std::string("\x01\x00\x1b", 3)}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

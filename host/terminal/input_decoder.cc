@@ -161,8 +161,7 @@ void InputDecoder::Run(bool expired) {
   held_.erase(0, at);
 }
 
-InputDecoder::Step InputDecoder::Next(std::string_view input, bool expired,
-                                      bool altAllowed) const {
+InputDecoder::Step InputDecoder::Next(std::string_view input, bool expired, bool altAllowed) const {
   const auto first = static_cast<unsigned char>(input[0]);
   if (first == kEscape) return EscapeSequence(input, expired, altAllowed);
   if (first == kEightBitCsi) {
@@ -242,8 +241,7 @@ InputDecoder::Step InputDecoder::ControlSequence(std::string_view input, bool ex
         // release.
         int numbers[3];
         if (ParseSgrNumbers(sequence.substr(3, sequence.size() - 4), numbers)) {
-          return Step::MouseOf({numbers[0], numbers[1], numbers[2], final == 'm'},
-                               sequence.size());
+          return Step::MouseOf({numbers[0], numbers[1], numbers[2], final == 'm'}, sequence.size());
         }
       }
       return Step::Drop(sequence.size());

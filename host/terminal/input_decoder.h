@@ -79,7 +79,7 @@ class InputDecoder {
   std::vector<InputEvent> ready_;
   bool left_ = false;
   bool right_ = false;
-  int rows_ = 0;     // 0: not known
+  int rows_ = 0;  // 0: not known
   int columns_ = 0;
 };
 

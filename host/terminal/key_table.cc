@@ -144,8 +144,7 @@ void AddForm(std::string_view form, TerminalKey key, std::vector<KeySequence>& o
     out.push_back({std::string(form), key});
     return;
   }
-  for (char parameter = kFirstModifierParameter; parameter <= kLastModifierParameter;
-       ++parameter) {
+  for (char parameter = kFirstModifierParameter; parameter <= kLastModifierParameter; ++parameter) {
     std::string bytes(form);
     bytes[place] = parameter;
     TerminalKey modified = key;
@@ -192,15 +191,15 @@ std::vector<TerminfoKey> MakeTerminfoKeys() {
     const char* name;
     KeyName key;
   } kExtended[] = {
-      {"kUP", KeyName::Up},       {"kDN", KeyName::Down},     {"kLFT", KeyName::Left},
-      {"kRIT", KeyName::Right},   {"kHOM", KeyName::Home},    {"kEND", KeyName::End},
-      {"kPRV", KeyName::PageUp},  {"kNXT", KeyName::PageDown}, {"kIC", KeyName::Insert},
+      {"kUP", KeyName::Up},      {"kDN", KeyName::Down},      {"kLFT", KeyName::Left},
+      {"kRIT", KeyName::Right},  {"kHOM", KeyName::Home},     {"kEND", KeyName::End},
+      {"kPRV", KeyName::PageUp}, {"kNXT", KeyName::PageDown}, {"kIC", KeyName::Insert},
       {"kDC", KeyName::Delete},
   };
   for (const auto& extended : kExtended) {
     for (int parameter = 3; parameter <= 8; ++parameter) {
-      keys.push_back({extended.name + std::to_string(parameter),
-                      Named(extended.key, parameter - 1)});
+      keys.push_back(
+          {extended.name + std::to_string(parameter), Named(extended.key, parameter - 1)});
     }
   }
   return keys;
@@ -287,11 +286,16 @@ Column ColumnFor(int modifiers) {
 
 BiosKey Pick(const KeyRow& row, Column column) {
   switch (column) {
-    case Column::Plain: return row.plain;
-    case Column::Shift: return row.shift;
-    case Column::Ctrl: return row.ctrl;
-    case Column::Alt: return row.alt;
-    case Column::Unknown: break;
+    case Column::Plain:
+      return row.plain;
+    case Column::Shift:
+      return row.shift;
+    case Column::Ctrl:
+      return row.ctrl;
+    case Column::Alt:
+      return row.alt;
+    case Column::Unknown:
+      break;
   }
   return None;
 }
@@ -368,13 +372,19 @@ std::span<const TerminfoKey> TerminfoKeys() {
 
 TerminalKey ControlByteKey(uint8_t byte) {
   switch (byte) {
-    case 0x00: return {KeyName::Character, U' ', 0, kCtrl};
+    case 0x00:
+      return {KeyName::Character, U' ', 0, kCtrl};
     case 0x08:
-    case 0x7F: return Named(KeyName::Backspace);
-    case 0x09: return Named(KeyName::Tab);
-    case 0x0D: return Named(KeyName::Enter);
-    case 0x1B: return Named(KeyName::Escape);
-    default: break;
+    case 0x7F:
+      return Named(KeyName::Backspace);
+    case 0x09:
+      return Named(KeyName::Tab);
+    case 0x0D:
+      return Named(KeyName::Enter);
+    case 0x1B:
+      return Named(KeyName::Escape);
+    default:
+      break;
   }
   if (byte >= 0x01 && byte <= 0x1A) {
     return {KeyName::Character, static_cast<char32_t>(U'a' + byte - 1), 0, kCtrl};

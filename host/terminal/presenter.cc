@@ -18,7 +18,7 @@ namespace qm {
 
 namespace {
 
-constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
+constexpr short kCursesColour[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN,  COLOR_CYAN,
                                     COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
 
 short CursesColour(int pcColour, bool sixteen) {
@@ -36,7 +36,8 @@ short PairNumber(int foreground, int background, bool sixteen) {
 // ASCII look-alikes, code by code: 0-31, 32-127, 128-255.
 constexpr std::string_view kLookalikes =
     " oo****.#o#mfdd*><|!PS_|^v><L-^v"
-    " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~^"
+    " !\"#$%&'()*+,-./"
+    "0123456789:;<=>?@ABCDEFGHIJKLMNOPQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~^"
     "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--24!<>"
     ".:#|++++++|+++++++++-++++++++=+++++++++++++#_||\""
     "aBGpSsutFOOd8oen=+><()/~o..vn2# ";
@@ -44,8 +45,7 @@ constexpr std::string_view kLookalikes =
 // Line-drawing letters for the shades, lines, corners, tees and crossings, codes 176-219:
 // "a" checker board, "q" and "x" lines, "l k m j" corners, "t u v w" tees, "n" crossing,
 // "0" block.
-constexpr std::string_view kLineDrawing =
-    "aaaxuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl0";
+constexpr std::string_view kLineDrawing = "aaaxuuukkuxkjjjkmvwtqnttmlvwtqnvvwwmmllnnjl0";
 
 // Whether the locale's character set writes the glyph as one character (a Latin-1 "é").
 bool LocaleHolds(char32_t glyph) {
@@ -68,9 +68,8 @@ Presenter::Presenter(bool unicodeGlyphs) {
   static_assert(kLookalikes.size() == 256);
   for (int code = 0; code < 256; ++code) {
     const char32_t glyph = Cp437ToUnicode(static_cast<uint8_t>(code));
-    const bool usable = unicodeGlyphs
-                            ? glyph >= 0x20 && wcwidth(static_cast<wchar_t>(glyph)) == 1
-                            : glyph < 0x7F || LocaleHolds(glyph);
+    const bool usable = unicodeGlyphs ? glyph >= 0x20 && wcwidth(static_cast<wchar_t>(glyph)) == 1
+                                      : glyph < 0x7F || LocaleHolds(glyph);
     glyphs_[code] = usable ? static_cast<wchar_t>(glyph)
                            : static_cast<wchar_t>(AsciiLookalike(static_cast<uint8_t>(code)));
     if (!unicodeGlyphs) lineDrawing_[code] = LineDrawingLetter(static_cast<uint8_t>(code));

@@ -109,8 +109,8 @@ constexpr int kOtherFatalSignals[] = {SIGQUIT, SIGTRAP,   SIGUSR1, SIGUSR2, SIGP
                                       SIGALRM, SIGSTKFLT, SIGXCPU, SIGXFSZ, SIGVTALRM,
                                       SIGPROF, SIGIO,     SIGPWR,  SIGSYS};
 // The signals whose actions the program sets whatever they were; given back as the default.
-constexpr int kOwnSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGSEGV, SIGBUS,  SIGFPE,
-                               SIGILL,  SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
+constexpr int kOwnSignals[] = {SIGINT, SIGTERM, SIGHUP,  SIGSEGV, SIGBUS,  SIGFPE,
+                               SIGILL, SIGABRT, SIGTSTP, SIGCONT, SIGWINCH};
 
 // What the other fatal signals had before the program took them, to give back at its end.
 struct SavedAction {

@@ -151,7 +151,7 @@ bool PrintBirthdays(testing::PtyTerminal& terminal) {
     terminal.Send(keys);
     return true;
   };
-  return sendWhenShown("Where is the PAF database located?", "\r") &&    // 1.  A:
+  return sendWhenShown("Where is the PAF database located?", "\r") &&  // 1.  A:
          sendWhenShown("What is the location of the output?", "2") &&  // 2.  Printer
          sendWhenShown("Generate list for", "1") &&                    // 1.  All birthdays
          terminal.WaitFor([&] {
@@ -196,8 +196,7 @@ TEST_F(LoadedLibrariesTest, PrintingWithoutItsModuleSaysWhy) {
                 program / "libexec" / "quillmark" / "quillmark-terminal");
   testing::PtyTerminal terminal;
   terminal.Start({(program / "bin" / "quillmark").string(), "--drive",
-                  "A=" + (root_ / "paf").string(), "--printer",
-                  (root_ / "printer.txt").string()});
+                  "A=" + (root_ / "paf").string(), "--printer", (root_ / "printer.txt").string()});
   ASSERT_TRUE(PrintBirthdays(terminal));
   ASSERT_TRUE(Shows(terminal, "Device unavailable")) << terminal.RowText(2);
   terminal.Send("x");

@@ -60,8 +60,8 @@ class QuillmarkSessionTest : public ::testing::Test {
   // Sends the keys once the row shows the text.
   void At(int row, std::string_view text, std::string_view keys) {
     ASSERT_TRUE(terminal.WaitForText(row, text))
-        << "row " << row << " never showed \"" << text << "\"; it shows \""
-        << terminal.RowText(row) << "\"";
+        << "row " << row << " never showed \"" << text << "\"; it shows \"" << terminal.RowText(row)
+        << "\"";
     terminal.Settle(std::chrono::milliseconds(20));
     terminal.Send(keys);
   }
@@ -146,7 +146,7 @@ TEST_F(QuillmarkSessionTest, ListWrittenToAFileByteForByte) {
                                     "marriage 1: 1 + 2; married 14 May 1974\n"),
                    drive.path() / "PAF" / "DATA");
   Start();
-  At(16, "or use mouse", "3");                        // 3.  C:\PAF\DATA
+  At(16, "or use mouse", "3");                         // 3.  C:\PAF\DATA
   At(11, "What is the location of the output?", "3");  // 3.  File
   At(18, "Location and name of file: ", "Birthdays.txt\r");
   // A control sequence longer than any key, pasted at once, is swallowed whole: its tail once
@@ -182,7 +182,7 @@ TEST_F(QuillmarkSessionTest, ListPrintedToAPdfFile) {
   WritePafDatabase(ParseDescription(description), drive.path() / "PAF" / "DATA");
   fs::create_directories(drive.path() / "x");
   Start("x/list.pdf");
-  At(16, "or use mouse", "3");                        // 3.  C:\PAF\DATA
+  At(16, "or use mouse", "3");                         // 3.  C:\PAF\DATA
   At(11, "What is the location of the output?", "2");  // 2.  Printer
   At(10, "Generate list for", "1");                    // 1.  All birthdays
   At(24, "Hit <Enter>", "x");
@@ -221,8 +221,9 @@ TEST_F(QuillmarkSessionTest, FailureEndsWithStatus1AfterAKey) {
 // The program started in a shell's current directory, with no --drive.
 void StartIn(PtyTerminal& terminal, const fs::path& directory, const fs::path& printer,
              const std::vector<std::string>& environment = {"LC_ALL=C.UTF-8"}) {
-  const std::string command = "cd '" + directory.string() + "' && exec '" QUILLMARK_BINARY
-                              "' --printer '" + printer.string() + "'";
+  const std::string command = "cd '" + directory.string() +
+                              "' && exec '" QUILLMARK_BINARY "' --printer '" + printer.string() +
+                              "'";
   terminal.Start({"/bin/sh", "-c", command}, "xterm-256color", environment);
 }
 
@@ -239,7 +240,7 @@ TEST_F(QuillmarkSessionTest, EnterReadsTheDatabaseInTheStartingDirectory) {
   const fs::path family = drive.path() / "family" / "paf";
   WritePafDatabase(ParseDescription("individual 1: Ann /Baker/; born 3 Mar 1950\n"), family);
   StartIn(terminal, family, drive.path() / "printer.txt");
-  At(16, "or use mouse", "\r");                         // 1.  A:
+  At(16, "or use mouse", "\r");                        // 1.  A:
   At(11, "What is the location of the output?", "3");  // 3.  File
   At(18, "Location and name of file: ", "\r");         // PRINT.DAT, on drive C:
   At(10, "Generate list for", "1");
@@ -291,7 +292,7 @@ TEST_F(QuillmarkSessionTest, ADatabaseWithOnlyItsIndividualFile) {
   fs::remove(family / "MARR2.DAT");
   fs::remove(family / "NAME2.DAT");
   StartIn(terminal, family, drive.path() / "printer.txt");
-  At(16, "or use mouse", "\r");                         // 1.  A:
+  At(16, "or use mouse", "\r");                        // 1.  A:
   At(11, "What is the location of the output?", "1");  // 1.  Screen
   At(10, "Generate list for", "1");                    // 1.  All birthdays
   ASSERT_TRUE(terminal.WaitForText(24, "Hit <Enter>"));
@@ -326,7 +327,7 @@ TEST_F(QuillmarkSessionTest, AClickChoosesOnce) {
   const fs::path family = drive.path() / "family";
   WritePafDatabase(ParseDescription("individual 1: Ann /Baker/; born 3 Mar 1950\n"), family);
   StartIn(terminal, family, drive.path() / "printer.txt");
-  At(16, "or use mouse", "\r");  // 1.  A:
+  At(16, "or use mouse", "\r");                                      // 1.  A:
   At(11, "What is the location of the output?", "\x1b[<35;30;12M");  // places the pointer
   terminal.Settle(std::chrono::milliseconds(50));
   terminal.Send("\x1b[<0;30;12M");  // "1.  Screen"
@@ -348,7 +349,7 @@ TEST_F(QuillmarkSessionTest, AClickDuringAListChoosesNothingAfterwards) {
   const fs::path family = drive.path() / "family";
   WritePafDatabase(ParseDescription(description), family);
   StartIn(terminal, family, drive.path() / "printer.txt");
-  At(16, "or use mouse", "\r");                         // 1.  A:
+  At(16, "or use mouse", "\r");                        // 1.  A:
   At(11, "What is the location of the output?", "1");  // 1.  Screen
   At(10, "Generate list for", "1");                    // 1.  All birthdays
   At(23, "Hit any key to continue", "\x1b[<0;30;12M\x1b[<0;30;12m");
@@ -366,15 +367,21 @@ TEST_F(QuillmarkSessionTest, AClickDuringAListChoosesNothingAfterwards) {
 
 // Names typed in a UTF-8 terminal reach the UTF-8 names on disk, and a report file gets one.
 TEST_F(QuillmarkSessionTest, ReachesAccentedNamesTypedInUtf8) {
-  const fs::path genealogy = drive.path() / "G\xc3\xa9n\xc3\xa9" "alogie" / "Roy";
+  const fs::path genealogy = drive.path() /
+                             "G\xc3\xa9n\xc3\xa9"
+                             "alogie" /
+                             "Roy";
   WritePafDatabase(ParseDescription("individual 1: \xc3\x89mile /Roy/; born 12 Jan 1940\n"),
                    genealogy);
   Start();
   At(16, "or use mouse", "4");
-  At(18, "Location of PAF database: ", "\\G\xc3\xa9n\xc3\xa9" "alogie\\roy\r");
+  At(18, "Location of PAF database: ",
+     "\\G\xc3\xa9n\xc3\xa9"
+     "alogie\\roy\r");
   At(11, "What is the location of the output?", "3");
   At(18, "Location and name of file: ",
-     "\\g\xc3\xa9n\xc3\xa9" "alogie\\Geburtstage-\xc3\xa9.txt\r");
+     "\\g\xc3\xa9n\xc3\xa9"
+     "alogie\\Geburtstage-\xc3\xa9.txt\r");
   At(10, "Generate list for", "1");
   At(24, "Hit <Enter>", "x");
   At(11, "What is the location of the output?", "1");

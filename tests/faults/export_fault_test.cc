@@ -60,10 +60,9 @@ ExportResult RunExport(const std::vector<std::string>& arguments, const Limits& 
                        const std::function<bool(pid_t)>& during = {},
                        const std::string& standardOutput = "") {
   std::vector<std::string> argv = {FAULT_LAUNCHER};
-  if (limits.fileSize > 0) argv.insert(argv.end(), {"--file-size-limit",
-                                                     std::to_string(limits.fileSize)});
-  if (limits.memory > 0) argv.insert(argv.end(), {"--memory-limit",
-                                                   std::to_string(limits.memory)});
+  if (limits.fileSize > 0)
+    argv.insert(argv.end(), {"--file-size-limit", std::to_string(limits.fileSize)});
+  if (limits.memory > 0) argv.insert(argv.end(), {"--memory-limit", std::to_string(limits.memory)});
   argv.insert(argv.end(), {"--", QUILLMARK_BINARY, "export"});
   argv.insert(argv.end(), arguments.begin(), arguments.end());
 
@@ -169,8 +168,8 @@ TEST(ExportFaultTest, AFifoWithoutAReaderIsUnavailableAtOnce) {
   const ExportResult expected = RunExport({"--format", "csv", run.database().string()});
   std::string received;
   int reader = -1;
-  const ExportResult read = RunExport(
-      {"--format", "csv", "-o", fifo.string(), run.database().string()}, {}, [&](pid_t) {
+  const ExportResult read =
+      RunExport({"--format", "csv", "-o", fifo.string(), run.database().string()}, {}, [&](pid_t) {
         if (reader < 0) reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         return false;  // keeps reading
       });
@@ -282,8 +281,8 @@ TEST(ExportFaultTest, OutOfMemoryIsSaidAndWritesNothing) {
   }
   ASSERT_TRUE(found.has_value()) << "no limit made the command run out of memory (" << low
                                  << " MB: not loaded, " << high << " MB: complete)";
-  const ExportResult result = RunExport({"--years", "100", run.database().string()},
-                                        {.memory = *found << 20});
+  const ExportResult result =
+      RunExport({"--years", "100", run.database().string()}, {.memory = *found << 20});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "quillmark: Out of memory\n");
   EXPECT_EQ(result.out, "");
@@ -307,7 +306,8 @@ TEST(ExportFaultTest, AnOutputThatIsTheDatabaseIsRefused) {
   };
   const Case cases[] = {
       {"the file itself", [](const FaultRun& run) { return run.database() / "INDIV2.DAT"; }},
-      {"its name in other letters", [](const FaultRun& run) { return run.database() / "indiv2.dat"; }},
+      {"its name in other letters",
+       [](const FaultRun& run) { return run.database() / "indiv2.dat"; }},
       {"a name not yet there, through a link to the directory",
        [](const FaultRun& run) {
          fs::create_directory_symlink(run.database(), run.output() / "db");

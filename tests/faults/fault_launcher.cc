@@ -101,8 +101,9 @@ int main(int argc, char** argv) {
     }
   }
   if (at + 1 >= argc) {
-    std::fprintf(stderr, "usage: fault_launcher [--unprivileged] [--file-size-limit BYTES] "
-                         "[--memory-limit BYTES] [--under-shell] -- PROGRAM [ARGUMENT]...\n");
+    std::fprintf(stderr,
+                 "usage: fault_launcher [--unprivileged] [--file-size-limit BYTES] "
+                 "[--memory-limit BYTES] [--under-shell] -- PROGRAM [ARGUMENT]...\n");
     return kCannotStart;
   }
   if (underShell) return RunUnderShell(argv + at + 1);

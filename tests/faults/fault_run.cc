@@ -23,9 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr fs::perms kOpen = fs::perms::owner_all | fs::perms::group_read |
-                            fs::perms::group_exec | fs::perms::others_read |
-                            fs::perms::others_exec;
+constexpr fs::perms kOpen = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec;
 
 constexpr std::string_view kReturnToSystem = "Hit any key to return to system";
 
@@ -142,7 +141,8 @@ void FaultRun::ExpectFailure(std::string_view message) {
   std::string screen;
   for (const std::string& row : Screen()) screen += row + "\n";
   ASSERT_TRUE(shown) << "no \"" << message << "\" over \"" << kReturnToSystem
-                     << "\"; the screen shows:\n" << screen;
+                     << "\"; the screen shows:\n"
+                     << screen;
   // Waiting for the key: the program has not ended on its own.
   terminal.Settle(std::chrono::milliseconds(50));
   EXPECT_FALSE(terminal.WaitForExit(std::chrono::milliseconds(0)).has_value());
@@ -168,7 +168,8 @@ void FaultRun::ExpectExit(int status) {
     std::string screen;
     for (const std::string& row : Screen()) screen += row + "\n";
     ADD_FAILURE() << "exit status " << (exit ? std::to_string(*exit) : "none") << ", expected "
-                  << status << "; the screen shows:\n" << screen;
+                  << status << "; the screen shows:\n"
+                  << screen;
   }
   ExpectTerminalBack();
 }
@@ -194,8 +195,8 @@ void FaultRun::ExpectDatabaseUnchanged() {
     SCOPED_TRACE(name);
     const auto found = now.find(name);
     ASSERT_NE(found, now.end()) << "gone";
-    EXPECT_TRUE(found->second == bytes) << "changed: " << found->second.size() << " bytes, were "
-                                        << bytes.size();
+    EXPECT_TRUE(found->second == bytes)
+        << "changed: " << found->second.size() << " bytes, were " << bytes.size();
   }
 }
 

@@ -109,7 +109,11 @@ std::optional<int> AnswerEverything(FaultRun& run) {
   // before the menus that they cover.
   const std::vector<Answer> answers = {
       {failed, [] { return "x"; }},
-      {[&] { return shows(kListDone); }, [&] { ++nextList; return "x"; }},
+      {[&] { return shows(kListDone); },
+       [&] {
+         ++nextList;
+         return "x";
+       }},
       {[&] { return shows(kNextPage); }, [] { return " "; }},
       {[&] { return shows(kOverwrite); }, [] { return "y"; }},
       {[&] { return shows(kFilePrompt); },

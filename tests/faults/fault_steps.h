@@ -4,8 +4,8 @@
 // stopped program. The cases themselves are in the *_test.cc files beside it.
 #pragma once
 
-#include <optional>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>

@@ -26,10 +26,10 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/private_cupsd.h"
 #include "paf/packed_dates.h"
 #include "tests/faults/fault_run.h"
 #include "tests/faults/fault_steps.h"
+#include "tests/support/private_cupsd.h"
 #include "tests/support/test_files.h"
 
 namespace qm {
@@ -66,8 +66,11 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
   const std::vector<FailureCase> cases = {
       {"a report file on a full disk",
        [](FaultRun&, Launch&) {},
-       {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "/dev/full\r"},
-        {kOverwrite, "y"}, {kListMenu, "1"}},
+       {{kLocationMenu, "1"},
+        {kOutputMenu, "3"},
+        {kFilePrompt, "/dev/full\r"},
+        {kOverwrite, "y"},
+        {kListMenu, "1"}},
        "Disk full",
        [](FaultRun&) {}},
       // As under `ulimit -f 16`: past the limit the write fails (EFBIG) rather than SIGXFSZ
@@ -165,7 +168,9 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
       // program has read it.
       {"a report file that is the individual file in another case",
        [](FaultRun&, Launch&) {},
-       {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "a:\\indiv2.dat\r"},
+       {{kLocationMenu, "1"},
+        {kOutputMenu, "3"},
+        {kFilePrompt, "a:\\indiv2.dat\r"},
         {kOverwrite, "y"}},
        "Permission denied",
        [](FaultRun&) {}},
@@ -173,7 +178,9 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
        [](FaultRun& run, Launch&) {
          fs::create_symlink(run.database() / "NAME2.DAT", run.output() / "names.txt");
        },
-       {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:NAMES.TXT\r"},
+       {{kLocationMenu, "1"},
+        {kOutputMenu, "3"},
+        {kFilePrompt, "B:NAMES.TXT\r"},
         {kOverwrite, "y"}},
        "Permission denied",
        [](FaultRun&) {}},
@@ -186,8 +193,7 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
        [](FaultRun& run, Launch&) {
          fs::create_hard_link(run.database() / "MARR2.DAT", run.output() / "COPY.DAT");
        },
-       {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:COPY.DAT\r"},
-        {kOverwrite, "y"}},
+       {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:COPY.DAT\r"}, {kOverwrite, "y"}},
        "Permission denied",
        [](FaultRun&) {}},
       // The database's files as the printer, a file appended to or a PDF replaced: through a
@@ -198,31 +204,23 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
          fs::create_symlink(run.database() / "INDIV2.DAT", run.output() / "list.pdf");
          launch.printer = (run.output() / "list.pdf").string();
        },
-       kPrinterReport,
-       "Permission denied",
-       [](FaultRun&) {}},
+       kPrinterReport, "Permission denied", [](FaultRun&) {}},
       {"a printer that is the individual file",
        [](FaultRun& run, Launch& launch) {
          launch.printer = (run.database() / "INDIV2.DAT").string();
        },
-       kPrinterReport,
-       "Permission denied",
-       [](FaultRun&) {}},
+       kPrinterReport, "Permission denied", [](FaultRun&) {}},
       {"a printer PDF that is a hard link to the marriage file",
        [](FaultRun& run, Launch& launch) {
          fs::create_hard_link(run.database() / "MARR2.DAT", run.output() / "copy.pdf");
          launch.printer = (run.output() / "copy.pdf").string();
        },
-       kPrinterReport,
-       "Permission denied",
-       [](FaultRun&) {}},
+       kPrinterReport, "Permission denied", [](FaultRun&) {}},
       {"a printer file named as the individual file in the database's directory",
        [](FaultRun& run, Launch& launch) {
          launch.printer = (run.database() / "indiv2.dat").string();
        },
-       kPrinterReport,
-       "Permission denied",
-       [](FaultRun&) {}},
+       kPrinterReport, "Permission denied", [](FaultRun&) {}},
   };
   for (const FailureCase& each : cases) {
     SCOPED_TRACE(each.name);
@@ -350,7 +348,9 @@ TEST(FaultTest, EndingSignals) {
     run.Start(launch);
     switch (each.place) {
       case Place::ListMenu:
-        if (!Play(run, {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:REPORT.TXT\r"},
+        if (!Play(run, {{kLocationMenu, "1"},
+                        {kOutputMenu, "3"},
+                        {kFilePrompt, "B:REPORT.TXT\r"},
                         {kListMenu, ""}})) {
           continue;
         }
@@ -413,8 +413,11 @@ TEST(FaultTest, AnEndingSignalLeavesAPdfPrinterFileWholeOrAsItWas) {
     launch.printer = pdf.string();
     run.Start(launch);
     if (finished) {
-      if (!Play(run, {{kLocationMenu, "1"}, {kOutputMenu, "2"}, {kListMenu, "1"},
-                      {kListDone, "\r"}, {kOutputMenu, ""}})) {
+      if (!Play(run, {{kLocationMenu, "1"},
+                      {kOutputMenu, "2"},
+                      {kListMenu, "1"},
+                      {kListDone, "\r"},
+                      {kOutputMenu, ""}})) {
         continue;
       }
     } else {
@@ -443,8 +446,9 @@ TEST(FaultTest, AnEndingSignalLeavesAPdfPrinterFileWholeOrAsItWas) {
 TEST(FaultTest, AHangUpEndsAPrinterWaitAtOnce) {
   for (const auto& [reader, underShell] : {std::pair{false, false}, std::pair{true, false},
                                            std::pair{false, true}, std::pair{true, true}}) {
-    SCOPED_TRACE(std::string(reader ? "a printer that takes no data" : "nothing reads the printer") +
-                 (underShell ? ", no SIGHUP" : ", SIGHUP"));
+    SCOPED_TRACE(
+        std::string(reader ? "a printer that takes no data" : "nothing reads the printer") +
+        (underShell ? ", no SIGHUP" : ", SIGHUP"));
     FaultRun run;
     run.WriteDatabase(LargeDatabase());
     const fs::path pipe = run.root() / "lp0";
@@ -485,8 +489,9 @@ TEST(FaultTest, TerminalsItCannotWorkOn) {
       {"a terminal type whose description lacks cursor addressing",
        [](FaultRun& run, Launch& launch) {
          const fs::path source = run.root() / "glass.ti";
-         testing::WriteTestFile(source, "glass|a terminal that cannot move the cursor,\n"
-                                        "\tam, cols#80, lines#25, bel=^G, cr=\\r, nel=\\r\\n,\n");
+         testing::WriteTestFile(source,
+                                "glass|a terminal that cannot move the cursor,\n"
+                                "\tam, cols#80, lines#25, bel=^G, cr=\\r, nel=\\r\\n,\n");
          const std::string compile =
              "tic -x -o '" + (run.root() / "terminfo").string() + "' '" + source.string() + "'";
          ASSERT_EQ(std::system(compile.c_str()), 0) << compile;
@@ -599,14 +604,15 @@ TEST(FaultTest, HeadersPromiseRecordsTheFilesDoNotHold) {
   for (int list = 1; list <= 4; ++list) {
     SCOPED_TRACE("list " + std::to_string(list));
     const std::string name = "B:LIST" + std::to_string(list) + ".TXT";
-    ASSERT_TRUE(Play(run, {{kOutputMenu, "3"}, {kFilePrompt, name + "\r"},
-                           {kListMenu, std::to_string(list)}, {kListDone, "x"}}));
+    ASSERT_TRUE(Play(run, {{kOutputMenu, "3"},
+                           {kFilePrompt, name + "\r"},
+                           {kListMenu, std::to_string(list)},
+                           {kListDone, "x"}}));
     EXPECT_EQ(testing::ReadTestFile(run.output() / name.substr(2)), Heading(list));
   }
   ASSERT_TRUE(Play(run, {{kOutputMenu, "1"}, {kListMenu, "0"}}));
   run.ExpectExit(0);
 }
-
 
 // Type-ahead: the program takes keys from the terminal only as fast as its 15-key keyboard queue
 // has room, so a paste waits in the terminal, whole and in order, and memory stays bounded; what
@@ -698,7 +704,8 @@ TEST(FaultTest, KeysWhileTheTerminalIsTooSmallDoNothing) {
   run.terminal.Settle(std::chrono::milliseconds(50));
   const std::vector<std::string> menu = run.Screen();
   run.terminal.Resize(20, 70);
-  ASSERT_TRUE(run.terminal.WaitForText(1, "Please make the terminal at least 80 x 25", kScreenWait));
+  ASSERT_TRUE(
+      run.terminal.WaitForText(1, "Please make the terminal at least 80 x 25", kScreenWait));
   run.terminal.Send("3");
   run.terminal.Send("\x1b[<0;30;14M");  // a click on "3.  File"
   run.terminal.Send("\x1b[<0;30;14m");
@@ -710,7 +717,8 @@ TEST(FaultTest, KeysWhileTheTerminalIsTooSmallDoNothing) {
   // The menu still takes keys, and the run still ends with Ctrl+C while the terminal is small.
   ASSERT_TRUE(Play(run, {{kOutputMenu, "1"}, {kListMenu, ""}}));
   run.terminal.Resize(20, 70);
-  ASSERT_TRUE(run.terminal.WaitForText(1, "Please make the terminal at least 80 x 25", kScreenWait));
+  ASSERT_TRUE(
+      run.terminal.WaitForText(1, "Please make the terminal at least 80 x 25", kScreenWait));
   run.terminal.Send("\x03");
   run.ExpectExit(128 + SIGINT);
 }
@@ -762,13 +770,12 @@ TEST_P(GarbageTest, RunEndsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     FaultTest, GarbageTest,
-    ::testing::Values(Garbage{"WholeFiles", 1, 3000, 1000, 2000, nullptr, nullptr},
-                      Garbage{"RecordsBehindTrueCounts", 2, 92 * 120, 28 * 80, 21 * 400, "120",
-                              "80"},
-                      Garbage{"CountsBeyondTheRecords", 3, 92 * 40, 28 * 40, 21 * 50, "16383",
-                              "16383"},
-                      Garbage{"NegativeCountNoNames", 4, 92 * 50, 28 * 50, 0, "50", "-5"},
-                      Garbage{"CountTooLarge", 5, 500, 300, 100, "99999", "3"}),
+    ::testing::Values(
+        Garbage{"WholeFiles", 1, 3000, 1000, 2000, nullptr, nullptr},
+        Garbage{"RecordsBehindTrueCounts", 2, 92 * 120, 28 * 80, 21 * 400, "120", "80"},
+        Garbage{"CountsBeyondTheRecords", 3, 92 * 40, 28 * 40, 21 * 50, "16383", "16383"},
+        Garbage{"NegativeCountNoNames", 4, 92 * 50, 28 * 50, 0, "50", "-5"},
+        Garbage{"CountTooLarge", 5, 500, 300, 100, "99999", "3"}),
     [](const ::testing::TestParamInfo<Garbage>& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -47,9 +47,9 @@ class ExportTest : public ::testing::Test {
  protected:
   void SetUp() override {
     static int counter = 0;
-    root_ = std::filesystem::temp_directory_path() /
-            ("quillmark-export-test-" + std::to_string(::getpid()) + "-" +
-             std::to_string(counter++));
+    root_ =
+        std::filesystem::temp_directory_path() /
+        ("quillmark-export-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::filesystem::remove_all(root_);
     database_ = root_ / "family";
     WritePafDatabase(ParseDescription(ReadTestFile(QUILLMARK_EXPORT_FAMILY)), database_);

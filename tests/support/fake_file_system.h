@@ -16,7 +16,7 @@
 namespace qm::testing {
 
 struct FileCallCounts {
-  int64_t opens = 0;           // OpenForReading calls, failed ones included
+  int64_t opens = 0;  // OpenForReading calls, failed ones included
   int64_t failedOpens = 0;
   int64_t reads = 0;           // ReadAt calls: one per record read
   int64_t directoryScans = 0;  // ListDirectory calls
@@ -70,8 +70,8 @@ class FakeFileSystem final : public HostFileSystem {
 
   std::error_code OpenForReading(const std::string& path, Handle& handle) override {
     ++counts_.opens;
-    const std::error_code error = inner_ != nullptr ? inner_->OpenForReading(path, handle)
-                                                    : OpenInMemory(path, handle);
+    const std::error_code error =
+        inner_ != nullptr ? inner_->OpenForReading(path, handle) : OpenInMemory(path, handle);
     if (error) ++counts_.failedOpens;
     return error;
   }

@@ -1,7 +1,7 @@
 #include "tests/support/headless_machine.h"
 
-#include <atomic>
 #include <unistd.h>
+#include <atomic>
 
 #include "platform/code_page_437.h"
 #include "platform/run_error.h"

@@ -21,8 +21,7 @@ namespace qm::testing {
 // A packed date (layout in paf/packed_dates.h): day and month-or-status number 0-31, year
 // 0-4095, modifier 0 before, 1 about, 2 none, 3 after, and the second-year offset.
 inline PafDate Date(int day, int month, int year, int modifier = 2, int second = 0) {
-  const uint32_t bits = (static_cast<uint32_t>(year) << 12) |
-                        (static_cast<uint32_t>(month) << 7) |
+  const uint32_t bits = (static_cast<uint32_t>(year) << 12) | (static_cast<uint32_t>(month) << 7) |
                         (static_cast<uint32_t>(day) << 2) | static_cast<uint32_t>(modifier);
   return {static_cast<uint8_t>(bits >> 16), static_cast<uint8_t>(bits >> 8),
           static_cast<uint8_t>(bits), static_cast<uint8_t>(second)};
@@ -124,7 +123,8 @@ class ListTest : public ::testing::Test {
 
   // Entries 1..entryCount as record numbers.
   std::vector<int32_t> Entries() const {
-    return {entries_.entryRecords.begin() + 1, entries_.entryRecords.begin() + 1 + entries_.entryCount};
+    return {entries_.entryRecords.begin() + 1,
+            entries_.entryRecords.begin() + 1 + entries_.entryCount};
   }
   // Sets the list directly, as collecting and sorting would have left it.
   void SetEntries(const std::vector<int32_t>& records) {

@@ -114,8 +114,9 @@ void PrivateCupsd::WriteConfiguration() {
   }
   // cupsd starts every backend through its helper cups-exec, found beside the backends.
   const fs::path cupsExec = "/usr/lib/cups/daemon/cups-exec";
-  fs::create_symlink(fs::exists(cupsExec) ? cupsExec : fs::path("/usr/libexec/cups/daemon/cups-exec"),
-                     directory_ / "bin/daemon/cups-exec");
+  fs::create_symlink(
+      fs::exists(cupsExec) ? cupsExec : fs::path("/usr/libexec/cups/daemon/cups-exec"),
+      directory_ / "bin/daemon/cups-exec");
   // The filters of a queue with a PPD are the system's, found in ServerBin/filter; the
   // conversions between them are read from the system's DataDir as usual.
   for (const char* filters : {"/usr/lib/cups/filter", "/usr/libexec/cups/filter"}) {
@@ -125,31 +126,51 @@ void PrivateCupsd::WriteConfiguration() {
     }
   }
 
-  WriteFile(directory_ / "cupsd.conf",
-            "Listen " + dir + "/cups.sock\n"
-            "LogLevel info\n"
-            "WebInterface No\n"
-            "Browsing No\n"
-            "JobRetryInterval 300\n"
-            "PreserveJobFiles Yes\n"
-            "<Location />\n"
-            "  Order allow,deny\n"
-            "  Allow all\n"
-            "</Location>\n");
-  WriteFile(directory_ / "cups-files.conf",
-            "ServerRoot " + dir + "\n"
-            "RequestRoot " + dir + "/spool\n"
-            "TempDir " + dir + "/tmp\n"
-            "CacheDir " + dir + "/cache\n"
-            "StateDir " + dir + "/state\n"
-            "ServerBin " + dir + "/bin\n"
-            "ServerKeychain " + dir + "/ssl\n"
-            "CreateSelfSignedCerts no\n"
-            "Printcap " + dir + "/printcap\n"
-            "ErrorLog " + dir + "/log/error_log\n"
-            "AccessLog " + dir + "/log/access_log\n"
-            "PageLog " + dir + "/log/page_log\n"
-            "SystemGroup root\n");
+  WriteFile(directory_ / "cupsd.conf", "Listen " + dir +
+                                           "/cups.sock\n"
+                                           "LogLevel info\n"
+                                           "WebInterface No\n"
+                                           "Browsing No\n"
+                                           "JobRetryInterval 300\n"
+                                           "PreserveJobFiles Yes\n"
+                                           "<Location />\n"
+                                           "  Order allow,deny\n"
+                                           "  Allow all\n"
+                                           "</Location>\n");
+  WriteFile(directory_ / "cups-files.conf", "ServerRoot " + dir +
+                                                "\n"
+                                                "RequestRoot " +
+                                                dir +
+                                                "/spool\n"
+                                                "TempDir " +
+                                                dir +
+                                                "/tmp\n"
+                                                "CacheDir " +
+                                                dir +
+                                                "/cache\n"
+                                                "StateDir " +
+                                                dir +
+                                                "/state\n"
+                                                "ServerBin " +
+                                                dir +
+                                                "/bin\n"
+                                                "ServerKeychain " +
+                                                dir +
+                                                "/ssl\n"
+                                                "CreateSelfSignedCerts no\n"
+                                                "Printcap " +
+                                                dir +
+                                                "/printcap\n"
+                                                "ErrorLog " +
+                                                dir +
+                                                "/log/error_log\n"
+                                                "AccessLog " +
+                                                dir +
+                                                "/log/access_log\n"
+                                                "PageLog " +
+                                                dir +
+                                                "/log/page_log\n"
+                                                "SystemGroup root\n");
 
   std::string printers;
   for (const Queue& queue : queues_) {
@@ -166,16 +187,19 @@ void PrivateCupsd::WriteConfiguration() {
   // The backend. Without arguments it lists its device; with them it takes the job from the
   // file argument (or standard input) and appends it to output/$PRINTER, unless a fault waits.
   const fs::path backend = directory_ / "bin/backend/capture";
-  WriteFile(backend,
-            "#!/bin/sh\n"
-            "dir='" + dir + "'\n"
-            "if [ $# -eq 0 ]; then echo 'direct capture \"Unknown\" \"Test capture\"'; exit 0; fi\n"
-            "case \"$(cat \"$dir/faults/$PRINTER\" 2>/dev/null)\" in\n"
-            "  media-empty) echo 'STATE: +media-empty-error' >&2; exec sleep 120 ;;\n"
-            "  offline) echo 'STATE: +offline-report' >&2; exec sleep 120 ;;\n"
-            "  fail) echo 'ERROR: the test printer failed' >&2; exit 1 ;;\n"
-            "esac\n"
-            "if [ $# -ge 6 ]; then cat \"$6\"; else cat; fi >> \"$dir/output/$PRINTER\"\n");
+  WriteFile(
+      backend,
+      "#!/bin/sh\n"
+      "dir='" +
+          dir +
+          "'\n"
+          "if [ $# -eq 0 ]; then echo 'direct capture \"Unknown\" \"Test capture\"'; exit 0; fi\n"
+          "case \"$(cat \"$dir/faults/$PRINTER\" 2>/dev/null)\" in\n"
+          "  media-empty) echo 'STATE: +media-empty-error' >&2; exec sleep 120 ;;\n"
+          "  offline) echo 'STATE: +offline-report' >&2; exec sleep 120 ;;\n"
+          "  fail) echo 'ERROR: the test printer failed' >&2; exit 1 ;;\n"
+          "esac\n"
+          "if [ $# -ge 6 ]; then cat \"$6\"; else cat; fi >> \"$dir/output/$PRINTER\"\n");
   fs::permissions(backend, fs::perms::owner_all, fs::perm_options::replace);
 }
 
@@ -201,8 +225,8 @@ std::string PrivateCupsd::Start(const std::string& cupsdProgram) {
       ::dup2(out, STDOUT_FILENO);
       ::dup2(out, STDERR_FILENO);
     }
-    ::execl(program.c_str(), program.c_str(), "-f", "-c", conf.c_str(), "-s",
-            filesConf.c_str(), static_cast<char*>(nullptr));
+    ::execl(program.c_str(), program.c_str(), "-f", "-c", conf.c_str(), "-s", filesConf.c_str(),
+            static_cast<char*>(nullptr));
     ::_exit(127);
   }
 
@@ -239,8 +263,8 @@ std::string PrivateCupsd::Output(const std::string& queue) const {
 }
 
 int PrivateCupsd::ActiveJobs(const std::string& queue) const {
-  http_t* http = httpConnect2(socketPath().c_str(), 0, nullptr, AF_UNSPEC,
-                              HTTP_ENCRYPTION_NEVER, 1, 1000, nullptr);
+  http_t* http = httpConnect2(socketPath().c_str(), 0, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_NEVER, 1,
+                              1000, nullptr);
   if (http == nullptr) return -1;
   cups_job_t* jobs = nullptr;
   const int count = cupsGetJobs2(http, &jobs, queue.c_str(), 0, CUPS_WHICHJOBS_ACTIVE);

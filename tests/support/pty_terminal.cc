@@ -98,13 +98,18 @@ void PtyTerminal::Start(const std::vector<std::string>& argv, const std::string&
 int PtyTerminal::OnTermProp(VTermProp prop, VTermValue* value, void* user) {
   auto* self = static_cast<PtyTerminal*>(user);
   switch (prop) {
-    case VTERM_PROP_CURSORVISIBLE: self->cursorVisible_ = value->boolean; break;
+    case VTERM_PROP_CURSORVISIBLE:
+      self->cursorVisible_ = value->boolean;
+      break;
     case VTERM_PROP_ALTSCREEN:
       self->altScreen_ = value->boolean;
       self->sawAltScreen_ = self->sawAltScreen_ || value->boolean;
       break;
-    case VTERM_PROP_MOUSE: self->mouseMode_ = value->number; break;
-    default: break;
+    case VTERM_PROP_MOUSE:
+      self->mouseMode_ = value->number;
+      break;
+    default:
+      break;
   }
   return 1;
 }

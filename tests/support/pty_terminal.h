@@ -58,7 +58,7 @@ class PtyTerminal {
   bool CursorVisible() const { return cursorVisible_; }
   bool AltScreen() const { return altScreen_; }
   bool SawAltScreen() const { return sawAltScreen_; }  // ever, since the start
-  int MouseMode() const { return mouseMode_; }  // VTERM_PROP_MOUSE_*
+  int MouseMode() const { return mouseMode_; }         // VTERM_PROP_MOUSE_*
   size_t BytesReceived() const { return bytesReceived_; }
   // When the last output was read.
   std::chrono::steady_clock::time_point LastOutput() const { return lastOutput_; }

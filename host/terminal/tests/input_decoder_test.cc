@@ -94,30 +94,56 @@ const KeyCase kKeyCases[] = {
     {"the linux console's F1 and F5", "\x1b[[A\x1b[[E", {Scan(59), Scan(63)}},
     {"rxvt's Home and End", "\x1b[7~\x1b[8~", {Scan(71), Scan(79)}},
     {"rxvt's Shift+Up and Ctrl+Up", "\x1b[a\x1bOa", {Scan(72), Scan(141)}},
-    {"rxvt's Ctrl+PgDn, Shift+Ins, Ctrl+Shift+Del", "\x1b[6^\x1b[2$\x1b[3@",
+    {"rxvt's Ctrl+PgDn, Shift+Ins, Ctrl+Shift+Del",
+     "\x1b[6^\x1b[2$\x1b[3@",
      {Scan(118), Scan(82), Scan(147)}},
     {"rxvt's Shift+Del alone, after the wait", "\x1b[3$", {Scan(83)}},
     {"rxvt's Alt+Up: Esc before the sequence", "\x1b\x1b[A", {Scan(152)}},
     {"the keypad in application mode", "\x1bOp\x1bOy\x1bOk", {'0', '9', '+'}},
-    {"8-bit CSI", "\x9b" "A\x9b" "24~", {18432, Scan(134)}},
-    {"8-bit CSI when typed text is Latin-1", "\x9b" "B", {20480}, false},
+    {"8-bit CSI",
+     "\x9b"
+     "A\x9b"
+     "24~",
+     {18432, Scan(134)}},
+    {"8-bit CSI when typed text is Latin-1",
+     "\x9b"
+     "B",
+     {20480},
+     false},
     {"Alt+X", "\x1bx", {11520}},
     {"Alt+Shift+X", "\x1bX", {11520}},
-    {"Alt+1", "\x1b" "1", {Scan(120)}},
+    {"Alt+1",
+     "\x1b"
+     "1",
+     {Scan(120)}},
     {"Alt+- and Alt+=", "\x1b-\x1b=", {Scan(130), Scan(131)}},
-    {"Alt+Enter, Alt+Backspace and Alt+Tab", "\x1b\r\x1b\x7f\x1b\t",
+    {"Alt+Enter, Alt+Backspace and Alt+Tab",
+     "\x1b\r\x1b\x7f\x1b\t",
      {Scan(28), Scan(14), Scan(165)}},
     {"Alt+Shift+O after the wait", "\x1bO", {Scan(24)}},
     {"Esc [ after the wait: Alt+[ has no PC code", "\x1b[", {}},
     {"UTF-8 to code page 437", "\xc3\xa9\xc2\xa3\xe2\x94\x82", {130, 156, 179}},
-    {"a character code page 437 lacks is ignored", "\xe2\x82\xac" "a", {'a'}},
+    {"a character code page 437 lacks is ignored",
+     "\xe2\x82\xac"
+     "a",
+     {'a'}},
     {"an unfinished character after the wait is dropped", "\xe2\x94", {}},
-    {"an overlong form and a surrogate are no characters", "\xc0\xaf" "x\xed\xa0\x80" "y",
+    {"an overlong form and a surrogate are no characters",
+     "\xc0\xaf"
+     "x\xed\xa0\x80"
+     "y",
      {'x', 'y'}},
-    {"Latin-1 when typed text is not UTF-8", "\xe9" "a", {130, 'a'}, false},
+    {"Latin-1 when typed text is not UTF-8",
+     "\xe9"
+     "a",
+     {130, 'a'},
+     false},
     {"unknown CSI sequence swallowed whole", "\x1b[99~a", {'a'}},
     {"terminal reply swallowed", "\x1b[?1;2c", {}},
-    {"unknown SS3 sequence swallowed whole", "\x1bOz" "b", {'b'}},
+    {"unknown SS3 sequence swallowed whole",
+     "\x1bOz"
+     "b",
+     {'b'}},
     {"a modifier the PC lacks (Meta)", "\x1b[1;9A", {}},
     {"an unfinished sequence after the wait is dropped", "\x1b[1;5", {}},
     {"a control byte ends a sequence and counts", "\x1b[1;\r", {13}},
@@ -130,12 +156,17 @@ const KeyCase kKeyCases[] = {
     {"ESC [ . Q", "a\x1b[.Qb", {'a', 'b'}},
     {"parameters, then ! and a final byte", "\x1b[1$;!Qx", {'x'}},
     {"eight-bit CSI with an intermediate byte", "\x9b.Qz", {'z'}, false},
-    {"0x9B inside a UTF-8 character is no CSI", "\xc3\xa9\xc2\x9b" "q", {130, 'q'}},
+    {"0x9B inside a UTF-8 character is no CSI",
+     "\xc3\xa9\xc2\x9b"
+     "q",
+     {130, 'q'}},
     {"0x9B after a byte that starts no character", "\xff\x9b#Qw", {'w'}},
     {"an escape ends an unfinished character", "\xe3\x1b[A\x9b.Qv", {18432, 'v'}},
     {"DEL ends a sequence", "\x1b[\x7f\x1b[+Au", {'u'}, false},
-    {"an Esc before a swallowed sequence is an Esc", "\x1b\x1b[(R[(Rt",
-     {27, '[', '(', 'R', 't'}, false},
+    {"an Esc before a swallowed sequence is an Esc",
+     "\x1b\x1b[(R[(Rt",
+     {27, '[', '(', 'R', 't'},
+     false},
     {"an X10 mouse report's raw bytes are no sequence", "\x1b[M\x1b[\x04\x1b[+As", {'s'}},
     {"an initial byte other than an SGR report's", "\x1b[?A\x1b[>1;2Qr", {'r'}},
     {"seventeen parameters", "\x1b[1;2;3;4;5;6;7;8;9;10;11;12;13;14;15;16;17Aq", {'q'}},
@@ -143,7 +174,11 @@ const KeyCase kKeyCases[] = {
     {"an ordinary key after it", "\x1b[/Z\x1b[A", {18432}},
     // Longer than any key or report: the whole sequence goes, not only its first bytes. At the
     // list menu the tail of this one used to choose "0.  Return to System".
-    {"a sequence of 83 bytes", "\x1b[" + Repeated("0;", 40) + "m" "b", {'b'}},
+    {"a sequence of 83 bytes",
+     "\x1b[" + Repeated("0;", 40) +
+         "m"
+         "b",
+     {'b'}},
     {"an Esc before a long sequence", "\x1b\x1b[" + std::string(60, '1') + "~c", {27, 'c'}},
 };
 
@@ -169,8 +204,14 @@ TEST(InputDecoderTest, TerminfoGivesTheTerminalsOwnKeys) {
       {"rxvt-unicode", "\x1b[25~", {Scan(84)}},  // kf13: Shift+F1
       {"xterm-256color", "\x1b[25~", {}},        // xterm names no key so
       {"cons25", "\x1b[M", {Scan(59)}},          // F1, where xterm has a mouse report
-      {"vt52", "\x1b" "A", {Scan(72)}},          // Up, where xterm has Alt+A
-      {"xterm-256color", "\x1b" "A", {Scan(30)}},
+      {"vt52",
+       "\x1b"
+       "A",
+       {Scan(72)}},  // Up, where xterm has Alt+A
+      {"xterm-256color",
+       "\x1b"
+       "A",
+       {Scan(30)}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.term) + " " + c.bytes.substr(1));
@@ -335,13 +376,14 @@ TEST(InputDecoderTest, MouseReportsOutsideTheTerminalAreDropped) {
   InputDecoder decoder("xterm-256color", true);
   decoder.SetScreenSize(25, 80);
   std::vector<InputEvent> events;
-  decoder.Feed("\x1b[M \xff\xff"     // X10 press at 223, 223
-               "\x1b[M#\x71\x3a"     // X10 release at column 81, row 26
-               "\x1b[M \x21\x3a"     // X10 press at column 1, row 26
-               "\x1b[<0;81;1M"       // SGR press one column past the edge
-               "\x1b[<0;1;26m"       // SGR release one row below it
-               "\x1b[<35;80;25M"     // motion at the last cell: kept
-               "x");
+  decoder.Feed(
+      "\x1b[M \xff\xff"  // X10 press at 223, 223
+      "\x1b[M#\x71\x3a"  // X10 release at column 81, row 26
+      "\x1b[M \x21\x3a"  // X10 press at column 1, row 26
+      "\x1b[<0;81;1M"    // SGR press one column past the edge
+      "\x1b[<0;1;26m"    // SGR release one row below it
+      "\x1b[<35;80;25M"  // motion at the last cell: kept
+      "x");
   decoder.Decode(events);
   ASSERT_EQ(events.size(), 2u);
   ASSERT_EQ(events[0].kind, InputEvent::Kind::Mouse);

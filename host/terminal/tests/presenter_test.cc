@@ -18,7 +18,7 @@ TEST(PresenterTest, AsciiLookalikesArePrintableAndKeepAscii) {
   EXPECT_EQ(AsciiLookalike(196), '-');
   EXPECT_EQ(AsciiLookalike(218), '+');
   EXPECT_EQ(AsciiLookalike(205), '=');
-  EXPECT_EQ(AsciiLookalike(24), '^');   // arrows
+  EXPECT_EQ(AsciiLookalike(24), '^');  // arrows
   EXPECT_EQ(AsciiLookalike(25), 'v');
   EXPECT_EQ(AsciiLookalike(17), '<');
   EXPECT_EQ(AsciiLookalike(130), 'e');  // é

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "host/terminal/presenter.h"
-#include "tests/support/pty_terminal.h"
 #include "platform/code_page_437.h"
+#include "tests/support/pty_terminal.h"
 
 namespace qm {
 namespace {
@@ -105,9 +105,9 @@ TEST_F(TerminalHostTest, ShowsLineDrawingAndAsciiWithoutUtf8) {
       SCOPED_TRACE(code);
       const VTermScreenCell cell = run.CellAt(1 + code / 32, 1 + code % 32);
       const char letter = LineDrawingLetter(static_cast<uint8_t>(code));
-      const char32_t expected = letter != '\0'
-                                    ? shownFor(letter)
-                                    : static_cast<char32_t>(AsciiLookalike(static_cast<uint8_t>(code)));
+      const char32_t expected =
+          letter != '\0' ? shownFor(letter)
+                         : static_cast<char32_t>(AsciiLookalike(static_cast<uint8_t>(code)));
       EXPECT_EQ(cell.chars[0] == 0 ? U' ' : cell.chars[0], expected);
     }
   }
@@ -183,10 +183,10 @@ TEST_F(TerminalHostTest, DecodesKeys) {
   StartProbe();
   ExpectKeys("\x1b[A", "18432");
   ExpectKeys("\x1bOP", "18432 15104");
-  ExpectKeys("\x1b[24~", "18432 15104 -31232");          // F12, scan code 134
-  ExpectKeys("\x1bx", "18432 15104 -31232 11520");       // Alt+X
+  ExpectKeys("\x1b[24~", "18432 15104 -31232");            // F12, scan code 134
+  ExpectKeys("\x1bx", "18432 15104 -31232 11520");         // Alt+X
   ExpectKeys("\xc3\xa9", "18432 15104 -31232 11520 130");  // é
-  terminal.Send("\x1b[99~");                             // unknown: no key at all
+  terminal.Send("\x1b[99~");                               // unknown: no key at all
   ExpectKeys("a", "18432 15104 -31232 11520 130 97");
   ExpectKeys("\x1b", "18432 15104 -31232 11520 130 97 27");  // a lone Esc, after the wait
   ExpectKeys("\r\x01", "18432 15104 -31232 11520 130 97 27 13 1");
@@ -282,10 +282,8 @@ TEST_F(TerminalHostTest, GivesTheTerminalBackOnEveryWayOut) {
     std::string bytes;  // typed, if no signal
     int exitStatus;
   } cases[] = {
-      {"SIGTERM", SIGTERM, "", 128 + SIGTERM},
-      {"SIGINT", SIGINT, "", 128 + SIGINT},
-      {"SIGHUP", SIGHUP, "", 128 + SIGHUP},
-      {"Ctrl+C", 0, "\x03", 128 + SIGINT},
+      {"SIGTERM", SIGTERM, "", 128 + SIGTERM}, {"SIGINT", SIGINT, "", 128 + SIGINT},
+      {"SIGHUP", SIGHUP, "", 128 + SIGHUP},    {"Ctrl+C", 0, "\x03", 128 + SIGINT},
       {"normal end (F10)", 0, "\x1b[21~", 0},
   };
   for (const Case& c : cases) {

@@ -147,7 +147,7 @@ int main(int argc, char** argv) {
         if (code == 68 * 256) break;  // F10
         const int row = video.CursorRow(), column = video.CursorColumn();
         if (code == 60 * 256) video.SetCursorVisible(!video.CursorVisible());  // F2
-        if (code == 61 * 256) {                                                 // F3
+        if (code == 61 * 256) {                                                // F3
           video.CopyPage(0, 1);
           video.SelectPages(1, 0);
           WriteRow(video, kStatusRow, "drawn on page 1");
@@ -176,8 +176,8 @@ int main(int argc, char** argv) {
         const int row = video.CursorRow(), column = video.CursorColumn();
         WriteRow(video, kMouseRow,
                  "mouse " + std::to_string(mouseStatus) + " motion " + std::to_string(motionX) +
-                     " " + std::to_string(motionY) + " clicks " + std::to_string(leftClicks) +
-                     " " + std::to_string(rightClicks) + " at " + std::to_string(cx) + " " +
+                     " " + std::to_string(motionY) + " clicks " + std::to_string(leftClicks) + " " +
+                     std::to_string(rightClicks) + " at " + std::to_string(cx) + " " +
                      std::to_string(dx));
         video.Locate(row, column);
       }
