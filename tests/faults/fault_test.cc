@@ -440,6 +440,38 @@ TEST(FaultTest, AnEndingSignalLeavesAPdfPrinterFileWholeOrAsItWas) {
   }
 }
 
+// An ending signal while the PDF printer file is written, at the end of the run, when nothing
+// polls for the signal: the document is finished (its reports were printed whole) and the run
+// ends with the signal's status all the same, not as if the user had left.
+TEST(FaultTest, AnEndingSignalWhileThePdfIsWrittenEndsWithItsStatus) {
+  FaultRun run;
+  run.WriteDatabase(LargeDatabase());
+  const fs::path pdf = run.output() / "list.pdf";
+  Launch launch;
+  launch.printer = pdf.string();
+  run.Start(launch);
+  if (!Play(run, {{kLocationMenu, "1"},
+                  {kOutputMenu, "2"},
+                  {kListMenu, "1"},
+                  {kListDone, "\r"},
+                  {kOutputMenu, "2"},
+                  {kListMenu, "0"}})) {
+    return;
+  }
+  // The list menu gone and the document under way.
+  run.terminal.Settle(std::chrono::milliseconds(50));
+  run.terminal.Signal(SIGTERM);
+  run.ExpectExit(128 + SIGTERM);
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(run.output())) {
+    names.insert(entry.path().filename().string());
+  }
+  EXPECT_EQ(names, std::set<std::string>{"list.pdf"});
+  const std::string written = testing::ReadTestFile(pdf);
+  EXPECT_TRUE(written.starts_with("%PDF-")) << written.substr(0, 20);
+  EXPECT_TRUE(written.ends_with("%%EOF\n")) << "the document was not finished";
+}
+
 // The terminal closed (its window shut, the connection lost) while the printer keeps the program
 // waiting: the hang-up ends the wait and the run at once, with SIGHUP's status, rather than the
 // printer's timeout; whether SIGHUP comes or only the terminal's end.
