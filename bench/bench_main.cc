@@ -79,12 +79,30 @@ struct ExportFigures {
   ExportRunResult floor;  // the plain program on the same list and format
 };
 
-// The windows whose memory must not grow with their length, each beside a short one.
+// A window whose memory must not grow with its length, beside a short one.
 struct WindowCase {
-  const char* name;
   std::vector<std::string> shortWindow;
   std::vector<std::string> longWindow;
 };
+
+// One row of the export tables: the command's figures, or why it did not run. False if it did
+// not. The floor's time and the ratio follow where the floor ran.
+bool PrintExportRow(const ExportFigures& figures) {
+  const ExportRunResult& result = figures.result;
+  if (!result.failure.empty()) {
+    std::printf("  %-40s did not run: %s\n", figures.name.c_str(), result.failure.c_str());
+    return false;
+  }
+  std::printf("  %-40s %8.1f %8.1f %8.1f %10lld", figures.name.c_str(), result.seconds * 1e3,
+              result.cpuSeconds * 1e3, result.peakKb / 1024.0,
+              static_cast<long long>(result.outputBytes));
+  if (figures.floor.seconds > 0) {
+    std::printf(" %9.1f %7.2f", figures.floor.seconds * 1e3,
+                result.seconds / figures.floor.seconds);
+  }
+  std::printf("\n");
+  return true;
+}
 
 struct Kind {
   int16_t listKind;
@@ -498,33 +516,19 @@ int Main(int argc, char** argv) {
         floor.outputPath = (work / "floor.out").string();
         figures.floor = RunExport(floor);
       }
-      if (!figures.result.failure.empty()) {
-        std::printf("  %-40s did not run: %s\n", name.c_str(), figures.result.failure.c_str());
-        allRan = false;
-      } else {
-        std::printf("  %-40s %8.1f %8.1f %8.1f %10lld", name.c_str(), figures.result.seconds * 1e3,
-                    figures.result.cpuSeconds * 1e3, figures.result.peakKb / 1024.0,
-                    static_cast<long long>(figures.result.outputBytes));
-        if (figures.floor.seconds > 0) {
-          std::printf(" %9.1f %7.2f", figures.floor.seconds * 1e3,
-                      figures.result.seconds / figures.floor.seconds);
-        }
-        std::printf("\n");
-      }
+      allRan = PrintExportRow(figures) && allRan;
       exports.push_back(std::move(figures));
     }
 
     // The coming days, and the long windows whose memory must stay flat.
     const std::vector<WindowCase> windowCases = {
-        {"upcoming --days 14", {"upcoming", "--days", "14"}, {}},
-        {"upcoming --days 3660", {"upcoming", "--days", "14"}, {"upcoming", "--days", "3660"}},
-        {"export --years 10", {"export", "--years", "1"}, {"export", "--years", "10"}},
+        {{"upcoming", "--days", "14"}, {"upcoming", "--days", "3660"}},
+        {{"export", "--years", "1"}, {"export", "--years", "10"}},
     };
     std::printf("\nThe coming days and long windows (the largest database, all birthdays):\n");
     std::printf("  %-40s %8s %8s %8s %10s\n", "command", "ms", "CPU ms", "peak MB", "bytes");
     for (const WindowCase& c : windowCases) {
       for (const auto* arguments : {&c.shortWindow, &c.longWindow}) {
-        if (arguments->empty()) continue;
         ExportRun run;
         run.binary = options.binary;
         run.arguments = *arguments;
@@ -534,15 +538,7 @@ int Main(int argc, char** argv) {
         std::string name;
         for (const std::string& argument : *arguments) name += (name.empty() ? "" : " ") + argument;
         ExportFigures figures{name, RunExport(run), {}};
-        if (!figures.result.failure.empty()) {
-          std::printf("  %-40s did not run: %s\n", name.c_str(), figures.result.failure.c_str());
-          allRan = false;
-        } else {
-          std::printf("  %-40s %8.1f %8.1f %8.1f %10lld\n", name.c_str(),
-                      figures.result.seconds * 1e3, figures.result.cpuSeconds * 1e3,
-                      figures.result.peakKb / 1024.0,
-                      static_cast<long long>(figures.result.outputBytes));
-        }
+        allRan = PrintExportRow(figures) && allRan;
         windows.push_back(std::move(figures));
       }
     }
@@ -616,13 +612,13 @@ int Main(int argc, char** argv) {
                   Verdict(e.result.seconds < kExportGoalSeconds));
     }
   }
-  // windows: upcoming 14, upcoming 14 / 3660, export --years 1 / 10, in that order.
-  if (windows.size() == 5 && std::all_of(windows.begin(), windows.end(),
+  // windows: upcoming --days 14 / 3660, export --years 1 / 10, in that order.
+  if (windows.size() == 4 && std::all_of(windows.begin(), windows.end(),
                                          [](const auto& w) { return w.result.failure.empty(); })) {
     std::printf("  upcoming --days 14                       %7.1f ms   (< %.0f ms) %s\n",
                 windows[0].result.seconds * 1e3, kUpcomingGoalSeconds * 1e3,
                 Verdict(windows[0].result.seconds < kUpcomingGoalSeconds));
-    for (size_t i : {size_t{1}, size_t{3}}) {
+    for (size_t i : {size_t{0}, size_t{2}}) {
       const long growth = windows[i + 1].result.peakKb - windows[i].result.peakKb;
       std::printf("  %-24s peak over %-14s %+6.1f MB (< %.0f MB) %s\n", windows[i + 1].name.c_str(),
                   windows[i].name.c_str() + windows[i].name.find(' ') + 1, growth / 1024.0,
