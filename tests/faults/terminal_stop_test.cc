@@ -51,11 +51,8 @@ void ExpectTheProgramsTerminal(FaultRun& run) {
   EXPECT_TRUE(run.terminal.WaitForText(kOutputMenu.row, kOutputMenu.text, kScreenWait));
 }
 
-TEST(FaultTest, AStoppedProgramTakesTheTerminalAgainWhenContinued) {
-  FaultRun run;
-  run.WriteDatabase(SmallDatabase());
-  run.Start();
-  ASSERT_TRUE(run.At(kLocationMenu.row, kLocationMenu.text, ""));
+// A stop that holds, the shell at it, fg, and the program's terminal again; then the run ended.
+void StopContinueAndEnd(FaultRun& run) {
   run.terminal.Signal(SIGSTOP);
   ASSERT_TRUE(run.terminal.WaitForStop());
   ActAsTheShell(run);
@@ -63,6 +60,14 @@ TEST(FaultTest, AStoppedProgramTakesTheTerminalAgainWhenContinued) {
   ExpectTheProgramsTerminal(run);
   run.terminal.Signal(SIGTERM);
   run.ExpectExit(128 + SIGTERM);
+}
+
+TEST(FaultTest, AStoppedProgramTakesTheTerminalAgainWhenContinued) {
+  FaultRun run;
+  run.WriteDatabase(SmallDatabase());
+  run.Start();
+  ASSERT_TRUE(run.At(kLocationMenu.row, kLocationMenu.text, ""));
+  StopContinueAndEnd(run);
 }
 
 // The program leads its own session on the test's terminal, so SIGTSTP never stops it (the
@@ -78,13 +83,7 @@ TEST(FaultTest, AStormOfStopsAndContinuesEndsWithTheProgramsTerminal) {
     run.terminal.Signal(SIGCONT);
     run.terminal.Settle(std::chrono::milliseconds(i % 5));
   }
-  run.terminal.Signal(SIGSTOP);
-  ASSERT_TRUE(run.terminal.WaitForStop());
-  ActAsTheShell(run);
-  run.terminal.Signal(SIGCONT);
-  ExpectTheProgramsTerminal(run);
-  run.terminal.Signal(SIGTERM);
-  run.ExpectExit(128 + SIGTERM);
+  StopContinueAndEnd(run);
 }
 
 // X10 reports (CSI M, then button, column and row, each plus 32) and SGR ones past the
