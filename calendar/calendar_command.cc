@@ -6,14 +6,13 @@
 
 #include <algorithm>
 #include <iostream>
-#include <new>
 #include <optional>
 
 #include "calendar/calendar_entries.h"
 #include "calendar/calendar_pdf.h"
 #include "calendar/time_names.h"
 #include "commands/command_support.h"
-#include "host/common/descriptor_buffer.h"
+#include "commands/commands.h"
 #include "host/common/replacing_file.h"
 #include "host/printer/cups_printer_sink.h"
 #include "host/printer/paper_size.h"
@@ -194,19 +193,8 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
 }
 
 int RunCalendarOnStandardStreams(const std::vector<std::string>& arguments) {
-  RemoveUnfinishedFilesOnEndingSignals();
-  DescriptorBuffer buffer(STDOUT_FILENO);
-  std::ostream out(&buffer);
-  int status = kFailureStatus;
-  try {
-    status = RunCalendar(arguments, out, std::cerr, true);
-  } catch (const std::bad_alloc&) {
-    std::cerr << "quillmark: Out of memory\n";
-  } catch (const std::exception& failure) {
-    std::cerr << "quillmark: " << failure.what() << "\n";
-  }
-  if (status != 0) buffer.Discard();
-  return status;
+  return RunOnStandardStreams(
+      [&](std::ostream& out) { return RunCalendar(arguments, out, std::cerr, true); });
 }
 
 }  // namespace qm

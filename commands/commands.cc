@@ -19,13 +19,13 @@ int RunCommand(const std::vector<std::string>& arguments, std::ostream& out, std
   return RunExport(arguments, out, err);
 }
 
-int RunCommandOnStandardStreams(const std::vector<std::string>& arguments) {
+int RunOnStandardStreams(const std::function<int(std::ostream& out)>& command) {
   RemoveUnfinishedFilesOnEndingSignals();
   DescriptorBuffer buffer(STDOUT_FILENO);
   std::ostream out(&buffer);
   int status = kFailureStatus;
   try {
-    status = RunCommand(arguments, out, std::cerr);
+    status = command(out);
   } catch (const std::bad_alloc&) {
     std::cerr << "quillmark: Out of memory\n";
   } catch (const std::exception& failure) {
@@ -42,6 +42,11 @@ int RunCommandOnStandardStreams(const std::vector<std::string>& arguments) {
     return kFailureStatus;
   }
   return 0;
+}
+
+int RunCommandOnStandardStreams(const std::vector<std::string>& arguments) {
+  return RunOnStandardStreams(
+      [&](std::ostream& out) { return RunCommand(arguments, out, std::cerr); });
 }
 
 }  // namespace qm

@@ -8,6 +8,7 @@
 // hint.
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,11 +21,14 @@ inline constexpr int kUsageStatus = 2;
 // arguments[0] is the command's name. Returns the exit status.
 int RunCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
 
-// RunCommand as the executable runs it, on standard output and standard error. A signal that
-// ends the command removes its unfinished output file first, and SIGXFSZ is ignored (a file
-// size limit is "Disk full"). Standard output is written in blocks and only what a command
-// that succeeds writes reaches it: a failure ("Out of memory" among them) before the first
-// 64 KiB leaves it untouched.
+// Runs command, given standard output, as the executables run a command, with standard error
+// for its messages; returns its exit status. A signal that ends the command removes its
+// unfinished output file first, and SIGXFSZ is ignored (a file size limit is "Disk full").
+// Standard output is written in blocks and only what a command that succeeds writes reaches
+// it: a failure ("Out of memory" among them) before the first 64 KiB leaves it untouched.
+int RunOnStandardStreams(const std::function<int(std::ostream& out)>& command);
+
+// RunCommand on the standard streams.
 int RunCommandOnStandardStreams(const std::vector<std::string>& arguments);
 
 }  // namespace qm
