@@ -122,7 +122,7 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
 std::vector<CalendarEntry> ReadEntries(const CalendarOptions& options, const std::string& directory,
                                        int year) {
   // The living lists count from the first day of the year, as export --from YYYY-01-01 does.
-  const CivilDate firstDay = MakeDate(year, 1, 1);
+  const CalendarDate firstDay = MakeDate(year, 1, 1);
   std::vector<CalendarEntry> entries;
   for (const FamilyListKind kind : options.lists) {
     const DatabaseList database(directory, kind, firstDay);

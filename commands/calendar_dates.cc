@@ -19,7 +19,7 @@ bool ParseDigits(std::string_view text, int& value) {
 
 }  // namespace
 
-std::optional<CivilDate> ParseIsoDate(std::string_view text) {
+std::optional<CalendarDate> ParseIsoDate(std::string_view text) {
   if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
   int year = 0;
   int month = 0;
@@ -28,20 +28,20 @@ std::optional<CivilDate> ParseIsoDate(std::string_view text) {
       !ParseDigits(text.substr(8, 2), day) || year < 1) {
     return std::nullopt;
   }
-  const CivilDate date = MakeDate(year, month, day);
+  const CalendarDate date = MakeDate(year, month, day);
   if (!date.ok()) return std::nullopt;
   return date;
 }
 
-CivilDate MakeDate(int year, int month, int day) {
-  return CivilDate{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                   std::chrono::day{static_cast<unsigned>(day)}};
+CalendarDate MakeDate(int year, int month, int day) {
+  return CalendarDate{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
+                      std::chrono::day{static_cast<unsigned>(day)}};
 }
 
-int YearOf(CivilDate date) { return static_cast<int>(date.year()); }
+int YearOf(CalendarDate date) { return static_cast<int>(date.year()); }
 
-CivilDate AddDays(CivilDate date, int days) {
-  return CivilDate{std::chrono::sys_days{date} + std::chrono::days{days}};
+CalendarDate AddDays(CalendarDate date, int days) {
+  return CalendarDate{std::chrono::sys_days{date} + std::chrono::days{days}};
 }
 
 bool RecursOnLastDay(int month, int day) {
@@ -50,7 +50,7 @@ bool RecursOnLastDay(int month, int day) {
   return day > kShortest[static_cast<size_t>(month - 1)];
 }
 
-std::string_view WeekdayName(CivilDate date) {
+std::string_view WeekdayName(CalendarDate date) {
   constexpr std::array<std::string_view, 7> kNames = {"Sun", "Mon", "Tue", "Wed",
                                                       "Thu", "Fri", "Sat"};
   return kNames[std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding()];

@@ -1,5 +1,5 @@
-// Dates on the calendar of today, for the commands: parsing a day given on the command line and
-// the English names the outputs use. The days an entry falls on are the list core's
+// Dates (the list core's CalendarDate) for the commands: parsing a day given on the command line
+// and the English names the outputs use. The days an entry falls on are the list core's
 // (lists/occurrences.h).
 #pragma once
 
@@ -8,27 +8,27 @@
 #include <string>
 #include <string_view>
 
+#include "lists/occurrences.h"
+
 namespace qm {
 
-using CivilDate = std::chrono::year_month_day;  // the list core's CalendarDate
-
 // "YYYY-MM-DD" naming a real day of the years 1 to 9999; nothing else.
-std::optional<CivilDate> ParseIsoDate(std::string_view text);
+std::optional<CalendarDate> ParseIsoDate(std::string_view text);
 
 // The last day an iCalendar date can name, and so the last day the commands go to.
-inline constexpr CivilDate kLastCalendarDay{std::chrono::year{9999}, std::chrono::December,
-                                            std::chrono::day{31}};
+inline constexpr CalendarDate kLastCalendarDay{std::chrono::year{9999}, std::chrono::December,
+                                               std::chrono::day{31}};
 
-CivilDate MakeDate(int year, int month, int day);
-int YearOf(CivilDate date);
-CivilDate AddDays(CivilDate date, int days);
+CalendarDate MakeDate(int year, int month, int day);
+int YearOf(CalendarDate date);
+CalendarDate AddDays(CalendarDate date, int days);
 
 // True when the day is beyond the month's length in some years (29 February, and days no year
 // has, such as 31 April): such a day recurs on the last day of its month.
 bool RecursOnLastDay(int month, int day);
 
 // "Mon" .. "Sun", "Jan" .. "Dec".
-std::string_view WeekdayName(CivilDate date);
+std::string_view WeekdayName(CalendarDate date);
 std::string_view MonthName(int month);
 // "January" .. "December".
 std::string_view FullMonthName(int month);

@@ -60,7 +60,7 @@ FamilyListKind ListOption(const char* value) {
   throw UsageError(std::string("unknown list '") + value + "' (lists: " + FamilyListNames() + ")");
 }
 
-CivilDate DateOption(const char* option, const char* value) {
+CalendarDate DateOption(const char* option, const char* value) {
   if (auto date = ParseIsoDate(value)) return *date;
   throw UsageError(std::string("--") + option + ": '" + value +
                    "' is not a date of the form YYYY-MM-DD");
@@ -86,7 +86,7 @@ std::string OutputOption(const char* value) {
   return value;
 }
 
-CivilDate Today() {
+CalendarDate Today() {
   const std::time_t now = std::time(nullptr);
   std::tm local{};
   ::localtime_r(&now, &local);
@@ -191,7 +191,7 @@ void FlushStandardOutput(std::ostream& out) {
   throw CommandFailure("standard output: " + std::string(DosMessageFor(error)));
 }
 
-DatabaseList::DatabaseList(const std::string& directory, FamilyListKind kind, CivilDate today)
+DatabaseList::DatabaseList(const std::string& directory, FamilyListKind kind, CalendarDate today)
     : directory_(directory) {
   Read([&] {
     database_ = std::make_unique<DatabaseInMemory>(directory);

@@ -42,14 +42,14 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& arguments,
 
 // Option values; each throws UsageError naming the option.
 FamilyListKind ListOption(const char* value);
-CivilDate DateOption(const char* option, const char* value);
+CalendarDate DateOption(const char* option, const char* value);
 int NumberOption(const char* option, const char* value, int lowest, int highest);
 // --output's value: a file name, or "-" for standard output. An empty one is refused, so that
 // "-o $UNSET" in a script does not pass for standard output.
 std::string OutputOption(const char* value);
 
 // The local date today.
-CivilDate Today();
+CalendarDate Today();
 
 // The database directory: exists and is a directory ("DIR: Path not found" otherwise), made
 // canonical.
@@ -89,7 +89,7 @@ class DatabaseInMemory;
 // CommandFailure("DIR: MESSAGE") with the program's message.
 class DatabaseList {
  public:
-  DatabaseList(const std::string& directory, FamilyListKind kind, CivilDate today);
+  DatabaseList(const std::string& directory, FamilyListKind kind, CalendarDate today);
   ~DatabaseList();
   DatabaseList(const DatabaseList&) = delete;
   DatabaseList& operator=(const DatabaseList&) = delete;

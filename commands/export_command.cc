@@ -40,7 +40,7 @@ struct ExportOptions {
   std::string output;  // "" or "-": standard output
   int years = 0;
   std::optional<std::string> name;
-  std::optional<CivilDate> from;
+  std::optional<CalendarDate> from;
   bool help = false;
   std::vector<std::string> operands;
 };
@@ -121,7 +121,7 @@ std::time_t DatabaseStamp(const std::string& directory) {
 }
 
 void WriteList(const ExportOptions& options, const FamilyList& list, const std::string& directory,
-               CivilDate today, std::ostream& out) {
+               CalendarDate today, std::ostream& out) {
   switch (options.format) {
     case Format::kIcs: {
       CalendarSettings settings;
@@ -151,7 +151,7 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
       return 0;
     }
     const std::string directory = DatabaseDirectory(options.operands);
-    const CivilDate today = options.from.value_or(Today());
+    const CalendarDate today = options.from.value_or(Today());
     const bool toFile = !options.output.empty() && options.output != "-";
     if (toFile) {
       CheckOutputIsNotDatabase(options.output, directory);

@@ -33,7 +33,7 @@ OccasionNames NamesOf(Occasion occasion) {
 }
 
 // YYYYMMDD, for the years 1 to 9999.
-std::string DateValue(CivilDate date) {
+std::string DateValue(CalendarDate date) {
   const int year = static_cast<int>(date.year());
   const auto month = static_cast<unsigned>(date.month());
   const auto day = static_cast<unsigned>(date.day());
@@ -130,7 +130,7 @@ class CalendarWriter {
   }
 
   // One all-day event on `day`; rule is its RRULE, or "" for none.
-  void Event(const FamilyEntry& entry, CivilDate day, int uidYear, const std::string& summary,
+  void Event(const FamilyEntry& entry, CalendarDate day, int uidYear, const std::string& summary,
              std::string_view rule) {
     Line("BEGIN", "VEVENT");
     Line("UID", Uid(entry, uidYear));
@@ -148,7 +148,7 @@ class CalendarWriter {
 
   void WriteRecurring(const FamilyEntry& entry) {
     const int startYear = entry.year != 0 ? entry.year : kNominalYear;
-    const CivilDate start = OccurrenceIn(startYear, entry.month, entry.day);
+    const CalendarDate start = OccurrenceIn(startYear, entry.month, entry.day);
     std::string rule = "FREQ=YEARLY";
     if (RecursOnLastDay(entry.month, entry.day)) {
       rule += ";BYMONTH=" + std::to_string(entry.month) + ";BYMONTHDAY=-1";
@@ -158,11 +158,11 @@ class CalendarWriter {
 
   // True when there was an event.
   bool WriteOccurrences() {
-    const CivilDate from = settings_.from;
-    const CivilDate end = OccurrenceIn(YearOf(from) + settings_.years,
-                                       static_cast<int>(static_cast<unsigned>(from.month())),
-                                       static_cast<int>(static_cast<unsigned>(from.day())));
-    CivilDate last = AddDays(end, -1);
+    const CalendarDate from = settings_.from;
+    const CalendarDate end = OccurrenceIn(YearOf(from) + settings_.years,
+                                          static_cast<int>(static_cast<unsigned>(from.month())),
+                                          static_cast<int>(static_cast<unsigned>(from.day())));
+    CalendarDate last = AddDays(end, -1);
     if (std::chrono::sys_days{last} > std::chrono::sys_days{kLastCalendarDay})
       last = kLastCalendarDay;
     OccurrenceWalk walk = list_.Occurrences(from, last);

@@ -47,8 +47,8 @@ inline constexpr int kNominalYear = 2000;
 struct CalendarSettings {
   std::string calendarName;  // as given, made valid UTF-8 and escaped here
   std::time_t stamp = 0;
-  int years = 0;     // 0: recurring events
-  CivilDate from{};  // the first day of the years counted
+  int years = 0;        // 0: recurring events
+  CalendarDate from{};  // the first day of the years counted
 };
 
 void WriteCalendar(const FamilyList& list, const CalendarSettings& settings, std::ostream& out);

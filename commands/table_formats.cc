@@ -34,7 +34,7 @@ void AppendCsvField(std::string& row, std::string_view field) {
 
 }  // namespace
 
-void WriteCsv(const FamilyList& list, CivilDate from, std::ostream& out) {
+void WriteCsv(const FamilyList& list, CalendarDate from, std::ostream& out) {
   const FamilyListInfo& info = InfoOf(list.kind());
   switch (info.occasion) {
     case Occasion::kBirthday:

@@ -24,7 +24,7 @@
 namespace qm {
 
 // from: the day counted from.
-void WriteCsv(const FamilyList& list, CivilDate from, std::ostream& out);
+void WriteCsv(const FamilyList& list, CalendarDate from, std::ostream& out);
 void WriteText(const FamilyList& list, std::ostream& out);
 
 }  // namespace qm

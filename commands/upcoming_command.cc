@@ -37,7 +37,7 @@ constexpr int kDefaultDays = 14;
 struct UpcomingOptions {
   FamilyListKind list = FamilyListKind::kBirthdays;
   int days = kDefaultDays;
-  std::optional<CivilDate> from;
+  std::optional<CalendarDate> from;
   bool help = false;
   std::vector<std::string> operands;
 };
@@ -70,7 +70,7 @@ UpcomingOptions ParseUpcomingOptions(const std::vector<std::string>& arguments) 
   return options;
 }
 
-std::string DayText(CivilDate day) {
+std::string DayText(CalendarDate day) {
   char text[32];
   std::snprintf(
       text, sizeof text, "%s %2u %s %d", std::string(WeekdayName(day)).c_str(),
@@ -91,9 +91,9 @@ int RunUpcoming(const std::vector<std::string>& arguments, std::ostream& out, st
     }
     const std::string directory = DatabaseDirectory(options.operands);
     CheckStandardOutputIsNotDatabase(directory);
-    const CivilDate from = options.from.value_or(Today());
+    const CalendarDate from = options.from.value_or(Today());
     // The last day a calendar holds is 31 December 9999.
-    const CivilDate last = std::min(AddDays(from, options.days - 1), kLastCalendarDay);
+    const CalendarDate last = std::min(AddDays(from, options.days - 1), kLastCalendarDay);
     const DatabaseList database(directory, options.list, from);
     const FamilyList& list = database.list();
     const Occasion occasion = list.occasion();
