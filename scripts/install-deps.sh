@@ -10,6 +10,7 @@ packages=(
   libcairo2-dev libfontconfig-dev fonts-dejavu-core
   cups-daemon cups-filters poppler-utils
   dpkg-dev man-db
+  libunistring-dev
   libical-dev python3 python3-icalendar python3-dateutil
   locales
 )

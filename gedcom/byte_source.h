@@ -1,0 +1,48 @@
+// Where the reader's bytes come from: a file read in blocks with read(2), or bytes in memory for
+// the tests and the fuzzer. Abstract so that the reader never needs the whole file at once: a
+// tree of many gigabytes streams through a buffer of a few megabytes.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace qm::gedcom {
+
+class ByteSource {
+ public:
+  virtual ~ByteSource() = default;
+  // Fills up to size bytes of buffer; returns how many, 0 at the end. A failure sets error and
+  // returns 0.
+  virtual size_t Read(char* buffer, size_t size, std::error_code& error) = 0;
+};
+
+// Bytes held in memory (not copied: they must outlive the source).
+class MemoryByteSource : public ByteSource {
+ public:
+  explicit MemoryByteSource(std::string_view bytes) : bytes_(bytes) {}
+  size_t Read(char* buffer, size_t size, std::error_code& error) override;
+
+ private:
+  std::string_view bytes_;
+};
+
+// A file opened for reading only, read from the start with read(2).
+class FileByteSource : public ByteSource {
+ public:
+  // Opens path; on failure the source reads nothing and error() says why.
+  explicit FileByteSource(const std::string& path);
+  ~FileByteSource() override;
+  FileByteSource(const FileByteSource&) = delete;
+  FileByteSource& operator=(const FileByteSource&) = delete;
+
+  std::error_code error() const { return openError_; }
+  size_t Read(char* buffer, size_t size, std::error_code& error) override;
+
+ private:
+  int descriptor_ = -1;
+  std::error_code openError_;
+};
+
+}  // namespace qm::gedcom

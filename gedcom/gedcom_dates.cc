@@ -1,0 +1,311 @@
+// The date grammar: the value split into words (a calendar escape and a phrase in parentheses
+// each one word), then read from the left: a qualifier, one date or two, nothing after.
+#include "gedcom/gedcom_dates.h"
+
+#include <array>
+#include <string>
+#include <optional>
+#include <vector>
+
+namespace qm::gedcom {
+
+namespace {
+
+std::string Upper(std::string_view word) {
+  std::string out(word);
+  for (char& c : out) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return out;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t'; }
+
+bool AllDigits(std::string_view word) {
+  if (word.empty()) return false;
+  for (const char c : word) {
+    if (c < '0' || c > '9') return false;
+  }
+  return true;
+}
+
+// The words of a value: a calendar escape "@#D...@" and a phrase "(...)" are one word each,
+// whatever blanks they hold.
+std::vector<std::string_view> Words(std::string_view value) {
+  std::vector<std::string_view> words;
+  size_t at = 0;
+  while (at < value.size()) {
+    if (IsBlank(value[at])) {
+      ++at;
+      continue;
+    }
+    size_t end = at + 1;
+    if (value.substr(at, 2) == "@#") {
+      end = value.find('@', at + 2);
+      end = end == std::string_view::npos ? value.size() : end + 1;
+    } else if (value[at] == '(') {
+      end = value.rfind(')');
+      end = end == std::string_view::npos || end < at ? value.size() : end + 1;
+    } else {
+      while (end < value.size() && !IsBlank(value[end]) && value[end] != '(') ++end;
+    }
+    words.push_back(value.substr(at, end - at));
+    at = end;
+  }
+  return words;
+}
+
+struct MonthName {
+  std::string_view name;
+  int month;
+};
+constexpr MonthName kGregorianMonths[] = {
+    {"JAN", 1},       {"FEB", 2},      {"MAR", 3},        {"APR", 4},      {"MAY", 5},
+    {"JUN", 6},       {"JUL", 7},      {"AUG", 8},        {"SEP", 9},      {"OCT", 10},
+    {"NOV", 11},      {"DEC", 12},     {"JANUARY", 1},    {"FEBRUARY", 2}, {"MARCH", 3},
+    {"APRIL", 4},     {"JUNE", 6},     {"JULY", 7},       {"AUGUST", 8},   {"SEPT", 9},
+    {"SEPTEMBER", 9}, {"OCTOBER", 10}, {"NOVEMBER", 11},  {"DECEMBER", 12},
+};
+constexpr MonthName kHebrewMonths[] = {
+    {"TSH", 1}, {"CSH", 2}, {"KSL", 3},  {"TVT", 4},  {"SHV", 5},  {"ADR", 6},  {"ADS", 7},
+    {"NSN", 8}, {"IYR", 9}, {"SVN", 10}, {"TMZ", 11}, {"AAV", 12}, {"ELL", 13},
+};
+constexpr MonthName kFrenchMonths[] = {
+    {"VEND", 1}, {"BRUM", 2},  {"FRIM", 3},  {"NIVO", 4},  {"PLUV", 5},  {"VENT", 6},  {"GERM", 7},
+    {"FLOR", 8}, {"PRAI", 9},  {"MESS", 10}, {"THER", 11}, {"FRUC", 12}, {"COMP", 13},
+};
+
+int MonthNumber(Calendar calendar, const std::string& upper) {
+  std::string word = upper;
+  if (!word.empty() && word.back() == '.') word.pop_back();  // "Jan."
+  auto find = [&word](const auto& table) {
+    for (const auto& entry : table) {
+      if (entry.name == word) return entry.month;
+    }
+    return 0;
+  };
+  switch (calendar) {
+    case Calendar::Gregorian:
+    case Calendar::Julian:
+      return find(kGregorianMonths);
+    case Calendar::Hebrew:
+      return find(kHebrewMonths);
+    case Calendar::French:
+      return find(kFrenchMonths);
+  }
+  return 0;
+}
+
+std::optional<Calendar> CalendarOf(const std::string& upper) {
+  if (upper == "@#DGREGORIAN@" || upper == "GREGORIAN") return Calendar::Gregorian;
+  if (upper == "@#DJULIAN@" || upper == "JULIAN") return Calendar::Julian;
+  if (upper == "@#DHEBREW@" || upper == "HEBREW") return Calendar::Hebrew;
+  if (upper == "@#DFRENCH R@" || upper == "FRENCH_R") return Calendar::French;
+  return std::nullopt;
+}
+
+bool IsEpoch(const std::string& upper) {
+  return upper == "B.C." || upper == "BC" || upper == "B.C" || upper == "BCE" || upper == "(B.C.)";
+}
+
+// "1740/41" -> 1741: the later year, its last digits written after the slash.
+int SecondYear(int first, std::string_view digits) {
+  int written = 0;
+  for (const char c : digits) written = written * 10 + (c - '0');
+  if (digits.size() >= 4) return written;
+  int base = 1;
+  for (size_t i = 0; i < digits.size(); ++i) base *= 10;
+  int second = first - first % base + written;
+  if (second <= first) second += base;
+  return second;
+}
+
+struct OneDate {
+  int day = 0, month = 0, year = 0, secondYear = 0;
+  bool beforeCommonEra = false;
+  Calendar calendar = Calendar::Gregorian;
+};
+
+class Reader {
+ public:
+  explicit Reader(std::vector<std::string_view> words) : words_(std::move(words)) {}
+
+  bool AtEnd() const { return at_ >= words_.size(); }
+  std::string Peek() const { return AtEnd() ? std::string() : Upper(words_[at_]); }
+  std::string_view Raw() const { return words_[at_]; }
+  void Skip() { ++at_; }
+
+  // A keyword, with or without its full stop ("ABT.").
+  bool Take(std::initializer_list<std::string_view> keywords) {
+    std::string word = Peek();
+    if (!word.empty() && word.back() == '.') word.pop_back();
+    for (const auto keyword : keywords) {
+      if (word == keyword) {
+        Skip();
+        return true;
+      }
+    }
+    return false;
+  }
+
+  std::optional<OneDate> Date() {
+    OneDate date;
+    if (const auto calendar = CalendarOf(Peek())) {
+      date.calendar = *calendar;
+      Skip();
+    } else if (Peek().substr(0, 2) == "@#" || (!Peek().empty() && Peek()[0] == '_')) {
+      return std::nullopt;  // a calendar we cannot count (@#DROMAN@, @#DUNKNOWN@, _OTHER)
+    }
+    // [[day] month] year, or day month.
+    if (AllDigits(Peek()) && Peek().size() <= 2 && at_ + 1 < words_.size() &&
+        MonthNumber(date.calendar, Upper(words_[at_ + 1])) != 0) {
+      date.day = std::stoi(Peek());
+      Skip();
+    }
+    if (const int month = MonthNumber(date.calendar, Peek()); month != 0) {
+      date.month = month;
+      Skip();
+    }
+    const std::string year = Peek();
+    const size_t slash = year.find('/');
+    const std::string_view first = std::string_view(year).substr(0, slash);
+    if (AllDigits(first) && first.size() <= 4 &&
+        (slash == std::string::npos || AllDigits(std::string_view(year).substr(slash + 1)))) {
+      date.year = std::stoi(std::string(first));
+      if (slash != std::string::npos) {
+        date.secondYear = SecondYear(date.year, std::string_view(year).substr(slash + 1));
+      }
+      Skip();
+      if (IsEpoch(Peek())) {
+        date.beforeCommonEra = true;
+        Skip();
+      }
+      if (date.year == 0) return std::nullopt;
+    } else if (date.day == 0 || date.month == 0) {
+      return std::nullopt;  // only a day and month may go without their year
+    }
+    if (date.day != 0) {
+      // A day without a year is checked against a leap year: 29 FEB stands.
+      const int countedYear = date.year != 0 ? (date.secondYear != 0 && date.calendar == Calendar::Julian ? date.secondYear : date.year) : 2000;
+      int days = DaysInMonth(date.calendar, countedYear, date.month);
+      if (date.calendar == Calendar::Hebrew && date.month == 7 && days == 0) {
+        date.month = 6;  // Adar II of a common year: its one Adar
+        days = DaysInMonth(date.calendar, countedYear, date.month);
+      }
+      if (date.day < 1 || date.day > days) return std::nullopt;
+    }
+    if (date.calendar != Calendar::Gregorian && date.beforeCommonEra &&
+        date.calendar != Calendar::Julian) {
+      return std::nullopt;
+    }
+    return date;
+  }
+
+  bool TakePhrase() {
+    if (!AtEnd() && Raw().front() == '(') {
+      Skip();
+      return true;
+    }
+    return false;
+  }
+
+ private:
+  std::vector<std::string_view> words_;
+  size_t at_ = 0;
+};
+
+// The date's numbers in the Gregorian calendar.
+void ToGregorian(OneDate& date) {
+  if (date.calendar == Calendar::Gregorian) return;
+  if (date.year == 0) {
+    date.day = date.month = 0;  // no year to place the day in
+    return;
+  }
+  CalendarDay day;
+  // A double-dated Julian year is counted from its later year, the one that began on 1 January.
+  day.year = date.secondYear != 0 ? date.secondYear : date.year;
+  if (date.beforeCommonEra) day.year = 1 - day.year;
+  day.month = date.month != 0 ? date.month : 1;
+  day.day = date.day != 0 ? date.day : 1;
+  const CalendarDay gregorian = GregorianFromJulianDayNumber(JulianDayNumber(date.calendar, day));
+  date.secondYear = 0;
+  date.beforeCommonEra = gregorian.year <= 0;
+  date.year = gregorian.year <= 0 ? 1 - gregorian.year : gregorian.year;
+  if (date.day != 0) {
+    date.day = gregorian.day;
+    date.month = gregorian.month;
+  } else {
+    date.month = 0;
+  }
+}
+
+}  // namespace
+
+GedcomDate ParseGedcomDate(std::string_view value) {
+  while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
+  while (!value.empty() && IsBlank(value.back())) value.remove_suffix(1);
+  GedcomDate result;
+  result.text = value;
+  Reader reader(Words(value));
+  if (reader.AtEnd()) {
+    result.qualifier = DateQualifier::Unreadable;
+    return result;
+  }
+  if (reader.TakePhrase()) {
+    result.qualifier = reader.AtEnd() ? DateQualifier::Phrase : DateQualifier::Unreadable;
+    return result;
+  }
+  DateQualifier qualifier = DateQualifier::Exact;
+  std::optional<OneDate> first;
+  std::optional<OneDate> second;
+  bool twoDates = false;
+  if (reader.Take({"ABT", "ABOUT", "CIRCA", "CA"})) {
+    qualifier = DateQualifier::About;
+  } else if (reader.Take({"CAL"})) {
+    qualifier = DateQualifier::Calculated;
+  } else if (reader.Take({"EST"})) {
+    qualifier = DateQualifier::Estimated;
+  } else if (reader.Take({"BEF", "BEFORE"})) {
+    qualifier = DateQualifier::Before;
+  } else if (reader.Take({"AFT", "AFTER"})) {
+    qualifier = DateQualifier::After;
+  } else if (reader.Take({"BET", "BETWEEN"})) {
+    qualifier = DateQualifier::Between;
+    twoDates = true;
+  } else if (reader.Take({"FROM"})) {
+    qualifier = DateQualifier::Range;
+  } else if (reader.Take({"TO"})) {
+    qualifier = DateQualifier::Range;
+  } else if (reader.Take({"INT"})) {
+    qualifier = DateQualifier::Interpreted;
+  }
+  first = reader.Date();
+  bool readable = first.has_value();
+  if (readable && twoDates) {
+    readable = reader.Take({"AND"}) && (second = reader.Date()).has_value();
+  } else if (readable && qualifier == DateQualifier::Range && reader.Take({"TO"})) {
+    readable = (second = reader.Date()).has_value();
+  } else if (readable && qualifier == DateQualifier::Interpreted) {
+    reader.TakePhrase();
+  }
+  if (!readable || !reader.AtEnd()) {
+    result.qualifier = DateQualifier::Unreadable;
+    return result;
+  }
+  ToGregorian(*first);
+  if (second) {
+    ToGregorian(*second);
+    // A span gives its day only where both ends share it ("BET 12 MAR 1950 AND 12 MAR 1951").
+    if (first->day != second->day || first->month != second->month) first->day = first->month = 0;
+  }
+  result.qualifier = qualifier;
+  result.day = first->day;
+  result.month = first->month;
+  result.year = first->year;
+  result.secondYear = first->secondYear;
+  result.beforeCommonEra = first->beforeCommonEra;
+  result.calendar = first->calendar;
+  return result;
+}
+
+}  // namespace qm::gedcom

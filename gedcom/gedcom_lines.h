@@ -1,0 +1,97 @@
+// The lines of a GEDCOM file, read in one pass through a buffer of the file's bytes.
+//
+// A line is
+//
+//   [blanks] level [blanks @xref@] blanks tag [blank value] terminator
+//
+// where level is 0-99 (digits), xref any text between two @, tag letters, digits and _, and
+// value the rest of the line after the one blank that follows the tag. The terminator is CR,
+// LF or CR LF, in any mix; the last line may have none. Blank lines, and a DOS end-of-file
+// mark (Ctrl+Z), are passed over.
+//
+// A CONC or CONT line one level below another continues that line's value: CONC joins its
+// value on, CONT after a line feed. Next() gives the lines with their continuations joined.
+//
+// A line that cannot be read (no level, a level over 99 or more than one below the line
+// before, no tag, an @ without its closing @, more than kLongestLine bytes) is a warning with
+// its line number, and is skipped. The bytes may begin with a byte order mark; UTF-16 is turned
+// into UTF-8 before the lines are split (gedcom_encoding.h).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gedcom/byte_source.h"
+#include "gedcom/gedcom_encoding.h"
+#include "gedcom/gedcom_warnings.h"
+
+namespace qm::gedcom {
+
+struct GedcomLine {
+  int level = 0;
+  std::string_view xref;   // without its @s; empty when none
+  std::string_view tag;
+  std::string_view value;  // the bytes as in the file (UTF-8 after UTF-16), continuations joined
+  int64_t lineNumber = 0;  // of its first line in the file, from 1
+};
+
+class GedcomLineReader {
+ public:
+  static constexpr size_t kLongestLine = 64 * 1024 * 1024;
+
+  // blockSize: how much is read at a time (the tests make it small to cut lines anywhere).
+  GedcomLineReader(ByteSource& source, GedcomWarnings& warnings, size_t blockSize = 1 << 20);
+
+  // Whether the bytes begin as a GEDCOM file does: a byte order mark, blanks or empty lines,
+  // and the line "0 HEAD". Reads the first block; call it first.
+  bool Start();
+  ByteOrderMark byteOrderMark() const { return mark_; }
+
+  // The next line, its views valid until the next call; false at the end of the bytes or when
+  // reading failed (readError() then says why).
+  bool Next(GedcomLine& line);
+  std::error_code readError() const { return readError_; }
+
+ private:
+  // One line of the file, by where its parts lie in the stream (offsets from its start).
+  struct Physical {
+    int level = 0;
+    uint64_t start = 0;
+    uint64_t xref = 0, xrefSize = 0;
+    uint64_t tag = 0, tagSize = 0;
+    uint64_t value = 0, valueSize = 0;
+    int64_t lineNumber = 0;
+  };
+
+  bool ReadPhysical(Physical& line);
+  // Splits off the next line of the file: [begin, end) in the stream; false at the end.
+  bool SplitLine(uint64_t& begin, uint64_t& end);
+  bool Refill();
+  std::string_view At(uint64_t offset, uint64_t size) const {
+    return {buffer_.data() + (offset - base_), static_cast<size_t>(size)};
+  }
+  bool IsContinuationOf(const Physical& line, int level) const;
+
+  ByteSource* source_;
+  std::unique_ptr<Utf16Source> utf16_;
+  GedcomWarnings& warnings_;
+  ByteOrderMark mark_ = ByteOrderMark::None;
+  std::vector<char> buffer_;
+  uint64_t base_ = 0;    // the stream offset of buffer_[0]
+  uint64_t filled_ = 0;  // the stream offset after the last byte read
+  uint64_t scan_ = 0;    // where the next line begins
+  uint64_t keep_ = 0;    // bytes before this may be dropped from the buffer
+  bool ended_ = false;
+  std::error_code readError_;
+  int64_t lineNumber_ = 0;
+  int previousLevel_ = -1;
+  int skipBelow_ = -1;  // the level of a line skipped, whose lines below go with it
+  bool pendingValid_ = false;
+  Physical pending_;
+  std::string xref_, tag_, value_;  // the line given out by Next()
+};
+
+}  // namespace qm::gedcom

@@ -1,0 +1,363 @@
+// The record walk: a small state per record (which record, which first event of it the lines
+// are under) and the few texts kept, decoded into UTF-8 when the record ends.
+#include "gedcom/gedcom_reader.h"
+
+#include <memory>
+#include <optional>
+#include <stdexcept>
+
+#include "gedcom/gedcom_dates.h"
+#include "gedcom/gedcom_encoding.h"
+#include "gedcom/gedcom_lines.h"
+
+namespace qm::gedcom {
+
+namespace {
+
+enum class Record { Header, Person, Family, Other };
+// Which line of the record the lines below level 1 are under.
+enum class Under { Nothing, Gedc, FirstName, FirstBirth, FirstDeath, FirstMarriage };
+
+// Blanks at the ends removed and each run of them inside made one.
+std::string Collapsed(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (const char c : text) {
+    if (c == ' ') {
+      if (!out.empty() && out.back() != ' ') out += ' ';
+    } else {
+      out += c;
+    }
+  }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// "@@" stands for "@": everywhere in GEDCOM 5.5, only at the start in GEDCOM 7.
+std::string WithoutDoubledAts(std::string_view text, bool seven) {
+  if (text.find("@@") == std::string_view::npos) return std::string(text);
+  if (seven) return std::string(text.substr(1));
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == '@' && i + 1 < text.size() && text[i + 1] == '@') ++i;
+  }
+  return out;
+}
+
+std::string_view PointerOf(std::string_view value) {
+  while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+  while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+  if (value.size() >= 3 && value.front() == '@' && value.back() == '@' && value[1] != '#') {
+    return value.substr(1, value.size() - 2);
+  }
+  return {};
+}
+
+class TreeReader {
+ public:
+  TreeReader(GedcomLineReader& lines, GedcomWarnings& warnings, GedcomRead& read)
+      : lines_(lines), warnings_(warnings), read_(read) {}
+
+  void Run() {
+    GedcomLine line;
+    bool ended = false;
+    while (lines_.Next(line)) {
+      if (line.level == 0) {
+        EndRecord();
+        if (line.tag == "TRLR") {
+          ended = true;
+          break;
+        }
+        StartRecord(line);
+      } else if (line.level == 1) {
+        under_ = Under::Nothing;
+        LevelOne(line);
+      } else if (line.level == 2) {
+        LevelTwo(line);
+      }
+    }
+    EndRecord();
+    if (!ended && !lines_.readError()) {
+      warnings_.Add(line.lineNumber, "the file ends without its TRLR line: it may be cut short");
+    }
+    read_.tree.Finish(warnings_);
+  }
+
+ private:
+  void StartRecord(const GedcomLine& line) {
+    record_ = Record::Other;
+    under_ = Under::Nothing;
+    if (line.tag == "HEAD") {
+      record_ = Record::Header;
+      return;
+    }
+    if (decoder_ == nullptr) MakeDecoder();
+    if (line.tag == "INDI") {
+      record_ = Record::Person;
+    } else if (line.tag == "FAM") {
+      record_ = Record::Family;
+    } else {
+      return;
+    }
+    xref_.assign(line.xref);
+    recordLine_ = line.lineNumber;
+    name_.reset();
+    givenPart_.reset();
+    surnamePart_.reset();
+    suffixPart_.reset();
+    birth_.reset();
+    death_.reset();
+    marriage_.reset();
+    sawBirth_ = sawDeath_ = sawMarriage_ = dead_ = divorced_ = false;
+    husband_.clear();
+    wife_.clear();
+    husbandLine_ = wifeLine_ = 0;
+  }
+
+  void LevelOne(const GedcomLine& line) {
+    const std::string_view tag = line.tag;
+    switch (record_) {
+      case Record::Header:
+        if (tag == "CHAR") read_.header.charset = Trimmed(line.value);
+        if (tag == "SOUR") read_.header.program = Trimmed(line.value);
+        if (tag == "GEDC") under_ = Under::Gedc;
+        break;
+      case Record::Person:
+        if (tag == "NAME" && !name_) {
+          name_ = Kept{std::string(line.value), line.lineNumber};
+          under_ = Under::FirstName;
+        } else if (tag == "BIRT" && !sawBirth_) {
+          sawBirth_ = true;
+          under_ = Under::FirstBirth;
+        } else if (tag == "DEAT" || tag == "BURI" || tag == "CREM") {
+          dead_ = true;
+          if (tag == "DEAT" && !sawDeath_) {
+            sawDeath_ = true;
+            under_ = Under::FirstDeath;
+          }
+        }
+        break;
+      case Record::Family:
+        if (tag == "HUSB" && husband_.empty()) {
+          husband_.assign(PointerOf(line.value));
+          husbandLine_ = line.lineNumber;
+        } else if (tag == "WIFE" && wife_.empty()) {
+          wife_.assign(PointerOf(line.value));
+          wifeLine_ = line.lineNumber;
+        } else if (tag == "MARR" && !sawMarriage_) {
+          sawMarriage_ = true;
+          under_ = Under::FirstMarriage;
+        } else if (tag == "DIV" || tag == "ANUL") {
+          divorced_ = true;
+        }
+        break;
+      case Record::Other:
+        break;
+    }
+  }
+
+  void LevelTwo(const GedcomLine& line) {
+    const std::string_view tag = line.tag;
+    auto keep = [&line](std::optional<Kept>& kept) {
+      if (!kept) kept = Kept{std::string(line.value), line.lineNumber};
+    };
+    switch (under_) {
+      case Under::Gedc:
+        if (tag == "VERS") read_.header.version = Trimmed(line.value);
+        break;
+      case Under::FirstName:
+        if (tag == "GIVN") keep(givenPart_);
+        if (tag == "SURN") keep(surnamePart_);
+        if (tag == "NSFX") keep(suffixPart_);
+        break;
+      case Under::FirstBirth:
+        if (tag == "DATE") keep(birth_);
+        break;
+      case Under::FirstDeath:
+        if (tag == "DATE") keep(death_);
+        break;
+      case Under::FirstMarriage:
+        if (tag == "DATE") keep(marriage_);
+        break;
+      case Under::Nothing:
+        break;
+    }
+  }
+
+  struct Kept {
+    std::string bytes;
+    int64_t lineNumber = 0;
+  };
+
+  static std::string Trimmed(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    return std::string(text);
+  }
+
+  void MakeDecoder() {
+    const ByteOrderMark mark = lines_.byteOrderMark();
+    bool unknown = false;
+    decoder_ = std::make_unique<TextDecoder>(mark != ByteOrderMark::None, read_.header.charset,
+                                             read_.header.version, unknown);
+    seven_ = !read_.header.version.empty() && read_.header.version[0] >= '7' &&
+             read_.header.version[0] <= '9';
+    if (unknown) {
+      warnings_.Add(1, "the character set \"" + read_.header.charset +
+                           "\" is unknown; its texts are read as UTF-8 where they are, else as "
+                           "ANSEL");
+    }
+  }
+
+  // The kept text in UTF-8, with what its decoding had to do said once (or for each line where
+  // characters were lost).
+  std::string Decoded(const Kept& kept) {
+    TextDecoder::Repair repair = TextDecoder::Repair::None;
+    std::string text = decoder_->ToUtf8(kept.bytes, repair);
+    const std::string set = read_.header.charset.empty() ? "UTF-8" : read_.header.charset;
+    if (repair == TextDecoder::Repair::ReadAsUtf8 && !saidUtf8_) {
+      saidUtf8_ = true;
+      warnings_.Add(kept.lineNumber, "the file says its character set is " + set +
+                                         " but holds UTF-8; its texts are read as UTF-8");
+    } else if (repair == TextDecoder::Repair::ReadAsWindows1252 && !saidWindows1252_) {
+      saidWindows1252_ = true;
+      warnings_.Add(kept.lineNumber,
+                    "text that is not UTF-8; read as Windows-1252 where it is not");
+    } else if (repair == TextDecoder::Repair::Replaced) {
+      warnings_.Add(kept.lineNumber, "characters that are not " + set + " are shown as \"\xEF\xBF\xBD\"");
+    }
+    return text;
+  }
+
+  std::string DecodedName(const std::optional<Kept>& kept) {
+    if (!kept) return {};
+    return Collapsed(WithoutDoubledAts(Decoded(*kept), seven_));
+  }
+
+  // The date of a kept DATE value, its text copied into dateText.
+  GedcomDate DateOf(const std::optional<Kept>& kept, std::string& dateText) {
+    dateText.clear();
+    if (!kept) return {};
+    dateText = Collapsed(Decoded(*kept));
+    if (dateText.empty()) return {};
+    GedcomDate date = ParseGedcomDate(dateText);
+    if (date.qualifier == DateQualifier::Unreadable) {
+      warnings_.Add(kept->lineNumber,
+                    "the date \"" + dateText + "\" is no GEDCOM date: it makes no entry");
+    }
+    return date;
+  }
+
+  void EndRecord() {
+    if (record_ == Record::Person) {
+      EndPerson();
+    } else if (record_ == Record::Family) {
+      GedcomTree::FamilyParts parts;
+      parts.xref = xref_;
+      parts.husbandXref = husband_;
+      parts.wifeXref = wife_;
+      parts.husbandLine = husbandLine_;
+      parts.wifeLine = wifeLine_;
+      parts.marriage = DateOf(marriage_, birthText_);
+      parts.divorced = divorced_;
+      parts.lineNumber = recordLine_;
+      read_.tree.AddFamily(parts);
+    }
+    record_ = Record::Other;
+  }
+
+  void EndPerson() {
+    GedcomTree::PersonParts parts;
+    parts.xref = xref_;
+    // The name's parts from the slashes: given names before the surname, what follows it a
+    // suffix ("John /Smith/ Jr."); a name with nothing before the surname has its given names
+    // after it ("/Nagy/ Ferenc").
+    std::string given, surname, suffix;
+    if (name_) {
+      const std::string name = DecodedName(name_);
+      const size_t open = name.find('/');
+      if (open == std::string::npos) {
+        given = name;
+      } else {
+        const size_t close = name.find('/', open + 1);
+        const std::string before = Collapsed(name.substr(0, open));
+        surname = Collapsed(name.substr(open + 1, close == std::string::npos ? std::string::npos
+                                                                             : close - open - 1));
+        const std::string after =
+            close == std::string::npos ? std::string() : Collapsed(name.substr(close + 1));
+        if (before.empty()) {
+          given = after;
+        } else {
+          given = before;
+          suffix = after;
+        }
+      }
+    }
+    if (givenPart_) given = DecodedName(givenPart_);
+    if (surnamePart_) surname = DecodedName(surnamePart_);
+    if (suffixPart_ && suffix.empty()) suffix = DecodedName(suffixPart_);
+    parts.givenNames = given;
+    parts.surname = surname;
+    parts.nameSuffix = suffix;
+    parts.named = !given.empty() || !surname.empty();
+    parts.birth = DateOf(birth_, birthText_);
+    parts.dead = dead_;
+    parts.death = DateOf(death_, deathText_);
+    parts.lineNumber = recordLine_;
+    read_.tree.AddPerson(parts);
+  }
+
+  GedcomLineReader& lines_;
+  GedcomWarnings& warnings_;
+  GedcomRead& read_;
+  std::unique_ptr<TextDecoder> decoder_;
+  bool seven_ = false;
+  bool saidUtf8_ = false;
+  bool saidWindows1252_ = false;
+
+  Record record_ = Record::Other;
+  Under under_ = Under::Nothing;
+  std::string xref_;
+  int64_t recordLine_ = 0;
+  std::optional<Kept> name_, givenPart_, surnamePart_, suffixPart_, birth_, death_, marriage_;
+  bool sawBirth_ = false, sawDeath_ = false, sawMarriage_ = false;
+  bool dead_ = false, divorced_ = false;
+  std::string husband_, wife_;
+  int64_t husbandLine_ = 0, wifeLine_ = 0;
+  std::string birthText_, deathText_;
+};
+
+}  // namespace
+
+bool ReadGedcom(ByteSource& source, GedcomWarnings& warnings, GedcomRead& read,
+                std::string& error) {
+  GedcomLineReader lines(source, warnings);
+  if (!lines.Start()) {
+    error = lines.readError() ? lines.readError().message() : "not a GEDCOM file";
+    return false;
+  }
+  try {
+    TreeReader(lines, warnings, read).Run();
+  } catch (const std::length_error& tooLarge) {
+    error = tooLarge.what();
+    return false;
+  }
+  if (lines.readError()) {
+    error = lines.readError().message();
+    return false;
+  }
+  return true;
+}
+
+bool ReadGedcomFile(const std::string& path, GedcomWarnings& warnings, GedcomRead& read,
+                    std::string& error) {
+  FileByteSource source(path);
+  if (source.error()) {
+    error = source.error().message();
+    return false;
+  }
+  return ReadGedcom(source, warnings, read, error);
+}
+
+}  // namespace qm::gedcom

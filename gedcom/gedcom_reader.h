@@ -1,0 +1,46 @@
+// Reads a GEDCOM file (5.5, 5.5.1, 5.5.5 or 7.0, and what the common programs write beyond
+// them) in one pass, keeping only what a list needs:
+//
+//   INDI  its xref; the first NAME (its GIVN and SURN where given, else the text split at the
+//         slashes: "Anna Maria /Müller/"); the first BIRT's DATE; dead when any DEAT, BURI or
+//         CREM is there, dated or not ("1 DEAT Y"); the first DEAT's DATE
+//   FAM   its xref; the first HUSB and WIFE (either may be missing); the first MARR's DATE;
+//         divorced when a DIV or ANUL is there
+//   HEAD  the CHAR and GEDC VERS that say how the texts are written, the SOUR that wrote it
+//
+// Every other record, tag and custom _TAG streams past; reading ends at TRLR. A line that
+// cannot be read, a date that is no GEDCOM date, a spouse the file does not hold: a warning,
+// and the rest read. Only bytes that are no GEDCOM file at all, or a failing read, fail.
+#pragma once
+
+#include <string>
+
+#include "gedcom/byte_source.h"
+#include "gedcom/gedcom_tree.h"
+#include "gedcom/gedcom_warnings.h"
+
+namespace qm::gedcom {
+
+// What the file's header says of it.
+struct GedcomHeader {
+  std::string version;  // GEDC VERS: "5.5.1", "7.0", ... (empty when not given)
+  std::string charset;  // CHAR as written (empty when not given)
+  std::string program;  // SOUR: the program that wrote the file
+};
+
+struct GedcomRead {
+  GedcomTree tree;
+  GedcomHeader header;
+};
+
+// Fills read from the bytes; false when they are no GEDCOM file ("not a GEDCOM file": they do
+// not begin with "0 HEAD", after an optional byte order mark) or reading them failed (the
+// system's message), with error saying so.
+bool ReadGedcom(ByteSource& source, GedcomWarnings& warnings, GedcomRead& read,
+                std::string& error);
+
+// The same for the file at path, opened for reading only.
+bool ReadGedcomFile(const std::string& path, GedcomWarnings& warnings, GedcomRead& read,
+                    std::string& error);
+
+}  // namespace qm::gedcom

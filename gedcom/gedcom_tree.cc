@@ -1,0 +1,169 @@
+// The tree's store and its index by xref.
+#include "gedcom/gedcom_tree.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+
+namespace qm::gedcom {
+
+namespace {
+
+constexpr uint32_t kLongText = 0x80000000;  // an offset with this bit is an index of longTexts_
+
+}  // namespace
+
+GedcomTree::GedcomTree() = default;
+GedcomTree::~GedcomTree() = default;
+GedcomTree::GedcomTree(GedcomTree&&) noexcept = default;
+GedcomTree& GedcomTree::operator=(GedcomTree&&) noexcept = default;
+
+GedcomTree::TextRef GedcomTree::Store(std::string_view text) {
+  TextRef ref;
+  ref.size = static_cast<uint32_t>(text.size());
+  if (text.empty()) return ref;
+  if (text.size() > kBlockSize / 4) {
+    ref.offset = kLongText | static_cast<uint32_t>(longTexts_.size());
+    longTexts_.emplace_back(text);
+    return ref;
+  }
+  if (blockUsed_ + text.size() > kBlockSize) {
+    if (blocks_.size() * kBlockSize >= kLongText) {
+      throw std::length_error("the tree's names and dates are more than 2 GiB");
+    }
+    blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+    blockUsed_ = 0;
+  }
+  std::memcpy(blocks_.back().get() + blockUsed_, text.data(), text.size());
+  ref.offset = static_cast<uint32_t>((blocks_.size() - 1) * kBlockSize + blockUsed_);
+  blockUsed_ += text.size();
+  return ref;
+}
+
+std::string_view GedcomTree::Text(TextRef ref) const {
+  if (ref.size == 0) return {};
+  if ((ref.offset & kLongText) != 0) return longTexts_[ref.offset & ~kLongText];
+  return {blocks_[ref.offset / kBlockSize].get() + ref.offset % kBlockSize, ref.size};
+}
+
+GedcomTree::StoredDate GedcomTree::StoreDate(const GedcomDate& date) {
+  StoredDate stored;
+  stored.text = Store(date.text);
+  stored.day = static_cast<uint8_t>(date.day);
+  stored.month = static_cast<uint8_t>(date.month);
+  stored.year = static_cast<int16_t>(date.year);
+  stored.secondYear = static_cast<int16_t>(date.secondYear);
+  stored.qualifier = static_cast<uint8_t>(date.qualifier);
+  stored.calendar = static_cast<uint8_t>(date.calendar);
+  stored.beforeCommonEra = date.beforeCommonEra;
+  return stored;
+}
+
+GedcomDate GedcomTree::Date(const StoredDate& stored) const {
+  GedcomDate date;
+  date.text = Text(stored.text);
+  date.day = stored.day;
+  date.month = stored.month;
+  date.year = stored.year;
+  date.secondYear = stored.secondYear;
+  date.qualifier = static_cast<DateQualifier>(stored.qualifier);
+  date.calendar = static_cast<Calendar>(stored.calendar);
+  date.beforeCommonEra = stored.beforeCommonEra;
+  return date;
+}
+
+void GedcomTree::AddPerson(const PersonParts& parts) {
+  StoredPerson& person = people_.emplace_back();
+  person.xref = Store(parts.xref);
+  person.givenNames = Store(parts.givenNames);
+  person.surname = Store(parts.surname);
+  person.nameSuffix = Store(parts.nameSuffix);
+  person.named = parts.named;
+  person.birth = StoreDate(parts.birth);
+  person.dead = parts.dead;
+  person.death = StoreDate(parts.death);
+  person.lineNumber = parts.lineNumber;
+}
+
+void GedcomTree::AddFamily(const FamilyParts& parts) {
+  StoredFamily& family = families_.emplace_back();
+  family.xref = Store(parts.xref);
+  family.husbandXref = Store(parts.husbandXref);
+  family.wifeXref = Store(parts.wifeXref);
+  family.marriage = StoreDate(parts.marriage);
+  family.divorced = parts.divorced;
+  family.lineNumber = parts.lineNumber;
+  family.husbandLine = parts.husbandLine;
+  family.wifeLine = parts.wifeLine;
+}
+
+GedcomPerson GedcomTree::person(size_t index) const {
+  const StoredPerson& stored = people_[index];
+  GedcomPerson person;
+  person.xref = Text(stored.xref);
+  person.givenNames = Text(stored.givenNames);
+  person.surname = Text(stored.surname);
+  person.nameSuffix = Text(stored.nameSuffix);
+  person.named = stored.named;
+  person.birth = Date(stored.birth);
+  person.dead = stored.dead;
+  person.death = Date(stored.death);
+  person.lineNumber = stored.lineNumber;
+  return person;
+}
+
+GedcomFamily GedcomTree::family(size_t index) const {
+  const StoredFamily& stored = families_[index];
+  GedcomFamily family;
+  family.xref = Text(stored.xref);
+  if (stored.husband >= 0) family.husband = static_cast<size_t>(stored.husband);
+  if (stored.wife >= 0) family.wife = static_cast<size_t>(stored.wife);
+  family.marriage = Date(stored.marriage);
+  family.divorced = stored.divorced;
+  family.lineNumber = stored.lineNumber;
+  return family;
+}
+
+std::optional<size_t> GedcomTree::FindPerson(std::string_view xref) const {
+  const auto found = std::lower_bound(
+      byXref_.begin(), byXref_.end(), xref,
+      [this](uint32_t index, std::string_view key) { return Text(people_[index].xref) < key; });
+  if (found == byXref_.end() || Text(people_[*found].xref) != xref) return std::nullopt;
+  return *found;
+}
+
+int32_t GedcomTree::Resolve(TextRef xref, int64_t line, GedcomWarnings& warnings) const {
+  const std::string_view text = Text(xref);
+  if (text.empty() || text == "VOID") return -1;  // none, or GEDCOM 7's pointer to nothing
+  const auto found = FindPerson(text);
+  if (!found) {
+    warnings.Add(line, "@" + std::string(text) + "@ is no person of the file; the spouse is unknown");
+    return -1;
+  }
+  return static_cast<int32_t>(*found);
+}
+
+void GedcomTree::Finish(GedcomWarnings& warnings) {
+  if (people_.size() > static_cast<size_t>(INT32_MAX)) {
+    throw std::length_error("the file holds more than 2,147,483,647 people");
+  }
+  byXref_.resize(people_.size());
+  for (size_t i = 0; i < people_.size(); ++i) byXref_[i] = static_cast<uint32_t>(i);
+  // Stable: of two people with one xref, the first in the file comes first and is found.
+  std::stable_sort(byXref_.begin(), byXref_.end(), [this](uint32_t a, uint32_t b) {
+    return Text(people_[a].xref) < Text(people_[b].xref);
+  });
+  for (size_t i = 1; i < byXref_.size(); ++i) {
+    const StoredPerson& person = people_[byXref_[i]];
+    if (person.xref.size != 0 && Text(person.xref) == Text(people_[byXref_[i - 1]].xref)) {
+      warnings.Add(person.lineNumber, "a second person @" + std::string(Text(person.xref)) +
+                                          "@; families name the first");
+    }
+  }
+  for (StoredFamily& family : families_) {
+    family.husband = Resolve(family.husbandXref, family.husbandLine, warnings);
+    family.wife = Resolve(family.wifeXref, family.wifeLine, warnings);
+  }
+}
+
+}  // namespace qm::gedcom

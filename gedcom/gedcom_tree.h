@@ -1,0 +1,127 @@
+// The family tree as a list needs it: the people with their names, births and deaths, and the
+// couples with their marriages. Nothing else of a GEDCOM file is kept.
+//
+// A million people fit in about a hundred megabytes: the texts (xrefs, names, dates as written)
+// lie in one store of 1 MiB blocks and each record holds 8-byte references into it; records
+// are kept in chunks (std::deque), so nothing is copied as the tree grows. The views a person
+// or a family gives are valid while the tree lives.
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "gedcom/gedcom_dates.h"
+#include "gedcom/gedcom_warnings.h"
+
+namespace qm::gedcom {
+
+struct GedcomPerson {
+  std::string_view xref;        // without its @s
+  std::string_view givenNames;  // UTF-8 (NFC), blanks collapsed
+  std::string_view surname;
+  std::string_view nameSuffix;  // what follows the surname ("Jr."), when the name has one
+  bool named = false;           // a NAME with any part
+  GedcomDate birth;             // the first BIRT's DATE; empty when none
+  bool dead = false;            // a DEAT, BURI or CREM is recorded, dated or not
+  GedcomDate death;             // the first DEAT's DATE
+  int64_t lineNumber = 0;       // of its INDI line
+};
+
+struct GedcomFamily {
+  std::string_view xref;
+  std::optional<size_t> husband;  // the person HUSB points to, when the tree holds one
+  std::optional<size_t> wife;
+  GedcomDate marriage;  // the first MARR's DATE
+  bool divorced = false;  // a DIV or ANUL is recorded
+  int64_t lineNumber = 0;
+};
+
+class GedcomTree {
+ public:
+  GedcomTree();
+  ~GedcomTree();
+  GedcomTree(GedcomTree&&) noexcept;
+  GedcomTree& operator=(GedcomTree&&) noexcept;
+
+  size_t peopleCount() const { return people_.size(); }
+  size_t familyCount() const { return families_.size(); }
+  GedcomPerson person(size_t index) const;
+  GedcomFamily family(size_t index) const;
+  // The person of that xref (the first, if two share it).
+  std::optional<size_t> FindPerson(std::string_view xref) const;
+
+  // Building, for the reader: the texts are copied into the tree's store.
+  struct PersonParts {
+    std::string_view xref, givenNames, surname, nameSuffix;
+    bool named = false;
+    GedcomDate birth;
+    bool dead = false;
+    GedcomDate death;
+    int64_t lineNumber = 0;
+  };
+  struct FamilyParts {
+    std::string_view xref, husbandXref, wifeXref;
+    GedcomDate marriage;
+    bool divorced = false;
+    int64_t lineNumber = 0;
+    int64_t husbandLine = 0, wifeLine = 0;  // of the HUSB and WIFE lines
+  };
+  void AddPerson(const PersonParts& parts);
+  void AddFamily(const FamilyParts& parts);
+  // Indexes the people by xref and finds each family's spouses; a second person of an xref, or a
+  // spouse the tree does not hold, is a warning.
+  void Finish(GedcomWarnings& warnings);
+
+ private:
+  // A text in the store.
+  struct TextRef {
+    uint32_t offset = 0;
+    uint32_t size = 0;
+  };
+  struct StoredDate {
+    TextRef text;
+    int16_t year = 0;
+    int16_t secondYear = 0;
+    uint8_t day = 0;
+    uint8_t month = 0;
+    uint8_t qualifier = 0;
+    uint8_t calendar = 0;
+    bool beforeCommonEra = false;
+  };
+  struct StoredPerson {
+    TextRef xref, givenNames, surname, nameSuffix;
+    StoredDate birth, death;
+    int64_t lineNumber = 0;
+    bool named = false;
+    bool dead = false;
+  };
+  struct StoredFamily {
+    TextRef xref, husbandXref, wifeXref;
+    StoredDate marriage;
+    int64_t lineNumber = 0;
+    int64_t husbandLine = 0, wifeLine = 0;
+    int32_t husband = -1, wife = -1;
+    bool divorced = false;
+  };
+
+  TextRef Store(std::string_view text);
+  std::string_view Text(TextRef ref) const;
+  StoredDate StoreDate(const GedcomDate& date);
+  GedcomDate Date(const StoredDate& date) const;
+  int32_t Resolve(TextRef xref, int64_t line, GedcomWarnings& warnings) const;
+
+  static constexpr size_t kBlockSize = 1 << 20;
+  std::vector<std::unique_ptr<char[]>> blocks_;
+  size_t blockUsed_ = kBlockSize;  // of the last block
+  std::vector<std::string> longTexts_;  // texts of more than a quarter block, each its own
+  std::deque<StoredPerson> people_;
+  std::deque<StoredFamily> families_;
+  std::vector<uint32_t> byXref_;  // people's indexes in the order of their xrefs
+};
+
+}  // namespace qm::gedcom
