@@ -150,6 +150,7 @@ class Reader {
 
   std::optional<OneDate> Date() {
     OneDate date;
+    bool dayWritten = false;
     if (const auto calendar = CalendarOf(Peek())) {
       date.calendar = *calendar;
       Skip();
@@ -160,6 +161,7 @@ class Reader {
     if (AllDigits(Peek()) && Peek().size() <= 2 && at_ + 1 < words_.size() &&
         MonthNumber(date.calendar, Upper(words_[at_ + 1])) != 0) {
       date.day = std::stoi(Peek());
+      dayWritten = true;
       Skip();
     }
     if (const int month = MonthNumber(date.calendar, Peek()); month != 0) {
@@ -184,7 +186,7 @@ class Reader {
     } else if (date.day == 0 || date.month == 0) {
       return std::nullopt;  // only a day and month may go without their year
     }
-    if (date.day != 0) {
+    if (dayWritten) {
       // A day without a year is checked against a leap year: 29 FEB stands.
       const int countedYear = date.year != 0 ? (date.secondYear != 0 && date.calendar == Calendar::Julian ? date.secondYear : date.year) : 2000;
       int days = DaysInMonth(date.calendar, countedYear, date.month);

@@ -139,10 +139,20 @@ class TreeReader {
         }
         break;
       case Record::Family:
+        // A couple of two men or two women may come as two HUSB or two WIFE lines: the second
+        // takes the other place, the two kept in the order written.
         if (tag == "HUSB" && husband_.empty()) {
           husband_.assign(PointerOf(line.value));
           husbandLine_ = line.lineNumber;
         } else if (tag == "WIFE" && wife_.empty()) {
+          wife_.assign(PointerOf(line.value));
+          wifeLine_ = line.lineNumber;
+        } else if (tag == "HUSB" && wife_.empty()) {
+          wife_.assign(PointerOf(line.value));
+          wifeLine_ = line.lineNumber;
+        } else if (tag == "WIFE" && husband_.empty()) {
+          husband_.swap(wife_);
+          husbandLine_ = wifeLine_;
           wife_.assign(PointerOf(line.value));
           wifeLine_ = line.lineNumber;
         } else if (tag == "MARR" && !sawMarriage_) {

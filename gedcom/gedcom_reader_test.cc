@@ -1,1 +1,272 @@
+#include "gedcom/gedcom_reader.h"
+
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace qm::gedcom {
+namespace {
+
+struct Result {
+  GedcomRead read;
+  std::vector<std::string> warnings;
+  int64_t warningCount = 0;
+  bool ok = false;
+  std::string error;
+};
+
+Result Read(std::string_view bytes) {
+  Result result;
+  MemoryByteSource source(bytes);
+  GedcomWarnings warnings("family.ged");
+  result.ok = ReadGedcom(source, warnings, result.read, result.error);
+  result.warnings = warnings.Summary();
+  result.warningCount = warnings.count();
+  return result;
+}
+
+// A person as "xref: given | surname | suffix; born TEXT (d.m.y); dead; died TEXT".
+std::string Describe(const GedcomPerson& person) {
+  std::string text = std::string(person.xref) + ": " + std::string(person.givenNames) + " | " +
+                     std::string(person.surname);
+  if (!person.nameSuffix.empty()) text += " | " + std::string(person.nameSuffix);
+  if (!person.named) text += " (no name)";
+  if (!person.birth.empty()) {
+    text += "; born " + std::string(person.birth.text) + " (" + std::to_string(person.birth.day) +
+            "." + std::to_string(person.birth.month) + "." + std::to_string(person.birth.year) + ")";
+  }
+  if (person.dead) text += "; dead";
+  if (!person.death.empty()) text += "; died " + std::string(person.death.text);
+  return text;
+}
+
+std::vector<std::string> People(const GedcomTree& tree) {
+  std::vector<std::string> people;
+  for (size_t i = 0; i < tree.peopleCount(); ++i) people.push_back(Describe(tree.person(i)));
+  return people;
+}
+
+// A family as "xref: husband + wife; married TEXT; divorced", spouses by xref or "?".
+std::vector<std::string> Families(const GedcomTree& tree) {
+  std::vector<std::string> families;
+  for (size_t i = 0; i < tree.familyCount(); ++i) {
+    const GedcomFamily family = tree.family(i);
+    auto spouse = [&tree](std::optional<size_t> index) {
+      return index ? std::string(tree.person(*index).xref) : std::string("?");
+    };
+    std::string text = std::string(family.xref) + ": " + spouse(family.husband) + " + " +
+                       spouse(family.wife);
+    if (!family.marriage.empty()) text += "; married " + std::string(family.marriage.text);
+    if (family.divorced) text += "; divorced";
+    families.push_back(text);
+  }
+  return families;
+}
+
+std::string FileBytes(const std::string& name) {
+  FileByteSource source(std::string(QUILLMARK_GEDCOM_TESTDATA) + "/" + name);
+  std::string bytes;
+  char block[4096];
+  std::error_code error;
+  while (size_t count = source.Read(block, sizeof block, error)) bytes.append(block, count);
+  EXPECT_FALSE(error) << name;
+  return bytes;
+}
+
+TEST(GedcomReaderTest, EveryEncodingOfOneTreeReadsAsTheSameTree) {
+  const std::vector<std::string> accented = {
+      "I1: J\xC3\xBCrgen | M\xC3\xBCller; born 12 MAR 1950 (12.3.1950)",
+      "I2: Zo\xC3\xAB | \xC3\x85ngstr\xC3\xB6m; born 29 FEB 1952 (29.2.1952); dead"};
+  for (const char* name : {"utf8.ged", "utf8-bom-crlf.ged", "utf16le.ged", "utf16be.ged",
+                           "ansel.ged", "ansi.ged", "ibmpc.ged", "gedcom7.ged", "ascii.ged"}) {
+    SCOPED_TRACE(name);
+    const Result result = Read(FileBytes(name));
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.warnings, std::vector<std::string>());
+    if (std::string(name) == "ascii.ged") {
+      EXPECT_EQ(People(result.read.tree),
+                (std::vector<std::string>{"I1: Jurgen | Muller; born 12 MAR 1950 (12.3.1950)",
+                                          "I2: Zoe | Angstrom; born 29 FEB 1952 (29.2.1952); dead"}));
+    } else {
+      EXPECT_EQ(People(result.read.tree), accented);
+    }
+    EXPECT_EQ(Families(result.read.tree), std::vector<std::string>{"F1: I1 + I2; married 1 JUN 1975"});
+  }
+}
+
+TEST(GedcomReaderTest, TheHeaderSaysTheVersionTheSetAndTheProgram) {
+  const Result result = Read(FileBytes("ansel.ged"));
+  EXPECT_EQ(result.read.header.version, "5.5");
+  EXPECT_EQ(result.read.header.charset, "ANSEL");
+  EXPECT_EQ(result.read.header.program, "QUILLMARK_TESTS");
+}
+
+TEST(GedcomReaderTest, ANameIsItsPartsOrItsTextSplitAtTheSlashes) {
+  const struct {
+    const char* lines;  // the lines of one INDI after "0 @I1@ INDI"
+    const char* person;
+  } cases[] = {
+      {"1 NAME Anna Maria /M\xC3\xBCller/", "I1: Anna Maria | M\xC3\xBCller"},
+      {"1 NAME John /Smith/ Jr.", "I1: John | Smith | Jr."},
+      {"1 NAME /Nagy/ Ferenc", "I1: Ferenc | Nagy"},
+      {"1 NAME John  Smith ", "I1: John Smith | "},
+      {"1 NAME John /Smith", "I1: John | Smith"},
+      {"1 NAME /Smith/", "I1:  | Smith"},
+      {"1 NAME", "I1:  |  (no name)"},
+      {"1 SEX M", "I1:  |  (no name)"},
+      {"1 NAME Anna /Weber/\n1 NAME Anne /Webber/", "I1: Anna | Weber"},
+      {"1 NAME Dr. Johann /Weber/\n2 NPFX Dr.\n2 GIVN Johann Georg\n2 SURN Weber-Koch",
+       "I1: Johann Georg | Weber-Koch"},
+      {"1 NAME Johann /Weber/\n2 SURN\n2 NSFX III", "I1: Johann |  | III"},
+      {"1 NAME\n2 GIVN Anna\n2 SURN Weber", "I1: Anna | Weber"},
+      {"1 NAME Anna /M\xC3\xBC\n2 CONC ller/", "I1: Anna | M\xC3\xBCller"},
+      {"1 NAME Anna@@Home /We@@ber/", "I1: Anna@Home | We@ber"},
+      {"1 NAME An\x01na\t/Weber/", "I1: An na | Weber"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const Result result =
+        Read(std::string("0 HEAD\n0 @I1@ INDI\n") + c.lines + "\n1 _UID 1234\n0 TRLR\n");
+    ASSERT_TRUE(result.ok);
+    EXPECT_EQ(People(result.read.tree), std::vector<std::string>{c.person});
+  }
+  // GEDCOM 7 doubles only an @ that begins the text.
+  const Result seven = Read("0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME @@Anna /We@@ber/\n0 TRLR\n");
+  EXPECT_EQ(People(seven.read.tree), std::vector<std::string>{"I1: @Anna | We@@ber"});
+}
+
+TEST(GedcomReaderTest, TheFirstBirthAndDeathGiveTheDatesAndAnyDeathOrBurialTheDeath) {
+  const struct {
+    const char* lines;
+    const char* person;
+  } cases[] = {
+      {"1 BIRT\n2 DATE 1 JAN 1900\n1 BIRT\n2 DATE 2 FEB 1901", "born 1 JAN 1900 (1.1.1900)"},
+      {"1 BIRT\n2 PLAC Bonn\n1 BIRT\n2 DATE 2 FEB 1901", ""},
+      {"1 BIRT\n2 SOUR @S1@\n3 DATE 1 JAN 1800\n2 DATE 3 MAR 1900", "born 3 MAR 1900 (3.3.1900)"},
+      {"1 BIRT\n2 DATE ABT 1900", "born ABT 1900 (0.0.1900)"},
+      {"1 CHR\n2 DATE 1 JAN 1900", ""},
+      {"1 DEAT Y", "dead"},
+      {"1 DEAT", "dead"},
+      {"1 BURI\n2 PLAC Bonn", "dead"},
+      {"1 CREM", "dead"},
+      {"1 NO DEAT", ""},
+      {"1 BURI\n2 DATE 9 SEP 1950\n1 DEAT\n2 DATE 5 SEP 1950\n1 DEAT\n2 DATE 6 SEP 1950",
+       "dead; died 5 SEP 1950"},
+      {"1 EVEN\n2 TYPE Death\n2 DATE 1950", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const Result result = Read(std::string("0 HEAD\n0 @I1@ INDI\n1 NAME A /B/\n") + c.lines +
+                               "\n0 @S1@ SOUR\n0 TRLR\n");
+    ASSERT_TRUE(result.ok);
+    std::string expected = "I1: A | B";
+    if (*c.person != '\0') expected += std::string("; ") + c.person;
+    EXPECT_EQ(People(result.read.tree), std::vector<std::string>{expected});
+  }
+}
+
+TEST(GedcomReaderTest, FamiliesNameTheirSpousesByXrefAndTheirEnd) {
+  const Result result = Read(
+      "0 HEAD\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1 JUN 1975\n1 DIV\n"  // before its people
+      "0 @I1@ INDI\n1 NAME Karl /Weber/\n0 @I2@ INDI\n1 NAME Anna /Weber/\n"
+      "0 @I3@ INDI\n1 NAME Eva /Roth/\n"
+      "0 @F2@ FAM\n1 WIFE @I2@\n1 WIFE @I3@\n1 MARR\n2 DATE 2 JUL 2010\n"  // two women
+      "0 @F3@ FAM\n1 WIFE @I3@\n1 ANUL Y\n"                                // no husband
+      "0 @F4@ FAM\n1 HUSB @I9@\n1 WIFE @VOID@\n1 MARR Y\n"                  // nobody, and none
+      "0 @F5@ FAM\n1 HUSB @I1@\n1 HUSB @I3@\n1 NO DIV\n1 MARR\n2 PLAC Bonn\n1 MARR\n2 DATE 1999\n"
+      "0 TRLR\n");
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(Families(result.read.tree),
+            (std::vector<std::string>{"F1: I1 + I2; married 1 JUN 1975; divorced",
+                                      "F2: I2 + I3; married 2 JUL 2010", "F3: ? + I3; divorced",
+                                      "F4: ? + ?", "F5: I1 + I3"}));
+  EXPECT_EQ(result.warnings, (std::vector<std::string>{
+                                 "family.ged:23: @I9@ is no person of the file; the spouse is unknown"}));
+  EXPECT_EQ(result.read.tree.FindPerson("I3"), 2u);
+  EXPECT_EQ(result.read.tree.FindPerson("I9"), std::nullopt);
+}
+
+TEST(GedcomReaderTest, OtherRecordsAndCustomTagsStreamPast) {
+  const Result result = Read(
+      "0 HEAD\n1 SOUR Some Program\n2 NAME Some Program\n0 @U1@ SUBM\n1 NAME Ann Submitter\n"
+      "0 @S1@ SOUR\n1 TITL Church book\n1 NAME not a person\n0 @N1@ NOTE A long note\n1 CONT more\n"
+      "0 @X1@ _PLACE\n1 NAME Bonn\n0 @I1@ INDI\n1 _MILT\n2 DATE 1 JAN 1940\n1 NAME Karl /Weber/\n"
+      "1 _BIRT\n2 DATE 1 JAN 1800\n0 @R1@ REPO\n1 NAME Archive\n0 TRLR\n"
+      "0 @I2@ INDI\n1 NAME After /Trailer/\n");
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(People(result.read.tree), std::vector<std::string>{"I1: Karl | Weber"});
+  EXPECT_TRUE(result.warnings.empty());
+}
+
+TEST(GedcomReaderTest, FaultsAreWarningsWithTheirLinesAndTheRestIsRead) {
+  std::string bytes = "0 HEAD\n0 @I1@ INDI\n1 NAME Karl /Weber/\n1 BIRT\n2 DATE 31 FEB 1900\n";
+  for (int i = 0; i < 7; ++i) bytes += "garbage\n";
+  bytes += "0 @I1@ INDI\n1 NAME Second /One/\n0 @I2@ INDI\n1 NAME Anna /Weber/\n";  // no TRLR
+  const Result result = Read(bytes);
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(People(result.read.tree),
+            (std::vector<std::string>{"I1: Karl | Weber; born 31 FEB 1900 (0.0.0)",
+                                      "I1: Second | One", "I2: Anna | Weber"}));
+  EXPECT_EQ(result.warningCount, 10);
+  EXPECT_EQ(result.warnings,
+            (std::vector<std::string>{
+                "family.ged:6: line skipped: it does not begin with a level number",
+                "family.ged:7: line skipped: it does not begin with a level number",
+                "family.ged:8: line skipped: it does not begin with a level number",
+                "family.ged:9: line skipped: it does not begin with a level number",
+                "family.ged:10: line skipped: it does not begin with a level number",
+                "family.ged: 5 more warnings"}));
+  // The date, the second @I1@ and the missing end are among the five more; alone, each is said.
+  const Result alone = Read("0 HEAD\n0 @I1@ INDI\n1 BIRT\n2 DATE 31 FEB 1900\n0 @I1@ INDI\n");
+  EXPECT_EQ(alone.warnings,
+            (std::vector<std::string>{
+                "family.ged:4: the date \"31 FEB 1900\" is no GEDCOM date: it makes no entry",
+                "family.ged:5: the file ends without its TRLR line: it may be cut short",
+                "family.ged:5: a second person @I1@; families name the first"}));
+}
+
+TEST(GedcomReaderTest, WrongCharacterSetsAreReadByTheirTextAndSaidOnce) {
+  const Result result = Read(
+      "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME J\xC3\xBCrgen /M\xC3\xBCller/\n"
+      "0 @I2@ INDI\n1 NAME Zo\xC3\xAB /Weber/\n0 TRLR\n");
+  EXPECT_EQ(People(result.read.tree),
+            (std::vector<std::string>{"I1: J\xC3\xBCrgen | M\xC3\xBCller", "I2: Zo\xC3\xAB | Weber"}));
+  EXPECT_EQ(result.warnings,
+            (std::vector<std::string>{"family.ged:4: the file says its character set is ANSEL but "
+                                      "holds UTF-8; its texts are read as UTF-8"}));
+}
+
+TEST(GedcomReaderTest, BytesThatAreNoGedcomFileOrCannotBeReadFail) {
+  for (const char* bytes : {"", "%PDF-1.7\n", "INDIV2.DAT", "0 @I1@ INDI\n1 NAME A /B/\n"}) {
+    SCOPED_TRACE(bytes);
+    const Result result = Read(bytes);
+    EXPECT_FALSE(result.ok);
+    EXPECT_EQ(result.error, "not a GEDCOM file");
+  }
+  struct Failing : ByteSource {
+    size_t Read(char* buffer, size_t size, std::error_code& error) override {
+      if (given_) {
+        error = std::make_error_code(std::errc::io_error);
+        return 0;
+      }
+      given_ = true;
+      const std::string_view start = "0 HEAD\n0 @I1@ INDI\n";
+      const size_t count = std::min(size, start.size());
+      std::copy_n(start.data(), count, buffer);
+      return count;
+    }
+    bool given_ = false;
+  } failing;
+  GedcomWarnings warnings("family.ged");
+  GedcomRead read;
+  std::string error;
+  EXPECT_FALSE(ReadGedcom(failing, warnings, read, error));
+  EXPECT_EQ(error, std::make_error_code(std::errc::io_error).message());
+  EXPECT_FALSE(ReadGedcomFile("/nonexistent/family.ged", warnings, read, error));
+  EXPECT_EQ(error, std::make_error_code(std::errc::no_such_file_or_directory).message());
+}
+
+}  // namespace
+}  // namespace qm::gedcom
