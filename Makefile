@@ -9,7 +9,7 @@ TEST_TIMEOUT ?= 300
 # may build without GoogleTest, libvterm and Python: make package BUILD_TESTING=OFF.
 BUILD_TESTING ?= ON
 
-.PHONY: all deps configure build test demo bench fuzz sanitize clean install package lint
+.PHONY: all deps configure build test demo bench fuzz sanitize clean install package lint compare-gramps
 
 all: build
 
@@ -54,6 +54,14 @@ bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target quillmark_bench >/dev/null
 	@$(BUILD)/bench/quillmark_bench $(BENCH_FLAGS)
 
+# The GEDCOM reader against Gramps' reading of its own sample trees and of our fixtures (not in
+# make test: Gramps takes seconds a file).
+compare-gramps: configure
+	@QUILLMARK_WITH_GRAMPS=1 bash scripts/install-deps.sh
+	@cmake --build $(BUILD) -j $(JOBS) --target gedcom_dump >/dev/null
+	@python3 tests/gramps/compare_with_gramps.py $(BUILD)/tools/gedcom_dump gedcom/testdata/*.ged \
+	  tests/gramps/dates.ged
+
 # The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:
 	@$(MAKE) --no-print-directory build BUILD=$(BUILD)-sanitize BUILD_TESTING=ON \
@@ -63,7 +71,7 @@ sanitize:
 
 # libFuzzer runs (clang): each target for FUZZ_SECONDS from its committed seed corpus.
 FUZZ_SECONDS ?= 60
-FUZZERS ?= records_fuzzer lists_fuzzer terminal_input_fuzzer
+FUZZERS ?= records_fuzzer lists_fuzzer terminal_input_fuzzer gedcom_fuzzer
 fuzz:
 	@QUILLMARK_WITH_CLANG=1 bash scripts/install-deps.sh
 	@CXX=clang++ $(MAKE) --no-print-directory configure BUILD=$(BUILD)-fuzz \

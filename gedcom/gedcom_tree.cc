@@ -31,7 +31,7 @@ GedcomTree::TextRef GedcomTree::Store(std::string_view text) {
     if (blocks_.size() * kBlockSize >= kLongText) {
       throw std::length_error("the tree's names and dates are more than 2 GiB");
     }
-    blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+    blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
     blockUsed_ = 0;
   }
   std::memcpy(blocks_.back().get() + blockUsed_, text.data(), text.size());

@@ -17,6 +17,10 @@ packages=(
 if [[ "${QUILLMARK_WITH_CLANG:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi
+# The peer that make compare-gramps reads GEDCOM files with.
+if [[ "${QUILLMARK_WITH_GRAMPS:-0}" == 1 ]]; then
+  packages+=(gramps)
+fi
 if [[ "${QUILLMARK_WITH_LINT:-0}" == 1 ]]; then
   packages+=(clang-format clang-tidy)
 fi

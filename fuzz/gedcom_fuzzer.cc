@@ -1,0 +1,45 @@
+// Fuzzes the GEDCOM reader over arbitrary bytes: the lines read through blocks of every small
+// size (so that a line, a CR LF or a UTF-16 unit is cut anywhere), the whole tree read and every
+// person and family looked at, and the bytes read as one date value.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "gedcom/gedcom_dates.h"
+#include "gedcom/gedcom_lines.h"
+#include "gedcom/gedcom_reader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+  size_t seen = 0;
+  {
+    qm::gedcom::MemoryByteSource source(bytes);
+    qm::gedcom::GedcomWarnings warnings("fuzz.ged");
+    qm::gedcom::GedcomLineReader lines(source, warnings, size == 0 ? 1 : 1 + data[0] % 64);
+    qm::gedcom::GedcomLine line;
+    if (lines.Start()) {
+      while (lines.Next(line)) seen += line.value.size() + line.tag.size();
+    }
+  }
+  qm::gedcom::MemoryByteSource source(bytes);
+  qm::gedcom::GedcomWarnings warnings("fuzz.ged");
+  qm::gedcom::GedcomRead read;
+  std::string error;
+  if (qm::gedcom::ReadGedcom(source, warnings, read, error)) {
+    const qm::gedcom::GedcomTree& tree = read.tree;
+    for (size_t i = 0; i < tree.peopleCount(); ++i) {
+      const qm::gedcom::GedcomPerson person = tree.person(i);
+      seen += person.givenNames.size() + person.surname.size() + person.birth.text.size();
+      if (tree.FindPerson(person.xref)) ++seen;
+    }
+    for (size_t i = 0; i < tree.familyCount(); ++i) {
+      const qm::gedcom::GedcomFamily family = tree.family(i);
+      if (family.husband) seen += tree.person(*family.husband).surname.size();
+      if (family.wife) seen += tree.person(*family.wife).surname.size();
+    }
+  }
+  const qm::gedcom::GedcomDate date = qm::gedcom::ParseGedcomDate(bytes.substr(0, 256));
+  seen += static_cast<size_t>(date.day + date.month);
+  return seen == static_cast<size_t>(-1) ? 1 : 0;
+}
