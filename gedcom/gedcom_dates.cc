@@ -11,12 +11,21 @@ namespace qm::gedcom {
 
 namespace {
 
-std::string Upper(std::string_view word) {
-  std::string out(word);
-  for (char& c : out) {
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+char UpperCase(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+// Whether word is name (in capitals) in any letter case.
+bool Is(std::string_view word, std::string_view name) {
+  if (word.size() != name.size()) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    if (UpperCase(word[i]) != name[i]) return false;
   }
-  return out;
+  return true;
+}
+
+// The word without a full stop at its end ("Jan.", "ABT.").
+std::string_view WithoutStop(std::string_view word) {
+  if (!word.empty() && word.back() == '.') word.remove_suffix(1);
+  return word;
 }
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
@@ -30,9 +39,16 @@ bool AllDigits(std::string_view word) {
 }
 
 // The words of a value: a calendar escape "@#D...@" and a phrase "(...)" are one word each,
-// whatever blanks they hold.
-std::vector<std::string_view> Words(std::string_view value) {
-  std::vector<std::string_view> words;
+// whatever blanks they hold. A value of more words than any date has is no date.
+constexpr size_t kMostWords = 16;
+struct WordList {
+  std::array<std::string_view, kMostWords> words;
+  size_t count = 0;
+  bool tooMany = false;
+};
+
+WordList Words(std::string_view value) {
+  WordList list;
   size_t at = 0;
   while (at < value.size()) {
     if (IsBlank(value[at])) {
@@ -49,10 +65,14 @@ std::vector<std::string_view> Words(std::string_view value) {
     } else {
       while (end < value.size() && !IsBlank(value[end]) && value[end] != '(') ++end;
     }
-    words.push_back(value.substr(at, end - at));
+    if (list.count == kMostWords) {
+      list.tooMany = true;
+      return list;
+    }
+    list.words[list.count++] = value.substr(at, end - at);
     at = end;
   }
-  return words;
+  return list;
 }
 
 struct MonthName {
@@ -75,12 +95,12 @@ constexpr MonthName kFrenchMonths[] = {
     {"FLOR", 8}, {"PRAI", 9},  {"MESS", 10}, {"THER", 11}, {"FRUC", 12}, {"COMP", 13},
 };
 
-int MonthNumber(Calendar calendar, const std::string& upper) {
-  std::string word = upper;
-  if (!word.empty() && word.back() == '.') word.pop_back();  // "Jan."
-  auto find = [&word](const auto& table) {
+int MonthNumber(Calendar calendar, std::string_view word) {
+  word = WithoutStop(word);  // "Jan."
+  if (word.size() < 3 || (word[0] >= '0' && word[0] <= '9')) return 0;
+  auto find = [word](const auto& table) {
     for (const auto& entry : table) {
-      if (entry.name == word) return entry.month;
+      if (Is(word, entry.name)) return entry.month;
     }
     return 0;
   };
@@ -96,22 +116,28 @@ int MonthNumber(Calendar calendar, const std::string& upper) {
   return 0;
 }
 
-std::optional<Calendar> CalendarOf(const std::string& upper) {
-  if (upper == "@#DGREGORIAN@" || upper == "GREGORIAN") return Calendar::Gregorian;
-  if (upper == "@#DJULIAN@" || upper == "JULIAN") return Calendar::Julian;
-  if (upper == "@#DHEBREW@" || upper == "HEBREW") return Calendar::Hebrew;
-  if (upper == "@#DFRENCH R@" || upper == "FRENCH_R") return Calendar::French;
+std::optional<Calendar> CalendarOf(std::string_view word) {
+  if (Is(word, "@#DGREGORIAN@") || Is(word, "GREGORIAN")) return Calendar::Gregorian;
+  if (Is(word, "@#DJULIAN@") || Is(word, "JULIAN")) return Calendar::Julian;
+  if (Is(word, "@#DHEBREW@") || Is(word, "HEBREW")) return Calendar::Hebrew;
+  if (Is(word, "@#DFRENCH R@") || Is(word, "FRENCH_R")) return Calendar::French;
   return std::nullopt;
 }
 
-bool IsEpoch(const std::string& upper) {
-  return upper == "B.C." || upper == "BC" || upper == "B.C" || upper == "BCE" || upper == "(B.C.)";
+bool IsEpoch(std::string_view word) {
+  return Is(word, "B.C.") || Is(word, "BC") || Is(word, "B.C") || Is(word, "BCE") ||
+         Is(word, "(B.C.)");
+}
+
+int Number(std::string_view digits) {
+  int number = 0;
+  for (const char c : digits) number = number * 10 + (c - '0');
+  return number;
 }
 
 // "1740/41" -> 1741: the later year, its last digits written after the slash.
 int SecondYear(int first, std::string_view digits) {
-  int written = 0;
-  for (const char c : digits) written = written * 10 + (c - '0');
+  const int written = Number(digits);
   if (digits.size() >= 4) return written;
   int base = 1;
   for (size_t i = 0; i < digits.size(); ++i) base *= 10;
@@ -128,19 +154,20 @@ struct OneDate {
 
 class Reader {
  public:
-  explicit Reader(std::vector<std::string_view> words) : words_(std::move(words)) {}
+  explicit Reader(const WordList& list) : list_(list) {}
 
-  bool AtEnd() const { return at_ >= words_.size(); }
-  std::string Peek() const { return AtEnd() ? std::string() : Upper(words_[at_]); }
-  std::string_view Raw() const { return words_[at_]; }
+  bool AtEnd() const { return at_ >= list_.count; }
+  std::string_view Peek() const { return AtEnd() ? std::string_view() : list_.words[at_]; }
+  std::string_view PeekAfter() const {
+    return at_ + 1 < list_.count ? list_.words[at_ + 1] : std::string_view();
+  }
   void Skip() { ++at_; }
 
   // A keyword, with or without its full stop ("ABT.").
   bool Take(std::initializer_list<std::string_view> keywords) {
-    std::string word = Peek();
-    if (!word.empty() && word.back() == '.') word.pop_back();
+    const std::string_view word = WithoutStop(Peek());
     for (const auto keyword : keywords) {
-      if (word == keyword) {
+      if (Is(word, keyword)) {
         Skip();
         return true;
       }
@@ -158,9 +185,8 @@ class Reader {
       return std::nullopt;  // a calendar we cannot count (@#DROMAN@, @#DUNKNOWN@, _OTHER)
     }
     // [[day] month] year, or day month.
-    if (AllDigits(Peek()) && Peek().size() <= 2 && at_ + 1 < words_.size() &&
-        MonthNumber(date.calendar, Upper(words_[at_ + 1])) != 0) {
-      date.day = std::stoi(Peek());
+    if (AllDigits(Peek()) && Peek().size() <= 2 && MonthNumber(date.calendar, PeekAfter()) != 0) {
+      date.day = Number(Peek());
       dayWritten = true;
       Skip();
     }
@@ -168,15 +194,13 @@ class Reader {
       date.month = month;
       Skip();
     }
-    const std::string year = Peek();
+    const std::string_view year = Peek();
     const size_t slash = year.find('/');
-    const std::string_view first = std::string_view(year).substr(0, slash);
+    const std::string_view first = year.substr(0, slash);
     if (AllDigits(first) && first.size() <= 4 &&
-        (slash == std::string::npos || AllDigits(std::string_view(year).substr(slash + 1)))) {
-      date.year = std::stoi(std::string(first));
-      if (slash != std::string::npos) {
-        date.secondYear = SecondYear(date.year, std::string_view(year).substr(slash + 1));
-      }
+        (slash == std::string_view::npos || AllDigits(year.substr(slash + 1)))) {
+      date.year = Number(first);
+      if (slash != std::string_view::npos) date.secondYear = SecondYear(date.year, year.substr(slash + 1));
       Skip();
       if (IsEpoch(Peek())) {
         date.beforeCommonEra = true;
@@ -187,8 +211,10 @@ class Reader {
       return std::nullopt;  // only a day and month may go without their year
     }
     if (dayWritten) {
-      // A day without a year is checked against a leap year: 29 FEB stands.
-      const int countedYear = date.year != 0 ? (date.secondYear != 0 && date.calendar == Calendar::Julian ? date.secondYear : date.year) : 2000;
+      // A day without a year is checked against a leap year: 29 FEB stands. A double-dated
+      // Julian year has its leap day in the later year.
+      int countedYear = date.year != 0 ? date.year : 2000;
+      if (date.secondYear != 0 && date.calendar == Calendar::Julian) countedYear = date.secondYear;
       int days = DaysInMonth(date.calendar, countedYear, date.month);
       if (date.calendar == Calendar::Hebrew && date.month == 7 && days == 0) {
         date.month = 6;  // Adar II of a common year: its one Adar
@@ -196,7 +222,7 @@ class Reader {
       }
       if (date.day < 1 || date.day > days) return std::nullopt;
     }
-    if (date.calendar != Calendar::Gregorian && date.beforeCommonEra &&
+    if (date.beforeCommonEra && date.calendar != Calendar::Gregorian &&
         date.calendar != Calendar::Julian) {
       return std::nullopt;
     }
@@ -204,7 +230,7 @@ class Reader {
   }
 
   bool TakePhrase() {
-    if (!AtEnd() && Raw().front() == '(') {
+    if (!AtEnd() && Peek().front() == '(') {
       Skip();
       return true;
     }
@@ -212,7 +238,7 @@ class Reader {
   }
 
  private:
-  std::vector<std::string_view> words_;
+  const WordList& list_;
   size_t at_ = 0;
 };
 
@@ -248,8 +274,9 @@ GedcomDate ParseGedcomDate(std::string_view value) {
   while (!value.empty() && IsBlank(value.back())) value.remove_suffix(1);
   GedcomDate result;
   result.text = value;
-  Reader reader(Words(value));
-  if (reader.AtEnd()) {
+  const WordList words = Words(value);
+  Reader reader(words);
+  if (reader.AtEnd() || words.tooMany) {
     result.qualifier = DateQualifier::Unreadable;
     return result;
   }
@@ -261,7 +288,10 @@ GedcomDate ParseGedcomDate(std::string_view value) {
   std::optional<OneDate> first;
   std::optional<OneDate> second;
   bool twoDates = false;
-  if (reader.Take({"ABT", "ABOUT", "CIRCA", "CA"})) {
+  const bool plain = reader.Peek().front() >= '0' && reader.Peek().front() <= '9';
+  if (plain) {
+    // The commonest date, "12 MAR 1950": no qualifier to look for.
+  } else if (reader.Take({"ABT", "ABOUT", "CIRCA", "CA"})) {
     qualifier = DateQualifier::About;
   } else if (reader.Take({"CAL"})) {
     qualifier = DateQualifier::Calculated;

@@ -59,21 +59,15 @@ constexpr CharsetName kCharsetNames[] = {
 
 // Every control character (C0, DEL, C1) as a blank, in place; the text is valid UTF-8.
 void BlankControls(std::string& text) {
-  std::string out;
-  out.reserve(text.size());
   for (size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
     if (byte < 0x20 || byte == 0x7F) {
-      out += ' ';
+      text[i] = ' ';
     } else if (byte == 0xC2 && i + 1 < text.size() &&
                static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-      out += ' ';  // U+0080-U+009F
-      ++i;
-    } else {
-      out += text[i];
+      text.replace(i, 2, " ");  // U+0080-U+009F
     }
   }
-  text.swap(out);
 }
 
 }  // namespace
@@ -271,7 +265,11 @@ std::string TextDecoder::ToUtf8(std::string_view bytes, Repair& repair) {
       }
       break;
   }
-  text = ComposeUtf8(text);
+  // Every character below U+0300 is its own composed form and no combining mark: only text with
+  // a lead byte from 0xCC on (U+0300 and up) can change.
+  if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xCC; })) {
+    text = ComposeUtf8(text);
+  }
   BlankControls(text);
   return text;
 }

@@ -22,7 +22,7 @@ bool IsTagCharacter(char c) {
 struct Parsed {
   int level = -1;  // -1 when no level could be read
   size_t xref = 0, xrefSize = 0, tag = 0, tagSize = 0, value = 0, valueSize = 0;
-  std::string error;
+  const char* error = nullptr;
   bool blank = false;  // nothing but blanks (or a Ctrl+Z): passed over without a word
 };
 
@@ -159,7 +159,7 @@ bool GedcomLineReader::SplitLine(uint64_t& begin, uint64_t& end) {
       ++lineNumber_;
       if (tooLong) {
         warnings_.Add(lineNumber_, "line skipped: it is longer than 64 MiB");
-        scan_ = keep_ = next;
+        scan_ = next;
         searchFrom = next;
         tooLong = false;
         continue;
@@ -183,7 +183,9 @@ bool GedcomLineReader::SplitLine(uint64_t& begin, uint64_t& end) {
       return true;
     }
     if (filled_ - scan_ > kLongestLine) tooLong = true;
-    if (tooLong) scan_ = keep_ = filled_;  // nothing of it is kept
+    // Nothing of a line too long is kept: its bytes are forgotten as they come (the stream's
+    // offsets only place bytes in the buffer, so the line simply grows no longer).
+    if (tooLong) filled_ = scan_;
     searchFrom = filled_;
     Refill();
   }
@@ -198,7 +200,7 @@ bool GedcomLineReader::ReadPhysical(Physical& line) {
     // The lines below a line skipped belong to it and go with it.
     if (skipBelow_ >= 0 && parsed.level > skipBelow_) continue;
     skipBelow_ = -1;
-    if (!parsed.error.empty()) {
+    if (parsed.error != nullptr) {
       warnings_.Add(lineNumber_, parsed.error);
       skipBelow_ = parsed.level;
       continue;
@@ -228,39 +230,41 @@ bool GedcomLineReader::ReadPhysical(Physical& line) {
 bool GedcomLineReader::IsContinuationOf(const Physical& line, int level) const {
   if (line.level != level + 1 || line.tagSize != 4) return false;
   const std::string_view tag = At(line.tag, 4);
-  return tag == "CONC" || tag == "CONT";
+  return TagIs(tag, "CONC") || TagIs(tag, "CONT");
 }
 
 bool GedcomLineReader::Next(GedcomLine& line) {
   if (!pendingValid_ && !ReadPhysical(pending_)) return false;
   pendingValid_ = false;
-  line.level = pending_.level;
-  line.lineNumber = pending_.lineNumber;
-  xref_.assign(At(pending_.xref, pending_.xrefSize));
-  tag_.assign(At(pending_.tag, pending_.tagSize));
-  value_.assign(At(pending_.value, pending_.valueSize));
+  const Physical current = pending_;
+  // The line stays in the buffer while the next one is read to see whether it continues it.
+  keep_ = current.start;
+  bool joined = false;
   bool cut = false;
   for (;;) {
-    keep_ = scan_;
     if (!ReadPhysical(pending_)) break;
-    if (!IsContinuationOf(pending_, line.level)) {
+    if (!IsContinuationOf(pending_, current.level)) {
       pendingValid_ = true;
       break;
     }
+    if (!joined) value_.assign(At(current.value, current.valueSize));
+    joined = true;
     // The joined value is kept only up to kLongestLine; the rest is passed over.
     const std::string_view more = At(pending_.value, pending_.valueSize);
-    const bool lineFeed = At(pending_.tag, 4) == "CONT";
     if (value_.size() + more.size() + 1 > kLongestLine) {
       if (!cut) warnings_.Add(pending_.lineNumber, "value cut: its lines are longer than 64 MiB");
       cut = true;
       continue;
     }
-    if (lineFeed) value_ += '\n';
+    if (TagIs(At(pending_.tag, 4), "CONT")) value_ += '\n';
     value_.append(more);
   }
-  line.xref = xref_;
-  line.tag = tag_;
-  line.value = value_;
+  keep_ = scan_;
+  line.level = current.level;
+  line.lineNumber = current.lineNumber;
+  line.xref = At(current.xref, current.xrefSize);
+  line.tag = At(current.tag, current.tagSize);
+  line.value = joined ? std::string_view(value_) : At(current.value, current.valueSize);
   return true;
 }
 

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -37,6 +38,12 @@ struct GedcomLine {
   std::string_view value;  // the bytes as in the file (UTF-8 after UTF-16), continuations joined
   int64_t lineNumber = 0;  // of its first line in the file, from 1
 };
+
+// Whether tag is name: a comparison of a few bytes, made for every line.
+template <size_t N>
+bool TagIs(std::string_view tag, const char (&name)[N]) {
+  return tag.size() == N - 1 && std::memcmp(tag.data(), name, N - 1) == 0;
+}
 
 class GedcomLineReader {
  public:
@@ -91,7 +98,7 @@ class GedcomLineReader {
   int skipBelow_ = -1;  // the level of a line skipped, whose lines below go with it
   bool pendingValid_ = false;
   Physical pending_;
-  std::string xref_, tag_, value_;  // the line given out by Next()
+  std::string value_;  // a value joined from its continuations
 };
 
 }  // namespace qm::gedcom

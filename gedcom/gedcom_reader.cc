@@ -18,31 +18,36 @@ enum class Record { Header, Person, Family, Other };
 // Which line of the record the lines below level 1 are under.
 enum class Under { Nothing, Gedc, FirstName, FirstBirth, FirstDeath, FirstMarriage };
 
-// Blanks at the ends removed and each run of them inside made one.
-std::string Collapsed(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (const char c : text) {
-    if (c == ' ') {
-      if (!out.empty() && out.back() != ' ') out += ' ';
-    } else {
-      out += c;
-    }
+// Blanks at the ends removed and each run of them inside made one, in place.
+void Collapse(std::string& text) {
+  size_t to = 0;
+  for (size_t from = 0; from < text.size(); ++from) {
+    if (text[from] == ' ' && (to == 0 || text[to - 1] == ' ')) continue;
+    text[to++] = text[from];
   }
-  if (!out.empty() && out.back() == ' ') out.pop_back();
-  return out;
+  if (to > 0 && text[to - 1] == ' ') --to;
+  text.resize(to);
 }
 
-// "@@" stands for "@": everywhere in GEDCOM 5.5, only at the start in GEDCOM 7.
-std::string WithoutDoubledAts(std::string_view text, bool seven) {
-  if (text.find("@@") == std::string_view::npos) return std::string(text);
-  if (seven) return std::string(text.substr(1));
-  std::string out;
-  for (size_t i = 0; i < text.size(); ++i) {
-    out += text[i];
-    if (text[i] == '@' && i + 1 < text.size() && text[i + 1] == '@') ++i;
+std::string Collapsed(std::string_view view) {
+  std::string text(view);
+  Collapse(text);
+  return text;
+}
+
+// "@@" stands for "@": everywhere in GEDCOM 5.5, only at the start in GEDCOM 7. In place.
+void UndoubleAts(std::string& text, bool seven) {
+  if (text.find("@@") == std::string::npos) return;
+  if (seven) {
+    if (text.compare(0, 2, "@@") == 0) text.erase(0, 1);
+    return;
   }
-  return out;
+  size_t to = 0;
+  for (size_t from = 0; from < text.size(); ++from) {
+    text[to++] = text[from];
+    if (text[from] == '@' && from + 1 < text.size() && text[from + 1] == '@') ++from;
+  }
+  text.resize(to);
 }
 
 std::string_view PointerOf(std::string_view value) {
@@ -65,7 +70,7 @@ class TreeReader {
     while (lines_.Next(line)) {
       if (line.level == 0) {
         EndRecord();
-        if (line.tag == "TRLR") {
+        if (TagIs(line.tag, "TRLR")) {
           ended = true;
           break;
         }
@@ -88,14 +93,14 @@ class TreeReader {
   void StartRecord(const GedcomLine& line) {
     record_ = Record::Other;
     under_ = Under::Nothing;
-    if (line.tag == "HEAD") {
+    if (TagIs(line.tag, "HEAD")) {
       record_ = Record::Header;
       return;
     }
     if (decoder_ == nullptr) MakeDecoder();
-    if (line.tag == "INDI") {
+    if (TagIs(line.tag, "INDI")) {
       record_ = Record::Person;
-    } else if (line.tag == "FAM") {
+    } else if (TagIs(line.tag, "FAM")) {
       record_ = Record::Family;
     } else {
       return;
@@ -112,27 +117,26 @@ class TreeReader {
     sawBirth_ = sawDeath_ = sawMarriage_ = dead_ = divorced_ = false;
     husband_.clear();
     wife_.clear();
-    husbandLine_ = wifeLine_ = 0;
   }
 
   void LevelOne(const GedcomLine& line) {
     const std::string_view tag = line.tag;
     switch (record_) {
       case Record::Header:
-        if (tag == "CHAR") read_.header.charset = Trimmed(line.value);
-        if (tag == "SOUR") read_.header.program = Trimmed(line.value);
-        if (tag == "GEDC") under_ = Under::Gedc;
+        if (TagIs(tag, "CHAR")) read_.header.charset = Trimmed(line.value);
+        if (TagIs(tag, "SOUR")) read_.header.program = Trimmed(line.value);
+        if (TagIs(tag, "GEDC")) under_ = Under::Gedc;
         break;
       case Record::Person:
-        if (tag == "NAME" && !name_) {
-          name_ = Kept{std::string(line.value), line.lineNumber};
+        if (TagIs(tag, "NAME") && !name_) {
+          name_.Keep(line);
           under_ = Under::FirstName;
-        } else if (tag == "BIRT" && !sawBirth_) {
+        } else if (TagIs(tag, "BIRT") && !sawBirth_) {
           sawBirth_ = true;
           under_ = Under::FirstBirth;
-        } else if (tag == "DEAT" || tag == "BURI" || tag == "CREM") {
+        } else if (TagIs(tag, "DEAT") || TagIs(tag, "BURI") || TagIs(tag, "CREM")) {
           dead_ = true;
-          if (tag == "DEAT" && !sawDeath_) {
+          if (TagIs(tag, "DEAT") && !sawDeath_) {
             sawDeath_ = true;
             under_ = Under::FirstDeath;
           }
@@ -141,24 +145,19 @@ class TreeReader {
       case Record::Family:
         // A couple of two men or two women may come as two HUSB or two WIFE lines: the second
         // takes the other place, the two kept in the order written.
-        if (tag == "HUSB" && husband_.empty()) {
+        if (TagIs(tag, "HUSB") && husband_.empty()) {
           husband_.assign(PointerOf(line.value));
-          husbandLine_ = line.lineNumber;
-        } else if (tag == "WIFE" && wife_.empty()) {
+        } else if (TagIs(tag, "WIFE") && wife_.empty()) {
           wife_.assign(PointerOf(line.value));
-          wifeLine_ = line.lineNumber;
-        } else if (tag == "HUSB" && wife_.empty()) {
+        } else if (TagIs(tag, "HUSB") && wife_.empty()) {
           wife_.assign(PointerOf(line.value));
-          wifeLine_ = line.lineNumber;
-        } else if (tag == "WIFE" && husband_.empty()) {
+        } else if (TagIs(tag, "WIFE") && husband_.empty()) {
           husband_.swap(wife_);
-          husbandLine_ = wifeLine_;
           wife_.assign(PointerOf(line.value));
-          wifeLine_ = line.lineNumber;
-        } else if (tag == "MARR" && !sawMarriage_) {
+        } else if (TagIs(tag, "MARR") && !sawMarriage_) {
           sawMarriage_ = true;
           under_ = Under::FirstMarriage;
-        } else if (tag == "DIV" || tag == "ANUL") {
+        } else if (TagIs(tag, "DIV") || TagIs(tag, "ANUL")) {
           divorced_ = true;
         }
         break;
@@ -169,35 +168,46 @@ class TreeReader {
 
   void LevelTwo(const GedcomLine& line) {
     const std::string_view tag = line.tag;
-    auto keep = [&line](std::optional<Kept>& kept) {
-      if (!kept) kept = Kept{std::string(line.value), line.lineNumber};
+    auto keep = [&line](Kept& kept) {
+      if (!kept) kept.Keep(line);
     };
     switch (under_) {
       case Under::Gedc:
-        if (tag == "VERS") read_.header.version = Trimmed(line.value);
+        if (TagIs(tag, "VERS")) read_.header.version = Trimmed(line.value);
         break;
       case Under::FirstName:
-        if (tag == "GIVN") keep(givenPart_);
-        if (tag == "SURN") keep(surnamePart_);
-        if (tag == "NSFX") keep(suffixPart_);
+        if (TagIs(tag, "GIVN")) keep(givenPart_);
+        if (TagIs(tag, "SURN")) keep(surnamePart_);
+        if (TagIs(tag, "NSFX")) keep(suffixPart_);
         break;
       case Under::FirstBirth:
-        if (tag == "DATE") keep(birth_);
+        if (TagIs(tag, "DATE")) keep(birth_);
         break;
       case Under::FirstDeath:
-        if (tag == "DATE") keep(death_);
+        if (TagIs(tag, "DATE")) keep(death_);
         break;
       case Under::FirstMarriage:
-        if (tag == "DATE") keep(marriage_);
+        if (TagIs(tag, "DATE")) keep(marriage_);
         break;
       case Under::Nothing:
         break;
     }
   }
 
+  // A value kept for the end of its record; its text's room is used again by the next record.
   struct Kept {
     std::string bytes;
     int64_t lineNumber = 0;
+    bool present = false;
+    explicit operator bool() const { return present; }
+    const Kept& operator*() const { return *this; }
+    const Kept* operator->() const { return this; }
+    void Keep(const GedcomLine& line) {
+      bytes.assign(line.value);
+      lineNumber = line.lineNumber;
+      present = true;
+    }
+    void reset() { present = false; }
   };
 
   static std::string Trimmed(std::string_view text) {
@@ -240,16 +250,20 @@ class TreeReader {
     return text;
   }
 
-  std::string DecodedName(const std::optional<Kept>& kept) {
+  std::string DecodedName(const Kept& kept) {
     if (!kept) return {};
-    return Collapsed(WithoutDoubledAts(Decoded(*kept), seven_));
+    std::string name = Decoded(*kept);
+    UndoubleAts(name, seven_);
+    Collapse(name);
+    return name;
   }
 
   // The date of a kept DATE value, its text copied into dateText.
-  GedcomDate DateOf(const std::optional<Kept>& kept, std::string& dateText) {
+  GedcomDate DateOf(const Kept& kept, std::string& dateText) {
     dateText.clear();
     if (!kept) return {};
-    dateText = Collapsed(Decoded(*kept));
+    dateText = Decoded(*kept);
+    Collapse(dateText);
     if (dateText.empty()) return {};
     GedcomDate date = ParseGedcomDate(dateText);
     if (date.qualifier == DateQualifier::Unreadable) {
@@ -267,8 +281,6 @@ class TreeReader {
       parts.xref = xref_;
       parts.husbandXref = husband_;
       parts.wifeXref = wife_;
-      parts.husbandLine = husbandLine_;
-      parts.wifeLine = wifeLine_;
       parts.marriage = DateOf(marriage_, birthText_);
       parts.divorced = divorced_;
       parts.lineNumber = recordLine_;
@@ -330,11 +342,10 @@ class TreeReader {
   Under under_ = Under::Nothing;
   std::string xref_;
   int64_t recordLine_ = 0;
-  std::optional<Kept> name_, givenPart_, surnamePart_, suffixPart_, birth_, death_, marriage_;
+  Kept name_, givenPart_, surnamePart_, suffixPart_, birth_, death_, marriage_;
   bool sawBirth_ = false, sawDeath_ = false, sawMarriage_ = false;
   bool dead_ = false, divorced_ = false;
   std::string husband_, wife_;
-  int64_t husbandLine_ = 0, wifeLine_ = 0;
   std::string birthText_, deathText_;
 };
 

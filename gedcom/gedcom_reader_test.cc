@@ -183,7 +183,7 @@ TEST(GedcomReaderTest, FamiliesNameTheirSpousesByXrefAndTheirEnd) {
                                       "F2: I2 + I3; married 2 JUL 2010", "F3: ? + I3; divorced",
                                       "F4: ? + ?", "F5: I1 + I3"}));
   EXPECT_EQ(result.warnings, (std::vector<std::string>{
-                                 "family.ged:23: @I9@ is no person of the file; the spouse is unknown"}));
+                                 "family.ged:22: a spouse of the family, @I9@, is no person of the file: unknown"}));
   EXPECT_EQ(result.read.tree.FindPerson("I3"), 2u);
   EXPECT_EQ(result.read.tree.FindPerson("I9"), std::nullopt);
 }

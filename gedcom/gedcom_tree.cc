@@ -1,7 +1,6 @@
 // The tree's store and its index by xref.
 #include "gedcom/gedcom_tree.h"
 
-#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -83,6 +82,7 @@ void GedcomTree::AddPerson(const PersonParts& parts) {
   person.dead = parts.dead;
   person.death = StoreDate(parts.death);
   person.lineNumber = parts.lineNumber;
+  person.xrefHash = Hash(parts.xref);
 }
 
 void GedcomTree::AddFamily(const FamilyParts& parts) {
@@ -93,8 +93,8 @@ void GedcomTree::AddFamily(const FamilyParts& parts) {
   family.marriage = StoreDate(parts.marriage);
   family.divorced = parts.divorced;
   family.lineNumber = parts.lineNumber;
-  family.husbandLine = parts.husbandLine;
-  family.wifeLine = parts.wifeLine;
+  family.husbandHash = Hash(parts.husbandXref);
+  family.wifeHash = Hash(parts.wifeXref);
 }
 
 GedcomPerson GedcomTree::person(size_t index) const {
@@ -124,45 +124,75 @@ GedcomFamily GedcomTree::family(size_t index) const {
   return family;
 }
 
-std::optional<size_t> GedcomTree::FindPerson(std::string_view xref) const {
-  const auto found = std::lower_bound(
-      byXref_.begin(), byXref_.end(), xref,
-      [this](uint32_t index, std::string_view key) { return Text(people_[index].xref) < key; });
-  if (found == byXref_.end() || Text(people_[*found].xref) != xref) return std::nullopt;
-  return *found;
+uint32_t GedcomTree::Hash(std::string_view xref) {
+  uint64_t hash = 14695981039346656037ULL;  // FNV-1a
+  for (const char c : xref) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+  return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
-int32_t GedcomTree::Resolve(TextRef xref, int64_t line, GedcomWarnings& warnings) const {
+size_t GedcomTree::Slot(std::string_view xref, uint32_t hash) const {
+  const size_t mask = byXref_.size() - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    const uint64_t entry = byXref_[slot];
+    const auto index = static_cast<uint32_t>(entry);
+    if (index == 0) return slot;
+    if (static_cast<uint32_t>(entry >> 32) == hash && Text(people_[index - 1].xref) == xref) return slot;
+  }
+}
+
+std::optional<size_t> GedcomTree::FindPerson(std::string_view xref) const {
+  if (byXref_.empty()) return std::nullopt;
+  const auto index = static_cast<uint32_t>(byXref_[Slot(xref, Hash(xref))]);
+  if (index == 0) return std::nullopt;
+  return index - 1;
+}
+
+int32_t GedcomTree::Resolve(TextRef xref, uint32_t hash, int64_t line,
+                            GedcomWarnings& warnings) const {
   const std::string_view text = Text(xref);
   if (text.empty() || text == "VOID") return -1;  // none, or GEDCOM 7's pointer to nothing
-  const auto found = FindPerson(text);
-  if (!found) {
-    warnings.Add(line, "@" + std::string(text) + "@ is no person of the file; the spouse is unknown");
+  const auto index = static_cast<uint32_t>(byXref_[Slot(text, hash)]);
+  if (index == 0) {
+    warnings.Add(line, "a spouse of the family, @" + std::string(text) +
+                           "@, is no person of the file: unknown");
     return -1;
   }
-  return static_cast<int32_t>(*found);
+  return static_cast<int32_t>(index - 1);
+}
+
+void GedcomTree::Prefetch(uint32_t hash) const {
+  __builtin_prefetch(&byXref_[hash & (byXref_.size() - 1)]);
 }
 
 void GedcomTree::Finish(GedcomWarnings& warnings) {
-  if (people_.size() > static_cast<size_t>(INT32_MAX)) {
+  if (people_.size() >= static_cast<size_t>(INT32_MAX)) {
     throw std::length_error("the file holds more than 2,147,483,647 people");
   }
-  byXref_.resize(people_.size());
-  for (size_t i = 0; i < people_.size(); ++i) byXref_[i] = static_cast<uint32_t>(i);
-  // Stable: of two people with one xref, the first in the file comes first and is found.
-  std::stable_sort(byXref_.begin(), byXref_.end(), [this](uint32_t a, uint32_t b) {
-    return Text(people_[a].xref) < Text(people_[b].xref);
-  });
-  for (size_t i = 1; i < byXref_.size(); ++i) {
-    const StoredPerson& person = people_[byXref_[i]];
-    if (person.xref.size != 0 && Text(person.xref) == Text(people_[byXref_[i - 1]].xref)) {
-      warnings.Add(person.lineNumber, "a second person @" + std::string(Text(person.xref)) +
-                                          "@; families name the first");
+  size_t slots = 2;
+  while (slots < people_.size() * 2) slots *= 2;
+  byXref_.assign(slots, 0);
+  // The slots are far apart in memory: each is asked for a few people ahead of its use.
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0; i < people_.size(); ++i) {
+    if (i + kAhead < people_.size()) Prefetch(people_[i + kAhead].xrefHash);
+    const StoredPerson& person = people_[i];
+    if (person.xref.size == 0) continue;  // GEDCOM 7: a record nothing points to
+    const std::string_view xref = Text(person.xref);
+    uint64_t& entry = byXref_[Slot(xref, person.xrefHash)];
+    if (entry != 0) {
+      warnings.Add(person.lineNumber, "a second person @" + std::string(xref) + "@; families name the first");
+      continue;
     }
+    entry = static_cast<uint64_t>(person.xrefHash) << 32 | static_cast<uint32_t>(i + 1);
   }
-  for (StoredFamily& family : families_) {
-    family.husband = Resolve(family.husbandXref, family.husbandLine, warnings);
-    family.wife = Resolve(family.wifeXref, family.wifeLine, warnings);
+  for (size_t i = 0; i < families_.size(); ++i) {
+    if (i + kAhead < families_.size()) {
+      Prefetch(families_[i + kAhead].husbandHash);
+      Prefetch(families_[i + kAhead].wifeHash);
+    }
+    StoredFamily& family = families_[i];
+    family.husband = Resolve(family.husbandXref, family.husbandHash, family.lineNumber, warnings);
+    family.wife = Resolve(family.wifeXref, family.wifeHash, family.lineNumber, warnings);
   }
 }
 

@@ -69,7 +69,6 @@ class GedcomTree {
     GedcomDate marriage;
     bool divorced = false;
     int64_t lineNumber = 0;
-    int64_t husbandLine = 0, wifeLine = 0;  // of the HUSB and WIFE lines
   };
   void AddPerson(const PersonParts& parts);
   void AddFamily(const FamilyParts& parts);
@@ -97,6 +96,7 @@ class GedcomTree {
     TextRef xref, givenNames, surname, nameSuffix;
     StoredDate birth, death;
     int64_t lineNumber = 0;
+    uint32_t xrefHash = 0;
     bool named = false;
     bool dead = false;
   };
@@ -104,7 +104,7 @@ class GedcomTree {
     TextRef xref, husbandXref, wifeXref;
     StoredDate marriage;
     int64_t lineNumber = 0;
-    int64_t husbandLine = 0, wifeLine = 0;
+    uint32_t husbandHash = 0, wifeHash = 0;
     int32_t husband = -1, wife = -1;
     bool divorced = false;
   };
@@ -113,7 +113,11 @@ class GedcomTree {
   std::string_view Text(TextRef ref) const;
   StoredDate StoreDate(const GedcomDate& date);
   GedcomDate Date(const StoredDate& date) const;
-  int32_t Resolve(TextRef xref, int64_t line, GedcomWarnings& warnings) const;
+  int32_t Resolve(TextRef xref, uint32_t hash, int64_t line, GedcomWarnings& warnings) const;
+  void Prefetch(uint32_t hash) const;
+  // The slot of xref in byXref_: its person's, or the empty one where it would go.
+  size_t Slot(std::string_view xref, uint32_t hash) const;
+  static uint32_t Hash(std::string_view xref);
 
   static constexpr size_t kBlockSize = 1 << 20;
   std::vector<std::unique_ptr<char[]>> blocks_;
@@ -121,7 +125,10 @@ class GedcomTree {
   std::vector<std::string> longTexts_;  // texts of more than a quarter block, each its own
   std::deque<StoredPerson> people_;
   std::deque<StoredFamily> families_;
-  std::vector<uint32_t> byXref_;  // people's indexes in the order of their xrefs
+  // The people by xref: an open-addressed table, twice as many slots as people, each the xref's
+  // hash (high 32 bits) and the person's index + 1 (low 32 bits; 0 an empty slot), so that a
+  // probe reads a person's xref only when the hashes agree.
+  std::vector<uint64_t> byXref_;
 };
 
 }  // namespace qm::gedcom

@@ -1,0 +1,162 @@
+// The GEDCOM benchmark (part of make bench): writes a file of a million people, once plain and
+// once full of notes and source citations, and measures the reader on each against the floor
+// (gedcom_floor: read(2) and split the lines, nothing else): the wall time, median of the
+// runs with their spread, and the peak memory of the process. Every run is a process of its
+// own, so that its peak is its own. Prints the figures and how they stand against the goals;
+// it measures, it does not pass or fail.
+//
+//   gedcom_bench [--people N] [--repeat N] [--dir DIR] [--keep]
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "gedcom/gedcom_reader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr double kFloorGoalRatio = 5.0;
+constexpr double kMemoryGoalMb = 400.0;
+
+struct Run {
+  double seconds = 0;
+  double peakMb = 0;
+  bool ok = false;
+};
+
+// Runs the command in a process of its own, its standard output thrown away.
+Run Measure(const std::vector<std::string>& command) {
+  std::fflush(nullptr);
+  const auto start = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0) {
+    std::freopen("/dev/null", "w", stdout);
+    std::vector<char*> arguments;
+    for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
+    arguments.push_back(nullptr);
+    execv(arguments[0], arguments.data());
+    _exit(127);
+  }
+  int status = 0;
+  rusage usage{};
+  wait4(child, &status, 0, &usage);
+  Run run;
+  run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+  run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  return run;
+}
+
+struct Figures {
+  double median = 0, low = 0, high = 0, peakMb = 0;
+  bool ok = true;
+};
+
+Figures Repeat(const std::vector<std::string>& command, int repeat) {
+  std::vector<double> times;
+  Figures figures;
+  for (int i = 0; i < repeat; ++i) {
+    const Run run = Measure(command);
+    figures.ok = figures.ok && run.ok;
+    times.push_back(run.seconds);
+    figures.peakMb = std::max(figures.peakMb, run.peakMb);
+  }
+  std::sort(times.begin(), times.end());
+  figures.median = times[times.size() / 2];
+  figures.low = times.front();
+  figures.high = times.back();
+  return figures;
+}
+
+// The reader alone, in this process: what export, upcoming and calendar read before a list.
+int ReadOnly(const char* path) {
+  qm::gedcom::GedcomWarnings warnings(path);
+  qm::gedcom::GedcomRead read;
+  std::string error;
+  if (!qm::gedcom::ReadGedcomFile(path, warnings, read, error)) {
+    std::fprintf(stderr, "%s: %s\n", path, error.c_str());
+    return 1;
+  }
+  std::printf("%zu people, %zu families, %lld warnings\n", read.tree.peopleCount(),
+              read.tree.familyCount(), static_cast<long long>(warnings.count()));
+  return 0;
+}
+
+std::string Here(const char* argv0, const char* name) {
+  return (fs::canonical("/proc/self/exe").parent_path() / name).string() + (argv0 ? "" : "");
+}
+
+void Row(const char* what, const Figures& figures, const Figures& floor) {
+  std::printf("| %-34s | %7.3f s (%.3f-%.3f) | %6.1f MB | %5.2f× |%s\n", what, figures.median,
+              figures.low, figures.high, figures.peakMb, figures.median / floor.median,
+              figures.ok ? "" : " FAILED");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc == 3 && std::strcmp(argv[1], "--read") == 0) return ReadOnly(argv[2]);
+  long people = 1'000'000;
+  int repeat = 3;
+  bool keep = false;
+  fs::path directory = fs::temp_directory_path() / ("quillmark-gedcom-bench-" + std::to_string(getpid()));
+  for (int i = 1; i < argc; ++i) {
+    const std::string option = argv[i];
+    if (option == "--people" && i + 1 < argc) {
+      people = std::strtol(argv[++i], nullptr, 10);
+    } else if (option == "--repeat" && i + 1 < argc) {
+      repeat = std::max(1, std::atoi(argv[++i]));
+    } else if (option == "--dir" && i + 1 < argc) {
+      directory = argv[++i];
+    } else if (option == "--keep") {
+      keep = true;
+    } else {
+      std::fprintf(stderr, "usage: gedcom_bench [--people N] [--repeat N] [--dir DIR] [--keep]\n");
+      return 2;
+    }
+  }
+  fs::create_directories(directory);
+  const std::string generator = Here(argv[0], "gedcom_generate");
+  const std::string floorProgram = Here(argv[0], "gedcom_floor");
+  const std::string self = fs::canonical("/proc/self/exe").string();
+  const std::string plain = (directory / "plain.ged").string();
+  const std::string noted = (directory / "notes.ged").string();
+  std::printf("GEDCOM: %ld people, %ld families; median of %d runs (fastest-slowest)\n", people,
+              people / 2, repeat);
+  Measure({generator, std::to_string(people), plain});
+  Measure({generator, "--notes", std::to_string(people), noted});
+  std::printf("| %-34s | %-24s | %-9s | floor  |\n", "run", "time", "peak");
+  std::printf("|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(26, '-').c_str(),
+              std::string(11, '-').c_str(), std::string(8, '-').c_str());
+  double worstRatio = 0, worstPeak = 0, plainPeak = 0, notedPeak = 0;
+  for (const auto& [file, name] : {std::pair{plain, "names and dates"}, std::pair{noted, "with notes and sources"}}) {
+    const double megabytes = static_cast<double>(fs::file_size(file)) / 1e6;
+    const Figures floor = Repeat({floorProgram, file}, repeat);
+    const Figures reader = Repeat({self, "--read", file}, repeat);
+    char label[80];
+    std::snprintf(label, sizeof label, "floor, %s (%.0f MB)", name, megabytes);
+    Row(label, floor, floor);
+    std::snprintf(label, sizeof label, "reader, %s", name);
+    Row(label, reader, floor);
+    worstRatio = std::max(worstRatio, reader.median / floor.median);
+    worstPeak = std::max(worstPeak, reader.peakMb);
+    (file == plain ? plainPeak : notedPeak) = reader.peakMb;
+  }
+  std::printf("goal: within %.0f× the floor: %s (worst %.2f×); peak under %.0f MB: %s (worst %.1f MB);"
+              " notes cost %+.1f MB of peak\n",
+              kFloorGoalRatio, worstRatio <= kFloorGoalRatio ? "met" : "NOT met", worstRatio,
+              kMemoryGoalMb, worstPeak < kMemoryGoalMb ? "met" : "NOT met", worstPeak,
+              notedPeak - plainPeak);
+  if (!keep) fs::remove_all(directory);
+  return 0;
+}
