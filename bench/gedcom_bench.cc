@@ -42,7 +42,8 @@ Run Measure(const std::vector<std::string>& command) {
   if (child == 0) {
     std::freopen("/dev/null", "w", stdout);
     std::vector<char*> arguments;
-    for (const std::string& argument : command) arguments.push_back(const_cast<char*>(argument.c_str()));
+    for (const std::string& argument : command)
+      arguments.push_back(const_cast<char*>(argument.c_str()));
     arguments.push_back(nullptr);
     execv(arguments[0], arguments.data());
     _exit(127);
@@ -92,8 +93,9 @@ int ReadOnly(const char* path) {
   return 0;
 }
 
-std::string Here(const char* argv0, const char* name) {
-  return (fs::canonical("/proc/self/exe").parent_path() / name).string() + (argv0 ? "" : "");
+// A program built beside this one.
+std::string Beside(const char* name) {
+  return (fs::canonical("/proc/self/exe").parent_path() / name).string();
 }
 
 void Row(const char* what, const Figures& figures, const Figures& floor) {
@@ -109,7 +111,8 @@ int main(int argc, char** argv) {
   long people = 1'000'000;
   int repeat = 3;
   bool keep = false;
-  fs::path directory = fs::temp_directory_path() / ("quillmark-gedcom-bench-" + std::to_string(getpid()));
+  fs::path directory =
+      fs::temp_directory_path() / ("quillmark-gedcom-bench-" + std::to_string(getpid()));
   for (int i = 1; i < argc; ++i) {
     const std::string option = argv[i];
     if (option == "--people" && i + 1 < argc) {
@@ -126,8 +129,8 @@ int main(int argc, char** argv) {
     }
   }
   fs::create_directories(directory);
-  const std::string generator = Here(argv[0], "gedcom_generate");
-  const std::string floorProgram = Here(argv[0], "gedcom_floor");
+  const std::string generator = Beside("gedcom_generate");
+  const std::string floorProgram = Beside("gedcom_floor");
   const std::string self = fs::canonical("/proc/self/exe").string();
   const std::string plain = (directory / "plain.ged").string();
   const std::string noted = (directory / "notes.ged").string();
@@ -139,7 +142,8 @@ int main(int argc, char** argv) {
   std::printf("|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(26, '-').c_str(),
               std::string(11, '-').c_str(), std::string(8, '-').c_str());
   double worstRatio = 0, worstPeak = 0, plainPeak = 0, notedPeak = 0;
-  for (const auto& [file, name] : {std::pair{plain, "names and dates"}, std::pair{noted, "with notes and sources"}}) {
+  for (const auto& [file, name] :
+       {std::pair{plain, "names and dates"}, std::pair{noted, "with notes and sources"}}) {
     const double megabytes = static_cast<double>(fs::file_size(file)) / 1e6;
     const Figures floor = Repeat({floorProgram, file}, repeat);
     const Figures reader = Repeat({self, "--read", file}, repeat);
@@ -152,11 +156,11 @@ int main(int argc, char** argv) {
     worstPeak = std::max(worstPeak, reader.peakMb);
     (file == plain ? plainPeak : notedPeak) = reader.peakMb;
   }
-  std::printf("goal: within %.0f× the floor: %s (worst %.2f×); peak under %.0f MB: %s (worst %.1f MB);"
-              " notes cost %+.1f MB of peak\n",
-              kFloorGoalRatio, worstRatio <= kFloorGoalRatio ? "met" : "NOT met", worstRatio,
-              kMemoryGoalMb, worstPeak < kMemoryGoalMb ? "met" : "NOT met", worstPeak,
-              notedPeak - plainPeak);
+  std::printf(
+      "goal: within %.0f× the floor: %s (worst %.2f×); peak under %.0f MB: %s (worst %.1f MB);"
+      " notes cost %+.1f MB of peak\n",
+      kFloorGoalRatio, worstRatio <= kFloorGoalRatio ? "met" : "NOT met", worstRatio, kMemoryGoalMb,
+      worstPeak < kMemoryGoalMb ? "met" : "NOT met", worstPeak, notedPeak - plainPeak);
   if (!keep) fs::remove_all(directory);
   return 0;
 }

@@ -24,12 +24,12 @@ struct Random {
   int Below(int n) { return static_cast<int>(Next() % static_cast<uint32_t>(n)); }
 };
 
-const char* const kGiven[] = {"Anna",   "Karl",    "Maria",  "Johann", "Elisabeth", "Friedrich",
-                              "Zoë",    "Jürgen",  "Sophie", "Heinrich", "Margarethe", "Wilhelm",
-                              "Élise",  "François", "Ingrid", "Łukasz", "Catharina", "Peter"};
-const char* const kSurnames[] = {"Müller", "Schmidt", "Weber",  "Wagner", "Becker", "Hoffmann",
-                                 "Schäfer", "Koch",   "Richter", "Klein",  "Wolf",   "Ångström",
-                                 "Dupré",  "Nowak",   "Smith",   "Jensen", "Meyer",  "Fischer"};
+const char* const kGiven[] = {"Anna",  "Karl",     "Maria",  "Johann",   "Elisabeth",  "Friedrich",
+                              "Zoë",   "Jürgen",   "Sophie", "Heinrich", "Margarethe", "Wilhelm",
+                              "Élise", "François", "Ingrid", "Łukasz",   "Catharina",  "Peter"};
+const char* const kSurnames[] = {"Müller",  "Schmidt", "Weber",   "Wagner", "Becker", "Hoffmann",
+                                 "Schäfer", "Koch",    "Richter", "Klein",  "Wolf",   "Ångström",
+                                 "Dupré",   "Nowak",   "Smith",   "Jensen", "Meyer",  "Fischer"};
 const char* const kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
                                "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
 
@@ -55,8 +55,9 @@ void Notes(std::FILE* out, Random& random, int level) {
                "%d CONT house where the child was born, with a remark on the weather that year.\n"
                "%d CONT Copied by hand and compared with the microfilm twice.\n",
                level, random.Below(900), level + 1, level + 1, level + 1);
-  std::fprintf(out, "%d SOUR @S%d@\n%d PAGE Folio %d, entry %d\n%d QUAY %d\n", level, 1 + random.Below(50),
-               level + 1, random.Below(400), random.Below(60), level + 1, random.Below(4));
+  std::fprintf(out, "%d SOUR @S%d@\n%d PAGE Folio %d, entry %d\n%d QUAY %d\n", level,
+               1 + random.Below(50), level + 1, random.Below(400), random.Below(60), level + 1,
+               random.Below(4));
 }
 
 }  // namespace

@@ -15,8 +15,8 @@ constexpr std::array<char32_t, 128> MakeTable() {
   std::array<char32_t, 128> table{};
   for (auto& entry : table) entry = kNone;
   auto set = [&table](int byte, char32_t code) { table[byte - 0x80] = code; };
-  set(0x88, 0);  // start of a part not sorted: dropped
-  set(0x89, 0);  // its end: dropped
+  set(0x88, 0);       // start of a part not sorted: dropped
+  set(0x89, 0);       // its end: dropped
   set(0x8D, 0x200D);  // zero-width joiner
   set(0x8E, 0x200C);  // zero-width non-joiner
   set(0xA1, 0x0141);  // Ł
@@ -95,7 +95,9 @@ constexpr std::array<char32_t, 128> MakeTable() {
 
 constexpr std::array<char32_t, 128> kUpperHalf = MakeTable();
 
-bool IsCombining(uint8_t byte) { return byte >= 0xE0 && byte <= 0xFE && kUpperHalf[byte - 0x80] != kNone; }
+bool IsCombining(uint8_t byte) {
+  return byte >= 0xE0 && byte <= 0xFE && kUpperHalf[byte - 0x80] != kNone;
+}
 
 void AppendUtf8(std::string& out, char32_t code) {
   if (code < 0x80) {

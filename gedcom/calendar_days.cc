@@ -50,11 +50,20 @@ int HebrewLastMonth(int64_t year) { return HebrewLeap(year) ? 13 : 12; }
 
 int HebrewMonthLength(int month, int64_t year) {
   switch (month) {
-    case 2: case 4: case 6: case 10: case 13: return 29;
-    case 12: return HebrewLeap(year) ? 30 : 29;
-    case 8: return HebrewYearLength(year) % 10 == 5 ? 30 : 29;  // 355 or 385: a long Heshvan
-    case 9: return HebrewYearLength(year) % 10 == 3 ? 29 : 30;  // 353 or 383: a short Kislev
-    default: return 30;
+    case 2:
+    case 4:
+    case 6:
+    case 10:
+    case 13:
+      return 29;
+    case 12:
+      return HebrewLeap(year) ? 30 : 29;
+    case 8:
+      return HebrewYearLength(year) % 10 == 5 ? 30 : 29;  // 355 or 385: a long Heshvan
+    case 9:
+      return HebrewYearLength(year) % 10 == 3 ? 29 : 30;  // 353 or 383: a short Kislev
+    default:
+      return 30;
   }
 }
 

@@ -3,8 +3,8 @@
 #include "gedcom/gedcom_dates.h"
 
 #include <array>
-#include <string>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace qm::gedcom {
@@ -80,19 +80,19 @@ struct MonthName {
   int month;
 };
 constexpr MonthName kGregorianMonths[] = {
-    {"JAN", 1},       {"FEB", 2},      {"MAR", 3},        {"APR", 4},      {"MAY", 5},
-    {"JUN", 6},       {"JUL", 7},      {"AUG", 8},        {"SEP", 9},      {"OCT", 10},
-    {"NOV", 11},      {"DEC", 12},     {"JANUARY", 1},    {"FEBRUARY", 2}, {"MARCH", 3},
-    {"APRIL", 4},     {"JUNE", 6},     {"JULY", 7},       {"AUGUST", 8},   {"SEPT", 9},
-    {"SEPTEMBER", 9}, {"OCTOBER", 10}, {"NOVEMBER", 11},  {"DECEMBER", 12},
+    {"JAN", 1},       {"FEB", 2},      {"MAR", 3},       {"APR", 4},       {"MAY", 5},
+    {"JUN", 6},       {"JUL", 7},      {"AUG", 8},       {"SEP", 9},       {"OCT", 10},
+    {"NOV", 11},      {"DEC", 12},     {"JANUARY", 1},   {"FEBRUARY", 2},  {"MARCH", 3},
+    {"APRIL", 4},     {"JUNE", 6},     {"JULY", 7},      {"AUGUST", 8},    {"SEPT", 9},
+    {"SEPTEMBER", 9}, {"OCTOBER", 10}, {"NOVEMBER", 11}, {"DECEMBER", 12},
 };
 constexpr MonthName kHebrewMonths[] = {
     {"TSH", 1}, {"CSH", 2}, {"KSL", 3},  {"TVT", 4},  {"SHV", 5},  {"ADR", 6},  {"ADS", 7},
     {"NSN", 8}, {"IYR", 9}, {"SVN", 10}, {"TMZ", 11}, {"AAV", 12}, {"ELL", 13},
 };
 constexpr MonthName kFrenchMonths[] = {
-    {"VEND", 1}, {"BRUM", 2},  {"FRIM", 3},  {"NIVO", 4},  {"PLUV", 5},  {"VENT", 6},  {"GERM", 7},
-    {"FLOR", 8}, {"PRAI", 9},  {"MESS", 10}, {"THER", 11}, {"FRUC", 12}, {"COMP", 13},
+    {"VEND", 1}, {"BRUM", 2}, {"FRIM", 3},  {"NIVO", 4},  {"PLUV", 5},  {"VENT", 6},  {"GERM", 7},
+    {"FLOR", 8}, {"PRAI", 9}, {"MESS", 10}, {"THER", 11}, {"FRUC", 12}, {"COMP", 13},
 };
 
 int MonthNumber(Calendar calendar, std::string_view word) {
@@ -200,7 +200,8 @@ class Reader {
     if (AllDigits(first) && first.size() <= 4 &&
         (slash == std::string_view::npos || AllDigits(year.substr(slash + 1)))) {
       date.year = Number(first);
-      if (slash != std::string_view::npos) date.secondYear = SecondYear(date.year, year.substr(slash + 1));
+      if (slash != std::string_view::npos)
+        date.secondYear = SecondYear(date.year, year.substr(slash + 1));
       Skip();
       if (IsEpoch(Peek())) {
         date.beforeCommonEra = true;
@@ -304,10 +305,8 @@ GedcomDate ParseGedcomDate(std::string_view value) {
   } else if (reader.Take({"BET", "BETWEEN"})) {
     qualifier = DateQualifier::Between;
     twoDates = true;
-  } else if (reader.Take({"FROM"})) {
-    qualifier = DateQualifier::Range;
-  } else if (reader.Take({"TO"})) {
-    qualifier = DateQualifier::Range;
+  } else if (reader.Take({"FROM", "TO"})) {
+    qualifier = DateQualifier::Range;  // FROM ... [TO ...], or TO ... alone
   } else if (reader.Take({"INT"})) {
     qualifier = DateQualifier::Interpreted;
   }

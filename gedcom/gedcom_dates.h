@@ -42,9 +42,9 @@ enum class DateQualifier {
 };
 
 struct GedcomDate {
-  int day = 0;    // 1-31, 0 not given
-  int month = 0;  // 1-12, 0 not given
-  int year = 0;   // as the calendar counts it after conversion, 0 not given
+  int day = 0;         // 1-31, 0 not given
+  int month = 0;       // 1-12, 0 not given
+  int year = 0;        // as the calendar counts it after conversion, 0 not given
   int secondYear = 0;  // the later year of a double-dated year (1741 for 1740/41), else 0
   bool beforeCommonEra = false;
   DateQualifier qualifier = DateQualifier::Exact;

@@ -76,12 +76,30 @@ TEST(GedcomDatesTest, EveryFormOfTheGrammarGivesItsNumbers) {
 }
 
 TEST(GedcomDatesTest, TextThatIsNoDateIsUnreadableAndGivesNoNumbers) {
-  for (const char* value :
-       {"", "yesterday", "31 FEB 1900", "30 FEB", "0 JAN 1900", "32 JAN 1900", "12 XYZ 1900",
-        "12 MAR 1950 and later", "BET 1900", "BET 1900 AND", "FROM 1900 TO", "MAR",
-        "1950-03-12", "12/03/1950", "@#DROMAN@ 12 MAR 1950", "@#DUNKNOWN@ 1950", "_MAYA 1 1",
-        "@#DHEBREW@ 1 JAN 5700", "@#DJULIAN@ 1 VEND 5", "12 MAR 12345", "0",
-        "(phrase) 1950", "ABT", "@#DFRENCH R@ 1 VEND 5 B.C."}) {
+  for (const char* value : {"",
+                            "yesterday",
+                            "31 FEB 1900",
+                            "30 FEB",
+                            "0 JAN 1900",
+                            "32 JAN 1900",
+                            "12 XYZ 1900",
+                            "12 MAR 1950 and later",
+                            "BET 1900",
+                            "BET 1900 AND",
+                            "FROM 1900 TO",
+                            "MAR",
+                            "1950-03-12",
+                            "12/03/1950",
+                            "@#DROMAN@ 12 MAR 1950",
+                            "@#DUNKNOWN@ 1950",
+                            "_MAYA 1 1",
+                            "@#DHEBREW@ 1 JAN 5700",
+                            "@#DJULIAN@ 1 VEND 5",
+                            "12 MAR 12345",
+                            "0",
+                            "(phrase) 1950",
+                            "ABT",
+                            "@#DFRENCH R@ 1 VEND 5 B.C."}) {
     SCOPED_TRACE(value);
     const GedcomDate date = ParseGedcomDate(value);
     EXPECT_EQ(date.qualifier, Q::Unreadable);

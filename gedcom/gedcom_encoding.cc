@@ -46,14 +46,22 @@ struct CharsetName {
 // CHAR is read; a file whose bytes are not UTF-16 and says UNICODE is UTF-8. Latin-1 is read as
 // its superset Windows-1252, as web browsers do.
 constexpr CharsetName kCharsetNames[] = {
-    {"UTF8", TextDecoder::Charset::Utf8},          {"UNICODE", TextDecoder::Charset::Utf8},
-    {"ANSEL", TextDecoder::Charset::Ansel},        {"ANSI", TextDecoder::Charset::Windows1252},
-    {"WINDOWS", TextDecoder::Charset::Windows1252}, {"IBMWINDOWS", TextDecoder::Charset::Windows1252},
-    {"CP1252", TextDecoder::Charset::Windows1252}, {"WINDOWS1252", TextDecoder::Charset::Windows1252},
-    {"ISO88591", TextDecoder::Charset::Windows1252}, {"LATIN1", TextDecoder::Charset::Windows1252},
-    {"IBMPC", TextDecoder::Charset::Cp437},        {"IBMDOS", TextDecoder::Charset::Cp437},
-    {"MSDOS", TextDecoder::Charset::Cp437},        {"CP437", TextDecoder::Charset::Cp437},
-    {"IBM437", TextDecoder::Charset::Cp437},       {"ASCII", TextDecoder::Charset::Ascii},
+    {"UTF8", TextDecoder::Charset::Utf8},
+    {"UNICODE", TextDecoder::Charset::Utf8},
+    {"ANSEL", TextDecoder::Charset::Ansel},
+    {"ANSI", TextDecoder::Charset::Windows1252},
+    {"WINDOWS", TextDecoder::Charset::Windows1252},
+    {"IBMWINDOWS", TextDecoder::Charset::Windows1252},
+    {"CP1252", TextDecoder::Charset::Windows1252},
+    {"WINDOWS1252", TextDecoder::Charset::Windows1252},
+    {"ISO88591", TextDecoder::Charset::Windows1252},
+    {"LATIN1", TextDecoder::Charset::Windows1252},
+    {"IBMPC", TextDecoder::Charset::Cp437},
+    {"IBMDOS", TextDecoder::Charset::Cp437},
+    {"MSDOS", TextDecoder::Charset::Cp437},
+    {"CP437", TextDecoder::Charset::Cp437},
+    {"IBM437", TextDecoder::Charset::Cp437},
+    {"ASCII", TextDecoder::Charset::Ascii},
     {"USASCII", TextDecoder::Charset::Ascii},
 };
 
@@ -267,7 +275,8 @@ std::string TextDecoder::ToUtf8(std::string_view bytes, Repair& repair) {
   }
   // Every character below U+0300 is its own composed form and no combining mark: only text with
   // a lead byte from 0xCC on (U+0300 and up) can change.
-  if (std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0xCC; })) {
+  if (std::any_of(text.begin(), text.end(),
+                  [](char c) { return static_cast<unsigned char>(c) >= 0xCC; })) {
     text = ComposeUtf8(text);
   }
   BlankControls(text);

@@ -74,7 +74,7 @@ class TextDecoder {
   iconv_t Windows1252();
 
   Charset charset_ = Charset::Utf8;
-  iconv_t converter_ = reinterpret_cast<iconv_t>(-1);           // the declared one-byte set
+  iconv_t converter_ = reinterpret_cast<iconv_t>(-1);    // the declared one-byte set
   iconv_t windows1252_ = reinterpret_cast<iconv_t>(-1);  // the fallback, opened when needed
 };
 

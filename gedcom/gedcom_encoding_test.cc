@@ -23,19 +23,38 @@ TEST(GedcomEncodingTest, EachCharacterSetComesOutAsComposedUtf8) {
       {"UTF-8", "5.5.1", "Mu\xCC\x88ller", "M\xC3\xBCller", Repair::None},  // composed
       {"UTF-8", "5.5.1", "M\xFCller", "M\xC3\xBCller", Repair::ReadAsWindows1252},
       {"ANSEL", "5.5", "M\xE8uller", "M\xC3\xBCller", Repair::None},  // the mark before its letter
-      {"ANSEL", "5.5", "\xA1ukasz \xE2\xF0" "c", "\xC5\x81ukasz \xE1\xB8\x89", Repair::None},
+      {"ANSEL", "5.5",
+       "\xA1ukasz \xE2\xF0"
+       "c",
+       "\xC5\x81ukasz \xE1\xB8\x89", Repair::None},
       {"ANSEL", "5.5", "\xCF and \xE8", "\xC3\x9F and \xCC\x88", Repair::None},  // ß; a mark last
-      {"ANSEL", "5.5", "a\x88" "b\x89\xFC", "ab\xEF\xBF\xBD", Repair::None},
+      {"ANSEL", "5.5",
+       "a\x88"
+       "b\x89\xFC",
+       "ab\xEF\xBF\xBD", Repair::None},
       {"ANSEL", "5.5", "M\xC3\xBCller", "M\xC3\xBCller", Repair::ReadAsUtf8},  // a false CHAR
       {"ANSI", "5.5.1", "M\xFCller \x8A\x80", "M\xC3\xBCller \xC5\xA0\xE2\x82\xAC", Repair::None},
-      {"ANSI", "5.5.1", "a\x81" "b", "a\xEF\xBF\xBD" "b", Repair::Replaced},
+      {"ANSI", "5.5.1",
+       "a\x81"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b",
+       Repair::Replaced},
       {"IBMPC", "5.5", "M\x81ller \x8F", "M\xC3\xBCller \xC3\x85", Repair::None},
       {"ASCII", "5.5", "M\xFCller", "M\xC3\xBCller", Repair::None},
-      {"ISO-8859-2", "5.5.1", "\xA3\xF3" "d\xBC", "\xC5\x81\xC3\xB3" "d\xC5\xBA", Repair::None},
-      {"", "5.5.1", "M\xC3\xBCller", "M\xC3\xBCller", Repair::None},   // no CHAR: UTF-8 where valid
-      {"", "5.5.1", "M\xE8uller", "M\xC3\xBCller", Repair::None},      // ... else ANSEL
+      {"ISO-8859-2", "5.5.1",
+       "\xA3\xF3"
+       "d\xBC",
+       "\xC5\x81\xC3\xB3"
+       "d\xC5\xBA",
+       Repair::None},
+      {"", "5.5.1", "M\xC3\xBCller", "M\xC3\xBCller", Repair::None},  // no CHAR: UTF-8 where valid
+      {"", "5.5.1", "M\xE8uller", "M\xC3\xBCller", Repair::None},     // ... else ANSEL
       {"ANSEL", "7.0", "M\xC3\xBCller", "M\xC3\xBCller", Repair::None},  // 7 is UTF-8
-      {"UTF-8", "5.5.1", "Anna\tMaria\nM\xC2\x85" "\x7F", "Anna Maria M  ", Repair::None},
+      {"UTF-8", "5.5.1",
+       "Anna\tMaria\nM\xC2\x85"
+       "\x7F",
+       "Anna Maria M  ", Repair::None},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.charValue) + " " + c.version + ": " + c.bytes);
@@ -65,11 +84,22 @@ TEST(GedcomEncodingTest, TheByteOrderMarkIsToldByItsBytes) {
     ByteOrderMark mark;
     size_t length;
   } cases[] = {
-      {"\xEF\xBB\xBF" "0 HEAD", ByteOrderMark::Utf8, 3},
-      {"\xFF\xFE" "0\0", ByteOrderMark::Utf16LittleEndian, 2},
-      {"\xFE\xFF\0" "0", ByteOrderMark::Utf16BigEndian, 2},
+      {"\xEF\xBB\xBF"
+       "0 HEAD",
+       ByteOrderMark::Utf8, 3},
+      {std::string("\xFF\xFE"
+                   "0\0",
+                   4),
+       ByteOrderMark::Utf16LittleEndian, 2},
+      {std::string("\xFE\xFF\0"
+                   "0",
+                   4),
+       ByteOrderMark::Utf16BigEndian, 2},
       {std::string("0\0 \0", 4), ByteOrderMark::Utf16LittleEndian, 0},
-      {std::string("\0" "0\0 ", 4), ByteOrderMark::Utf16BigEndian, 0},
+      {std::string("\0"
+                   "0\0 ",
+                   4),
+       ByteOrderMark::Utf16BigEndian, 0},
       {"0 HEAD", ByteOrderMark::None, 0},
       {"", ByteOrderMark::None, 0},
   };
@@ -83,8 +113,12 @@ TEST(GedcomEncodingTest, TheByteOrderMarkIsToldByItsBytes) {
 
 TEST(GedcomEncodingTest, AnselMovesEachRunOfMarksAfterItsLetter) {
   // Two marks on one letter keep their order: a circumflex, then a dot below (Vietnamese ệ).
-  EXPECT_EQ(AnselToUtf8("\xE3\xF2" "e"), "e\xCC\x82\xCC\xA3");
-  EXPECT_EQ(ComposeUtf8(AnselToUtf8("\xE3\xF2" "e")), "\xE1\xBB\x87");
+  EXPECT_EQ(AnselToUtf8("\xE3\xF2"
+                        "e"),
+            "e\xCC\x82\xCC\xA3");
+  EXPECT_EQ(ComposeUtf8(AnselToUtf8("\xE3\xF2"
+                                    "e")),
+            "\xE1\xBB\x87");
 }
 
 }  // namespace

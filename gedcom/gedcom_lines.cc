@@ -84,8 +84,7 @@ Parsed ParseLine(std::string_view text) {
 
 }  // namespace
 
-GedcomLineReader::GedcomLineReader(ByteSource& source, GedcomWarnings& warnings,
-                                   size_t blockSize)
+GedcomLineReader::GedcomLineReader(ByteSource& source, GedcomWarnings& warnings, size_t blockSize)
     : source_(&source), warnings_(warnings), buffer_(std::max<size_t>(blockSize, 16)) {}
 
 bool GedcomLineReader::Refill() {
@@ -113,9 +112,9 @@ bool GedcomLineReader::Start() {
   size_t markLength = 0;
   mark_ = DetectByteOrderMark(At(0, filled_), markLength);
   if (mark_ == ByteOrderMark::Utf16LittleEndian || mark_ == ByteOrderMark::Utf16BigEndian) {
-    utf16_ = std::make_unique<Utf16Source>(
-        *source_, std::string(At(markLength, filled_ - markLength)),
-        mark_ == ByteOrderMark::Utf16BigEndian);
+    utf16_ =
+        std::make_unique<Utf16Source>(*source_, std::string(At(markLength, filled_ - markLength)),
+                                      mark_ == ByteOrderMark::Utf16BigEndian);
     source_ = utf16_.get();
     base_ = filled_ = 0;
     ended_ = false;
@@ -207,8 +206,7 @@ bool GedcomLineReader::ReadPhysical(Physical& line) {
     }
     if (parsed.level > previousLevel_ + 1) {
       warnings_.Add(lineNumber_, "line skipped: level " + std::to_string(parsed.level) +
-                                     " follows a line of level " +
-                                     std::to_string(previousLevel_));
+                                     " follows a line of level " + std::to_string(previousLevel_));
       skipBelow_ = parsed.level;
       continue;
     }

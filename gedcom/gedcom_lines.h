@@ -33,7 +33,7 @@ namespace qm::gedcom {
 
 struct GedcomLine {
   int level = 0;
-  std::string_view xref;   // without its @s; empty when none
+  std::string_view xref;  // without its @s; empty when none
   std::string_view tag;
   std::string_view value;  // the bytes as in the file (UTF-8 after UTF-16), continuations joined
   int64_t lineNumber = 0;  // of its first line in the file, from 1

@@ -32,8 +32,8 @@ Reading Read(std::string_view bytes, size_t blockSize = 1 << 20) {
   return reading;
 }
 
-const std::vector<std::string> kSmallTree = {
-    "1:0 HEAD|", "2:1 CHAR|UTF-8", "3:0 @I1@ INDI|", "4:1 NAME|Anna /Weber/", "5:0 TRLR|"};
+const std::vector<std::string> kSmallTree = {"1:0 HEAD|", "2:1 CHAR|UTF-8", "3:0 @I1@ INDI|",
+                                             "4:1 NAME|Anna /Weber/", "5:0 TRLR|"};
 
 TEST(GedcomLinesTest, EveryLineEndingAndEveryCutOfTheBlocksReadsTheSameLines) {
   const struct {
@@ -45,9 +45,13 @@ TEST(GedcomLinesTest, EveryLineEndingAndEveryCutOfTheBlocksReadsTheSameLines) {
       {"CR", "0 HEAD\r1 CHAR UTF-8\r0 @I1@ INDI\r1 NAME Anna /Weber/\r0 TRLR\r"},
       {"a mix", "0 HEAD\r\n1 CHAR UTF-8\n0 @I1@ INDI\r1 NAME Anna /Weber/\r\n0 TRLR"},
       {"no last end", "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Anna /Weber/\n0 TRLR"},
-      {"blanks before and between", "  0 HEAD\n\t1  CHAR UTF-8\n0   @I1@  INDI\n 1 NAME Anna /Weber/\n0 TRLR\n"},
-      {"empty lines and Ctrl+Z", "\n\n0 HEAD\n\n1 CHAR UTF-8\n0 @I1@ INDI\n\r\n1 NAME Anna /Weber/\n0 TRLR\n\x1A"},
-      {"UTF-8 mark", "\xEF\xBB\xBF" "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Anna /Weber/\n0 TRLR\n"},
+      {"blanks before and between",
+       "  0 HEAD\n\t1  CHAR UTF-8\n0   @I1@  INDI\n 1 NAME Anna /Weber/\n0 TRLR\n"},
+      {"empty lines and Ctrl+Z",
+       "\n\n0 HEAD\n\n1 CHAR UTF-8\n0 @I1@ INDI\n\r\n1 NAME Anna /Weber/\n0 TRLR\n\x1A"},
+      {"UTF-8 mark",
+       "\xEF\xBB\xBF"
+       "0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME Anna /Weber/\n0 TRLR\n"},
   };
   for (const auto& c : cases) {
     for (const size_t block : {1, 2, 3, 5, 16, 1 << 20}) {
@@ -66,10 +70,12 @@ TEST(GedcomLinesTest, EveryLineEndingAndEveryCutOfTheBlocksReadsTheSameLines) {
 }
 
 TEST(GedcomLinesTest, Utf16ByItsMarkOrItsZeroBytesIsReadAsUtf8) {
-  const std::u16string text = u"0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n1 NAME Jürgen /Åberg/\r\n0 TRLR\r\n";
+  const std::u16string text =
+      u"0 HEAD\r\n1 CHAR UNICODE\r\n0 @I1@ INDI\r\n1 NAME Jürgen /Åberg/\r\n0 TRLR\r\n";
   for (const bool bigEndian : {false, true}) {
     for (const bool mark : {true, false}) {
-      SCOPED_TRACE(std::string(bigEndian ? "big" : "little") + "-endian, mark " + (mark ? "yes" : "no"));
+      SCOPED_TRACE(std::string(bigEndian ? "big" : "little") + "-endian, mark " +
+                   (mark ? "yes" : "no"));
       std::string bytes;
       if (mark) bytes = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
       for (const char16_t unit : text) {
@@ -82,29 +88,38 @@ TEST(GedcomLinesTest, Utf16ByItsMarkOrItsZeroBytesIsReadAsUtf8) {
         ASSERT_TRUE(reading.started);
         EXPECT_EQ(reading.lines,
                   (std::vector<std::string>{"1:0 HEAD|", "2:1 CHAR|UNICODE", "3:0 @I1@ INDI|",
-                                            "4:1 NAME|J\xC3\xBCrgen /\xC3\x85" "berg/", "5:0 TRLR|"}));
+                                            "4:1 NAME|J\u00FCrgen /\u00C5berg/", "5:0 TRLR|"}));
       }
     }
   }
   // An unpaired surrogate and an odd last byte are no characters.
   const Reading broken =
-      Read(std::string("\xFF\xFE" "0\0 \0H\0E\0A\0D\0\n\0" "1\0 \0X\0 \0\x00\xD8" "a\0\n\0" "0", 31));
+      Read(std::string("\xFF\xFE"
+                       "0\0 \0H\0E\0A\0D\0\n\0"
+                       "1\0 \0X\0 \0\x00\xD8"
+                       "a\0\n\0"
+                       "0",
+                       31));
   ASSERT_TRUE(broken.started);
-  EXPECT_EQ(broken.lines, (std::vector<std::string>{"1:0 HEAD|", "2:1 X|\xEF\xBF\xBD" "a"}));
-  EXPECT_EQ(broken.warnings, (std::vector<std::string>{
-                                 "family.ged:3: line skipped: it does not begin with a level number"}));
+  EXPECT_EQ(broken.lines, (std::vector<std::string>{"1:0 HEAD|",
+                                                    "2:1 X|\xEF\xBF\xBD"
+                                                    "a"}));
+  EXPECT_EQ(broken.warnings,
+            (std::vector<std::string>{
+                "family.ged:3: line skipped: it does not begin with a level number"}));
 }
 
 TEST(GedcomLinesTest, ContinuationsJoinTheValueTheyContinue) {
   const Reading reading = Read(
       "0 HEAD\n0 @N1@ NOTE The first\n1 CONC  line\n1 CONT the second\n1 CONT\n1 CONC end\n"
       "1 SOUR @S1@\n2 CONC  p. 12\n2 PAGE 7\n2 CONC not joined: it is no continuation of PAGE\n"
-      "0 TRLR\n", 4);
-  EXPECT_EQ(reading.lines,
-            (std::vector<std::string>{"1:0 HEAD|", "2:0 @N1@ NOTE|The first line\nthe second\nend",
-                                      "7:1 SOUR|@S1@ p. 12", "9:2 PAGE|7",
-                                      "10:2 CONC|not joined: it is no continuation of PAGE",
-                                      "11:0 TRLR|"}));
+      "0 TRLR\n",
+      4);
+  EXPECT_EQ(
+      reading.lines,
+      (std::vector<std::string>{
+          "1:0 HEAD|", "2:0 @N1@ NOTE|The first line\nthe second\nend", "7:1 SOUR|@S1@ p. 12",
+          "9:2 PAGE|7", "10:2 CONC|not joined: it is no continuation of PAGE", "11:0 TRLR|"}));
 }
 
 TEST(GedcomLinesTest, LinesOfAnyLengthAndLevelsUpTo99AreRead) {
@@ -141,7 +156,8 @@ TEST(GedcomLinesTest, EachMalformedLineIsAWarningAndIsSkippedWithTheLinesBelowIt
     const Reading reading =
         Read(std::string("0 HEAD\n0 @I1@ INDI\n") + c.line + "\n3 DATE 1900\n1 SEX F\n0 TRLR\n");
     std::vector<std::string> warnings = {std::string("family.ged:3: line skipped: ") + c.warning};
-    if (!c.levelKnown) warnings.push_back("family.ged:4: line skipped: level 3 follows a line of level 0");
+    if (!c.levelKnown)
+      warnings.push_back("family.ged:4: line skipped: level 3 follows a line of level 0");
     EXPECT_EQ(reading.warnings, warnings);
     EXPECT_EQ(reading.lines,
               (std::vector<std::string>{"1:0 HEAD|", "2:0 @I1@ INDI|", "5:1 SEX|F", "6:0 TRLR|"}));
@@ -156,7 +172,9 @@ TEST(GedcomLinesTest, OnlyBytesThatBeginWithTheHeaderLineStart) {
       {"0 HEAD\n", true},
       {"0 HEAD", true},
       {"\n\r\n  0  HEAD \n", true},
-      {"\xEF\xBB\xBF" "0 HEAD\r\n", true},
+      {"\xEF\xBB\xBF"
+       "0 HEAD\r\n",
+       true},
       {"0 HEADER\n", false},
       {"1 HEAD\n", false},
       {"0 @H@ HEAD\n", false},

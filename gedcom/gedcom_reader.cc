@@ -145,15 +145,16 @@ class TreeReader {
       case Record::Family:
         // A couple of two men or two women may come as two HUSB or two WIFE lines: the second
         // takes the other place, the two kept in the order written.
-        if (TagIs(tag, "HUSB") && husband_.empty()) {
-          husband_.assign(PointerOf(line.value));
-        } else if (TagIs(tag, "WIFE") && wife_.empty()) {
-          wife_.assign(PointerOf(line.value));
-        } else if (TagIs(tag, "HUSB") && wife_.empty()) {
-          wife_.assign(PointerOf(line.value));
-        } else if (TagIs(tag, "WIFE") && husband_.empty()) {
-          husband_.swap(wife_);
-          wife_.assign(PointerOf(line.value));
+        if (TagIs(tag, "HUSB") || TagIs(tag, "WIFE")) {
+          const bool husband = TagIs(tag, "HUSB");
+          std::string& own = husband ? husband_ : wife_;
+          std::string& other = husband ? wife_ : husband_;
+          if (own.empty()) {
+            own.assign(PointerOf(line.value));
+          } else if (other.empty()) {
+            if (!husband) husband_.swap(wife_);
+            wife_.assign(PointerOf(line.value));
+          }
         } else if (TagIs(tag, "MARR") && !sawMarriage_) {
           sawMarriage_ = true;
           under_ = Under::FirstMarriage;
@@ -245,7 +246,8 @@ class TreeReader {
       warnings_.Add(kept.lineNumber,
                     "text that is not UTF-8; read as Windows-1252 where it is not");
     } else if (repair == TextDecoder::Repair::Replaced) {
-      warnings_.Add(kept.lineNumber, "characters that are not " + set + " are shown as \"\xEF\xBF\xBD\"");
+      warnings_.Add(kept.lineNumber,
+                    "characters that are not " + set + " are shown as \"\xEF\xBF\xBD\"");
     }
     return text;
   }
@@ -304,8 +306,8 @@ class TreeReader {
       } else {
         const size_t close = name.find('/', open + 1);
         const std::string before = Collapsed(name.substr(0, open));
-        surname = Collapsed(name.substr(open + 1, close == std::string::npos ? std::string::npos
-                                                                             : close - open - 1));
+        surname = Collapsed(name.substr(
+            open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
         const std::string after =
             close == std::string::npos ? std::string() : Collapsed(name.substr(close + 1));
         if (before.empty()) {

@@ -36,8 +36,7 @@ struct GedcomRead {
 // Fills read from the bytes; false when they are no GEDCOM file ("not a GEDCOM file": they do
 // not begin with "0 HEAD", after an optional byte order mark) or reading them failed (the
 // system's message), with error saying so.
-bool ReadGedcom(ByteSource& source, GedcomWarnings& warnings, GedcomRead& read,
-                std::string& error);
+bool ReadGedcom(ByteSource& source, GedcomWarnings& warnings, GedcomRead& read, std::string& error);
 
 // The same for the file at path, opened for reading only.
 bool ReadGedcomFile(const std::string& path, GedcomWarnings& warnings, GedcomRead& read,

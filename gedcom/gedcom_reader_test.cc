@@ -34,7 +34,8 @@ std::string Describe(const GedcomPerson& person) {
   if (!person.named) text += " (no name)";
   if (!person.birth.empty()) {
     text += "; born " + std::string(person.birth.text) + " (" + std::to_string(person.birth.day) +
-            "." + std::to_string(person.birth.month) + "." + std::to_string(person.birth.year) + ")";
+            "." + std::to_string(person.birth.month) + "." + std::to_string(person.birth.year) +
+            ")";
   }
   if (person.dead) text += "; dead";
   if (!person.death.empty()) text += "; died " + std::string(person.death.text);
@@ -55,8 +56,8 @@ std::vector<std::string> Families(const GedcomTree& tree) {
     auto spouse = [&tree](std::optional<size_t> index) {
       return index ? std::string(tree.person(*index).xref) : std::string("?");
     };
-    std::string text = std::string(family.xref) + ": " + spouse(family.husband) + " + " +
-                       spouse(family.wife);
+    std::string text =
+        std::string(family.xref) + ": " + spouse(family.husband) + " + " + spouse(family.wife);
     if (!family.marriage.empty()) text += "; married " + std::string(family.marriage.text);
     if (family.divorced) text += "; divorced";
     families.push_back(text);
@@ -85,13 +86,15 @@ TEST(GedcomReaderTest, EveryEncodingOfOneTreeReadsAsTheSameTree) {
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_EQ(result.warnings, std::vector<std::string>());
     if (std::string(name) == "ascii.ged") {
-      EXPECT_EQ(People(result.read.tree),
-                (std::vector<std::string>{"I1: Jurgen | Muller; born 12 MAR 1950 (12.3.1950)",
-                                          "I2: Zoe | Angstrom; born 29 FEB 1952 (29.2.1952); dead"}));
+      EXPECT_EQ(
+          People(result.read.tree),
+          (std::vector<std::string>{"I1: Jurgen | Muller; born 12 MAR 1950 (12.3.1950)",
+                                    "I2: Zoe | Angstrom; born 29 FEB 1952 (29.2.1952); dead"}));
     } else {
       EXPECT_EQ(People(result.read.tree), accented);
     }
-    EXPECT_EQ(Families(result.read.tree), std::vector<std::string>{"F1: I1 + I2; married 1 JUN 1975"});
+    EXPECT_EQ(Families(result.read.tree),
+              std::vector<std::string>{"F1: I1 + I2; married 1 JUN 1975"});
   }
 }
 
@@ -132,7 +135,8 @@ TEST(GedcomReaderTest, ANameIsItsPartsOrItsTextSplitAtTheSlashes) {
     EXPECT_EQ(People(result.read.tree), std::vector<std::string>{c.person});
   }
   // GEDCOM 7 doubles only an @ that begins the text.
-  const Result seven = Read("0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME @@Anna /We@@ber/\n0 TRLR\n");
+  const Result seven =
+      Read("0 HEAD\n1 GEDC\n2 VERS 7.0\n0 @I1@ INDI\n1 NAME @@Anna /We@@ber/\n0 TRLR\n");
   EXPECT_EQ(People(seven.read.tree), std::vector<std::string>{"I1: @Anna | We@@ber"});
 }
 
@@ -169,12 +173,13 @@ TEST(GedcomReaderTest, TheFirstBirthAndDeathGiveTheDatesAndAnyDeathOrBurialTheDe
 TEST(GedcomReaderTest, FamiliesNameTheirSpousesByXrefAndTheirEnd) {
   const Result result = Read(
       "0 HEAD\n"
-      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1 JUN 1975\n1 DIV\n"  // before its people
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE 1 JUN 1975\n1 DIV\n"  // before its
+                                                                                  // people
       "0 @I1@ INDI\n1 NAME Karl /Weber/\n0 @I2@ INDI\n1 NAME Anna /Weber/\n"
       "0 @I3@ INDI\n1 NAME Eva /Roth/\n"
       "0 @F2@ FAM\n1 WIFE @I2@\n1 WIFE @I3@\n1 MARR\n2 DATE 2 JUL 2010\n"  // two women
       "0 @F3@ FAM\n1 WIFE @I3@\n1 ANUL Y\n"                                // no husband
-      "0 @F4@ FAM\n1 HUSB @I9@\n1 WIFE @VOID@\n1 MARR Y\n"                  // nobody, and none
+      "0 @F4@ FAM\n1 HUSB @I9@\n1 WIFE @VOID@\n1 MARR Y\n"                 // nobody, and none
       "0 @F5@ FAM\n1 HUSB @I1@\n1 HUSB @I3@\n1 NO DIV\n1 MARR\n2 PLAC Bonn\n1 MARR\n2 DATE 1999\n"
       "0 TRLR\n");
   ASSERT_TRUE(result.ok);
@@ -182,8 +187,9 @@ TEST(GedcomReaderTest, FamiliesNameTheirSpousesByXrefAndTheirEnd) {
             (std::vector<std::string>{"F1: I1 + I2; married 1 JUN 1975; divorced",
                                       "F2: I2 + I3; married 2 JUL 2010", "F3: ? + I3; divorced",
                                       "F4: ? + ?", "F5: I1 + I3"}));
-  EXPECT_EQ(result.warnings, (std::vector<std::string>{
-                                 "family.ged:22: a spouse of the family, @I9@, is no person of the file: unknown"}));
+  EXPECT_EQ(result.warnings,
+            (std::vector<std::string>{
+                "family.ged:22: a spouse of the family, @I9@, is no person of the file: unknown"}));
   EXPECT_EQ(result.read.tree.FindPerson("I3"), 2u);
   EXPECT_EQ(result.read.tree.FindPerson("I9"), std::nullopt);
 }
@@ -231,8 +237,8 @@ TEST(GedcomReaderTest, WrongCharacterSetsAreReadByTheirTextAndSaidOnce) {
   const Result result = Read(
       "0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME J\xC3\xBCrgen /M\xC3\xBCller/\n"
       "0 @I2@ INDI\n1 NAME Zo\xC3\xAB /Weber/\n0 TRLR\n");
-  EXPECT_EQ(People(result.read.tree),
-            (std::vector<std::string>{"I1: J\xC3\xBCrgen | M\xC3\xBCller", "I2: Zo\xC3\xAB | Weber"}));
+  EXPECT_EQ(People(result.read.tree), (std::vector<std::string>{"I1: J\xC3\xBCrgen | M\xC3\xBCller",
+                                                                "I2: Zo\xC3\xAB | Weber"}));
   EXPECT_EQ(result.warnings,
             (std::vector<std::string>{"family.ged:4: the file says its character set is ANSEL but "
                                       "holds UTF-8; its texts are read as UTF-8"}));

@@ -136,7 +136,8 @@ size_t GedcomTree::Slot(std::string_view xref, uint32_t hash) const {
     const uint64_t entry = byXref_[slot];
     const auto index = static_cast<uint32_t>(entry);
     if (index == 0) return slot;
-    if (static_cast<uint32_t>(entry >> 32) == hash && Text(people_[index - 1].xref) == xref) return slot;
+    if (static_cast<uint32_t>(entry >> 32) == hash && Text(people_[index - 1].xref) == xref)
+      return slot;
   }
 }
 
@@ -180,7 +181,8 @@ void GedcomTree::Finish(GedcomWarnings& warnings) {
     const std::string_view xref = Text(person.xref);
     uint64_t& entry = byXref_[Slot(xref, person.xrefHash)];
     if (entry != 0) {
-      warnings.Add(person.lineNumber, "a second person @" + std::string(xref) + "@; families name the first");
+      warnings.Add(person.lineNumber,
+                   "a second person @" + std::string(xref) + "@; families name the first");
       continue;
     }
     entry = static_cast<uint64_t>(person.xrefHash) << 32 | static_cast<uint32_t>(i + 1);

@@ -36,7 +36,7 @@ struct GedcomFamily {
   std::string_view xref;
   std::optional<size_t> husband;  // the person HUSB points to, when the tree holds one
   std::optional<size_t> wife;
-  GedcomDate marriage;  // the first MARR's DATE
+  GedcomDate marriage;    // the first MARR's DATE
   bool divorced = false;  // a DIV or ANUL is recorded
   int64_t lineNumber = 0;
 };
@@ -121,7 +121,7 @@ class GedcomTree {
 
   static constexpr size_t kBlockSize = 1 << 20;
   std::vector<std::unique_ptr<char[]>> blocks_;
-  size_t blockUsed_ = kBlockSize;  // of the last block
+  size_t blockUsed_ = kBlockSize;       // of the last block
   std::vector<std::string> longTexts_;  // texts of more than a quarter block, each its own
   std::deque<StoredPerson> people_;
   std::deque<StoredFamily> families_;

@@ -14,7 +14,8 @@ std::vector<std::string> GedcomWarnings::Summary() const {
   std::vector<std::string> lines = kept_;
   const int64_t more = count_ - static_cast<int64_t>(kept_.size());
   if (more > 0) {
-    lines.push_back(fileName_ + ": " + std::to_string(more) + (more == 1 ? " more warning" : " more warnings"));
+    lines.push_back(fileName_ + ": " + std::to_string(more) +
+                    (more == 1 ? " more warning" : " more warnings"));
   }
   return lines;
 }
