@@ -65,17 +65,29 @@ constexpr CharsetName kCharsetNames[] = {
     {"USASCII", TextDecoder::Charset::Ascii},
 };
 
-// Every control character (C0, DEL, C1) as a blank, in place; the text is valid UTF-8.
-void BlankControls(std::string& text) {
+// The UTF-8 text with every control character (C0, DEL, C1) as a blank, the blanks at its ends
+// removed and each run of them inside made one.
+std::string Tidied(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  bool blank = true;  // a blank would be the first, or follow one
   for (size_t i = 0; i < text.size(); ++i) {
     const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) {
-      text[i] = ' ';
-    } else if (byte == 0xC2 && i + 1 < text.size() &&
-               static_cast<unsigned char>(text[i + 1]) < 0xA0) {
-      text.replace(i, 2, " ");  // U+0080-U+009F
+    bool isBlank = byte <= 0x20 || byte == 0x7F;
+    if (byte == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+      isBlank = true;  // U+0080-U+009F
+      ++i;
+    }
+    if (isBlank) {
+      if (!blank) out += ' ';
+      blank = true;
+    } else {
+      out += text[i];
+      blank = false;
     }
   }
+  if (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
 }
 
 }  // namespace
@@ -234,11 +246,7 @@ std::string TextDecoder::Convert(std::string_view bytes, iconv_t converter, Repa
 std::string TextDecoder::ToUtf8(std::string_view bytes, Repair& repair) {
   repair = Repair::None;
   std::string text;
-  if (IsAscii(bytes)) {
-    text.assign(bytes);
-    BlankControls(text);
-    return text;
-  }
+  if (IsAscii(bytes)) return Tidied(bytes);
   const bool utf8 = IsUtf8(bytes);
   switch (charset_) {
     case Charset::Utf8:
@@ -279,8 +287,7 @@ std::string TextDecoder::ToUtf8(std::string_view bytes, Repair& repair) {
                   [](char c) { return static_cast<unsigned char>(c) >= 0xCC; })) {
     text = ComposeUtf8(text);
   }
-  BlankControls(text);
-  return text;
+  return Tidied(text);
 }
 
 std::string ComposeUtf8(std::string_view utf8) {

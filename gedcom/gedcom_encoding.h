@@ -50,7 +50,7 @@ class Utf16Source : public ByteSource {
 };
 
 // The text of one line's value as UTF-8 (NFC), with every control character (a line feed of a
-// continuation, a tab) as a blank.
+// continuation, a tab) as a blank, and the blanks tidied: none at the ends, one between words.
 class TextDecoder {
  public:
   enum class Charset { Utf8, Undeclared, Ansel, Windows1252, Cp437, Ascii, Iconv };

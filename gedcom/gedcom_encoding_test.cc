@@ -51,10 +51,8 @@ TEST(GedcomEncodingTest, EachCharacterSetComesOutAsComposedUtf8) {
       {"", "5.5.1", "M\xC3\xBCller", "M\xC3\xBCller", Repair::None},  // no CHAR: UTF-8 where valid
       {"", "5.5.1", "M\xE8uller", "M\xC3\xBCller", Repair::None},     // ... else ANSEL
       {"ANSEL", "7.0", "M\xC3\xBCller", "M\xC3\xBCller", Repair::None},  // 7 is UTF-8
-      {"UTF-8", "5.5.1",
-       "Anna\tMaria\nM\xC2\x85"
-       "\x7F",
-       "Anna Maria M  ", Repair::None},
+      {"UTF-8", "5.5.1", " Anna\tMaria\n\nM\xC2\x85\xC3\xBC\x7F ", "Anna Maria M \xC3\xBC",
+       Repair::None},  // controls as blanks, blanks tidied
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.charValue) + " " + c.version + ": " + c.bytes);

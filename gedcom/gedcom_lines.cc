@@ -110,6 +110,7 @@ bool GedcomLineReader::Start() {
   while (filled_ < 4 && Refill()) {
   }
   size_t markLength = 0;
+  zipArchive_ = At(0, filled_).substr(0, 4) == "PK\x03\x04";
   mark_ = DetectByteOrderMark(At(0, filled_), markLength);
   if (mark_ == ByteOrderMark::Utf16LittleEndian || mark_ == ByteOrderMark::Utf16BigEndian) {
     utf16_ =

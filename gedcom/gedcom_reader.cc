@@ -256,7 +256,6 @@ class TreeReader {
     if (!kept) return {};
     std::string name = Decoded(*kept);
     UndoubleAts(name, seven_);
-    Collapse(name);
     return name;
   }
 
@@ -265,7 +264,6 @@ class TreeReader {
     dateText.clear();
     if (!kept) return {};
     dateText = Decoded(*kept);
-    Collapse(dateText);
     if (dateText.empty()) return {};
     GedcomDate date = ParseGedcomDate(dateText);
     if (date.qualifier == DateQualifier::Unreadable) {
@@ -357,7 +355,10 @@ bool ReadGedcom(ByteSource& source, GedcomWarnings& warnings, GedcomRead& read,
                 std::string& error) {
   GedcomLineReader lines(source, warnings);
   if (!lines.Start()) {
-    error = lines.readError() ? lines.readError().message() : "not a GEDCOM file";
+    error = lines.readError()    ? lines.readError().message()
+            : lines.zipArchive() ? "not a GEDCOM file but a ZIP archive (unzip it: a GEDCOM 7 "
+                                   ".gdz file holds its tree as gedcom.ged)"
+                                 : "not a GEDCOM file";
     return false;
   }
   try {

@@ -34,8 +34,8 @@ struct GedcomRead {
 };
 
 // Fills read from the bytes; false when they are no GEDCOM file ("not a GEDCOM file": they do
-// not begin with "0 HEAD", after an optional byte order mark) or reading them failed (the
-// system's message), with error saying so.
+// not begin with "0 HEAD", after an optional byte order mark; a ZIP archive is said to be one)
+// or reading them failed (the system's message), with error saying so.
 bool ReadGedcom(ByteSource& source, GedcomWarnings& warnings, GedcomRead& read, std::string& error);
 
 // The same for the file at path, opened for reading only.

@@ -251,6 +251,9 @@ TEST(GedcomReaderTest, BytesThatAreNoGedcomFileOrCannotBeReadFail) {
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "not a GEDCOM file");
   }
+  EXPECT_EQ(Read(std::string("PK\x03\x04\x14\0\0\0", 8)).error,
+            "not a GEDCOM file but a ZIP archive (unzip it: a GEDCOM 7 .gdz file holds its tree as "
+            "gedcom.ged)");
   struct Failing : ByteSource {
     size_t Read(char* buffer, size_t size, std::error_code& error) override {
       if (given_) {
