@@ -62,7 +62,7 @@ bench: configure
 compare-gramps: configure
 	@QUILLMARK_WITH_GRAMPS=1 bash scripts/install-deps.sh
 	@cmake --build $(BUILD) -j $(JOBS) --target gedcom_dump >/dev/null
-	@python3 tests/gramps/compare_with_gramps.py $(BUILD)/tools/gedcom_dump gedcom/testdata/*.ged \
+	@python3 tests/gramps/compare_with_gramps.py $(BUILD)/tests/gramps/gedcom_dump gedcom/testdata/*.ged \
 	  tests/gramps/dates.ged
 
 # The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.

@@ -8,7 +8,7 @@ Gramps itself. Further GEDCOM files may be named on the command line.
 
   compare_with_gramps.py GEDCOM_DUMP [FILE.ged ...]
 
-GEDCOM_DUMP is tools/gedcom_dump of the build. Prints a table, one row a file, and the
+GEDCOM_DUMP is tests/gramps/gedcom_dump of the build. Prints a table, one row a file, and the
 differences; exits 1 when a difference is not one of the known kinds (Gramps keeps a date as
 text that we read as a date; Gramps takes a double-dated year for a Julian one), 77 when Gramps
 is not installed.

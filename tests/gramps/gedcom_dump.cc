@@ -1,5 +1,5 @@
 // Writes what the GEDCOM reader keeps of a file, one tab-separated line a person or family, for
-// comparing our reading with another program's (tests/gramps/compare_with_gramps.py):
+// comparing our reading with another program's (compare_with_gramps.py):
 //
 //   P  xref  given names  surname  suffix  birth  dead (0/1)  death
 //   F  xref  husband's xref  wife's xref  marriage  divorced (0/1)
