@@ -305,8 +305,10 @@ GedcomDate ParseGedcomDate(std::string_view value) {
   } else if (reader.Take({"BET", "BETWEEN"})) {
     qualifier = DateQualifier::Between;
     twoDates = true;
-  } else if (reader.Take({"FROM", "TO"})) {
-    qualifier = DateQualifier::Range;  // FROM ... [TO ...], or TO ... alone
+  } else if (reader.Take({"FROM"})) {
+    qualifier = DateQualifier::Range;
+  } else if (reader.Take({"TO"})) {
+    qualifier = DateQualifier::Until;
   } else if (reader.Take({"INT"})) {
     qualifier = DateQualifier::Interpreted;
   }

@@ -35,7 +35,8 @@ enum class DateQualifier {
   Before,       // BEF
   After,        // AFT
   Between,      // BET ... AND ...
-  Range,        // FROM ... TO ..., FROM ..., TO ...
+  Range,        // FROM ... TO ..., FROM ...
+  Until,        // TO ... alone
   Interpreted,  // INT ... (...)
   Phrase,       // (...) alone: words, no date
   Unreadable,   // text that is no GEDCOM date
@@ -52,11 +53,11 @@ struct GedcomDate {
   std::string_view text;  // the value as written (UTF-8), in the text it was read from
 
   bool empty() const { return text.empty(); }
-  // A year an age can be counted from: exact, given, of the common era, and Gregorian or
-  // converted from a whole day of its own calendar.
+  // A year an age can be counted from: exact (or an exact reading of a phrase), given, of the
+  // common era, and Gregorian or converted from a whole day of its own calendar.
   bool plainExactYear() const {
-    return qualifier == DateQualifier::Exact && year != 0 && !beforeCommonEra &&
-           (calendar == Calendar::Gregorian || day != 0);
+    return (qualifier == DateQualifier::Exact || qualifier == DateQualifier::Interpreted) &&
+           year != 0 && !beforeCommonEra && (calendar == Calendar::Gregorian || day != 0);
   }
 };
 

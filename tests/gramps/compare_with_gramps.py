@@ -27,10 +27,10 @@ SAMPLE = "/usr/share/doc/gramps/example/gedcom/sample.ged"
 EXAMPLE = "/usr/share/doc/gramps/example/gramps/example.gramps"
 
 QUALIFIERS = ["exact", "about", "calculated", "estimated", "before", "after", "between", "from",
-              "interpreted", "text", "text"]
+              "to", "interpreted", "text", "text"]
 GRAMPS_QUALIFIERS = {"about": "about", "abt": "about", "calculated": "calculated",
                      "estimated": "estimated", "before": "before", "after": "after",
-                     "between": "between", "from": "from", "to": "from"}
+                     "between": "between", "from": "from", "to": "to"}
 
 
 def gramps(home, arguments):
