@@ -19,7 +19,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     qm::gedcom::GedcomLineReader lines(source, warnings, size == 0 ? 1 : 1 + data[0] % 64);
     qm::gedcom::GedcomLine line;
     if (lines.Start()) {
-      while (lines.Next(line)) seen += line.value.size() + line.tag.size();
+      // Every other line joined, so that both ways past the continuations are taken.
+      for (size_t count = 0; lines.Next(line); ++count) {
+        if (count % 2 == 0) lines.Join(line);
+        seen += line.value.size() + line.tag.size();
+      }
     }
   }
   qm::gedcom::MemoryByteSource source(bytes);

@@ -68,6 +68,14 @@ constexpr CharsetName kCharsetNames[] = {
 // The UTF-8 text with every control character (C0, DEL, C1) as a blank, the blanks at its ends
 // removed and each run of them inside made one.
 std::string Tidied(std::string_view text) {
+  // Most texts need nothing: no control character, no blank at an end or after another.
+  bool tidy = !text.empty() && text.front() != ' ' && text.back() != ' ';
+  for (size_t i = 0; tidy && i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    tidy = byte > 0x20 || (byte == ' ' && text[i + 1] != ' ');
+    tidy = tidy && byte != 0x7F && byte != 0xC2;
+  }
+  if (tidy || text.empty()) return std::string(text);
   std::string out;
   out.reserve(text.size());
   bool blank = true;  // a blank would be the first, or follow one

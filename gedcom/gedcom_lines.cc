@@ -3,6 +3,10 @@
 // over without being kept.
 #include "gedcom/gedcom_lines.h"
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 
@@ -82,6 +86,40 @@ Parsed ParseLine(std::string_view text) {
   return parsed;
 }
 
+// The first CR or LF of the bytes, or nullptr: sixteen bytes a step where the machine can.
+const char* FindTerminator(const char* from, size_t size) {
+  size_t at = 0;
+#ifdef __SSE2__
+  const __m128i lineFeed = _mm_set1_epi8('\n');
+  const __m128i carriageReturn = _mm_set1_epi8('\r');
+  for (; at + 16 <= size; at += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
+    const int mask = _mm_movemask_epi8(
+        _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn)));
+    if (mask != 0) return from + at + __builtin_ctz(static_cast<unsigned>(mask));
+  }
+#endif
+  for (; at < size; ++at) {
+    if (from[at] == '\n' || from[at] == '\r') return from + at;
+  }
+  return nullptr;
+}
+
+// Whether the line's level, read alone, is deeper than level: the quick test of the lines of a
+// part passed over. A line whose level cannot be read so (none, or of three digits) is for the
+// whole grammar to judge.
+bool IsBelow(std::string_view text, int level) {
+  size_t at = 0;
+  while (at < text.size() && IsBlank(text[at])) ++at;
+  int lineLevel = 0;
+  size_t digits = 0;
+  while (at < text.size() && text[at] >= '0' && text[at] <= '9' && digits < 3) {
+    lineLevel = lineLevel * 10 + (text[at++] - '0');
+    ++digits;
+  }
+  return digits >= 1 && digits <= 2 && at < text.size() && IsBlank(text[at]) && lineLevel > level;
+}
+
 }  // namespace
 
 GedcomLineReader::GedcomLineReader(ByteSource& source, GedcomWarnings& warnings, size_t blockSize)
@@ -144,10 +182,7 @@ bool GedcomLineReader::SplitLine(uint64_t& begin, uint64_t& end) {
   for (;;) {
     const char* from = buffer_.data() + (searchFrom - base_);
     const size_t size = filled_ - searchFrom;
-    const auto* lineFeed = static_cast<const char*>(std::memchr(from, '\n', size));
-    const size_t limit = lineFeed != nullptr ? lineFeed - from : size;
-    const auto* carriageReturn = static_cast<const char*>(std::memchr(from, '\r', limit));
-    const char* terminator = carriageReturn != nullptr ? carriageReturn : lineFeed;
+    const char* terminator = FindTerminator(from, size);
     if (terminator != nullptr) {
       const uint64_t at = searchFrom + (terminator - from);
       // A CR at the end of the bytes read: whether an LF follows is yet to be seen.
@@ -195,6 +230,7 @@ bool GedcomLineReader::ReadPhysical(Physical& line) {
   uint64_t begin = 0;
   uint64_t end = 0;
   while (SplitLine(begin, end)) {
+    if (skipBelow_ >= 0 && IsBelow(At(begin, end - begin), skipBelow_)) continue;
     const Parsed parsed = ParseLine(At(begin, end - begin));
     if (parsed.blank) continue;
     // The lines below a line skipped belong to it and go with it.
@@ -232,21 +268,61 @@ bool GedcomLineReader::IsContinuationOf(const Physical& line, int level) const {
   return TagIs(tag, "CONC") || TagIs(tag, "CONT");
 }
 
+void GedcomLineReader::SkipBelow(int level) { skipBelow_ = level; }
+
 bool GedcomLineReader::Next(GedcomLine& line) {
-  if (!pendingValid_ && !ReadPhysical(pending_)) return false;
-  pendingValid_ = false;
-  const Physical current = pending_;
-  // The line stays in the buffer while the next one is read to see whether it continues it.
-  keep_ = current.start;
+  Physical next;
+  bool have = false;
+  if (pendingValid_) {
+    next = pending_;
+    pendingValid_ = false;
+    have = true;
+  }
+  for (;;) {
+    if (have && skipBelow_ >= 0) {
+      // The line read ahead may be the first of a part passed over; if not, that part is empty.
+      if (next.level > skipBelow_) {
+        have = false;
+        continue;
+      }
+      skipBelow_ = -1;
+    }
+    if (!have) {
+      keep_ = scan_;
+      if (!ReadPhysical(next)) return false;
+    }
+    have = true;
+    // The continuations of the line before, when it was not joined, go with it.
+    if (currentValid_ && !joined_ && IsContinuationOf(next, current_.level)) {
+      have = false;
+      continue;
+    }
+    break;
+  }
+  current_ = next;
+  currentValid_ = true;
+  joined_ = false;
+  keep_ = current_.start;  // the line's views stay valid until the next call
+  line.level = current_.level;
+  line.lineNumber = current_.lineNumber;
+  line.xref = At(current_.xref, current_.xrefSize);
+  line.tag = At(current_.tag, current_.tagSize);
+  line.value = At(current_.value, current_.valueSize);
+  return true;
+}
+
+void GedcomLineReader::Join(GedcomLine& line) {
+  if (!currentValid_ || joined_) return;
+  joined_ = true;
   bool joined = false;
   bool cut = false;
   for (;;) {
     if (!ReadPhysical(pending_)) break;
-    if (!IsContinuationOf(pending_, current.level)) {
+    if (!IsContinuationOf(pending_, current_.level)) {
       pendingValid_ = true;
       break;
     }
-    if (!joined) value_.assign(At(current.value, current.valueSize));
+    if (!joined) value_.assign(At(current_.value, current_.valueSize));
     joined = true;
     // The joined value is kept only up to kLongestLine; the rest is passed over.
     const std::string_view more = At(pending_.value, pending_.valueSize);
@@ -258,13 +334,10 @@ bool GedcomLineReader::Next(GedcomLine& line) {
     if (TagIs(At(pending_.tag, 4), "CONT")) value_ += '\n';
     value_.append(more);
   }
-  keep_ = scan_;
-  line.level = current.level;
-  line.lineNumber = current.lineNumber;
-  line.xref = At(current.xref, current.xrefSize);
-  line.tag = At(current.tag, current.tagSize);
-  line.value = joined ? std::string_view(value_) : At(current.value, current.valueSize);
-  return true;
+  // Reading on may have moved the buffer: the views are made anew.
+  line.xref = At(current_.xref, current_.xrefSize);
+  line.tag = At(current_.tag, current_.tagSize);
+  line.value = joined ? std::string_view(value_) : At(current_.value, current_.valueSize);
 }
 
 }  // namespace qm::gedcom

@@ -10,7 +10,9 @@
 // mark (Ctrl+Z), are passed over.
 //
 // A CONC or CONT line one level below another continues that line's value: CONC joins its
-// value on, CONT after a line feed. Next() gives the lines with their continuations joined.
+// value on, CONT after a line feed. Next() gives each line with its own value; Join() joins its
+// continuations on for a caller that keeps the value, and the continuations of a line not joined
+// are passed over.
 //
 // A line that cannot be read (no level, a level over 99 or more than one below the line
 // before, no tag, an @ without its closing @, more than kLongestLine bytes) is a warning with
@@ -62,7 +64,15 @@ class GedcomLineReader {
   // The next line, its views valid until the next call; false at the end of the bytes or when
   // reading failed (readError() then says why).
   bool Next(GedcomLine& line);
+  // Joins the continuations of line, the one Next() gave last, onto its value; its views are
+  // made anew (reading on may move the buffer) and stay valid until the next call of Next().
+  void Join(GedcomLine& line);
   std::error_code readError() const { return readError_; }
+
+  // Passes over the lines deeper than level that follow the line Next() gave last (its
+  // structure's own lines, which the caller needs none of): they are split off and their level
+  // read, nothing more; a line among them that cannot be read is no warning.
+  void SkipBelow(int level);
 
  private:
   // One line of the file, by where its parts lie in the stream (offsets from its start).
@@ -100,7 +110,10 @@ class GedcomLineReader {
   int previousLevel_ = -1;
   int skipBelow_ = -1;  // the level of a line skipped, whose lines below go with it
   bool pendingValid_ = false;
-  Physical pending_;
+  Physical pending_;  // a line read by Join() to see that it continues no more
+  bool currentValid_ = false;
+  bool joined_ = false;
+  Physical current_;   // the line Next() gave last
   std::string value_;  // a value joined from its continuations
 };
 

@@ -23,6 +23,7 @@ Reading Read(std::string_view bytes, size_t blockSize = 1 << 20) {
   reading.started = reader.Start();
   GedcomLine line;
   while (reading.started && reader.Next(line)) {
+    reader.Join(line);
     std::string text = std::to_string(line.lineNumber) + ":" + std::to_string(line.level) + " ";
     if (!line.xref.empty()) text += "@" + std::string(line.xref) + "@ ";
     text += std::string(line.tag) + "|" + std::string(line.value);

@@ -68,6 +68,8 @@ class TreeReader {
     GedcomLine line;
     bool ended = false;
     while (lines_.Next(line)) {
+      // The lines below what is kept are passed over unread: the notes, sources and places
+      // that make most of a file.
       if (line.level == 0) {
         EndRecord();
         if (TagIs(line.tag, "TRLR")) {
@@ -75,11 +77,14 @@ class TreeReader {
           break;
         }
         StartRecord(line);
+        if (record_ == Record::Other) lines_.SkipBelow(0);
       } else if (line.level == 1) {
         under_ = Under::Nothing;
         LevelOne(line);
-      } else if (line.level == 2) {
+        if (under_ == Under::Nothing) lines_.SkipBelow(1);
+      } else {
         LevelTwo(line);
+        lines_.SkipBelow(2);
       }
     }
     EndRecord();
@@ -119,17 +124,23 @@ class TreeReader {
     wife_.clear();
   }
 
+  // Each branch ends with the line's one Joined(), which may leave its views behind: no test of
+  // the tag follows one.
   void LevelOne(const GedcomLine& line) {
     const std::string_view tag = line.tag;
     switch (record_) {
       case Record::Header:
-        if (TagIs(tag, "CHAR")) read_.header.charset = Trimmed(line.value);
-        if (TagIs(tag, "SOUR")) read_.header.program = Trimmed(line.value);
-        if (TagIs(tag, "GEDC")) under_ = Under::Gedc;
+        if (TagIs(tag, "CHAR")) {
+          read_.header.charset = Trimmed(Joined(line));
+        } else if (TagIs(tag, "SOUR")) {
+          read_.header.program = Trimmed(Joined(line));
+        } else if (TagIs(tag, "GEDC")) {
+          under_ = Under::Gedc;
+        }
         break;
       case Record::Person:
         if (TagIs(tag, "NAME") && !name_) {
-          name_.Keep(line);
+          name_.Keep(Joined(line), line.lineNumber);
           under_ = Under::FirstName;
         } else if (TagIs(tag, "BIRT") && !sawBirth_) {
           sawBirth_ = true;
@@ -169,17 +180,21 @@ class TreeReader {
 
   void LevelTwo(const GedcomLine& line) {
     const std::string_view tag = line.tag;
-    auto keep = [&line](Kept& kept) {
-      if (!kept) kept.Keep(line);
+    auto keep = [this, &line](Kept& kept) {
+      if (!kept) kept.Keep(Joined(line), line.lineNumber);
     };
     switch (under_) {
       case Under::Gedc:
-        if (TagIs(tag, "VERS")) read_.header.version = Trimmed(line.value);
+        if (TagIs(tag, "VERS")) read_.header.version = Trimmed(Joined(line));
         break;
       case Under::FirstName:
-        if (TagIs(tag, "GIVN")) keep(givenPart_);
-        if (TagIs(tag, "SURN")) keep(surnamePart_);
-        if (TagIs(tag, "NSFX")) keep(suffixPart_);
+        if (TagIs(tag, "GIVN")) {
+          keep(givenPart_);
+        } else if (TagIs(tag, "SURN")) {
+          keep(surnamePart_);
+        } else if (TagIs(tag, "NSFX")) {
+          keep(suffixPart_);
+        }
         break;
       case Under::FirstBirth:
         if (TagIs(tag, "DATE")) keep(birth_);
@@ -203,13 +218,19 @@ class TreeReader {
     explicit operator bool() const { return present; }
     const Kept& operator*() const { return *this; }
     const Kept* operator->() const { return this; }
-    void Keep(const GedcomLine& line) {
-      bytes.assign(line.value);
-      lineNumber = line.lineNumber;
+    void Keep(std::string_view value, int64_t line) {
+      bytes.assign(value);
+      lineNumber = line;
       present = true;
     }
     void reset() { present = false; }
   };
+
+  // The value with its continuations (copied before the line's next use: the views go).
+  std::string_view Joined(GedcomLine line) {
+    lines_.Join(line);
+    return line.value;
+  }
 
   static std::string Trimmed(std::string_view text) {
     while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
