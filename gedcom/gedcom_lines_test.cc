@@ -193,3 +193,38 @@ TEST(GedcomLinesTest, OnlyBytesThatBeginWithTheHeaderLineStart) {
 
 }  // namespace
 }  // namespace qm::gedcom
+
+namespace qm::gedcom {
+namespace {
+
+TEST(GedcomLinesTest, APartPassedOverGivesNoLinesAndNoWarnings) {
+  const std::string bytes =
+      "0 HEAD\n0 @N1@ NOTE skipped\n1 CONT its text\n1 SOUR @S1@\n2 PAGE 4\n2 NA-ME bad but "
+      "passed\n"
+      "0 @I1@ INDI\n1 NAME Anna /Weber/\n2 CONC  not joined\n1 BIRT\n2 DATE 1900\n3 _X skipped\n"
+      "no level: its own warning\n0 TRLR\n";
+  for (const size_t block : {3, 1 << 20}) {
+    SCOPED_TRACE(block);
+    MemoryByteSource source(bytes);
+    GedcomWarnings warnings("family.ged");
+    GedcomLineReader reader(source, warnings, block);
+    ASSERT_TRUE(reader.Start());
+    std::vector<std::string> lines;
+    GedcomLine line;
+    while (reader.Next(line)) {
+      lines.push_back(std::to_string(line.lineNumber) + " " + std::string(line.tag) + "|" +
+                      std::string(line.value));
+      if (line.tag == "NOTE" || line.tag == "NAME") reader.SkipBelow(line.level);
+      if (line.tag == "DATE") reader.SkipBelow(2);
+    }
+    EXPECT_EQ(lines, (std::vector<std::string>{"1 HEAD|", "2 NOTE|skipped", "7 INDI|",
+                                               "8 NAME|Anna /Weber/", "10 BIRT|", "11 DATE|1900",
+                                               "14 TRLR|"}));
+    EXPECT_EQ(warnings.kept(),
+              (std::vector<std::string>{
+                  "family.ged:13: line skipped: it does not begin with a level number"}));
+  }
+}
+
+}  // namespace
+}  // namespace qm::gedcom
