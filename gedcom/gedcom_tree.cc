@@ -45,6 +45,36 @@ std::string_view GedcomTree::Text(TextRef ref) const {
   return {blocks_[ref.offset / kBlockSize].get() + ref.offset % kBlockSize, ref.size};
 }
 
+void GedcomTree::PrefetchText(TextRef ref) const {
+  if (ref.size != 0 && (ref.offset & kLongText) == 0) {
+    __builtin_prefetch(blocks_[ref.offset / kBlockSize].get() + ref.offset % kBlockSize);
+  }
+}
+
+void GedcomTree::PrefetchPerson(size_t index, bool texts) const {
+  if (index >= people_.size()) return;
+  const StoredPerson& person = people_[index];
+  if (!texts) {
+    __builtin_prefetch(&person);
+    return;
+  }
+  // A person's texts were stored one after the other: the first and the birth's reach them all.
+  PrefetchText(person.xref);
+  PrefetchText(person.birth.text);
+}
+
+void GedcomTree::PrefetchFamily(size_t index, bool spouses) const {
+  if (index >= families_.size()) return;
+  const StoredFamily& family = families_[index];
+  if (!spouses) {
+    __builtin_prefetch(&family);
+    return;
+  }
+  PrefetchText(family.xref);
+  if (family.husband >= 0) PrefetchPerson(static_cast<size_t>(family.husband), false);
+  if (family.wife >= 0) PrefetchPerson(static_cast<size_t>(family.wife), false);
+}
+
 GedcomTree::StoredDate GedcomTree::StoreDate(const GedcomDate& date) {
   StoredDate stored;
   stored.text = Store(date.text);

@@ -52,6 +52,12 @@ class GedcomTree {
   size_t familyCount() const { return families_.size(); }
   GedcomPerson person(size_t index) const;
   GedcomFamily family(size_t index) const;
+  // Asks the memory for what person(index) or family(index) will read, for a reader that knows
+  // which it takes a few steps ahead: the record itself, or (once that is at hand) its texts and
+  // a family's spouses. A list in calendar order takes the records in no order of the file's.
+  void PrefetchPerson(size_t index, bool texts) const;
+  void PrefetchFamily(size_t index, bool spouses) const;
+
   // The person of that xref (the first, if two share it).
   std::optional<size_t> FindPerson(std::string_view xref) const;
 
@@ -111,6 +117,7 @@ class GedcomTree {
 
   TextRef Store(std::string_view text);
   std::string_view Text(TextRef ref) const;
+  void PrefetchText(TextRef ref) const;
   StoredDate StoreDate(const GedcomDate& date);
   GedcomDate Date(const StoredDate& date) const;
   int32_t Resolve(TextRef xref, uint32_t hash, int64_t line, GedcomWarnings& warnings) const;
