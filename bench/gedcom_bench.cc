@@ -5,7 +5,9 @@
 // own, so that its peak is its own. Prints the figures and how they stand against the goals;
 // it measures, it does not pass or fail.
 //
-//   gedcom_bench [--people N] [--repeat N] [--dir DIR] [--keep]
+// Then trees of 2,000-3,000 people as Gramps reads them beside us, where Gramps is installed.
+//
+//   gedcom_bench [--people N] [--repeat N] [--dir DIR] [--keep] [--no-gramps]
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,13 +36,14 @@ struct Run {
   bool ok = false;
 };
 
-// Runs the command in a process of its own, its standard output thrown away.
+// Runs the command in a process of its own, its standard output and error thrown away.
 Run Measure(const std::vector<std::string>& command) {
   std::fflush(nullptr);
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {
     std::freopen("/dev/null", "w", stdout);
+    std::freopen("/dev/null", "w", stderr);
     std::vector<char*> arguments;
     for (const std::string& argument : command)
       arguments.push_back(const_cast<char*>(argument.c_str()));
@@ -104,6 +107,50 @@ void Row(const char* what, const Figures& figures, const Figures& floor) {
               figures.ok ? "" : " FAILED");
 }
 
+// Whether a program is on the PATH.
+bool OnPath(const char* name) {
+  const char* path = std::getenv("PATH");
+  std::string directories = path != nullptr ? path : "";
+  for (size_t start = 0; start <= directories.size();) {
+    const size_t end = std::min(directories.find(':', start), directories.size());
+    std::error_code error;
+    if (fs::exists(fs::path(directories.substr(start, end - start)) / name, error)) return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// Trees of the size a royal house's or a president's ancestry has, read by Gramps (its import
+// and its CSV export: its reading) and by us.
+void ComparePeer(const fs::path& directory, const std::string& generator, const std::string& self,
+                 int repeat) {
+  if (!OnPath("gramps")) {
+    std::printf("Gramps is not installed: no comparison with it\n");
+    return;
+  }
+  const fs::path home = directory / "gramps-home";
+  fs::create_directories(home);
+  setenv("HOME", home.c_str(), 1);
+  std::vector<std::pair<std::string, std::string>> trees;
+  const std::string generated = (directory / "royal.ged").string();
+  Measure({generator, "--notes", "--seed", "3", "2500", generated});
+  trees.emplace_back(generated, "generated, 2,500 people with notes");
+  const char* example = "/usr/share/doc/gramps/example/gramps/example.gramps";
+  const std::string exported = (directory / "example.ged").string();
+  if (fs::exists(example) && Measure({"/usr/bin/gramps", "-y", "-i", example, "-e", exported}).ok) {
+    trees.emplace_back(exported, "Gramps' example tree, 2,157 people");
+  }
+  std::printf("| %-34s | %-24s | %-24s | ratio |\n", "tree", "Gramps", "ours");
+  for (const auto& [file, name] : trees) {
+    const std::string csv = (directory / "gramps.csv").string();
+    const Figures theirs = Repeat({"/usr/bin/gramps", "-y", "-i", file, "-e", csv}, repeat);
+    const Figures ours = Repeat({self, "--read", file}, repeat);
+    std::printf("| %-34s | %7.3f s (%.3f-%.3f) | %7.3f s (%.3f-%.3f) | %4.0f× |%s\n", name.c_str(),
+                theirs.median, theirs.low, theirs.high, ours.median, ours.low, ours.high,
+                theirs.median / ours.median, theirs.ok && ours.ok ? "" : " FAILED");
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,6 +158,7 @@ int main(int argc, char** argv) {
   long people = 1'000'000;
   int repeat = 3;
   bool keep = false;
+  bool gramps = true;
   fs::path directory =
       fs::temp_directory_path() / ("quillmark-gedcom-bench-" + std::to_string(getpid()));
   for (int i = 1; i < argc; ++i) {
@@ -123,8 +171,12 @@ int main(int argc, char** argv) {
       directory = argv[++i];
     } else if (option == "--keep") {
       keep = true;
+    } else if (option == "--no-gramps") {
+      gramps = false;
     } else {
-      std::fprintf(stderr, "usage: gedcom_bench [--people N] [--repeat N] [--dir DIR] [--keep]\n");
+      std::fprintf(stderr,
+                   "usage: gedcom_bench [--people N] [--repeat N] [--dir DIR] [--keep] "
+                   "[--no-gramps]\n");
       return 2;
     }
   }
@@ -161,6 +213,7 @@ int main(int argc, char** argv) {
       " notes cost %+.1f MB of peak\n",
       kFloorGoalRatio, worstRatio <= kFloorGoalRatio ? "met" : "NOT met", worstRatio, kMemoryGoalMb,
       worstPeak < kMemoryGoalMb ? "met" : "NOT met", worstPeak, notedPeak - plainPeak);
+  if (gramps) ComparePeer(directory, generator, self, repeat);
   if (!keep) fs::remove_all(directory);
   return 0;
 }
