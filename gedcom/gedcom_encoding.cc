@@ -134,44 +134,47 @@ Utf16Source::~Utf16Source() {
 }
 
 size_t Utf16Source::Read(char* buffer, size_t size, std::error_code& error) {
+  while (readyAt_ == ready_.size()) {
+    ready_.clear();
+    readyAt_ = 0;
+    if (!Convert(error)) return 0;
+  }
+  const size_t count = std::min(size, ready_.size() - readyAt_);
+  std::memcpy(buffer, ready_.data() + readyAt_, count);
+  readyAt_ += count;
+  return count;
+}
+
+bool Utf16Source::Convert(std::error_code& error) {
   if (converter_ == kNoConverter) {
     error = std::error_code(EINVAL, std::generic_category());
-    return 0;
+    return false;
   }
-  size_t produced = 0;
-  bool wantMore = pending_.size() < 4;
-  for (;;) {
-    if (wantMore && !innerEnded_) {
-      char block[64 * 1024];
-      const size_t count = inner_.Read(block, sizeof block, error);
-      if (error) return 0;
-      if (count == 0) innerEnded_ = true;
-      pending_.append(block, count);
-    }
-    wantMore = false;
-    if (pending_.empty()) return produced;
-    char* in = pending_.data();
-    size_t inLeft = pending_.size();
-    char* out = buffer + produced;
-    size_t outLeft = size - produced;
-    const bool failed = iconv(converter_, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1);
-    const int failure = failed ? errno : 0;
-    produced = size - outLeft;
-    pending_.erase(0, pending_.size() - inLeft);
-    if (failure == E2BIG) return produced;
-    if (failure == EILSEQ || (failure == EINVAL && innerEnded_)) {
-      // A unit that is no character (an unpaired surrogate), or the last one cut short.
-      if (size - produced < kReplacement.size()) return produced;
-      std::memcpy(buffer + produced, kReplacement.data(), kReplacement.size());
-      produced += kReplacement.size();
-      pending_.erase(0, failure == EILSEQ ? 2 : pending_.size());
-      continue;
-    }
-    // All converted, or a character cut by the block's end: more input, unless some is ready.
-    if (produced > 0 && failure == 0) return produced;
-    if (innerEnded_ && failure == 0) return produced;
-    wantMore = true;
+  if (pending_.size() < 4 && !innerEnded_) {
+    char block[64 * 1024];
+    const size_t count = inner_.Read(block, sizeof block, error);
+    if (error) return false;
+    if (count == 0) innerEnded_ = true;
+    pending_.append(block, count);
   }
+  if (pending_.empty()) return false;
+  // UTF-8 takes at most 3 bytes for each unit of 2 (4 for a pair of 4).
+  ready_.resize(pending_.size() * 2 + kReplacement.size());
+  char* in = pending_.data();
+  size_t inLeft = pending_.size();
+  char* out = ready_.data();
+  size_t outLeft = ready_.size();
+  const bool failed = iconv(converter_, &in, &inLeft, &out, &outLeft) == static_cast<size_t>(-1);
+  const int failure = failed ? errno : 0;
+  pending_.erase(0, pending_.size() - inLeft);
+  ready_.resize(ready_.size() - outLeft);
+  if (failure == EILSEQ || (failure == EINVAL && innerEnded_)) {
+    // A unit that is no character (an unpaired surrogate), or the last one cut short.
+    ready_ += kReplacement;
+    pending_.erase(0, failure == EILSEQ ? 2 : pending_.size());
+  }
+  // A character cut by the block's end waits in pending_ for the rest of it.
+  return true;
 }
 
 TextDecoder::TextDecoder(bool utf8Bytes, std::string_view charValue, std::string_view version,

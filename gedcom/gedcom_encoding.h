@@ -43,10 +43,15 @@ class Utf16Source : public ByteSource {
   size_t Read(char* buffer, size_t size, std::error_code& error) override;
 
  private:
+  // Converts what is pending, reading more first when little is; false at the end.
+  bool Convert(std::error_code& error);
+
   ByteSource& inner_;
   iconv_t converter_;
   std::string pending_;  // UTF-16 bytes read but not yet converted
   bool innerEnded_ = false;
+  std::string ready_;  // UTF-8 converted, handed out from readyAt_ on
+  size_t readyAt_ = 0;
 };
 
 // The text of one line's value as UTF-8 (NFC), with every control character (a line feed of a

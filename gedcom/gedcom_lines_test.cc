@@ -110,6 +110,25 @@ TEST(GedcomLinesTest, Utf16ByItsMarkOrItsZeroBytesIsReadAsUtf8) {
                 "family.ged:3: line skipped: it does not begin with a level number"}));
 }
 
+TEST(GedcomLinesTest, Utf16CharactersOfThreeBytesFillAnyRoomLeft) {
+  // "1 NOTE" and 40 euro signs, each three bytes of UTF-8, in blocks that leave 1 to 8 bytes free.
+  std::u16string text = u"0 HEAD\n1 NOTE ";
+  text.append(40, u'\u20AC');
+  text += u"\n0 TRLR\n";
+  std::string bytes = "\xFF\xFE";
+  for (const char16_t unit : text) {
+    bytes += static_cast<char>(unit & 0xFF);
+    bytes += static_cast<char>(unit >> 8);
+  }
+  std::string euros;
+  for (int i = 0; i < 40; ++i) euros += "\xE2\x82\xAC";
+  for (size_t block = 16; block <= 24; ++block) {
+    SCOPED_TRACE(block);
+    EXPECT_EQ(Read(bytes, block).lines,
+              (std::vector<std::string>{"1:0 HEAD|", "2:1 NOTE|" + euros, "3:0 TRLR|"}));
+  }
+}
+
 TEST(GedcomLinesTest, ContinuationsJoinTheValueTheyContinue) {
   const Reading reading = Read(
       "0 HEAD\n0 @N1@ NOTE The first\n1 CONC  line\n1 CONT the second\n1 CONT\n1 CONC end\n"
