@@ -68,6 +68,8 @@ class GedcomLineReader {
   // made anew (reading on may move the buffer) and stay valid until the next call of Next().
   void Join(GedcomLine& line);
   std::error_code readError() const { return readError_; }
+  // The lines split off so far, blank and skipped ones too: at the end, the file's last line.
+  int64_t lineCount() const { return lineNumber_; }
 
   // Passes over the lines deeper than level that follow the line Next() gave last (its
   // structure's own lines, which the caller needs none of): they are split off and their level

@@ -89,7 +89,7 @@ class TreeReader {
     }
     EndRecord();
     if (!ended && !lines_.readError()) {
-      warnings_.Add(line.lineNumber, "the file ends without its TRLR line: it may be cut short");
+      warnings_.Add(lines_.lineCount(), "the file ends without its TRLR line: it may be cut short");
     }
     read_.tree.Finish(warnings_);
   }

@@ -225,12 +225,15 @@ TEST(GedcomReaderTest, FaultsAreWarningsWithTheirLinesAndTheRestIsRead) {
                 "family.ged:10: line skipped: it does not begin with a level number",
                 "family.ged: 5 more warnings"}));
   // The date, the second @I1@ and the missing end are among the five more; alone, each is said.
-  const Result alone = Read("0 HEAD\n0 @I1@ INDI\n1 BIRT\n2 DATE 31 FEB 1900\n0 @I1@ INDI\n");
+  // They are told in the order of their lines, though the date is judged at its record's end.
+  const Result alone =
+      Read("0 HEAD\n0 @I1@ INDI\n1 BIRT\n2 DATE 31 FEB 1900\n(garbage\n0 @I1@ INDI\n");
   EXPECT_EQ(alone.warnings,
             (std::vector<std::string>{
                 "family.ged:4: the date \"31 FEB 1900\" is no GEDCOM date: it makes no entry",
-                "family.ged:5: the file ends without its TRLR line: it may be cut short",
-                "family.ged:5: a second person @I1@; families name the first"}));
+                "family.ged:5: line skipped: it does not begin with a level number",
+                "family.ged:6: the file ends without its TRLR line: it may be cut short",
+                "family.ged:6: a second person @I1@; families name the first"}));
 }
 
 TEST(GedcomReaderTest, WrongCharacterSetsAreReadByTheirTextAndSaidOnce) {

@@ -1,12 +1,18 @@
 // The warnings: the first few kept, the rest counted.
 #include "gedcom/gedcom_warnings.h"
 
+#include <algorithm>
+
 namespace qm::gedcom {
 
 void GedcomWarnings::Add(int64_t lineNumber, const std::string& message) {
   ++count_;
   if (kept_.size() < kKept) {
-    kept_.push_back(fileName_ + ":" + std::to_string(lineNumber) + ": " + message);
+    // In the order of their lines, as they will be read; of one line, in the order found.
+    const auto at = std::upper_bound(keptLines_.begin(), keptLines_.end(), lineNumber);
+    kept_.insert(kept_.begin() + (at - keptLines_.begin()),
+                 fileName_ + ":" + std::to_string(lineNumber) + ": " + message);
+    keptLines_.insert(at, lineNumber);
   }
 }
 

@@ -20,7 +20,7 @@ class GedcomWarnings {
   void Add(int64_t lineNumber, const std::string& message);
 
   const std::string& fileName() const { return fileName_; }
-  // The first kKept messages, each "fileName:line: message".
+  // The first kKept messages found, each "fileName:line: message", in the order of their lines.
   const std::vector<std::string>& kept() const { return kept_; }
   // Every warning, the kept ones included.
   int64_t count() const { return count_; }
@@ -30,6 +30,7 @@ class GedcomWarnings {
  private:
   std::string fileName_;
   std::vector<std::string> kept_;
+  std::vector<int64_t> keptLines_;
   int64_t count_ = 0;
 };
 
