@@ -1,7 +1,8 @@
 // The GEDCOM benchmark (part of make bench): writes a file of a million people, once plain and
-// once full of notes and source citations, and measures the reader on each against the floor
-// (gedcom_floor: read(2) and split the lines, nothing else): the wall time, median of the
-// runs with their spread, and the peak memory of the process. Every run is a process of its
+// once full of notes and source citations, and measures on each the reader alone and quillmark
+// export as CSV and as iCalendar (all birthdays) against the floor (gedcom_floor: read(2) and
+// split the lines, nothing else): the wall time, median of the runs with their spread, and the
+// peak memory of the process. Every run is a process of its
 // own, so that its peak is its own. Prints the figures and how they stand against the goals;
 // it measures, it does not pass or fail.
 //
@@ -121,7 +122,7 @@ bool OnPath(const char* name) {
 }
 
 // Trees of the size a royal house's or a president's ancestry has, read by Gramps (its import
-// and its CSV export: its reading) and by us.
+// and its CSV export: its reading) and by us (quillmark export as CSV, all birthdays).
 void ComparePeer(const fs::path& directory, const std::string& generator, const std::string& self,
                  int repeat) {
   if (!OnPath("gramps")) {
@@ -144,7 +145,8 @@ void ComparePeer(const fs::path& directory, const std::string& generator, const 
   for (const auto& [file, name] : trees) {
     const std::string csv = (directory / "gramps.csv").string();
     const Figures theirs = Repeat({"/usr/bin/gramps", "-y", "-i", file, "-e", csv}, repeat);
-    const Figures ours = Repeat({self, "--read", file}, repeat);
+    const Figures ours = Repeat(
+        {QUILLMARK_BINARY, "export", "--format", "csv", "--from", "2026-12-22", file}, repeat);
     std::printf("| %-34s | %7.3f s (%.3f-%.3f) | %7.3f s (%.3f-%.3f) | %4.0f× |%s\n", name.c_str(),
                 theirs.median, theirs.low, theirs.high, ours.median, ours.low, ours.high,
                 theirs.median / ours.median, theirs.ok && ours.ok ? "" : " FAILED");
@@ -202,11 +204,18 @@ int main(int argc, char** argv) {
     char label[80];
     std::snprintf(label, sizeof label, "floor, %s (%.0f MB)", name, megabytes);
     Row(label, floor, floor);
-    std::snprintf(label, sizeof label, "reader, %s", name);
+    std::snprintf(label, sizeof label, "reader alone, %s", name);
     Row(label, reader, floor);
-    worstRatio = std::max(worstRatio, reader.median / floor.median);
-    worstPeak = std::max(worstPeak, reader.peakMb);
-    (file == plain ? plainPeak : notedPeak) = reader.peakMb;
+    for (const char* format : {"csv", "ics"}) {
+      const Figures exported = Repeat(
+          {QUILLMARK_BINARY, "export", "--format", format, "--from", "2026-12-22", file}, repeat);
+      std::snprintf(label, sizeof label, "export --format %s", format);
+      Row(label, exported, floor);
+      worstRatio = std::max(worstRatio, exported.median / floor.median);
+      worstPeak = std::max(worstPeak, exported.peakMb);
+      double& peak = file == plain ? plainPeak : notedPeak;
+      peak = std::max(peak, exported.peakMb);
+    }
   }
   std::printf(
       "goal: within %.0f× the floor: %s (worst %.2f×); peak under %.0f MB: %s (worst %.1f MB);"
