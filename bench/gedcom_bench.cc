@@ -123,8 +123,7 @@ bool OnPath(const char* name) {
 
 // Trees of the size a royal house's or a president's ancestry has, read by Gramps (its import
 // and its CSV export: its reading) and by us (quillmark export as CSV, all birthdays).
-void ComparePeer(const fs::path& directory, const std::string& generator, const std::string& self,
-                 int repeat) {
+void ComparePeer(const fs::path& directory, const std::string& generator, int repeat) {
   if (!OnPath("gramps")) {
     std::printf("Gramps is not installed: no comparison with it\n");
     return;
@@ -222,7 +221,7 @@ int main(int argc, char** argv) {
       " notes cost %+.1f MB of peak\n",
       kFloorGoalRatio, worstRatio <= kFloorGoalRatio ? "met" : "NOT met", worstRatio, kMemoryGoalMb,
       worstPeak < kMemoryGoalMb ? "met" : "NOT met", worstPeak, notedPeak - plainPeak);
-  if (gramps) ComparePeer(directory, generator, self, repeat);
+  if (gramps) ComparePeer(directory, generator, repeat);
   if (!keep) fs::remove_all(directory);
   return 0;
 }
