@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "bench/read_floor.h"
+#include "flow/progress.h"
+#include "flow/report.h"
 #include "host/files/posix_file_system.h"
 #include "host/printer/printer_sinks.h"
-#include "lists/report.h"
 #include "lists/selection.h"
 #include "paf/record_files.h"
 #include "platform/pc.h"

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "commands/calendar_dates.h"
+#include "family/calendar_dates.h"
 
 namespace qm {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/family_list.h"
+#include "family/family_list.h"
 #include "tests/support/export_fixture.h"
 
 namespace qm::testing {

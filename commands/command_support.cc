@@ -12,7 +12,7 @@
 #include <ios>
 #include <new>
 
-#include "commands/database_in_memory.h"
+#include "family/database_in_memory.h"
 #include "host/common/descriptor_buffer.h"
 #include "platform/dos_messages.h"
 #include "platform/run_error.h"

@@ -15,9 +15,9 @@
 #include <string>
 #include <vector>
 
-#include "commands/calendar_dates.h"
 #include "commands/commands.h"
-#include "commands/family_list.h"
+#include "family/calendar_dates.h"
+#include "family/family_list.h"
 #include "host/common/replacing_file.h"
 
 namespace qm {

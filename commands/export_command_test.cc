@@ -8,14 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "lists/list_entries.h"
 #include "lists/list_settings.h"
-#include "lists/report.h"
-#include "lists/selection.h"
 #include "paf/record_files.h"
 #include "platform/code_page_437.h"
 #include "tests/support/export_fixture.h"
-#include "tests/support/headless_machine.h"
+#include "tests/support/interactive_report.h"
 
 namespace qm::testing {
 namespace {
@@ -137,25 +134,8 @@ class ExportAgainstReportTest : public ExportTest, public ::testing::WithParamIn
   // The interactive program's report file of the list, on the same database and year, in UTF-8
   // with LF line ends.
   std::string InteractiveReport() {
-    HeadlessMachine headless;
-    const std::filesystem::path directory = headless.root() / "FAMILY";
-    std::filesystem::copy(database_, directory);
-    ListSettings state;
-    state.currentYear = 2026;
-    state.databasePath = "C:\\FAMILY\\";
-    state.individualCount =
-        ReadRecordCount(headless.machine().files, state.databasePath, "INDIV2.DAT");
-    state.marriageCount =
-        ReadRecordCount(headless.machine().files, state.databasePath, "MARR2.DAT");
-    state.listKind = GetParam().listKind;
-    state.outputTarget = kTargetFile;
-    DosFiles::Handle outputChannel = headless.files().CreateOutput("C:\\REPORT.TXT");
-    ListEntries entries;
-    CollectEntries(headless.machine(), state, entries);
-    SortEntries(entries);
-    WriteReport(headless.machine(), state, entries, outputChannel);
+    std::string bytes = InteractiveReportFile(database_, GetParam().listKind, 2026);
     // Line by line: code page 437 shows CR and LF as glyphs of their own.
-    std::string bytes = ReadTestFile(headless.root() / "REPORT.TXT");
     ReplaceAll(bytes, "\r\n", "\n");
     std::string report;
     for (const std::string& line : Lines(bytes)) report += Cp437ToUtf8(line) + "\n";

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <string_view>
 
-#include "commands/entry_texts.h"
 #include "commands/ics_text.h"
-#include "commands/utf8_names.h"
+#include "family/entry_texts.h"
+#include "family/utf8_names.h"
 
 namespace qm {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "commands/entry_texts.h"
+#include "family/entry_texts.h"
 #include "lists/list_line.h"
 
 namespace qm {

@@ -18,8 +18,8 @@
 
 #include <ostream>
 
-#include "commands/calendar_dates.h"
-#include "commands/family_list.h"
+#include "family/calendar_dates.h"
+#include "family/family_list.h"
 
 namespace qm {
 

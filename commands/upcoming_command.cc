@@ -13,7 +13,7 @@
 
 #include "commands/command_support.h"
 #include "commands/commands_internal.h"
-#include "commands/entry_texts.h"
+#include "family/entry_texts.h"
 
 namespace qm {
 

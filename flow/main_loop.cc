@@ -9,9 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "flow/progress.h"
+#include "flow/report.h"
 #include "flow/report_file.h"
 #include "flow/title_screen.h"
-#include "lists/report.h"
 #include "lists/selection.h"
 #include "paf/record_files.h"
 #include "platform/line_entry.h"

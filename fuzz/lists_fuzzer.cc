@@ -18,9 +18,10 @@
 #include <string>
 #include <string_view>
 
+#include "flow/progress.h"
+#include "flow/report.h"
 #include "lists/list_entries.h"
 #include "lists/list_settings.h"
-#include "lists/report.h"
 #include "lists/selection.h"
 #include "paf/record_files.h"
 #include "platform/host.h"

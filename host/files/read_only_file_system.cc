@@ -1,5 +1,5 @@
 // Read-only access with open files kept: a handle is the index of a file opened once.
-#include "commands/read_only_file_system.h"
+#include "host/files/read_only_file_system.h"
 
 #include <algorithm>
 #include <cstring>

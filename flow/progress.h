@@ -9,6 +9,8 @@
 #include <cstdint>
 
 #include "lists/list_settings.h"
+#include "lists/progress_display.h"
+#include "lists/selection.h"
 #include "platform/machine.h"
 
 namespace qm {
@@ -26,18 +28,31 @@ struct ProgressFigures {
 };
 ProgressFigures FiguresOfProgress(int32_t position, int32_t total);
 
-// The progress display as the interactive program hands it to the list collection: a caller
-// without a screen passes none.
-class ProgressDisplay {
+// The progress display as the interactive program hands it to the list collection, on the
+// machine's screen. Nothing else draws while the collection walks, so a record whose figures are
+// those the screen shows already (about 160 records in a row share a percentage) is not drawn
+// again: the cells, the cursor and the colours are as that drawing would leave them.
+class ScreenProgress final : public ProgressDisplay {
  public:
-  ProgressDisplay(Machine& machine, ColourPair colours) : machine_(machine), colours_(colours) {}
-  void Show(int32_t position, int32_t total) const {
+  ScreenProgress(Machine& machine, ColourPair colours) : machine_(machine), colours_(colours) {}
+  void Show(int32_t position, int32_t total) const override {
+    const ProgressFigures figures = FiguresOfProgress(position, total);
+    if (position > 1 && figures == shown_) return;
+    shown_ = figures;
     ShowProgress(machine_, colours_, position, total);
   }
 
  private:
   Machine& machine_;
   ColourPair colours_;
+  mutable ProgressFigures shown_;
 };
+
+// The interactive program's collection: through the machine's files, with the progress display
+// on its screen in settings.progressColours.
+inline void CollectEntries(Machine& machine, const ListSettings& settings, ListEntries& entries) {
+  const ScreenProgress progress(machine, settings.progressColours);
+  CollectEntries(machine.files, settings, entries, &progress);
+}
 
 }  // namespace qm

@@ -1,5 +1,5 @@
 // The table of the commands' lists.
-#include "commands/list_names.h"
+#include "family/list_names.h"
 
 #include <array>
 

@@ -1,5 +1,5 @@
 // UTF-8 names from code page 437 name parts, and host text made valid UTF-8.
-#include "commands/utf8_names.h"
+#include "family/utf8_names.h"
 
 #include <cstdint>
 

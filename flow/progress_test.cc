@@ -1,9 +1,14 @@
-#include "lists/progress.h"
+#include "flow/progress.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <vector>
 
+#include "platform/dos_files.h"
+#include "platform/host.h"
+#include "tests/support/fake_file_system.h"
 #include "tests/support/headless_machine.h"
 
 namespace qm {
@@ -83,6 +88,56 @@ TEST(ShowProgressTest, AShorterRunLeavesTheLongerBarStanding) {
   EXPECT_EQ(RowPrefix(pc, 25, 6), "   20 ");
   EXPECT_EQ(BarCells(pc), 50);
   EXPECT_EQ(pc.video().CursorColumn(), 17);
+}
+
+// At every record read of the collection the progress rows, the cursor and the colours are as
+// drawing the progress for that record would leave them, though the screen's display draws
+// only when the figures change.
+TEST(ScreenProgressTest, TheProgressAtEachReadIsThatOfItsRecord) {
+  // What the screen shows of the progress: rows 24 and 25, cell by cell, the cursor, the colours.
+  const auto shown = [](const VideoPages& video) {
+    std::string text;
+    for (int row = 24; row <= 25; ++row) {
+      for (int column = 1; column <= 80; ++column) {
+        const Cell& cell = video.At(0, row, column);
+        text += {static_cast<char>(cell.character), static_cast<char>(cell.foreground),
+                 static_cast<char>(cell.background)};
+      }
+    }
+    return text + std::to_string(video.CursorRow()) + "," + std::to_string(video.CursorColumn()) +
+           "," + std::to_string(video.Foreground()) + "," + std::to_string(video.Background());
+  };
+  // Each record read begins with the host's OnWork: the screen is looked at there.
+  struct LookingHost final : Host {
+    const VideoPages* video = nullptr;
+    std::function<std::string(const VideoPages&)> look;
+    std::vector<std::string> seen;
+    void OnKeyPoll() override {}
+    void OnWork() override { seen.push_back(look(*video)); }
+  } host;
+  host.look = shown;
+  testing::FakeFileSystem database("/db");
+  database.Put("INDIV2.DAT", "");  // every record reads as zeros
+  DosFiles files(database, host);
+  files.MapDrive('C', "/db");
+  ListSettings settings;
+  settings.databasePath = "C:\\";
+  settings.listKind = kAllBirthdays;
+  for (const int32_t count : {1, 7, 1000, 333}) {
+    SCOPED_TRACE(count);
+    settings.individualCount = count;
+    host.seen.clear();
+    HeadlessMachine walked, drawn;
+    host.video = &walked.video();
+    const ScreenProgress progress(walked.machine(), settings.progressColours);
+    ListEntries entries;
+    CollectEntries(files, settings, entries, &progress);
+    ASSERT_EQ(host.seen.size(), static_cast<size_t>(count));
+    for (int32_t record = 1; record <= count; ++record) {
+      ShowProgress(drawn.machine(), settings.progressColours, record, count);
+      ASSERT_EQ(host.seen[static_cast<size_t>(record - 1)], shown(drawn.video())) << record;
+    }
+  }
 }
 
 }  // namespace

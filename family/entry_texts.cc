@@ -1,10 +1,10 @@
 // The words of the entries.
-#include "commands/entry_texts.h"
+#include "family/entry_texts.h"
 
 #include <array>
 #include <string_view>
 
-#include "commands/calendar_dates.h"
+#include "family/calendar_dates.h"
 
 namespace qm {
 

@@ -2,13 +2,13 @@
 // and the names composed into entryText; the line goes to the screen (paged, waiting for a key),
 // the printer (titles, 54 entries a page, form feeds) or the report file (output channel 1).
 // Records, dates and names are paf/'s; the progress display is progress.cc's.
-#include "lists/report.h"
+#include "flow/report.h"
 
 #include <string>
 #include <string_view>
 
+#include "flow/progress.h"
 #include "lists/list_line.h"
-#include "lists/progress.h"
 #include "paf/names.h"
 #include "paf/packed_dates.h"
 #include "paf/record_files.h"

@@ -1,5 +1,5 @@
 // Files in memory: a handle is the index of the file, opening finds it by its exact name.
-#include "commands/memory_file_system.h"
+#include "host/files/memory_file_system.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Civil dates through <chrono>'s calendar types.
-#include "commands/calendar_dates.h"
+#include "family/calendar_dates.h"
 
 #include <array>
 #include <charconv>

@@ -18,7 +18,7 @@
 
 #include <string>
 
-#include "commands/family_list.h"
+#include "family/family_list.h"
 
 namespace qm {
 

@@ -1,14 +1,14 @@
 // Reading the three files once through the DOS file services over the host's files, then
 // serving them from memory.
-#include "commands/database_in_memory.h"
+#include "family/database_in_memory.h"
 
 #include <array>
 #include <string_view>
 #include <vector>
 
-#include "commands/memory_file_system.h"
-#include "commands/read_only_file_system.h"
+#include "host/files/memory_file_system.h"
 #include "host/files/posix_file_system.h"
+#include "host/files/read_only_file_system.h"
 #include "paf/record_files.h"
 #include "platform/host.h"
 

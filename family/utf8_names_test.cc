@@ -1,10 +1,10 @@
 // The commands' own part of the lists: names in UTF-8 with the surname's accented letters in
 // capitals, host text made valid UTF-8, and the list names.
-#include "commands/utf8_names.h"
+#include "family/utf8_names.h"
 
 #include <gtest/gtest.h>
 
-#include "commands/list_names.h"
+#include "family/list_names.h"
 
 namespace qm::testing {
 namespace {

@@ -1,7 +1,7 @@
 // Collecting a command's list through the list core, and reading its entries in UTF-8.
-#include "commands/family_list.h"
+#include "family/family_list.h"
 
-#include "commands/utf8_names.h"
+#include "family/utf8_names.h"
 #include "lists/selection.h"
 #include "paf/names.h"
 #include "paf/record_files.h"

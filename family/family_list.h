@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "commands/list_names.h"
+#include "family/list_names.h"
 #include "lists/list_entries.h"
 #include "lists/list_settings.h"
 #include "lists/occurrences.h"

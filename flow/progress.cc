@@ -1,6 +1,6 @@
 // The progress display: the scale line on row 24 and the percentage and bar on row 25, redrawn
 // from the two numbers on every call and never cleared.
-#include "lists/progress.h"
+#include "flow/progress.h"
 
 #include <string>
 #include <string_view>

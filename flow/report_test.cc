@@ -1,4 +1,4 @@
-#include "lists/report.h"
+#include "flow/report.h"
 
 #include <gtest/gtest.h>
 
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "flow/progress.h"
 #include "lists/selection.h"
 #include "tests/support/list_fixture.h"
 
