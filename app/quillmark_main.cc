@@ -16,6 +16,8 @@
 #include "app/option_answers.h"
 #include "app/program_files.h"
 #include "commands/commands.h"
+#include "host/common/command_output.h"
+#include "host/files/posix_file_system.h"
 
 namespace {
 
@@ -31,9 +33,16 @@ struct Command {
   const char* executable;  // when run is null: in the program's own directory (program_files.h)
 };
 
+// A command of this process on the standard streams, reading the host's files.
+int RunCommandHere(const std::vector<std::string>& arguments) {
+  qm::PosixFileSystem files;
+  return qm::RunOnStandardStreams(
+      [&](std::ostream& out) { return qm::RunCommand(files, arguments, out, std::cerr); });
+}
+
 constexpr Command kCommands[] = {
-    {"export", qm::RunCommandOnStandardStreams, nullptr},
-    {"upcoming", qm::RunCommandOnStandardStreams, nullptr},
+    {"export", RunCommandHere, nullptr},
+    {"upcoming", RunCommandHere, nullptr},
     {"calendar", nullptr, "quillmark-calendar"},
 };
 

@@ -5,17 +5,16 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iostream>
 #include <optional>
 
 #include "calendar/calendar_entries.h"
 #include "calendar/calendar_pdf.h"
 #include "calendar/time_names.h"
-#include "commands/command_support.h"
-#include "commands/commands.h"
+#include "family/database_list.h"
+#include "family/list_options.h"
+#include "host/common/command_line.h"
+#include "host/common/command_output.h"
 #include "host/common/replacing_file.h"
-#include "host/printer/cups_printer_sink.h"
-#include "host/printer/paper_size.h"
 #include "platform/run_error.h"
 
 namespace qm {
@@ -119,13 +118,13 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
 }
 
 // The entries of every list, each day's in the lists' order.
-std::vector<CalendarEntry> ReadEntries(const CalendarOptions& options, const std::string& directory,
-                                       int year) {
+std::vector<CalendarEntry> ReadEntries(HostFileSystem& hostFiles, const CalendarOptions& options,
+                                       const std::string& directory, int year) {
   // The living lists count from the first day of the year, as export --from YYYY-01-01 does.
   const CalendarDate firstDay = MakeDate(year, 1, 1);
   std::vector<CalendarEntry> entries;
   for (const FamilyListKind kind : options.lists) {
-    const DatabaseList database(directory, kind, firstDay);
+    const DatabaseList database(hostFiles, directory, kind, firstDay);
     database.Read([&] {
       std::vector<CalendarEntry> listed = CalendarEntriesOf(database.list(), year);
       entries.insert(entries.end(), std::make_move_iterator(listed.begin()),
@@ -141,8 +140,8 @@ std::vector<CalendarEntry> ReadEntries(const CalendarOptions& options, const std
 
 }  // namespace
 
-int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                bool outIsStandardOutput) {
+int RunCalendar(const CalendarHost& host, const std::vector<std::string>& arguments,
+                std::ostream& out, std::ostream& err, bool outIsStandardOutput) {
   return RunReporting("calendar", err, [&] {
     const CalendarOptions options = ParseCalendarOptions(arguments);
     if (options.help) {
@@ -164,11 +163,11 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
     const int year = options.year.value_or(YearOf(Today()));
     CalendarNames names = LocaleCalendarNames();
     if (options.weekStart) names.weekStart = *options.weekStart;
-    const std::vector<CalendarEntry> entries = ReadEntries(options, directory, year);
+    const std::vector<CalendarEntry> entries = ReadEntries(host.files, options, directory, year);
 
     if (options.print) {
       try {
-        PrintPdfDocument(
+        host.printPdf(
             options.queue, "Quillmark calendar " + std::to_string(year),
             [&](PaperSize paper) { return RenderCalendarPdf(year, entries, names, paper); });
       } catch (const RunError& error) {
@@ -190,11 +189,6 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
     CommitOutputFile(*file, options.output);
     return 0;
   });
-}
-
-int RunCalendarOnStandardStreams(const std::vector<std::string>& arguments) {
-  return RunOnStandardStreams(
-      [&](std::ostream& out) { return RunCalendar(arguments, out, std::cerr, true); });
 }
 
 }  // namespace qm

@@ -5,20 +5,32 @@
 // Read-only like every command; failures as the other commands report them (commands.h).
 #pragma once
 
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "host/printer/paper_size.h"
+#include "platform/host_file_system.h"
+
 namespace qm {
+
+// What the calendar is handed by its caller (app/): the host's files, through which the
+// database is read, and the printing of a PDF on a printer queue ("" for the default one) as
+// one job named title. printPdf's render gets the destination's paper and returns the PDF;
+// printPdf's failures are the program's RunErrors.
+struct CalendarHost {
+  HostFileSystem& files;
+  std::function<void(const std::string& queue, const std::string& title,
+                     const std::function<std::string(PaperSize)>& render)>
+      printPdf;
+};
 
 // arguments[0] is "calendar". Returns the exit status. outIsStandardOutput: out writes to the
 // process's standard output, which is refused when it is a terminal (it cannot take a PDF).
-int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                bool outIsStandardOutput = false);
-
-// RunCalendar as the executable runs it, on standard output and standard error: a signal that
-// ends it removes its unfinished output file, and a file size limit is "Disk full". The PDF
-// reaches standard output only once it is whole.
-int RunCalendarOnStandardStreams(const std::vector<std::string>& arguments);
+// Run on the standard streams (host/common/command_output.h), the PDF reaches standard output
+// only once it is whole.
+int RunCalendar(const CalendarHost& host, const std::vector<std::string>& arguments,
+                std::ostream& out, std::ostream& err, bool outIsStandardOutput = false);
 
 }  // namespace qm

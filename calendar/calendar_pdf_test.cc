@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "calendar/calendar_command.h"
+#include "host/printer/cups_printer_sink.h"
 #include "tests/support/pdf_reading.h"
 #include "tests/support/private_cupsd.h"
+#include "tests/support/real_file_system.h"
 #include "tests/support/test_files.h"
 #include "tools/paf_writer.h"
 
@@ -70,7 +72,9 @@ std::string RunCalendarCommand(std::vector<std::string> arguments, int* status =
   std::ostringstream out;
   std::ostringstream err;
   arguments.insert(arguments.begin(), "calendar");
-  const int result = RunCalendar(arguments, out, err);
+  const std::unique_ptr<HostFileSystem> files = testing::MakeRealFileSystem();
+  const CalendarHost host{*files, PrintPdfDocument};
+  const int result = RunCalendar(host, arguments, out, err);
   if (status != nullptr) {
     *status = result;
   } else {

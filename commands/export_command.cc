@@ -5,10 +5,13 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "commands/command_support.h"
 #include "commands/commands_internal.h"
 #include "commands/icalendar_writer.h"
 #include "commands/table_formats.h"
+#include "family/database_list.h"
+#include "family/list_options.h"
+#include "host/common/command_line.h"
+#include "host/common/command_output.h"
 
 namespace qm {
 
@@ -143,7 +146,8 @@ void WriteList(const ExportOptions& options, const FamilyList& list, const std::
 
 }  // namespace
 
-int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunExport(HostFileSystem& hostFiles, const std::vector<std::string>& arguments,
+              std::ostream& out, std::ostream& err) {
   return RunReporting("export", err, [&] {
     const ExportOptions options = ParseExportOptions(arguments);
     if (options.help) {
@@ -158,7 +162,7 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
     } else {
       CheckStandardOutputIsNotDatabase(directory);
     }
-    const DatabaseList database(directory, options.list, today);
+    const DatabaseList database(hostFiles, directory, options.list, today);
     const FamilyList& list = database.list();
     if (!toFile) {
       // Every entry is read once before anything is written, so that a database that cannot

@@ -11,9 +11,12 @@
 // entry's own year (lists/occurrences.h). An empty window prints nothing.
 #include <cstdio>
 
-#include "commands/command_support.h"
 #include "commands/commands_internal.h"
+#include "family/database_list.h"
 #include "family/entry_texts.h"
+#include "family/list_options.h"
+#include "host/common/command_line.h"
+#include "host/common/command_output.h"
 
 namespace qm {
 
@@ -82,7 +85,8 @@ std::string DayText(CalendarDate day) {
 
 }  // namespace
 
-int RunUpcoming(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunUpcoming(HostFileSystem& hostFiles, const std::vector<std::string>& arguments,
+                std::ostream& out, std::ostream& err) {
   return RunReporting("upcoming", err, [&] {
     const UpcomingOptions options = ParseUpcomingOptions(arguments);
     if (options.help) {
@@ -94,7 +98,7 @@ int RunUpcoming(const std::vector<std::string>& arguments, std::ostream& out, st
     const CalendarDate from = options.from.value_or(Today());
     // The last day a calendar holds is 31 December 9999.
     const CalendarDate last = std::min(AddDays(from, options.days - 1), kLastCalendarDay);
-    const DatabaseList database(directory, options.list, from);
+    const DatabaseList database(hostFiles, directory, options.list, from);
     const FamilyList& list = database.list();
     const Occasion occasion = list.occasion();
 

@@ -3,12 +3,13 @@
 #include "family/database_in_memory.h"
 
 #include <array>
+#include <limits>
 #include <string_view>
 #include <vector>
 
 #include "host/files/memory_file_system.h"
-#include "host/files/posix_file_system.h"
 #include "host/files/read_only_file_system.h"
+#include "lists/selection.h"
 #include "paf/record_files.h"
 #include "platform/host.h"
 
@@ -22,12 +23,20 @@ struct DatabaseFile {
   DosFiles::Missing missing;
 };
 
-// RINs reach 32,767 (a spouse's word), MRINs 16,383 (the largest list), name pointers 65,535;
-// each number n addresses record n + 1.
+// The records of numbers 0 to last: each number n addresses record n + 1.
+constexpr size_t RecordsUpTo(size_t last, int recordLength) {
+  return (last + 1) * static_cast<size_t>(recordLength);
+}
+
+// RINs reach 32,767 (a spouse's signed word), MRINs 16,383 (the largest list), name pointers
+// 65,535 (an unsigned word).
 constexpr std::array<DatabaseFile, 3> kFiles = {{
-    {"INDIV2.DAT", size_t{32768} * kIndividualRecordLength, DosFiles::Missing::Fails},
-    {"MARR2.DAT", size_t{16384} * kMarriageRecordLength, DosFiles::Missing::ReadsEmpty},
-    {"NAME2.DAT", size_t{65536} * kNameRecordLength, DosFiles::Missing::ReadsEmpty},
+    {"INDIV2.DAT", RecordsUpTo(std::numeric_limits<int16_t>::max(), kIndividualRecordLength),
+     DosFiles::Missing::Fails},
+    {"MARR2.DAT", RecordsUpTo(kMaxListRecords, kMarriageRecordLength),
+     DosFiles::Missing::ReadsEmpty},
+    {"NAME2.DAT", RecordsUpTo(std::numeric_limits<uint16_t>::max(), kNameRecordLength),
+     DosFiles::Missing::ReadsEmpty},
 }};
 
 constexpr size_t kChunk = size_t{1} << 18;
@@ -55,13 +64,12 @@ struct DatabaseInMemory::Parts {
   DosFiles files{memory, host};
 };
 
-DatabaseInMemory::DatabaseInMemory(const std::string& directory)
+DatabaseInMemory::DatabaseInMemory(HostFileSystem& hostFiles, const std::string& directory)
     : parts_(std::make_unique<Parts>()) {
   {
-    PosixFileSystem posixFiles;
-    ReadOnlyFileSystem hostFiles(posixFiles);
+    ReadOnlyFileSystem readOnly(hostFiles);
     IdleHost host;
-    DosFiles disk(hostFiles, host);
+    DosFiles disk(readOnly, host);
     disk.MapDrive('C', directory, "\\");
     disk.SetCurrentDrive('C');
     for (const DatabaseFile& file : kFiles) {

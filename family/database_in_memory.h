@@ -9,13 +9,15 @@
 #include <string>
 
 #include "platform/dos_files.h"
+#include "platform/host_file_system.h"
 
 namespace qm {
 
 class DatabaseInMemory {
  public:
-  // directory: an existing host directory. Failures are the program's RunErrors.
-  explicit DatabaseInMemory(const std::string& directory);
+  // directory: an existing host directory, read through hostFiles (only for reading, and not
+  // after the constructor). Failures are the program's RunErrors.
+  DatabaseInMemory(HostFileSystem& hostFiles, const std::string& directory);
   ~DatabaseInMemory();
   DatabaseInMemory(const DatabaseInMemory&) = delete;
   DatabaseInMemory& operator=(const DatabaseInMemory&) = delete;
