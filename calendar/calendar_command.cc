@@ -45,7 +45,7 @@ constexpr const char* kHelp =
 
 struct CalendarOptions {
   std::optional<int> year;
-  std::vector<FamilyListKind> lists;
+  std::vector<ListKind> lists;
   std::optional<WeekStart> weekStart;
   std::string output;  // "" or "-": standard output
   bool print = false;
@@ -77,7 +77,7 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
             options.year = NumberOption("year", value, 1, 9999);
             break;
           case 'l': {
-            const FamilyListKind list = ListOption(value);
+            const ListKind list = ListOption(value);
             if (std::find(options.lists.begin(), options.lists.end(), list) ==
                 options.lists.end()) {
               options.lists.push_back(list);
@@ -112,7 +112,7 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
     throw UsageError("--printer takes a printer queue's name; --output writes a file");
   }
   if (options.lists.empty()) {
-    options.lists = {FamilyListKind::kLivingBirthdays, FamilyListKind::kCurrentAnniversaries};
+    options.lists = {kLivingBirthdays, kLivingMarriages};
   }
   return options;
 }
@@ -123,7 +123,7 @@ std::vector<CalendarEntry> ReadEntries(HostFileSystem& hostFiles, const Calendar
   // The living lists count from the first day of the year, as export --from YYYY-01-01 does.
   const CalendarDate firstDay = MakeDate(year, 1, 1);
   std::vector<CalendarEntry> entries;
-  for (const FamilyListKind kind : options.lists) {
+  for (const ListKind kind : options.lists) {
     const DatabaseList database(hostFiles, directory, kind, firstDay);
     database.Read([&] {
       std::vector<CalendarEntry> listed = CalendarEntriesOf(database.list(), year);

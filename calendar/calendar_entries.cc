@@ -4,30 +4,25 @@
 #include <string>
 
 #include "family/calendar_dates.h"
+#include "family/entry_texts.h"
 
 namespace qm {
 
 namespace {
-
-// A person as the calendar names them: the display name, or "RIN 12" for a record without one.
-std::string Label(const FamilyMember& member) {
-  return member.name.empty() ? "RIN " + std::to_string(member.rin) : member.name;
-}
 
 // A spouse's name, with the death mark where the spouse has died.
 std::string SpouseLabel(const FamilyMember& member, const std::string& name) {
   return member.deathRecorded ? "† " + name : name;
 }
 
-// "Karl & Anna MÜLLER" where both have given names and one surname, else the two names:
+// "Karl & Anna MÜLLER" where they are named as a couple, else the two names:
 // "Karl MÜLLER & Anna SCHÄFER".
 std::string CoupleNames(const FamilyMember& first, const FamilyMember& second) {
-  if (first.rin != 0 && second.rin != 0 && !first.surname.empty() &&
-      first.surname == second.surname && !first.givenNames.empty() && !second.givenNames.empty()) {
+  if (NamedAsCouple(first, second)) {
     return SpouseLabel(first, first.givenNames) + " & " + SpouseLabel(second, second.givenNames) +
            " " + first.surname;
   }
-  return SpouseLabel(first, Label(first)) + " & " + SpouseLabel(second, Label(second));
+  return SpouseLabel(first, PersonLabel(first)) + " & " + SpouseLabel(second, PersonLabel(second));
 }
 
 }  // namespace
@@ -46,14 +41,14 @@ std::vector<CalendarEntry> CalendarEntriesOf(const FamilyList& list, int year) {
     if (occurrence.countedYears > 0) line.years = occurrence.countedYears;
     switch (occasion) {
       case Occasion::kBirthday:
-        line.names = Label(entry.people[0]);
+        line.names = PersonLabel(entry.people[0]);
         line.died = entry.people[0].deathRecorded;
         break;
       case Occasion::kWedding:
         line.names = CoupleNames(entry.people[0], entry.people[1]);
         break;
       case Occasion::kDeath:
-        line.names = Label(entry.people[0]);
+        line.names = PersonLabel(entry.people[0]);
         line.died = true;
         break;
     }

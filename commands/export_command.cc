@@ -38,7 +38,7 @@ constexpr const char* kHelp =
 enum class Format { kIcs, kCsv, kText };
 
 struct ExportOptions {
-  FamilyListKind list = FamilyListKind::kBirthdays;
+  ListKind list = kAllBirthdays;
   Format format = Format::kIcs;
   std::string output;  // "" or "-": standard output
   int years = 0;

@@ -38,7 +38,7 @@ constexpr const char* kHelp =
 constexpr int kDefaultDays = 14;
 
 struct UpcomingOptions {
-  FamilyListKind list = FamilyListKind::kBirthdays;
+  ListKind list = kAllBirthdays;
   int days = kDefaultDays;
   std::optional<CalendarDate> from;
   bool help = false;

@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "paf/packed_dates.h"
+
 namespace qm {
 
 namespace {
@@ -45,9 +47,9 @@ CalendarDate AddDays(CalendarDate date, int days) {
 }
 
 bool RecursOnLastDay(int month, int day) {
-  // The length of each month in a common year, the shortest it has.
-  constexpr std::array<int, 12> kShortest = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-  return day > kShortest[static_cast<size_t>(month - 1)];
+  // A month is shortest in a common year.
+  constexpr int kCommonYear = 2001;
+  return day > DaysInMonth(kCommonYear, month);
 }
 
 std::string_view WeekdayName(CalendarDate date) {
@@ -57,9 +59,8 @@ std::string_view WeekdayName(CalendarDate date) {
 }
 
 std::string_view MonthName(int month) {
-  constexpr std::array<std::string_view, 12> kNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  return month >= 1 && month <= 12 ? kNames[static_cast<size_t>(month - 1)] : "";
+  // The report's own month words.
+  return month >= 1 && month <= 12 ? DateWord(month) : "";
 }
 
 std::string_view FullMonthName(int month) {

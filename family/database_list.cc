@@ -22,8 +22,8 @@ std::string DatabaseDirectory(const std::vector<std::string>& operands) {
   return canonical.string();
 }
 
-DatabaseList::DatabaseList(HostFileSystem& hostFiles, const std::string& directory,
-                           FamilyListKind kind, CalendarDate today)
+DatabaseList::DatabaseList(HostFileSystem& hostFiles, const std::string& directory, ListKind kind,
+                           CalendarDate today)
     : directory_(directory) {
   Read([&] {
     database_ = std::make_unique<DatabaseInMemory>(hostFiles, directory);

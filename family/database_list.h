@@ -26,7 +26,7 @@ class DatabaseInMemory;
 class DatabaseList {
  public:
   // hostFiles is read in the constructor only.
-  DatabaseList(HostFileSystem& hostFiles, const std::string& directory, FamilyListKind kind,
+  DatabaseList(HostFileSystem& hostFiles, const std::string& directory, ListKind kind,
                CalendarDate today);
   ~DatabaseList();
   DatabaseList(const DatabaseList&) = delete;

@@ -10,26 +10,20 @@ namespace qm {
 
 namespace {
 
-// A person as the summaries name them: the display name, or "RIN 12" for a record without one.
-std::string Label(const FamilyMember& member) {
-  return member.name.empty() ? "RIN " + std::to_string(member.rin) : member.name;
-}
-
 std::string Labels(const FamilyEntry& entry) {
   std::string names;
   for (const FamilyMember& member : entry.people) {
     if (!names.empty()) names += " and ";
-    names += Label(member);
+    names += PersonLabel(member);
   }
   return names;
 }
 
-// "Karl and Anna MÜLLER" where both spouses have given names and the same surname.
+// "Karl and Anna MÜLLER" where both spouses are named as a couple.
 std::string CoupleNames(const FamilyEntry& entry) {
   const FamilyMember& first = entry.people[0];
   const FamilyMember& second = entry.people[1];
-  if (first.rin != 0 && second.rin != 0 && !first.surname.empty() &&
-      first.surname == second.surname && !first.givenNames.empty() && !second.givenNames.empty()) {
+  if (NamedAsCouple(first, second)) {
     return first.givenNames + " and " + second.givenNames + " " + first.surname;
   }
   return Labels(entry);
@@ -74,6 +68,15 @@ const OccasionWords& WordsOf(Occasion occasion) {
 }
 
 }  // namespace
+
+std::string PersonLabel(const FamilyMember& member) {
+  return member.name.empty() ? "RIN " + std::to_string(member.rin) : member.name;
+}
+
+bool NamedAsCouple(const FamilyMember& first, const FamilyMember& second) {
+  return first.rin != 0 && second.rin != 0 && !first.surname.empty() &&
+         first.surname == second.surname && !first.givenNames.empty() && !second.givenNames.empty();
+}
 
 std::string EntryNames(const FamilyEntry& entry) {
   std::string names;

@@ -26,6 +26,13 @@ std::string RecurringSummary(Occasion occasion, const FamilyEntry& entry);
 std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
                               const Occurrence& occurrence);
 
+// A person as the summaries and the wall calendar name them: the display name, or "RIN 12" for a
+// record without one ("Unknown" for a spouse not recorded).
+std::string PersonLabel(const FamilyMember& member);
+// Whether two spouses are named as a couple, given names first and one surname after ("Karl and
+// Anna MÜLLER"): both recorded, both with given names, the same surname.
+bool NamedAsCouple(const FamilyMember& first, const FamilyMember& second);
+
 // The name, or both spouses' names joined by " and " ("Unknown" for one not recorded).
 std::string EntryNames(const FamilyEntry& entry);
 

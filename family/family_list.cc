@@ -2,6 +2,7 @@
 #include "family/family_list.h"
 
 #include "family/utf8_names.h"
+#include "lists/listed_entry.h"
 #include "lists/selection.h"
 #include "paf/names.h"
 #include "paf/record_files.h"
@@ -11,38 +12,34 @@ namespace qm {
 
 namespace {
 
-// individual: the record of RIN rin, read already.
+// individual: the record of RIN rin, read already; none for a spouse not recorded.
 FamilyMember MemberOf(DosFiles& files, std::string_view databasePath, int16_t rin,
-                      const IndividualRecord& individual) {
-  Utf8Name name = Utf8NameOf(ReadNameParts(files, databasePath, individual));
+                      const IndividualRecord* individual) {
+  if (individual == nullptr) {
+    FamilyMember unknown;
+    unknown.name = "Unknown";
+    return unknown;
+  }
+  Utf8Name name = Utf8NameOf(ReadNameParts(files, databasePath, *individual));
   FamilyMember member;
   member.rin = rin;
-  member.deathRecorded = !IsEmptyDate(individual.deathDate);
+  member.deathRecorded = !IsEmptyDate(individual->deathDate);
   member.givenNames = std::move(name.givenNames);
   member.surname = std::move(name.surname);
   member.name = std::move(name.name);
   return member;
 }
 
-FamilyMember ReadMember(DosFiles& files, std::string_view databasePath, int16_t rin) {
-  if (rin == 0) {
-    FamilyMember unknown;
-    unknown.name = "Unknown";
-    return unknown;
-  }
-  return MemberOf(files, databasePath, rin, ReadIndividual(files, databasePath, int32_t{rin}));
-}
-
 }  // namespace
 
-FamilyList::FamilyList(DosFiles& files, std::string_view databasePath, FamilyListKind kind,
+FamilyList::FamilyList(DosFiles& files, std::string_view databasePath, ListKind kind,
                        int16_t currentYear)
     : files_(&files), kind_(kind) {
   settings_.databasePath = std::string(databasePath);
   settings_.currentYear = currentYear;
   settings_.individualCount = ReadRecordCount(files, databasePath, "INDIV2.DAT");
   settings_.marriageCount = ReadRecordCount(files, databasePath, "MARR2.DAT");
-  settings_.listKind = InfoOf(kind).listKind;
+  settings_.listKind = kind;
   CollectEntries(files, settings_, entries_, nullptr);
   SortEntries(entries_);
 }
@@ -52,25 +49,17 @@ FamilyEntry FamilyList::Entry(size_t index) const {
   const std::string& path = settings_.databasePath;
   FamilyEntry entry;
   entry.record = entries_.records()[index];
-  if (occasion() == Occasion::kWedding) {
-    const MarriageRecord marriage = ReadMarriage(files, path, entry.record);
-    entry.storedDate = marriage.marriageDate;
-    entry.people.push_back(ReadMember(files, path, marriage.firstSpouseRin));
-    entry.people.push_back(ReadMember(files, path, marriage.secondSpouseRin));
-  } else {
-    const IndividualRecord individual = ReadIndividual(files, path, entry.record);
-    entry.storedDate =
-        occasion() == Occasion::kBirthday ? individual.birthDate : individual.deathDate;
-    entry.people.push_back(MemberOf(files, path, static_cast<int16_t>(entry.record), individual));
-  }
+  entry.storedDate = ReadListedEntry(
+      files, path, kind_, entry.record, [&](int16_t rin, const IndividualRecord* individual) {
+        entry.people.push_back(MemberOf(files, path, rin, individual));
+      });
   DateParts parts;
   DecodePafDate(entry.storedDate, parts);
   entry.dateText = Cp437ToUtf8(parts.text);
   entry.day = parts.day;
   entry.month = parts.month;
   entry.year = parts.year;
-  entry.secondYear =
-      entry.storedDate[3] != 0 && parts.year != 0 ? parts.year + entry.storedDate[3] : 0;
+  entry.secondYear = SecondYear(entry.storedDate);
   entry.modifier = parts.modifier;
   return entry;
 }
@@ -78,15 +67,8 @@ FamilyEntry FamilyList::Entry(size_t index) const {
 void FamilyList::CheckEntry(size_t index) const {
   DosFiles& files = *files_;
   const std::string& path = settings_.databasePath;
-  const int32_t record = entries_.records()[index];
-  if (occasion() != Occasion::kWedding) {
-    ReadIndividual(files, path, record);
-    return;
-  }
-  const MarriageRecord marriage = ReadMarriage(files, path, record);
-  for (int16_t rin : {marriage.firstSpouseRin, marriage.secondSpouseRin}) {
-    if (rin != 0) ReadIndividual(files, path, int32_t{rin});
-  }
+  ReadListedEntry(files, path, kind_, entries_.records()[index],
+                  [](int16_t, const IndividualRecord*) {});
 }
 
 void FamilyList::CheckEntries() const {

@@ -46,10 +46,9 @@ class FamilyList {
   // Collects the list from the database at databasePath in files (a DOS path ending in "\" or
   // ":"). The living lists count their limits from currentYear. Failures, here and in Entry(),
   // are the program's RunErrors ("File not found", "Subscript out of range", ...).
-  FamilyList(DosFiles& files, std::string_view databasePath, FamilyListKind kind,
-             int16_t currentYear);
+  FamilyList(DosFiles& files, std::string_view databasePath, ListKind kind, int16_t currentYear);
 
-  FamilyListKind kind() const { return kind_; }
+  ListKind kind() const { return kind_; }
   Occasion occasion() const { return InfoOf(kind_).occasion; }
   int16_t currentYear() const { return settings_.currentYear; }
   size_t size() const { return entries_.size(); }
@@ -75,7 +74,7 @@ class FamilyList {
 
  private:
   DosFiles* files_;
-  FamilyListKind kind_;
+  ListKind kind_;
   ListSettings settings_;
   ListEntries entries_;
 };

@@ -3,33 +3,29 @@
 
 #include <array>
 
-#include "lists/list_settings.h"
-
 namespace qm {
 
 namespace {
 
 constexpr std::array<FamilyListInfo, 5> kLists = {{
-    {FamilyListKind::kBirthdays, "birthdays", "All birthdays", Occasion::kBirthday, kAllBirthdays},
-    {FamilyListKind::kLivingBirthdays, "living-birthdays", "Birthdays of the living",
-     Occasion::kBirthday, kLivingBirthdays},
-    {FamilyListKind::kAnniversaries, "anniversaries", "All wedding anniversaries",
-     Occasion::kWedding, kAllMarriages},
-    {FamilyListKind::kCurrentAnniversaries, "current-anniversaries",
-     "Current wedding anniversaries", Occasion::kWedding, kLivingMarriages},
-    {FamilyListKind::kDeaths, "deaths", "Death anniversaries", Occasion::kDeath, kAllDeaths},
+    {kAllBirthdays, "birthdays", "All birthdays", Occasion::kBirthday},
+    {kLivingBirthdays, "living-birthdays", "Birthdays of the living", Occasion::kBirthday},
+    {kAllMarriages, "anniversaries", "All wedding anniversaries", Occasion::kWedding},
+    {kLivingMarriages, "current-anniversaries", "Current wedding anniversaries",
+     Occasion::kWedding},
+    {kAllDeaths, "deaths", "Death anniversaries", Occasion::kDeath},
 }};
 
 }  // namespace
 
-std::optional<FamilyListKind> FamilyListFromName(std::string_view name) {
+std::optional<ListKind> FamilyListFromName(std::string_view name) {
   for (const FamilyListInfo& info : kLists) {
     if (info.name == name) return info.kind;
   }
   return std::nullopt;
 }
 
-const FamilyListInfo& InfoOf(FamilyListKind kind) {
+const FamilyListInfo& InfoOf(ListKind kind) {
   for (const FamilyListInfo& info : kLists) {
     if (info.kind == kind) return info;
   }

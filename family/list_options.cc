@@ -7,7 +7,7 @@
 
 namespace qm {
 
-FamilyListKind ListOption(const char* value) {
+ListKind ListOption(const char* value) {
   if (auto kind = FamilyListFromName(value)) return *kind;
   throw UsageError(std::string("unknown list '") + value + "' (lists: " + FamilyListNames() + ")");
 }

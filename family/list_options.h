@@ -7,7 +7,7 @@
 
 namespace qm {
 
-FamilyListKind ListOption(const char* value);
+ListKind ListOption(const char* value);
 CalendarDate DateOption(const char* option, const char* value);
 
 // The local date today.

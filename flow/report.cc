@@ -4,11 +4,13 @@
 // Records, dates and names are paf/'s; the progress display is progress.cc's.
 #include "flow/report.h"
 
+#include <array>
 #include <string>
 #include <string_view>
 
 #include "flow/progress.h"
 #include "lists/list_line.h"
+#include "lists/listed_entry.h"
 #include "paf/names.h"
 #include "paf/packed_dates.h"
 #include "paf/record_files.h"
@@ -75,7 +77,6 @@ class ReportWriter {
                               settings_.promptColours.background);
   }
   void ComposeEntry(int32_t index);
-  std::string SpouseName(int16_t rin);
   void StartScreen();
   size_t ScreenSplit() const;
   int16_t ScreenRows(size_t split) const;
@@ -97,33 +98,31 @@ class ReportWriter {
   DateParts parts_;
   std::string entryText_;
   std::string line_;
+  std::array<std::string, 2> names_;  // the person's, or the two spouses'
+  std::array<int16_t, 2> rins_{};
 };
 
-// A spouse's name, read when the RIN is not 0.
-std::string ReportWriter::SpouseName(int16_t rin) {
-  if (rin == 0) return {};
-  DosFiles& files = machine_.files;
-  return ComposeName(files, settings_.databasePath,
-                     ReadIndividual(files, settings_.databasePath, int32_t{rin}));
-}
-
 // Fills parts_ with the listed date and entryText_ with the record-number field and the name or
-// names of entry index.
+// names of entry index; a spouse not recorded has no name read.
 void ReportWriter::ComposeEntry(int32_t index) {
   DosFiles& files = machine_.files;
+  const std::string& path = settings_.databasePath;
   const int32_t record = entries_.entryRecords[index];
+  size_t people = 0;
+  const PafDate date = ReadListedEntry(
+      files, path, birthdays_ ? kAllBirthdays : kAllMarriages, record,
+      [&](int16_t rin, const IndividualRecord* individual) {
+        rins_[people] = rin;
+        names_[people] =
+            individual != nullptr ? ComposeName(files, path, *individual) : std::string();
+        ++people;
+      });
+  DecodePafDate(date, parts_);
   entryText_.clear();
   if (birthdays_) {
-    const IndividualRecord individual = ReadIndividual(files, settings_.databasePath, record);
-    DecodePafDate(individual.birthDate, parts_);
-    AppendPersonText(entryText_, record, ComposeName(files, settings_.databasePath, individual));
+    AppendPersonText(entryText_, record, names_[0]);
   } else {
-    const MarriageRecord marriage = ReadMarriage(files, settings_.databasePath, record);
-    DecodePafDate(marriage.marriageDate, parts_);
-    const std::string first = SpouseName(marriage.firstSpouseRin);
-    const std::string second = SpouseName(marriage.secondSpouseRin);
-    AppendCoupleText(entryText_, record, {marriage.firstSpouseRin, first},
-                     {marriage.secondSpouseRin, second});
+    AppendCoupleText(entryText_, record, {rins_[0], names_[0]}, {rins_[1], names_[1]});
   }
 }
 

@@ -43,13 +43,17 @@ bool SpouseDiedBefore(DosFiles& files, const ListSettings& settings, int16_t rin
 
 }  // namespace
 
-CalendarDate OccurrenceIn(int year, int month, int day) {
+int DaysInMonth(int year, int month) {
   using namespace std::chrono;
   const year_month_day_last last{std::chrono::year{year},
                                  month_day_last{std::chrono::month{static_cast<unsigned>(month)}}};
-  const unsigned shortened = std::min(static_cast<unsigned>(day), unsigned{last.day()});
+  return static_cast<int>(static_cast<unsigned>(last.day()));
+}
+
+CalendarDate OccurrenceIn(int year, int month, int day) {
+  const int shortened = std::min(day, DaysInMonth(year, month));
   return CalendarDate{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                      std::chrono::day{shortened}};
+                      std::chrono::day{static_cast<unsigned>(shortened)}};
 }
 
 CalendarDate NextOccurrence(int32_t key, CalendarDate from) {

@@ -45,6 +45,9 @@ struct Occurrence {
   int countedYears = 0;  // the age, years married or years since the death; 0 when not counted
 };
 
+// The days of month (1-12) in year, 28 to 31.
+int DaysInMonth(int year, int month);
+
 // The day that day and month (1-31, 1-12) fall on in year: that day, or the month's last.
 CalendarDate OccurrenceIn(int year, int month, int day);
 
