@@ -31,7 +31,7 @@ std::vector<CalendarEntry> CalendarEntriesOf(const FamilyList& list, int year) {
   const Occasion occasion = list.occasion();
   std::vector<CalendarEntry> entries;
   entries.reserve(list.size());
-  OccurrenceWalk walk = list.Occurrences(MakeDate(year, 1, 1), MakeDate(year, 12, 31));
+  FamilyOccurrences walk = list.Occurrences(MakeDate(year, 1, 1), MakeDate(year, 12, 31));
   for (Occurrence occurrence; walk.Next(occurrence);) {
     const FamilyEntry entry = list.Entry(occurrence.index);
     CalendarEntry line;

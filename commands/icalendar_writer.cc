@@ -116,8 +116,7 @@ class CalendarWriter {
     ContentHash hash;
     hash.Add(names_.kind);
     hash.Add(std::to_string(entry.record));
-    hash.Add(std::string_view(reinterpret_cast<const char*>(entry.storedDate.data()),
-                              entry.storedDate.size()));
+    hash.Add(entry.storedDate);
     for (const FamilyMember& member : entry.people) {
       hash.Add(std::to_string(member.rin));
       hash.Add(member.name);
@@ -165,7 +164,7 @@ class CalendarWriter {
     CalendarDate last = AddDays(end, -1);
     if (std::chrono::sys_days{last} > std::chrono::sys_days{kLastCalendarDay})
       last = kLastCalendarDay;
-    OccurrenceWalk walk = list_.Occurrences(from, last);
+    FamilyOccurrences walk = list_.Occurrences(from, last);
     bool any = false;
     for (Occurrence occurrence; walk.Next(occurrence);) {
       const FamilyEntry entry = list_.Entry(occurrence.index);

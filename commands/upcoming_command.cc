@@ -105,9 +105,9 @@ int RunUpcoming(HostFileSystem& hostFiles, const std::vector<std::string>& argum
     // The entries of the window are read once before anything is printed, so that a database
     // that cannot be read prints its message alone, and again for their lines.
     database.Read([&] {
-      OccurrenceWalk check = list.Occurrences(from, last);
+      FamilyOccurrences check = list.Occurrences(from, last);
       for (Occurrence occurrence; check.Next(occurrence);) list.CheckEntry(occurrence.index);
-      OccurrenceWalk walk = list.Occurrences(from, last);
+      FamilyOccurrences walk = list.Occurrences(from, last);
       std::string line;
       for (Occurrence occurrence; walk.Next(occurrence);) {
         const FamilyEntry entry = list.Entry(occurrence.index);

@@ -1,7 +1,6 @@
 // The words of the entries.
 #include "family/entry_texts.h"
 
-#include <array>
 #include <string_view>
 
 #include "family/calendar_dates.h"
@@ -29,10 +28,19 @@ std::string CoupleNames(const FamilyEntry& entry) {
   return Labels(entry);
 }
 
-// "before ", "about ", "" or "after " for the modifiers 0 to 3.
-std::string_view ModifierWord(int modifier) {
-  constexpr std::array<std::string_view, 4> kWords = {"before ", "about ", "", "after "};
-  return modifier >= 0 && modifier <= 3 ? kWords[static_cast<size_t>(modifier)] : "";
+// "", "before ", "about " or "after ".
+std::string_view QualifierWord(DateQualifier qualifier) {
+  switch (qualifier) {
+    case DateQualifier::kExact:
+      return "";
+    case DateQualifier::kBefore:
+      return "before ";
+    case DateQualifier::kAbout:
+      return "about ";
+    case DateQualifier::kAfter:
+      return "after ";
+  }
+  return "";
 }
 
 // "1851" or "1851/1852".
@@ -101,8 +109,8 @@ std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
   if (entry.year == 0 || occurrence.yearsSince < 1) return RecurringSummary(occasion, entry);
   const std::string names = occasion == Occasion::kWedding ? CoupleNames(entry) : Labels(entry);
   const std::string_view verb = WordsOf(occasion).verb;
-  if (entry.modifier != 2) {
-    return names + " " + std::string(verb) + " " + std::string(ModifierWord(entry.modifier)) +
+  if (entry.qualifier != DateQualifier::kExact) {
+    return names + " " + std::string(verb) + " " + std::string(QualifierWord(entry.qualifier)) +
            YearText(entry);
   }
   const int years = occurrence.countedYears;
@@ -118,7 +126,7 @@ std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
 std::string DateInWords(Occasion occasion, const FamilyEntry& entry) {
   std::string text(WordsOf(occasion).capitalised);
   text += " ";
-  if (entry.year != 0) text += ModifierWord(entry.modifier);
+  if (entry.year != 0) text += QualifierWord(entry.qualifier);
   text += std::to_string(entry.day) + " " + std::string(FullMonthName(entry.month));
   text += entry.year != 0 ? " " + YearText(entry) : std::string(", year unknown");
   text += "; record " + std::to_string(entry.record);
