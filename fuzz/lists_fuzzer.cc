@@ -152,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (reportEnded) {
     if (target == qm::kTargetFile) {
       Check(outputChannel == -1);
-      Check(hostFiles.files().count("REPORT.TXT") == 1);
+      Check(hostFiles.Holds("REPORT.TXT"));
     }
     if (target == qm::kTargetPrinter) Check(printer.EndJobCalled);
   }

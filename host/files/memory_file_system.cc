@@ -13,8 +13,26 @@ std::error_code Missing() { return std::make_error_code(std::errc::no_such_file_
 }  // namespace
 
 void MemoryFileSystem::Put(const std::string& name, std::vector<uint8_t> bytes) {
+  const auto found = std::find(names_.begin(), names_.end(), name);
+  if (found != names_.end()) {
+    contents_[static_cast<size_t>(found - names_.begin())] = std::move(bytes);
+    return;
+  }
   names_.push_back(name);
   contents_.push_back(std::move(bytes));
+}
+
+const std::vector<uint8_t>* MemoryFileSystem::Find(const std::string& name) const {
+  const auto found = std::find(names_.begin(), names_.end(), name);
+  return found == names_.end() ? nullptr : &contents_[static_cast<size_t>(found - names_.begin())];
+}
+
+const char* MemoryFileSystem::NameIn(const std::string& path) const {
+  if (path.size() > root_.size() + 1 && path.compare(0, root_.size(), root_) == 0 &&
+      path[root_.size()] == '/') {
+    return path.c_str() + root_.size() + 1;
+  }
+  return nullptr;
 }
 
 std::error_code MemoryFileSystem::IsDirectory(const std::string& path, bool& isDirectory) {
@@ -22,11 +40,10 @@ std::error_code MemoryFileSystem::IsDirectory(const std::string& path, bool& isD
     isDirectory = true;
     return {};
   }
-  for (const std::string& name : names_) {
-    if (path == root_ + "/" + name) {
-      isDirectory = false;
-      return {};
-    }
+  const char* name = NameIn(path);
+  if (name != nullptr && Find(name) != nullptr) {
+    isDirectory = false;
+    return {};
   }
   return Missing();
 }
@@ -35,30 +52,28 @@ std::error_code MemoryFileSystem::ListDirectory(const std::string& path,
                                                 std::vector<DirectoryEntry>& entries) {
   entries.clear();
   if (path != root_ && path != root_ + "/") return Missing();
-  for (const std::string& name : names_) entries.push_back({name, false});
+  std::vector<std::string> names = names_;
+  std::sort(names.begin(), names.end());
+  for (std::string& name : names) entries.push_back({std::move(name), false});
   return {};
 }
 
 std::error_code MemoryFileSystem::OpenForReading(const std::string& path, Handle& handle) {
-  if (path.size() > root_.size() && path.compare(0, root_.size(), root_) == 0 &&
-      path[root_.size()] == '/') {
-    const std::string_view name = std::string_view(path).substr(root_.size() + 1);
-    for (size_t index = 0; index < names_.size(); ++index) {
-      if (names_[index] == name) {
-        handle = static_cast<Handle>(index);
-        return {};
-      }
-    }
-  }
-  return Missing();
+  const char* name = NameIn(path);
+  if (name == nullptr) return Missing();
+  const auto found = std::find(names_.begin(), names_.end(), name);
+  if (found == names_.end()) return Missing();
+  handle = static_cast<Handle>(found - names_.begin());
+  return {};
 }
 
 std::error_code MemoryFileSystem::ReadAt(Handle handle, int64_t offset, void* buffer, size_t length,
                                          size_t& bytesRead) {
   bytesRead = 0;
-  if (handle < 0 || static_cast<size_t>(handle) >= contents_.size() || offset < 0) {
+  if (handle < 0 || static_cast<size_t>(handle) >= contents_.size()) {
     return std::make_error_code(std::errc::bad_file_descriptor);
   }
+  if (offset < 0) return std::make_error_code(std::errc::invalid_argument);
   const std::vector<uint8_t>& bytes = contents_[static_cast<size_t>(handle)];
   if (static_cast<uint64_t>(offset) >= bytes.size()) return {};
   bytesRead = std::min(length, bytes.size() - static_cast<size_t>(offset));
@@ -66,12 +81,24 @@ std::error_code MemoryFileSystem::ReadAt(Handle handle, int64_t offset, void* bu
   return {};
 }
 
-std::error_code MemoryFileSystem::CreateForWriting(const std::string&, Handle&) {
-  return std::make_error_code(std::errc::permission_denied);
+std::error_code MemoryFileSystem::CreateForWriting(const std::string& path, Handle& handle) {
+  const char* name = NameIn(path);
+  if (writing_ == Writing::Refused || name == nullptr) {
+    return std::make_error_code(std::errc::permission_denied);
+  }
+  Put(name, {});
+  return OpenForReading(path, handle);
 }
 
-std::error_code MemoryFileSystem::Write(Handle, const void*, size_t) {
-  return std::make_error_code(std::errc::permission_denied);
+std::error_code MemoryFileSystem::Write(Handle handle, const void* data, size_t length) {
+  if (writing_ == Writing::Refused) return std::make_error_code(std::errc::permission_denied);
+  if (handle < 0 || static_cast<size_t>(handle) >= contents_.size()) {
+    return std::make_error_code(std::errc::bad_file_descriptor);
+  }
+  const auto* bytes = static_cast<const uint8_t*>(data);
+  std::vector<uint8_t>& contents = contents_[static_cast<size_t>(handle)];
+  contents.insert(contents.end(), bytes, bytes + length);
+  return {};
 }
 
 std::error_code MemoryFileSystem::Close(Handle handle) {
