@@ -17,31 +17,57 @@ using std::chrono::sys_days;
 
 int YearOf(CalendarDate date) { return static_cast<int>(date.year()); }
 
-// A plain year, at least one year before the occurrence's.
-bool CountsFrom(const DateParts& parts, int yearsSince) {
-  return parts.year != 0 && parts.modifier == 2 && yearsSince >= 1;
-}
-
-// The recorded death is known to be before day: by its year, then its month and day where it
-// gives them. A death without a year (a status word, a day and month alone) is not known to be.
-bool DiedBefore(const PafDate& deathDate, CalendarDate day) {
-  if (IsEmptyDate(deathDate)) return false;
+CountedDate CountedDateOf(const PafDate& date) {
   DateParts parts;
-  DecodeDateNumbers(deathDate, parts);
-  if (parts.year == 0) return false;
-  if (parts.year != YearOf(day)) return parts.year < YearOf(day);
-  const auto month = static_cast<int>(static_cast<unsigned>(day.month()));
-  if (parts.month == 0 || parts.month != month) return parts.month != 0 && parts.month < month;
-  return parts.day != 0 && parts.day < static_cast<int>(static_cast<unsigned>(day.day()));
+  DecodeDateNumbers(date, parts);
+  return {parts.day, parts.month, parts.year, parts.year != 0 && parts.modifier == 2};
 }
 
 bool SpouseDiedBefore(DosFiles& files, const ListSettings& settings, int16_t rin,
                       CalendarDate day) {
   if (rin == 0) return false;
-  return DiedBefore(ReadIndividual(files, settings.databasePath, int32_t{rin}).deathDate, day);
+  const PafDate death = ReadIndividual(files, settings.databasePath, int32_t{rin}).deathDate;
+  return !IsEmptyDate(death) && DiedBefore(CountedDateOf(death), day);
+}
+
+// The rule over the entry's records: the listed date's numbers, then what a death takes away;
+// a spouse's record is read only where the years would count.
+int CountedYears(DosFiles& files, const ListSettings& settings, int32_t record, CalendarDate day) {
+  if (ListsMarriages(settings.listKind)) {
+    const MarriageRecord marriage = ReadMarriage(files, settings.databasePath, record);
+    const int years = YearsCounted(settings.listKind, CountedDateOf(marriage.marriageDate), day);
+    if (years == 0 || SpouseDiedBefore(files, settings, marriage.firstSpouseRin, day) ||
+        SpouseDiedBefore(files, settings, marriage.secondSpouseRin, day)) {
+      return 0;
+    }
+    return years;
+  }
+  const IndividualRecord individual = ReadIndividual(files, settings.databasePath, record);
+  if (settings.listKind == kAllDeaths) {
+    return YearsCounted(settings.listKind, CountedDateOf(individual.deathDate), day);
+  }
+  const int years = YearsCounted(settings.listKind, CountedDateOf(individual.birthDate), day);
+  return IsEmptyDate(individual.deathDate) ? years : 0;
 }
 
 }  // namespace
+
+int YearsCounted(int16_t listKind, const CountedDate& listed, CalendarDate day) {
+  if (listed.year == 0 || !listed.plainYear) return 0;
+  const int years = YearOf(day) - listed.year;
+  if (years < 1) return 0;
+  if (ListsMarriages(listKind)) return years <= kMaxMarriageYears ? years : 0;
+  if (listKind == kAllDeaths) return years;
+  return years <= kMaxLivingAge ? years : 0;
+}
+
+bool DiedBefore(const CountedDate& death, CalendarDate day) {
+  if (death.year == 0) return false;
+  if (death.year != YearOf(day)) return death.year < YearOf(day);
+  const auto month = static_cast<int>(static_cast<unsigned>(day.month()));
+  if (death.month == 0 || death.month != month) return death.month != 0 && death.month < month;
+  return death.day != 0 && death.day < static_cast<int>(static_cast<unsigned>(day.day()));
+}
 
 int DaysInMonth(int year, int month) {
   using namespace std::chrono;
@@ -63,36 +89,15 @@ CalendarDate NextOccurrence(int32_t key, CalendarDate from) {
   return OccurrenceIn(year + 1, KeyMonth(key), KeyDay(key));
 }
 
-namespace {
-
-int CountedYears(DosFiles& files, const ListSettings& settings, int32_t record, int32_t key,
-                 CalendarDate day) {
-  const int yearsSince = KeyYear(key) == 0 ? 0 : YearOf(day) - KeyYear(key);
-  DateParts parts;
-  if (ListsMarriages(settings.listKind)) {
-    const MarriageRecord marriage = ReadMarriage(files, settings.databasePath, record);
-    DecodeDateNumbers(marriage.marriageDate, parts);
-    if (!CountsFrom(parts, yearsSince) || yearsSince > kMaxMarriageYears) return 0;
-    if (SpouseDiedBefore(files, settings, marriage.firstSpouseRin, day) ||
-        SpouseDiedBefore(files, settings, marriage.secondSpouseRin, day)) {
-      return 0;
-    }
-    return yearsSince;
-  }
-  const IndividualRecord individual = ReadIndividual(files, settings.databasePath, record);
-  if (settings.listKind == kAllDeaths) {
-    DecodeDateNumbers(individual.deathDate, parts);
-    return CountsFrom(parts, yearsSince) ? yearsSince : 0;
-  }
-  DecodeDateNumbers(individual.birthDate, parts);
-  if (!CountsFrom(parts, yearsSince) || yearsSince > kMaxLivingAge) return 0;
-  return IsEmptyDate(individual.deathDate) ? yearsSince : 0;
+CountOfEntry CountFromRecords(DosFiles& files, const ListSettings& settings,
+                              const ListEntries& entries) {
+  return [&files, &settings, &entries](size_t index, CalendarDate day) {
+    return CountedYears(files, settings, entries.records()[index], day);
+  };
 }
 
-}  // namespace
-
-Occurrence OccurrenceOn(DosFiles& files, const ListSettings& settings, const ListEntries& entries,
-                        size_t index, CalendarDate day) {
+Occurrence OccurrenceOn(const ListEntries& entries, size_t index, CalendarDate day,
+                        const CountOfEntry& count) {
   const int32_t key = entries.keys()[index];
   Occurrence occurrence;
   occurrence.day = day;
@@ -100,18 +105,18 @@ Occurrence OccurrenceOn(DosFiles& files, const ListSettings& settings, const Lis
   occurrence.record = entries.records()[index];
   occurrence.moved = static_cast<int>(static_cast<unsigned>(day.day())) != KeyDay(key);
   occurrence.yearsSince = KeyYear(key) == 0 ? 0 : YearOf(day) - KeyYear(key);
-  occurrence.countedYears = CountedYears(files, settings, occurrence.record, key, day);
+  occurrence.countedYears = count(index, day);
   return occurrence;
 }
 
-OccurrenceWalk::OccurrenceWalk(DosFiles& files, const ListSettings& settings,
-                               const ListEntries& entries, CalendarDate from, CalendarDate to)
-    : files_(files),
-      settings_(settings),
-      entries_(entries),
-      from_(from),
-      to_(to),
-      year_(YearOf(from)) {}
+Occurrence OccurrenceOn(DosFiles& files, const ListSettings& settings, const ListEntries& entries,
+                        size_t index, CalendarDate day) {
+  return OccurrenceOn(entries, index, day, CountFromRecords(files, settings, entries));
+}
+
+OccurrenceWalk::OccurrenceWalk(const ListEntries& entries, CountOfEntry count, CalendarDate from,
+                               CalendarDate to)
+    : entries_(entries), count_(std::move(count)), from_(from), to_(to), year_(YearOf(from)) {}
 
 bool OccurrenceWalk::Next(Occurrence& occurrence) {
   const auto keys = entries_.keys();
@@ -125,7 +130,7 @@ bool OccurrenceWalk::Next(Occurrence& occurrence) {
         position_ = keys.size();  // the rest of this year falls later still
         break;
       }
-      occurrence = OccurrenceOn(files_, settings_, entries_, index, day);
+      occurrence = OccurrenceOn(entries_, index, day, count_);
       return true;
     }
   }

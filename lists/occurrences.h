@@ -20,6 +20,9 @@
 //   death dates      the years since the death
 // Otherwise 0: the writer then says what is known (the year, how long ago).
 //
+// The rule reads only a date's numbers (CountedDate), so that a list from any database counts
+// alike; the PAF lists read them from their records through the DOS files.
+//
 // The walk keeps only its place in the list: its memory does not grow with the list or the
 // stretch. The list must be in list order (SortEntries), whose keys run by month and day.
 #pragma once
@@ -27,6 +30,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 
 #include "lists/list_entries.h"
 #include "lists/list_settings.h"
@@ -45,6 +49,26 @@ struct Occurrence {
   int countedYears = 0;  // the age, years married or years since the death; 0 when not counted
 };
 
+// The numbers of a date that the rule reads: day, month and year (0: not given), and whether the
+// year is plain, not before, about or after.
+struct CountedDate {
+  int day = 0;
+  int month = 0;
+  int year = 0;
+  bool plainYear = false;
+};
+
+// What an occurrence on day of an entry whose listed date is `listed` counts for a list of
+// listKind, before what a death takes away: the years since the date for a plain year at least
+// one year before day, within the living lists' limits (kMaxLivingAge for the birthdays,
+// kMaxMarriageYears for the anniversaries); 0 otherwise. A birthday then counts only when no
+// death is recorded, an anniversary only when no spouse DiedBefore the day.
+int YearsCounted(int16_t listKind, const CountedDate& listed, CalendarDate day);
+
+// The recorded death is known to be before day: by its year, then its month and day where it
+// gives them. A death without a year (a status word, a day and month alone) is not known to be.
+bool DiedBefore(const CountedDate& death, CalendarDate day);
+
 // The days of month (1-12) in year, 28 to 31.
 int DaysInMonth(int year, int month);
 
@@ -54,25 +78,38 @@ CalendarDate OccurrenceIn(int year, int month, int day);
 // The first day on or after from on which the entry of key falls (not before its own year).
 CalendarDate NextOccurrence(int32_t key, CalendarDate from);
 
-// Entry index (from 0) of entries on day, a day it falls on, with what it counts by the rule
-// above; reads the entry's records through files.
+// What entry index (from 0) of a list counts on day, a day it falls on, by the rule above.
+using CountOfEntry = std::function<int(size_t index, CalendarDate day)>;
+
+// The rule for a PAF list: reads the entry's records through files. files and settings must
+// outlive it.
+CountOfEntry CountFromRecords(DosFiles& files, const ListSettings& settings,
+                              const ListEntries& entries);
+
+// Entry index (from 0) of entries on day, a day it falls on, with what count says it counts.
+Occurrence OccurrenceOn(const ListEntries& entries, size_t index, CalendarDate day,
+                        const CountOfEntry& count);
+// The same for a PAF list, reading the entry's records through files.
 Occurrence OccurrenceOn(DosFiles& files, const ListSettings& settings, const ListEntries& entries,
                         size_t index, CalendarDate day);
 
 // Every occurrence from `from` to `to` (both included), in date order and, on one day, in list
-// order. The entries, files and settings must outlive the walk.
+// order. The entries (and what count reads) must outlive the walk.
 class OccurrenceWalk {
  public:
+  OccurrenceWalk(const ListEntries& entries, CountOfEntry count, CalendarDate from,
+                 CalendarDate to);
+  // A PAF list's, counting from its records through files.
   OccurrenceWalk(DosFiles& files, const ListSettings& settings, const ListEntries& entries,
-                 CalendarDate from, CalendarDate to);
+                 CalendarDate from, CalendarDate to)
+      : OccurrenceWalk(entries, CountFromRecords(files, settings, entries), from, to) {}
 
   // The next occurrence; false when there is none left.
   bool Next(Occurrence& occurrence);
 
  private:
-  DosFiles& files_;
-  const ListSettings& settings_;
   const ListEntries& entries_;
+  CountOfEntry count_;
   CalendarDate from_;
   CalendarDate to_;
   int year_;
