@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "lists/occurrences.h"
+
 namespace qm {
 
 // How a date's year is meant. A date without a year is kExact: no word goes with it.
@@ -20,6 +22,9 @@ struct FamilyMember {
   std::string surname;         // in capitals, accented letters too
   std::string name;            // the display name: given names, blank, surname, no trailing blanks
   bool deathRecorded = false;  // the record holds a death date
+  // The recorded death's numbers, all 0 where none is recorded or it gives no year (a status
+  // word): what the anniversaries' counting reads (lists/occurrences.h).
+  CountedDate deathDate;
 };
 
 struct FamilyEntry {

@@ -29,6 +29,9 @@ FamilyMember MemberOf(DosFiles& files, std::string_view databasePath, int16_t ri
   FamilyMember member;
   member.rin = rin;
   member.deathRecorded = !IsEmptyDate(individual->deathDate);
+  DateParts death;
+  DecodeDateNumbers(individual->deathDate, death);
+  if (death.year != 0) member.deathDate = {death.day, death.month, death.year, death.modifier == 2};
   member.givenNames = std::move(name.givenNames);
   member.surname = std::move(name.surname);
   member.name = std::move(name.name);
