@@ -2,7 +2,8 @@
 // each entry of the chosen lists in its day's cell.
 //   quillmark calendar [--year YYYY] [--list LIST]... [--week-starts monday|sunday]
 //                      [--output FILE | --printer [QUEUE]] DIR
-// Read-only like every command; failures as the other commands report them (commands.h).
+// Read-only like every command; failures as the other commands report them
+// (host/common/command_line.h).
 #pragma once
 
 #include <functional>

@@ -16,7 +16,7 @@
 //     RRULE        FREQ=YEARLY; a day that some years lack (29 February, or a day beyond its
 //                  month's length as stored) FREQ=YEARLY;BYMONTH=m;BYMONTHDAY=-1, so that it
 //                  falls on the month's last day in those years
-//     SUMMARY      "Birthday: Anna MÜLLER" ... (commands/entry_texts.h)
+//     SUMMARY      "Birthday: Anna MÜLLER" ... (family/entry_texts.h)
 //     DESCRIPTION  the date in words: "Born 12 March, year unknown; record 2"
 //     CATEGORIES   Birthday, Wedding anniversary or Death anniversary
 //     TRANSP:TRANSPARENT

@@ -1,5 +1,5 @@
 // Choosing the entries of a list and putting them in calendar order. Records are read through
-// paf/record_files and dates decoded by paf/packed_dates; the report (lists/report) reads the
+// paf/record_files and dates decoded by paf/packed_dates; the report (flow/report) reads the
 // entries afterwards.
 //
 // The list (lists/list_entries.h): entryKeys and entryRecords, parallel signed 32-bit arrays
