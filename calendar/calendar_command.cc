@@ -11,6 +11,7 @@
 #include "calendar/calendar_pdf.h"
 #include "calendar/time_names.h"
 #include "family/database_list.h"
+#include "family/database_output.h"
 #include "family/list_options.h"
 #include "host/common/command_line.h"
 #include "host/common/command_output.h"

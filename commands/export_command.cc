@@ -9,6 +9,7 @@
 #include "commands/icalendar_writer.h"
 #include "commands/table_formats.h"
 #include "family/database_list.h"
+#include "family/database_output.h"
 #include "family/list_options.h"
 #include "host/common/command_line.h"
 #include "host/common/command_output.h"

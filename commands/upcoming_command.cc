@@ -13,6 +13,7 @@
 
 #include "commands/commands_internal.h"
 #include "family/database_list.h"
+#include "family/database_output.h"
 #include "family/entry_texts.h"
 #include "family/list_options.h"
 #include "host/common/command_line.h"

@@ -1,6 +1,7 @@
 // Where a command's output goes: a file, replaced only once complete (replacing_file.h), or
-// standard output, which only a command that succeeds reaches; never one of the database's own
-// files. Failures are CommandFailure (command_line.h) with the program's messages for the
+// standard output, which only a command that succeeds reaches. Keeping either off the
+// database's own files is the family layer's (family/database_output.h), which knows the
+// database. Failures are CommandFailure (command_line.h) with the program's messages for the
 // host's errors.
 #pragma once
 
@@ -12,18 +13,6 @@
 #include "host/common/replacing_file.h"
 
 namespace qm {
-
-// INDIV2.DAT, MARR2.DAT or NAME2.DAT in any letter case.
-bool IsDatabaseFileName(std::string name);
-
-// An output that would be one of the database's own files, by device and inode through any
-// link, or by a database file's name in any letter case in the database directory (which the
-// program would later take for the database's), is refused: "FILE: Permission denied".
-void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory);
-// The same for standard output, which the shell opened (> DIR/MARR2.DAT, >>, 1<>): a file that
-// is one of the database's own, by device and inode, is refused before anything is written:
-// "standard output: Permission denied".
-void CheckStandardOutputIsNotDatabase(const std::string& directory);
 
 // The output file, replaced only once complete: opened as the new file that takes its place at
 // CommitOutputFile. Failures are CommandFailure("FILE: MESSAGE") with the program's messages
