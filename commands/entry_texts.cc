@@ -98,7 +98,7 @@ std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
   if (entry.year == 0 || occurrence.yearsSince < 1) return RecurringSummary(occasion, entry);
   const std::string names = occasion == Occasion::kWedding ? CoupleNames(entry) : Labels(entry);
   const std::string_view verb = WordsOf(occasion).verb;
-  if (entry.modifier != 2) {
+  if (CountingYear(entry.year, entry.secondYear, entry.modifier) == 0) {
     return names + " " + std::string(verb) + " " + std::string(ModifierWord(entry.modifier)) +
            YearText(entry);
   }
@@ -108,7 +108,7 @@ std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
   if (years > 0 && occasion == Occasion::kWedding) {
     return names + ": " + Ordinal(years) + " wedding anniversary";
   }
-  return names + " " + std::string(verb) + " " + std::to_string(entry.year) + ", " +
+  return names + " " + std::string(verb) + " " + YearText(entry) + ", " +
          YearsAgo(occurrence.yearsSince);
 }
 

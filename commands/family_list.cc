@@ -69,8 +69,7 @@ FamilyEntry FamilyList::Entry(size_t index) const {
   entry.day = parts.day;
   entry.month = parts.month;
   entry.year = parts.year;
-  entry.secondYear =
-      entry.storedDate[3] != 0 && parts.year != 0 ? parts.year + entry.storedDate[3] : 0;
+  entry.secondYear = SecondYearOf(entry.storedDate, parts);
   entry.modifier = parts.modifier;
   return entry;
 }
