@@ -77,14 +77,9 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
           case 'y':
             options.year = NumberOption("year", value, 1, 9999);
             break;
-          case 'l': {
-            const FamilyListKind list = ListOption(value);
-            if (std::find(options.lists.begin(), options.lists.end(), list) ==
-                options.lists.end()) {
-              options.lists.push_back(list);
-            }
+          case 'l':
+            AddListOption(options.lists, value);
             break;
-          }
           case 'w':
             options.weekStart = WeekStartOption(value);
             break;
@@ -112,9 +107,8 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
   if (options.queue.find('/') != std::string::npos) {
     throw UsageError("--printer takes a printer queue's name; --output writes a file");
   }
-  if (options.lists.empty()) {
-    options.lists = {FamilyListKind::kLivingBirthdays, FamilyListKind::kCurrentAnniversaries};
-  }
+  options.lists = ListsToRead(
+      options.lists, {FamilyListKind::kLivingBirthdays, FamilyListKind::kCurrentAnniversaries});
   return options;
 }
 

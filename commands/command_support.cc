@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -58,6 +59,28 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& arguments,
 FamilyListKind ListOption(const char* value) {
   if (auto kind = FamilyListFromName(value)) return *kind;
   throw UsageError(std::string("unknown list '") + value + "' (lists: " + FamilyListNames() + ")");
+}
+
+void AddListOption(std::vector<FamilyListKind>& lists, const char* value) {
+  const FamilyListKind list = ListOption(value);
+  if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+}
+
+std::vector<FamilyListKind> ListsToRead(const std::vector<FamilyListKind>& given,
+                                        const std::vector<FamilyListKind>& defaults) {
+  const std::vector<FamilyListKind>& lists = given.empty() ? defaults : given;
+  auto has = [&](FamilyListKind kind) {
+    return std::find(lists.begin(), lists.end(), kind) != lists.end();
+  };
+  std::vector<FamilyListKind> read;
+  for (const FamilyListKind kind : lists) {
+    if (kind == FamilyListKind::kLivingBirthdays && has(FamilyListKind::kBirthdays)) continue;
+    if (kind == FamilyListKind::kCurrentAnniversaries && has(FamilyListKind::kAnniversaries)) {
+      continue;
+    }
+    read.push_back(kind);
+  }
+  return read;
 }
 
 CalendarDate DateOption(const char* option, const char* value) {
@@ -192,11 +215,19 @@ void FlushStandardOutput(std::ostream& out) {
 }
 
 DatabaseList::DatabaseList(const std::string& directory, FamilyListKind kind, CalendarDate today)
+    : DatabaseList(directory, std::vector<FamilyListKind>{kind}, today) {}
+
+DatabaseList::DatabaseList(const std::string& directory, const std::vector<FamilyListKind>& kinds,
+                           CalendarDate today)
     : directory_(directory) {
   Read([&] {
     database_ = std::make_unique<DatabaseInMemory>(directory);
-    list_ = std::make_unique<FamilyList>(database_->files(), DatabaseInMemory::kDatabasePath, kind,
-                                         static_cast<int16_t>(YearOf(today)));
+    for (const FamilyListKind kind : kinds) {
+      lists_.push_back(std::make_unique<FamilyList>(database_->files(),
+                                                    DatabaseInMemory::kDatabasePath, kind,
+                                                    static_cast<int16_t>(YearOf(today))));
+      views_.push_back(lists_.back().get());
+    }
   });
 }
 

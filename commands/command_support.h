@@ -42,6 +42,13 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& arguments,
 
 // Option values; each throws UsageError naming the option.
 FamilyListKind ListOption(const char* value);
+// --list given once or more: adds the list to lists unless it is there already.
+void AddListOption(std::vector<FamilyListKind>& lists, const char* value);
+// The lists to read: those given, or defaults when none was; a list of the living is left out
+// beside the whole list it is part of (living-birthdays beside birthdays), whose entries it
+// would only give a second time.
+std::vector<FamilyListKind> ListsToRead(const std::vector<FamilyListKind>& given,
+                                        const std::vector<FamilyListKind>& defaults);
 CalendarDate DateOption(const char* option, const char* value);
 int NumberOption(const char* option, const char* value, int lowest, int highest);
 // --output's value: a file name, or "-" for standard output. An empty one is refused, so that
@@ -87,14 +94,19 @@ class DatabaseInMemory;
 // The list of the database in a directory, read into memory, which stays as long as the list:
 // its entries are read from there as they are written. Failures of the reads become
 // CommandFailure("DIR: MESSAGE") with the program's message.
+// Several lists of one database share its one reading.
 class DatabaseList {
  public:
   DatabaseList(const std::string& directory, FamilyListKind kind, CalendarDate today);
+  DatabaseList(const std::string& directory, const std::vector<FamilyListKind>& kinds,
+               CalendarDate today);
   ~DatabaseList();
   DatabaseList(const DatabaseList&) = delete;
   DatabaseList& operator=(const DatabaseList&) = delete;
 
-  const FamilyList& list() const { return *list_; }
+  // The first list, and every list in the order of the kinds.
+  const FamilyList& list() const { return *lists_.front(); }
+  const std::vector<const FamilyList*>& lists() const { return views_; }
 
   // Runs body, which reads the list's entries, with their failures turned into
   // CommandFailure as above.
@@ -103,7 +115,8 @@ class DatabaseList {
  private:
   std::string directory_;
   std::unique_ptr<DatabaseInMemory> database_;
-  std::unique_ptr<FamilyList> list_;
+  std::vector<std::unique_ptr<FamilyList>> lists_;
+  std::vector<const FamilyList*> views_;
 };
 
 // Runs body; turns UsageError, CommandFailure and a failed allocation ("Out of memory") into

@@ -67,6 +67,22 @@ TEST_F(UpcomingTest, DoubleDatedYearsCountFromTheLaterYear) {
             "Wed 10 Feb 2027  Karl and Anna ALT married 1976/1986\n");
 }
 
+// Every --list given, in one list in date order; a living list beside its whole list adds
+// nothing twice.
+TEST_F(UpcomingTest, EveryListGivenIsInTheOneListInDateOrder) {
+  EXPECT_EQ(Upcoming({"--from", "2026-12-22", "--list", "birthdays", "--list", "anniversaries",
+                      "-l", "deaths"})
+                .out,
+            "Fri 25 Dec 2026  Anna MÜLLER turns 76\n"
+            "Wed 30 Dec 2026  Paul OLD and Maria WEBER married 1990, 36 years ago\n"
+            "Fri  1 Jan 2027  Emma WEBER born 1927, 100 years ago\n"
+            "Sat  2 Jan 2027  Karl and Anna MÜLLER: 50th wedding anniversary\n"
+            "Sat  2 Jan 2027  Emma WEBER died 2010, 17 years ago\n"
+            "Sun  3 Jan 2027  Zoë ÄBEL turns 26\n");
+  EXPECT_EQ(Upcoming({"--from", "2026-12-22", "-l", "living-birthdays", "-l", "birthdays"}).out,
+            Upcoming({"--from", "2026-12-22"}).out);
+}
+
 TEST_F(UpcomingTest, TheTwentyNinthOfFebruaryIsOnTheTwentyEighthInACommonYear) {
   EXPECT_EQ(Upcoming({"--from", "2027-02-26", "--days", "3"}).out,
             "Sun 28 Feb 2027  Oskar WEBER born 1932, 95 years ago (29 Feb)\n"  // he died in 1933
