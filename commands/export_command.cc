@@ -9,6 +9,7 @@
 #include "commands/commands_internal.h"
 #include "commands/icalendar_writer.h"
 #include "commands/table_formats.h"
+#include "platform/ascii_case.h"
 
 namespace qm {
 
@@ -30,7 +31,9 @@ constexpr const char* kHelp =
     "  -y, --years N        ics only: instead of yearly events, one event for each\n"
     "                       day in the next N years (1 to 100), with ages and years\n"
     "  -n, --name TEXT      ics only: the calendar's name (default: the lists and the\n"
-    "                       directory's name, such as \"All birthdays (paf)\")\n"
+    "                       database's name, the nearest directory up its path not\n"
+    "                       named DATA, PAF, PAF2 or the like, such as \"All birthdays\n"
+    "                       (family)\" for ~/family/PAF/DATA)\n"
     "      --from DATE      count from DATE (YYYY-MM-DD) instead of today: the living\n"
     "                       lists' limits, the --years and the CSV's ages\n"
     "  -h, --help           show this help\n";
@@ -114,8 +117,28 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
   return options;
 }
 
-// "All birthdays (paf)": the lists and the last name of the database's directory, never the
-// path that leads there.
+// A directory name that says only that a PAF database is there, in any letter case: DATA,
+// DATABASE, PAF, PAFDATA, or PAF and a version number (PAF2, PAF5).
+bool IsGenericDirectoryName(std::string_view name) {
+  const std::string upper = AsciiUpper(name);
+  if (upper == "DATA" || upper == "DATABASE" || upper == "PAF" || upper == "PAFDATA") return true;
+  return upper.size() > 3 && upper.compare(0, 3, "PAF") == 0 &&
+         upper.find_first_not_of("0123456789", 3) == std::string::npos;
+}
+
+// The name a database goes by: the nearest name up its directory's path that is not a generic
+// one ("family" for ~/family/PAF/DATA), else the directory's own name.
+std::string DatabaseName(const std::string& directory) {
+  const std::filesystem::path path(directory);
+  for (std::filesystem::path up = path; up.has_filename(); up = up.parent_path()) {
+    const std::string name = up.filename().string();
+    if (!IsGenericDirectoryName(name)) return name;
+  }
+  return path.filename().string();
+}
+
+// "All birthdays (paf)": the lists and the name the database goes by, never the path that
+// leads there.
 std::string CalendarName(const std::vector<const FamilyList*>& lists,
                          const std::string& directory) {
   std::string title;
@@ -123,8 +146,8 @@ std::string CalendarName(const std::vector<const FamilyList*>& lists,
     if (!title.empty()) title += ", ";
     title += InfoOf(list->kind()).title;
   }
-  const std::string last = std::filesystem::path(directory).filename().string();
-  return last.empty() ? title : title + " (" + last + ")";
+  const std::string name = DatabaseName(directory);
+  return name.empty() ? title : title + " (" + name + ")";
 }
 
 // The latest change of the database's files: the calendar's DTSTAMP, so that two exports of an

@@ -109,6 +109,22 @@ TEST_F(ExportTest, TheCalendarNamesTheListAndTheDatabase) {
                 .properties["X-WR-CALNAME"]
                 .rfind("Current wedding anniversaries (", 0),
             0u);
+  // A directory named only for what it holds is passed over, up the path.
+  const struct {
+    const char* directory;
+    const char* name;
+  } cases[] = {{"family/PAF/DATA", "All birthdays (family)"},
+               {"Smiths/Paf2/data", "All birthdays (Smiths)"},
+               {"Weber/pafdata", "All birthdays (Weber)"},
+               {"Weber/paf2b", "All birthdays (paf2b)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.directory);
+    const std::filesystem::path copy = root_ / c.directory;
+    std::filesystem::create_directories(copy);
+    std::filesystem::copy(database_, copy);
+    const CommandResult result = RunCommandInThisProcess({"export", copy.string()});
+    EXPECT_EQ(Parse(result.out).properties["X-WR-CALNAME"], c.name);
+  }
 }
 
 // Every --list given goes into the one calendar; a living list beside its whole list adds
