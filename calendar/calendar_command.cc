@@ -13,6 +13,7 @@
 #include "calendar/time_names.h"
 #include "commands/command_support.h"
 #include "commands/commands.h"
+#include "commands/words.h"
 #include "host/common/replacing_file.h"
 #include "host/printer/cups_printer_sink.h"
 #include "host/printer/paper_size.h"
@@ -163,12 +164,12 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
     if (options.print) {
       try {
         PrintPdfDocument(
-            options.queue, "Quillmark calendar " + std::to_string(year),
+            options.queue, Format(Tr("Quillmark calendar %d"), year),
             [&](PaperSize paper) { return RenderCalendarPdf(year, entries, names, paper); });
       } catch (const RunError& error) {
         throw CommandFailure(
-            (options.queue.empty() ? std::string("the default printer") : options.queue) + ": " +
-            error.what());
+            (options.queue.empty() ? std::string(Tr("the default printer")) : options.queue) +
+            ": " + error.what());
       }
       return 0;
     }

@@ -9,6 +9,7 @@
 #include "commands/commands_internal.h"
 #include "commands/icalendar_writer.h"
 #include "commands/table_formats.h"
+#include "commands/words.h"
 #include "platform/ascii_case.h"
 
 namespace qm {
@@ -144,7 +145,7 @@ std::string CalendarName(const std::vector<const FamilyList*>& lists,
   std::string title;
   for (const FamilyList* list : lists) {
     if (!title.empty()) title += ", ";
-    title += InfoOf(list->kind()).title;
+    title += Tr(InfoOf(list->kind()).title.data());
   }
   const std::string name = DatabaseName(directory);
   return name.empty() ? title : title + " (" + name + ")";

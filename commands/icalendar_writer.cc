@@ -9,6 +9,7 @@
 #include "commands/ics_text.h"
 #include "commands/merged_lists.h"
 #include "commands/utf8_names.h"
+#include "commands/words.h"
 
 namespace qm {
 
@@ -24,11 +25,11 @@ struct OccasionNames {
 OccasionNames NamesOf(Occasion occasion) {
   switch (occasion) {
     case Occasion::kBirthday:
-      return {"birthday", "Birthday"};
+      return {"birthday", Tr("Birthday")};
     case Occasion::kWedding:
-      return {"wedding", "Wedding anniversary"};
+      return {"wedding", Tr("Wedding anniversary")};
     case Occasion::kDeath:
-      return {"death", "Death anniversary"};
+      return {"death", Tr("Death anniversary")};
   }
   return {"entry", ""};
 }
