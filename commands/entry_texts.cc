@@ -69,14 +69,15 @@ struct OccasionWords {
 
 const OccasionWords& WordsOf(Occasion occasion) {
   static constexpr OccasionWords kBirthday{
-      N_("Birthday: %s"), N_("%s born %s"), N_("%s born %s, %d year ago"),
-      N_("%s born %s, %d years ago"), N_("Born %s; record %d")};
+      N_("Birthday: %s"), N_("%s born %s"),
+      N_PLURAL("%s born %s, %d year ago", "%s born %s, %d years ago"), N_("Born %s; record %d")};
   static constexpr OccasionWords kWedding{
-      N_("Wedding anniversary: %s"), N_("%s married %s"), N_("%s married %s, %d year ago"),
-      N_("%s married %s, %d years ago"), N_("Married %s; record %d")};
-  static constexpr OccasionWords kDeath{N_("Death anniversary: %s"), N_("%s died %s"),
-                                        N_("%s died %s, %d year ago"),
-                                        N_("%s died %s, %d years ago"), N_("Died %s; record %d")};
+      N_("Wedding anniversary: %s"), N_("%s married %s"),
+      N_PLURAL("%s married %s, %d year ago", "%s married %s, %d years ago"),
+      N_("Married %s; record %d")};
+  static constexpr OccasionWords kDeath{
+      N_("Death anniversary: %s"), N_("%s died %s"),
+      N_PLURAL("%s died %s, %d year ago", "%s died %s, %d years ago"), N_("Died %s; record %d")};
   switch (occasion) {
     case Occasion::kBirthday:
       return kBirthday;

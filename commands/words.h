@@ -1,14 +1,16 @@
 // The words the commands and the calendar write, in the language of LC_MESSAGES, through
 // gettext's catalog "quillmark" (po/LANG.po, built into DIR/LANG/LC_MESSAGES/quillmark.mo).
 // A text is marked Tr("...") where it is used, or N_("...") in a table and given to Tr where
-// it is used; xgettext finds both (po/README). Without a catalog for the language, or in the C
-// locale, every text is its English self. The interactive program's texts are never here.
+// it is used; xgettext finds them all (po/CMakeLists.txt). Without a catalog for the language, or
+// in the C locale, every text is its English self. The interactive program's texts are never here.
 #pragma once
 
 #include <string>
 
-// Marks a table's text for the catalog; Tr translates it where it is used.
+// Mark a table's text, or a table's singular and plural, for the catalog; Tr and TrPlural
+// translate them where they are used.
 #define N_(text) text
+#define N_PLURAL(singular, plural) singular, plural
 
 namespace qm {
 

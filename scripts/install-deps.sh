@@ -9,7 +9,7 @@ packages=(
   libncurses-dev libvterm-dev libcups2-dev
   libcairo2-dev libfontconfig-dev fonts-dejavu-core
   cups-daemon cups-filters poppler-utils
-  dpkg-dev man-db
+  dpkg-dev man-db gettext
   libical-dev python3 python3-icalendar python3-dateutil
   locales
 )
