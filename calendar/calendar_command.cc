@@ -42,8 +42,9 @@ constexpr const char* kHelp =
     "                            the word before DIR), or on the default one\n"
     "  -h, --help                show this help\n"
     "\n"
-    "Month and weekday names follow LC_TIME; the paper is the printer's, else the\n"
-    "system's ($PAPERSIZE, /etc/papersize, the locale), else A4.\n";
+    "Month and weekday names follow LC_TIME, the other words LC_MESSAGES; the paper\n"
+    "is the printer's, else the system's ($PAPERSIZE, /etc/papersize, the locale),\n"
+    "else A4.\n";
 
 struct CalendarOptions {
   std::optional<int> year;

@@ -37,7 +37,9 @@ constexpr const char* kHelp =
     "                       (family)\" for ~/family/PAF/DATA)\n"
     "      --from DATE      count from DATE (YYYY-MM-DD) instead of today: the living\n"
     "                       lists' limits, the --years and the CSV's ages\n"
-    "  -h, --help           show this help\n";
+    "  -h, --help           show this help\n"
+    "\n"
+    "The words of the entries follow LC_MESSAGES (German, else English).\n";
 
 enum class Format { kIcs, kCsv, kText };
 

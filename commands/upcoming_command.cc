@@ -32,7 +32,9 @@ constexpr const char* kHelp =
     "  -l, --list LIST      birthdays (the default), living-birthdays, anniversaries,\n"
     "                       current-anniversaries or deaths; given more than once,\n"
     "                       every list given, in one list in date order\n"
-    "  -h, --help           show this help\n";
+    "  -h, --help           show this help\n"
+    "\n"
+    "The words of the lines follow LC_MESSAGES (German, else English).\n";
 
 constexpr int kDefaultDays = 14;
 
