@@ -134,7 +134,7 @@ bool IsGenericDirectoryName(std::string_view name) {
 std::string DatabaseName(const std::string& directory) {
   const std::filesystem::path path(directory);
   for (std::filesystem::path up = path; up.has_filename(); up = up.parent_path()) {
-    const std::string name = up.filename().string();
+    std::string name = up.filename().string();
     if (!IsGenericDirectoryName(name)) return name;
   }
   return path.filename().string();
