@@ -23,9 +23,11 @@ const char* TrPlural(const char* singular, const char* plural, unsigned long cou
 // printf into a string; a translation may take the arguments in its own order ("%2$s").
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
-// Takes LC_MESSAGES from the environment (only LC_MESSAGES: numbers, letters and times keep
-// their own settings) and finds the catalogs in directory, giving their words in UTF-8 whatever
-// the locale's character set.
-void UseMessageCatalogs(const std::string& directory);
+// Takes LC_MESSAGES from the environment, or the locale named (only LC_MESSAGES: numbers,
+// letters and times keep their own settings), and finds the catalogs in directory, giving their
+// words in UTF-8 whatever the locale's character set. False when the locale named is not
+// installed (the language is then unchanged). Call it before the first word is written: the
+// words are looked up once.
+bool UseMessageCatalogs(const std::string& directory, const char* locale = "");
 
 }  // namespace qm

@@ -17,12 +17,11 @@ class GermanWordsTest : public ExportTest {
   void SetUp() override {
     ExportTest::SetUp();
     saved_ = std::setlocale(LC_MESSAGES, nullptr);
-    UseMessageCatalogs(QUILLMARK_BUILD_LOCALE_DIRECTORY);
-    ASSERT_NE(std::setlocale(LC_MESSAGES, "de_DE.UTF-8"), nullptr)
+    ASSERT_TRUE(UseMessageCatalogs(QUILLMARK_BUILD_LOCALE_DIRECTORY, "de_DE.UTF-8"))
         << "scripts/install-deps.sh makes it";
   }
   void TearDown() override {
-    std::setlocale(LC_MESSAGES, saved_.c_str());
+    UseMessageCatalogs(QUILLMARK_BUILD_LOCALE_DIRECTORY, saved_.c_str());
     ExportTest::TearDown();
   }
 
@@ -72,11 +71,15 @@ TEST_F(GermanWordsTest, TheCalendarsNameAndDescriptions) {
 
 TEST(WordsTest, WithoutACatalogTheTextsAreEnglish) {
   const std::string saved = std::setlocale(LC_MESSAGES, nullptr);
-  std::setlocale(LC_MESSAGES, "C");
-  EXPECT_STREQ(Tr("Unknown"), "Unknown");
+  ASSERT_TRUE(UseMessageCatalogs(QUILLMARK_BUILD_LOCALE_DIRECTORY, "de_DE.UTF-8"));
+  EXPECT_STREQ(Tr("Unknown"), "Unbekannt");
+  ASSERT_TRUE(UseMessageCatalogs(QUILLMARK_BUILD_LOCALE_DIRECTORY, "C"));
+  EXPECT_STREQ(Tr("Unknown"), "Unknown");  // not the German one remembered
   EXPECT_EQ(Format(TrPlural("%d year", "%d years", 1), 1), "1 year");
   EXPECT_EQ(Format("%2$s %1$s", "a", "b"), "b a");
-  std::setlocale(LC_MESSAGES, saved.c_str());
+  const std::string longer(300, 'x');
+  EXPECT_EQ(Format("%s!", longer.c_str()), longer + "!");
+  UseMessageCatalogs(QUILLMARK_BUILD_LOCALE_DIRECTORY, saved.c_str());
 }
 
 }  // namespace
