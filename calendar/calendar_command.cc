@@ -61,7 +61,7 @@ WeekStart WeekStartOption(const char* value) {
   const std::string_view day = value;
   if (day == "monday") return WeekStart::kMonday;
   if (day == "sunday") return WeekStart::kSunday;
-  throw UsageError(std::string("--week-starts: '") + value + "' is not monday or sunday");
+  throw UsageError(Format(Tr("--week-starts: '%s' is not monday or sunday"), value));
 }
 
 CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) {
@@ -104,10 +104,10 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
     options.operands.erase(options.operands.begin());
   }
   if (options.print && !options.output.empty()) {
-    throw UsageError("--output and --printer cannot both be given");
+    throw UsageError(Tr("--output and --printer cannot both be given"));
   }
   if (options.queue.find('/') != std::string::npos) {
-    throw UsageError("--printer takes a printer queue's name; --output writes a file");
+    throw UsageError(Tr("--printer takes a printer queue's name; --output writes a file"));
   }
   options.lists = ListsToRead(
       options.lists, {FamilyListKind::kLivingBirthdays, FamilyListKind::kCurrentAnniversaries});
@@ -149,8 +149,8 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
     const bool toFile = !options.output.empty() && options.output != "-";
     if (!toFile && !options.print && outIsStandardOutput && ::isatty(STDOUT_FILENO)) {
       throw UsageError(
-          "standard output is a terminal: give --output FILE or --printer, or "
-          "redirect it");
+          Tr("standard output is a terminal: give --output FILE or --printer, or "
+             "redirect it"));
     }
     if (toFile) {
       CheckOutputIsNotDatabase(options.output, directory);

@@ -14,6 +14,7 @@
 #include <new>
 
 #include "commands/database_in_memory.h"
+#include "commands/words.h"
 #include "host/common/descriptor_buffer.h"
 #include "platform/dos_messages.h"
 #include "platform/run_error.h"
@@ -38,16 +39,14 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& arguments,
          -1) {
     const std::string given = optind > 0 && optind <= argc ? argv[optind - 1] : "";
     if (code == '?') {
-      if (optopt != 0)
-        throw UsageError(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
-      throw UsageError("unrecognized option '" + given + "'");
+      if (optopt != 0) throw UsageError(Format(Tr("invalid option -- '%c'"), optopt));
+      throw UsageError(Format(Tr("unrecognized option '%s'"), given.c_str()));
     }
     if (code == ':') {
       if (given.rfind("--", 0) == 0) {
-        throw UsageError("option '" + given + "' requires an argument");
+        throw UsageError(Format(Tr("option '%s' requires an argument"), given.c_str()));
       }
-      throw UsageError(std::string("option requires an argument -- '") + static_cast<char>(optopt) +
-                       "'");
+      throw UsageError(Format(Tr("option requires an argument -- '%c'"), optopt));
     }
     onOption(code, optarg);
   }
@@ -58,7 +57,7 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& arguments,
 
 FamilyListKind ListOption(const char* value) {
   if (auto kind = FamilyListFromName(value)) return *kind;
-  throw UsageError(std::string("unknown list '") + value + "' (lists: " + FamilyListNames() + ")");
+  throw UsageError(Format(Tr("unknown list '%s' (lists: %s)"), value, FamilyListNames().c_str()));
 }
 
 void AddListOption(std::vector<FamilyListKind>& lists, const char* value) {
@@ -85,8 +84,7 @@ std::vector<FamilyListKind> ListsToRead(const std::vector<FamilyListKind>& given
 
 CalendarDate DateOption(const char* option, const char* value) {
   if (auto date = ParseIsoDate(value)) return *date;
-  throw UsageError(std::string("--") + option + ": '" + value +
-                   "' is not a date of the form YYYY-MM-DD");
+  throw UsageError(Format(Tr("--%s: '%s' is not a date of the form YYYY-MM-DD"), option, value));
 }
 
 int NumberOption(const char* option, const char* value, int lowest, int highest) {
@@ -98,14 +96,15 @@ int NumberOption(const char* option, const char* value, int lowest, int highest)
   const bool blankFirst = std::isspace(static_cast<unsigned char>(*value)) != 0;
   if (*value == '\0' || blankFirst || *end != '\0' || errno != 0 || number < lowest ||
       number > highest) {
-    throw UsageError(std::string("--") + option + ": '" + value + "' is not a number from " +
-                     std::to_string(lowest) + " to " + std::to_string(highest));
+    throw UsageError(
+        Format(Tr("--%s: '%s' is not a number from %d to %d"), option, value, lowest, highest));
   }
   return static_cast<int>(number);
 }
 
 std::string OutputOption(const char* value) {
-  if (*value == '\0') throw UsageError("--output: the file name is empty (- is standard output)");
+  if (*value == '\0')
+    throw UsageError(Tr("--output: the file name is empty (- is standard output)"));
   return value;
 }
 
@@ -117,8 +116,10 @@ CalendarDate Today() {
 }
 
 std::string DatabaseDirectory(const std::vector<std::string>& operands) {
-  if (operands.empty()) throw UsageError("the database directory is missing");
-  if (operands.size() > 1) throw UsageError("one database directory only: '" + operands[1] + "'");
+  if (operands.empty()) throw UsageError(Tr("the database directory is missing"));
+  if (operands.size() > 1) {
+    throw UsageError(Format(Tr("one database directory only: '%s'"), operands[1].c_str()));
+  }
   const std::string& given = operands[0];
   std::error_code error;
   if (given.empty() || !std::filesystem::is_directory(given, error)) {
@@ -245,8 +246,8 @@ int RunReporting(const std::string& command, std::ostream& err, const std::funct
   try {
     return body();
   } catch (const UsageError& error) {
-    err << "quillmark: " << error.what() << "\nTry 'quillmark " << command
-        << " --help' for more information.\n";
+    err << "quillmark: " << error.what() << "\n"
+        << Format(Tr("Try 'quillmark %s --help' for more information."), command.c_str()) << "\n";
     return kUsageStatus;
   } catch (const CommandFailure& error) {
     err << "quillmark: " << error.what() << "\n";

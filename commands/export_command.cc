@@ -60,7 +60,7 @@ Format FormatOption(const char* value) {
   if (name == "ics") return Format::kIcs;
   if (name == "csv") return Format::kCsv;
   if (name == "text") return Format::kText;
-  throw UsageError(std::string("unknown format '") + value + "' (formats: ics, csv, text)");
+  throw UsageError(qm::Format(Tr("unknown format '%s' (formats: ics, csv, text)"), value));
 }
 
 ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
@@ -108,13 +108,13 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
       });
   if (options.help) return options;
   if (yearsGiven && options.format != Format::kIcs) {
-    throw UsageError("--years is for the ics format only");
+    throw UsageError(Tr("--years is for the ics format only"));
   }
   if (options.name && options.format != Format::kIcs) {
-    throw UsageError("--name is for the ics format only");
+    throw UsageError(Tr("--name is for the ics format only"));
   }
   if (options.byteOrderMark && options.format != Format::kCsv) {
-    throw UsageError("--bom is for the csv format only");
+    throw UsageError(Tr("--bom is for the csv format only"));
   }
   options.lists = ListsToRead(options.lists, {FamilyListKind::kBirthdays});
   return options;

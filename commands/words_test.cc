@@ -1,5 +1,6 @@
 // The commands' words in German through the build tree's catalog, and English without one:
-// each form of summary and description, the plural of one year, a spouse not recorded.
+// each form of summary and description, the plural of one year, a spouse not recorded, the
+// messages of bad options.
 #include "commands/words.h"
 
 #include <gtest/gtest.h>
@@ -67,6 +68,18 @@ TEST_F(GermanWordsTest, TheCalendarsNameAndDescriptions) {
         "DESCRIPTION:Geboren um 10. Februar 1851/1852\\; Datensatz 1", "CATEGORIES:Hochzeitstag"}) {
     EXPECT_NE(calendar.find(line), std::string::npos) << line;
   }
+}
+
+// A bad value is said in German too; the program's own messages stay as they are.
+TEST_F(GermanWordsTest, MessagesOfBadOptions) {
+  const CommandResult bad =
+      RunCommandInThisProcess({"upcoming", "--days", "0", database_.string()});
+  EXPECT_EQ(bad.status, 2);
+  EXPECT_EQ(bad.err,
+            "quillmark: --days: »0« ist keine Zahl von 1 bis 3660\n"
+            "»quillmark upcoming --help« gibt weitere Informationen.\n");
+  const CommandResult missing = RunCommandInThisProcess({"upcoming", "/no/such/directory"});
+  EXPECT_EQ(missing.err, "quillmark: /no/such/directory: Path not found\n");
 }
 
 TEST(WordsTest, WithoutACatalogTheTextsAreEnglish) {
