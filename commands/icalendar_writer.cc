@@ -120,7 +120,9 @@ class CalendarWriter {
                               entry.storedDate.size()));
     for (const FamilyMember& member : entry.people) {
       hash.Add(std::to_string(member.rin));
-      hash.Add(member.name);
+      // A partner not recorded is "Unknown" in every language, so that a calendar exported
+      // under another locale keeps its UIDs.
+      hash.Add(member.rin == 0 ? std::string_view("Unknown") : std::string_view(member.name));
     }
     std::string uid(kind);
     uid += '-' + std::to_string(entry.record);

@@ -68,6 +68,18 @@ TEST_F(GermanWordsTest, TheCalendarsNameAndDescriptions) {
         "DESCRIPTION:Geboren um 10. Februar 1851/1852\\; Datensatz 1", "CATEGORIES:Hochzeitstag"}) {
     EXPECT_NE(calendar.find(line), std::string::npos) << line;
   }
+  // The UIDs are those of the English calendar, a partner not recorded ("Unbekannt") too.
+  auto uids = [](const std::string& text) {
+    std::string found;
+    for (size_t at = 0; (at = text.find("\r\nUID:", at)) != std::string::npos; ++at) {
+      found += text.substr(at, text.find('\r', at + 2) - at);
+    }
+    return found;
+  };
+  const std::string german = Export({"--list", "anniversaries"}).out;
+  ASSERT_NE(german.find("Unbekannt"), std::string::npos);
+  UseMessageCatalogs(QUILLMARK_BUILD_LOCALE_DIRECTORY, "C");
+  EXPECT_EQ(uids(german), uids(Export({"--list", "anniversaries"}).out));
 }
 
 // A bad value is said in German too; the program's own messages stay as they are.
