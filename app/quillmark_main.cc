@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/message_catalogs.h"
 #include "app/option_answers.h"
 #include "app/program_files.h"
 #include "commands/commands.h"
@@ -69,6 +70,7 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (arguments.empty() || arguments[0] != command.name) continue;
     if (command.run == nullptr) return RunExecutable(command.executable, argv);
+    qm::UseProgramMessageCatalogs(QUILLMARK_LOCALE_DIRECTORY);
     return command.run(arguments);
   }
   int status = 0;

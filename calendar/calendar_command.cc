@@ -16,6 +16,7 @@
 #include "host/common/command_line.h"
 #include "host/common/command_output.h"
 #include "host/common/replacing_file.h"
+#include "host/common/words.h"
 #include "platform/run_error.h"
 
 namespace qm {
@@ -41,8 +42,9 @@ constexpr const char* kHelp =
     "                            the word before DIR), or on the default one\n"
     "  -h, --help                show this help\n"
     "\n"
-    "Month and weekday names follow LC_TIME; the paper is the printer's, else the\n"
-    "system's ($PAPERSIZE, /etc/papersize, the locale), else A4.\n";
+    "Month and weekday names follow LC_TIME, the other words LC_MESSAGES; the paper\n"
+    "is the printer's, else the system's ($PAPERSIZE, /etc/papersize, the locale),\n"
+    "else A4.\n";
 
 struct CalendarOptions {
   std::optional<int> year;
@@ -59,7 +61,7 @@ WeekStart WeekStartOption(const char* value) {
   const std::string_view day = value;
   if (day == "monday") return WeekStart::kMonday;
   if (day == "sunday") return WeekStart::kSunday;
-  throw UsageError(std::string("--week-starts: '") + value + "' is not monday or sunday");
+  throw UsageError(Format(Tr("--week-starts: '%s' is not monday or sunday"), value));
 }
 
 CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) {
@@ -77,14 +79,9 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
           case 'y':
             options.year = NumberOption("year", value, 1, 9999);
             break;
-          case 'l': {
-            const ListKind list = ListOption(value);
-            if (std::find(options.lists.begin(), options.lists.end(), list) ==
-                options.lists.end()) {
-              options.lists.push_back(list);
-            }
+          case 'l':
+            AddListOption(options.lists, value);
             break;
-          }
           case 'w':
             options.weekStart = WeekStartOption(value);
             break;
@@ -107,14 +104,12 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
     options.operands.erase(options.operands.begin());
   }
   if (options.print && !options.output.empty()) {
-    throw UsageError("--output and --printer cannot both be given");
+    throw UsageError(Tr("--output and --printer cannot both be given"));
   }
   if (options.queue.find('/') != std::string::npos) {
-    throw UsageError("--printer takes a printer queue's name; --output writes a file");
+    throw UsageError(Tr("--printer takes a printer queue's name; --output writes a file"));
   }
-  if (options.lists.empty()) {
-    options.lists = {kLivingBirthdays, kLivingMarriages};
-  }
+  options.lists = ListsToRead(options.lists, {kLivingBirthdays, kLivingMarriages});
   return options;
 }
 
@@ -153,8 +148,8 @@ int RunCalendar(const CalendarHost& host, const std::vector<std::string>& argume
     const bool toFile = !options.output.empty() && options.output != "-";
     if (!toFile && !options.print && outIsStandardOutput && ::isatty(STDOUT_FILENO)) {
       throw UsageError(
-          "standard output is a terminal: give --output FILE or --printer, or "
-          "redirect it");
+          Tr("standard output is a terminal: give --output FILE or --printer, or "
+             "redirect it"));
     }
     if (toFile) {
       CheckOutputIsNotDatabase(options.output, directory);
@@ -169,12 +164,12 @@ int RunCalendar(const CalendarHost& host, const std::vector<std::string>& argume
     if (options.print) {
       try {
         host.printPdf(
-            options.queue, "Quillmark calendar " + std::to_string(year),
+            options.queue, Format(Tr("Quillmark calendar %d"), year),
             [&](PaperSize paper) { return RenderCalendarPdf(year, entries, names, paper); });
       } catch (const RunError& error) {
         throw CommandFailure(
-            (options.queue.empty() ? std::string("the default printer") : options.queue) + ": " +
-            error.what());
+            (options.queue.empty() ? std::string(Tr("the default printer")) : options.queue) +
+            ": " + error.what());
       }
       return 0;
     }

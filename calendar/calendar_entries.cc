@@ -5,6 +5,7 @@
 
 #include "family/calendar_dates.h"
 #include "family/entry_texts.h"
+#include "host/common/words.h"
 
 namespace qm {
 

@@ -5,13 +5,16 @@
 
 #include "family/database_in_memory.h"
 #include "host/common/command_line.h"
+#include "host/common/words.h"
 #include "platform/run_error.h"
 
 namespace qm {
 
 std::string DatabaseDirectory(const std::vector<std::string>& operands) {
-  if (operands.empty()) throw UsageError("the database directory is missing");
-  if (operands.size() > 1) throw UsageError("one database directory only: '" + operands[1] + "'");
+  if (operands.empty()) throw UsageError(Tr("the database directory is missing"));
+  if (operands.size() > 1) {
+    throw UsageError(Format(Tr("one database directory only: '%s'"), operands[1].c_str()));
+  }
   const std::string& given = operands[0];
   std::error_code error;
   if (given.empty() || !std::filesystem::is_directory(given, error)) {
@@ -24,11 +27,19 @@ std::string DatabaseDirectory(const std::vector<std::string>& operands) {
 
 DatabaseList::DatabaseList(HostFileSystem& hostFiles, const std::string& directory, ListKind kind,
                            CalendarDate today)
+    : DatabaseList(hostFiles, directory, std::vector<ListKind>{kind}, today) {}
+
+DatabaseList::DatabaseList(HostFileSystem& hostFiles, const std::string& directory,
+                           const std::vector<ListKind>& kinds, CalendarDate today)
     : directory_(directory) {
   Read([&] {
     database_ = std::make_unique<DatabaseInMemory>(hostFiles, directory);
-    list_ = std::make_unique<FamilyList>(database_->files(), DatabaseInMemory::kDatabasePath, kind,
-                                         static_cast<int16_t>(YearOf(today)));
+    for (const ListKind kind : kinds) {
+      lists_.push_back(std::make_unique<FamilyList>(database_->files(),
+                                                    DatabaseInMemory::kDatabasePath, kind,
+                                                    static_cast<int16_t>(YearOf(today))));
+      views_.push_back(lists_.back().get());
+    }
   });
 }
 

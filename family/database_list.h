@@ -22,17 +22,22 @@ class DatabaseInMemory;
 
 // The list of the database in a directory, read into memory, which stays as long as the list:
 // its entries are read from there as they are written. Failures of the reads become
-// CommandFailure("DIR: MESSAGE") with the program's message.
+// CommandFailure("DIR: MESSAGE") with the program's message. Several lists of one database
+// share its one reading.
 class DatabaseList {
  public:
   // hostFiles is read in the constructor only.
   DatabaseList(HostFileSystem& hostFiles, const std::string& directory, ListKind kind,
                CalendarDate today);
+  DatabaseList(HostFileSystem& hostFiles, const std::string& directory,
+               const std::vector<ListKind>& kinds, CalendarDate today);
   ~DatabaseList();
   DatabaseList(const DatabaseList&) = delete;
   DatabaseList& operator=(const DatabaseList&) = delete;
 
-  const FamilyList& list() const { return *list_; }
+  // The first list, and every list in the order of the kinds.
+  const FamilyList& list() const { return *lists_.front(); }
+  const std::vector<const FamilyList*>& lists() const { return views_; }
 
   // Runs body, which reads the list's entries, with their failures turned into
   // CommandFailure as above.
@@ -41,7 +46,8 @@ class DatabaseList {
  private:
   std::string directory_;
   std::unique_ptr<DatabaseInMemory> database_;
-  std::unique_ptr<FamilyList> list_;
+  std::vector<std::unique_ptr<FamilyList>> lists_;
+  std::vector<const FamilyList*> views_;
 };
 
 }  // namespace qm

@@ -8,10 +8,6 @@ namespace qm {
 
 namespace {
 
-CountedDate ListedDate(const FamilyEntry& entry) {
-  return {entry.day, entry.month, entry.year, entry.qualifier == DateQualifier::kExact};
-}
-
 class EntriesSource final : public FamilySource {
  public:
   EntriesSource(ListKind kind, std::vector<FamilyEntry> entries)
@@ -33,6 +29,7 @@ class EntriesSource final : public FamilySource {
   }
 
   size_t size() const override { return entries_.size(); }
+  int32_t Key(size_t index) const override { return listed_.keys()[index]; }
   FamilyEntry Entry(size_t index) const override { return At(index); }
   void CheckEntry(size_t) const override {}
 
@@ -72,13 +69,13 @@ class EntriesSource final : public FamilySource {
   CountOfEntry Count() const {
     return [this](size_t index, CalendarDate day) {
       const FamilyEntry& entry = At(index);
-      const int years = YearsCounted(kind_, ListedDate(entry), day);
-      if (years == 0 || kind_ == kAllDeaths) return years;
+      OccurrenceCounts counts = CountsOn(kind_, ListedDate(entry), day);
+      if (counts.countedYears == 0 || kind_ == kAllDeaths) return counts;
       for (const FamilyMember& member : entry.people) {
         if (!member.deathRecorded) continue;
-        if (!ListsMarriages(kind_) || DiedBefore(member.deathDate, day)) return 0;
+        if (!ListsMarriages(kind_) || DiedBefore(member.deathDate, day)) counts.countedYears = 0;
       }
-      return years;
+      return counts;
     };
   }
 

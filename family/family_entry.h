@@ -41,4 +41,10 @@ struct FamilyEntry {
   std::vector<FamilyMember> people;  // the person, or the two spouses in record order
 };
 
+// The numbers of the entry's date that the counting rule reads (lists/occurrences.h).
+inline CountedDate ListedDate(const FamilyEntry& entry) {
+  return {entry.day, entry.month, entry.year, entry.secondYear,
+          entry.year != 0 && entry.qualifier == DateQualifier::kExact};
+}
+
 }  // namespace qm

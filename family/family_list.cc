@@ -4,6 +4,7 @@
 #include <string>
 
 #include "family/utf8_names.h"
+#include "host/common/words.h"
 #include "lists/list_entries.h"
 #include "lists/list_settings.h"
 #include "lists/listed_entry.h"
@@ -22,7 +23,7 @@ FamilyMember MemberOf(DosFiles& files, std::string_view databasePath, int16_t ri
                       const IndividualRecord* individual) {
   if (individual == nullptr) {
     FamilyMember unknown;
-    unknown.name = "Unknown";
+    unknown.name = Tr("Unknown");
     return unknown;
   }
   Utf8Name name = Utf8NameOf(ReadNameParts(files, databasePath, *individual));
@@ -79,6 +80,7 @@ class PafFamilySource final : public FamilySource {
   }
 
   size_t size() const override { return entries_.size(); }
+  int32_t Key(size_t index) const override { return entries_.keys()[index]; }
 
   FamilyEntry Entry(size_t index) const override {
     DosFiles& files = *files_;

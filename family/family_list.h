@@ -54,6 +54,9 @@ class FamilyList {
   Occasion occasion() const { return InfoOf(kind_).occasion; }
   int16_t currentYear() const { return currentYear_; }
   size_t size() const { return source_->size(); }
+  // Entry index's calendar key (lists/selection.h), which runs by month, day and year in list
+  // order.
+  int32_t Key(size_t index) const { return source_->Key(index); }
 
   // Entry index (from 0), read in full from the database.
   FamilyEntry Entry(size_t index) const { return source_->Entry(index); }

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "family/family_entry.h"
@@ -28,6 +29,8 @@ class FamilySource {
   virtual ~FamilySource() = default;
 
   virtual size_t size() const = 0;
+  // Entry index's calendar key (lists/selection.h: by month, day, then year), in list order.
+  virtual int32_t Key(size_t index) const = 0;
   // Entry index (from 0), read in full.
   virtual FamilyEntry Entry(size_t index) const = 0;
   // Reads what Entry() reads of entry index but the names, and forgets it: a database that fails

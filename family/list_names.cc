@@ -3,17 +3,19 @@
 
 #include <array>
 
+#include "host/common/words.h"
+
 namespace qm {
 
 namespace {
 
 constexpr std::array<FamilyListInfo, 5> kLists = {{
-    {kAllBirthdays, "birthdays", "All birthdays", Occasion::kBirthday},
-    {kLivingBirthdays, "living-birthdays", "Birthdays of the living", Occasion::kBirthday},
-    {kAllMarriages, "anniversaries", "All wedding anniversaries", Occasion::kWedding},
-    {kLivingMarriages, "current-anniversaries", "Current wedding anniversaries",
+    {kAllBirthdays, "birthdays", N_("All birthdays"), Occasion::kBirthday},
+    {kLivingBirthdays, "living-birthdays", N_("Birthdays of the living"), Occasion::kBirthday},
+    {kAllMarriages, "anniversaries", N_("All wedding anniversaries"), Occasion::kWedding},
+    {kLivingMarriages, "current-anniversaries", N_("Current wedding anniversaries"),
      Occasion::kWedding},
-    {kAllDeaths, "deaths", "Death anniversaries", Occasion::kDeath},
+    {kAllDeaths, "deaths", N_("Death anniversaries"), Occasion::kDeath},
 }};
 
 }  // namespace

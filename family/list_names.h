@@ -17,7 +17,7 @@ enum class Occasion { kBirthday, kWedding, kDeath };
 struct FamilyListInfo {
   ListKind kind;
   std::string_view name;   // as given on the command line: "birthdays", "living-birthdays", ...
-  std::string_view title;  // for a calendar's name: "All birthdays", ...
+  std::string_view title;  // for a calendar's name: "All birthdays", ... (English; Tr it)
   Occasion occasion;
 };
 

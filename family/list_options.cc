@@ -1,21 +1,42 @@
 // The list and the day a command is given.
 #include "family/list_options.h"
 
+#include <algorithm>
 #include <ctime>
 
 #include "host/common/command_line.h"
+#include "host/common/words.h"
 
 namespace qm {
 
 ListKind ListOption(const char* value) {
   if (auto kind = FamilyListFromName(value)) return *kind;
-  throw UsageError(std::string("unknown list '") + value + "' (lists: " + FamilyListNames() + ")");
+  throw UsageError(Format(Tr("unknown list '%s' (lists: %s)"), value, FamilyListNames().c_str()));
+}
+
+void AddListOption(std::vector<ListKind>& lists, const char* value) {
+  const ListKind list = ListOption(value);
+  if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+}
+
+std::vector<ListKind> ListsToRead(const std::vector<ListKind>& given,
+                                  const std::vector<ListKind>& defaults) {
+  const std::vector<ListKind>& lists = given.empty() ? defaults : given;
+  auto has = [&](ListKind kind) {
+    return std::find(lists.begin(), lists.end(), kind) != lists.end();
+  };
+  std::vector<ListKind> read;
+  for (const ListKind kind : lists) {
+    if (kind == kLivingBirthdays && has(kAllBirthdays)) continue;
+    if (kind == kLivingMarriages && has(kAllMarriages)) continue;
+    read.push_back(kind);
+  }
+  return read;
 }
 
 CalendarDate DateOption(const char* option, const char* value) {
   if (auto date = ParseIsoDate(value)) return *date;
-  throw UsageError(std::string("--") + option + ": '" + value +
-                   "' is not a date of the form YYYY-MM-DD");
+  throw UsageError(Format(Tr("--%s: '%s' is not a date of the form YYYY-MM-DD"), option, value));
 }
 
 CalendarDate Today() {

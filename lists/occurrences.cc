@@ -20,7 +20,8 @@ int YearOf(CalendarDate date) { return static_cast<int>(date.year()); }
 CountedDate CountedDateOf(const PafDate& date) {
   DateParts parts;
   DecodeDateNumbers(date, parts);
-  return {parts.day, parts.month, parts.year, parts.year != 0 && parts.modifier == 2};
+  return {parts.day, parts.month, parts.year, SecondYear(date),
+          parts.year != 0 && parts.modifier == 2};
 }
 
 bool SpouseDiedBefore(DosFiles& files, const ListSettings& settings, int16_t rin,
@@ -32,33 +33,52 @@ bool SpouseDiedBefore(DosFiles& files, const ListSettings& settings, int16_t rin
 
 // The rule over the entry's records: the listed date's numbers, then what a death takes away;
 // a spouse's record is read only where the years would count.
-int CountedYears(DosFiles& files, const ListSettings& settings, int32_t record, CalendarDate day) {
+OccurrenceCounts CountsFromRecord(DosFiles& files, const ListSettings& settings, int32_t record,
+                                  CalendarDate day) {
   if (ListsMarriages(settings.listKind)) {
     const MarriageRecord marriage = ReadMarriage(files, settings.databasePath, record);
-    const int years = YearsCounted(settings.listKind, CountedDateOf(marriage.marriageDate), day);
-    if (years == 0 || SpouseDiedBefore(files, settings, marriage.firstSpouseRin, day) ||
-        SpouseDiedBefore(files, settings, marriage.secondSpouseRin, day)) {
-      return 0;
+    OccurrenceCounts counts =
+        CountsOn(settings.listKind, CountedDateOf(marriage.marriageDate), day);
+    if (counts.countedYears != 0 &&
+        (SpouseDiedBefore(files, settings, marriage.firstSpouseRin, day) ||
+         SpouseDiedBefore(files, settings, marriage.secondSpouseRin, day))) {
+      counts.countedYears = 0;
     }
-    return years;
+    return counts;
   }
   const IndividualRecord individual = ReadIndividual(files, settings.databasePath, record);
   if (settings.listKind == kAllDeaths) {
-    return YearsCounted(settings.listKind, CountedDateOf(individual.deathDate), day);
+    return CountsOn(settings.listKind, CountedDateOf(individual.deathDate), day);
   }
-  const int years = YearsCounted(settings.listKind, CountedDateOf(individual.birthDate), day);
-  return IsEmptyDate(individual.deathDate) ? years : 0;
+  OccurrenceCounts counts = CountsOn(settings.listKind, CountedDateOf(individual.birthDate), day);
+  if (!IsEmptyDate(individual.deathDate)) counts.countedYears = 0;
+  return counts;
 }
 
 }  // namespace
 
-int YearsCounted(int16_t listKind, const CountedDate& listed, CalendarDate day) {
-  if (listed.year == 0 || !listed.plainYear) return 0;
-  const int years = YearOf(day) - listed.year;
-  if (years < 1) return 0;
-  if (ListsMarriages(listKind)) return years <= kMaxMarriageYears ? years : 0;
-  if (listKind == kAllDeaths) return years;
-  return years <= kMaxLivingAge ? years : 0;
+int CountingYear(int year, int secondYear, int modifier) {
+  if (year == 0 || modifier != 2) return 0;
+  if (secondYear == 0) return year;
+  return secondYear == year + 1 ? secondYear : 0;
+}
+
+int CountingYear(const CountedDate& date) {
+  return CountingYear(date.year, date.secondYear, date.plainYear ? 2 : 0);
+}
+
+OccurrenceCounts CountsOn(int16_t listKind, const CountedDate& listed, CalendarDate day) {
+  OccurrenceCounts counts;
+  if (listed.year == 0) return counts;
+  // From the counting year, or from the date's own year where it has none.
+  const int countingYear = CountingYear(listed);
+  counts.yearsSince = YearOf(day) - (countingYear != 0 ? countingYear : listed.year);
+  if (countingYear == 0 || counts.yearsSince < 1) return counts;
+  const int limit = ListsMarriages(listKind) ? kMaxMarriageYears
+                    : listKind == kAllDeaths ? counts.yearsSince
+                                             : kMaxLivingAge;
+  if (counts.yearsSince <= limit) counts.countedYears = counts.yearsSince;
+  return counts;
 }
 
 bool DiedBefore(const CountedDate& death, CalendarDate day) {
@@ -92,7 +112,7 @@ CalendarDate NextOccurrence(int32_t key, CalendarDate from) {
 CountOfEntry CountFromRecords(DosFiles& files, const ListSettings& settings,
                               const ListEntries& entries) {
   return [&files, &settings, &entries](size_t index, CalendarDate day) {
-    return CountedYears(files, settings, entries.records()[index], day);
+    return CountsFromRecord(files, settings, entries.records()[index], day);
   };
 }
 
@@ -104,8 +124,9 @@ Occurrence OccurrenceOn(const ListEntries& entries, size_t index, CalendarDate d
   occurrence.index = index;
   occurrence.record = entries.records()[index];
   occurrence.moved = static_cast<int>(static_cast<unsigned>(day.day())) != KeyDay(key);
-  occurrence.yearsSince = KeyYear(key) == 0 ? 0 : YearOf(day) - KeyYear(key);
-  occurrence.countedYears = count(index, day);
+  const OccurrenceCounts counts = count(index, day);
+  occurrence.yearsSince = counts.yearsSince;
+  occurrence.countedYears = counts.countedYears;
   return occurrence;
 }
 

@@ -9,8 +9,9 @@
 // the month's last day and is marked moved. It never falls before its own year: a birth of
 // 1 March 2028 has no occurrence in 2027. A date without a year falls in every year.
 //
-// What an occurrence counts (countedYears), for a date whose year is plain (not before, about
-// or after) and at least one year before the occurrence:
+// Ages and years are counted from the date's counting year (CountingYear below): its year, or
+// the later year of a double-dated one. What an occurrence counts (countedYears), for a date
+// with a counting year at least one year before the occurrence:
 //   birthdays        the age reached, when no death is recorded and the age is at most
 //                    kMaxLivingAge (lists/selection.h)
 //   anniversaries    the years married, when neither spouse is known to have died before the
@@ -34,6 +35,7 @@
 
 #include "lists/list_entries.h"
 #include "lists/list_settings.h"
+#include "paf/packed_dates.h"
 #include "platform/dos_files.h"
 
 namespace qm {
@@ -45,25 +47,43 @@ struct Occurrence {
   size_t index = 0;      // the entry, from 0 in list order
   int32_t record = 0;    // its RIN or MRIN
   bool moved = false;    // day is earlier than the day as stored (29 February in a common year)
-  int yearsSince = 0;    // day's year minus the date's year; 0 for a date without a year
+  int yearsSince = 0;    // day's year minus the counting year (the date's year where it has
+                         // none); 0 for a date without a year
   int countedYears = 0;  // the age, years married or years since the death; 0 when not counted
 };
 
-// The numbers of a date that the rule reads: day, month and year (0: not given), and whether the
-// year is plain, not before, about or after.
+// The year that ages and years are counted from, for a date's year (0: none), second year (0:
+// none) and modifier (0 before, 1 about, 2 plain, 3 after): the year, or the later year of a
+// double-dated one ("1740/1741", the old and the new style of one year). 0, nothing counted,
+// for no year, a year before, about or after, or a second year that is not the next one
+// ("1977/1987"): such a count is uncertain. The one rule for every reader of dates.
+int CountingYear(int year, int secondYear, int modifier);
+
+// The numbers of a date that the rule reads: day, month, year and second year (0: not given),
+// and whether the year is plain, not before, about or after.
 struct CountedDate {
   int day = 0;
   int month = 0;
   int year = 0;
+  int secondYear = 0;
   bool plainYear = false;
 };
 
+// CountingYear of a date's numbers.
+int CountingYear(const CountedDate& date);
+
+// What an occurrence counts.
+struct OccurrenceCounts {
+  int yearsSince = 0;    // as Occurrence's
+  int countedYears = 0;  // as Occurrence's
+};
+
 // What an occurrence on day of an entry whose listed date is `listed` counts for a list of
-// listKind, before what a death takes away: the years since the date for a plain year at least
-// one year before day, within the living lists' limits (kMaxLivingAge for the birthdays,
-// kMaxMarriageYears for the anniversaries); 0 otherwise. A birthday then counts only when no
-// death is recorded, an anniversary only when no spouse DiedBefore the day.
-int YearsCounted(int16_t listKind, const CountedDate& listed, CalendarDate day);
+// listKind, before what a death takes away: the years since its counting year, counted when at
+// least one and within the living lists' limits (kMaxLivingAge for the birthdays,
+// kMaxMarriageYears for the anniversaries). A birthday then counts only when no death is
+// recorded, an anniversary only when no spouse DiedBefore the day.
+OccurrenceCounts CountsOn(int16_t listKind, const CountedDate& listed, CalendarDate day);
 
 // The recorded death is known to be before day: by its year, then its month and day where it
 // gives them. A death without a year (a status word, a day and month alone) is not known to be.
@@ -79,7 +99,7 @@ CalendarDate OccurrenceIn(int year, int month, int day);
 CalendarDate NextOccurrence(int32_t key, CalendarDate from);
 
 // What entry index (from 0) of a list counts on day, a day it falls on, by the rule above.
-using CountOfEntry = std::function<int(size_t index, CalendarDate day)>;
+using CountOfEntry = std::function<OccurrenceCounts(size_t index, CalendarDate day)>;
 
 // The rule for a PAF list: reads the entry's records through files. files and settings must
 // outlive it.

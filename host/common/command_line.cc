@@ -1,6 +1,8 @@
 // The commands' option walk, their common option values and how their failures are reported.
 #include "host/common/command_line.h"
 
+#include "host/common/words.h"
+
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
@@ -26,16 +28,14 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& arguments,
          -1) {
     const std::string given = optind > 0 && optind <= argc ? argv[optind - 1] : "";
     if (code == '?') {
-      if (optopt != 0)
-        throw UsageError(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
-      throw UsageError("unrecognized option '" + given + "'");
+      if (optopt != 0) throw UsageError(Format(Tr("invalid option -- '%c'"), optopt));
+      throw UsageError(Format(Tr("unrecognized option '%s'"), given.c_str()));
     }
     if (code == ':') {
       if (given.rfind("--", 0) == 0) {
-        throw UsageError("option '" + given + "' requires an argument");
+        throw UsageError(Format(Tr("option '%s' requires an argument"), given.c_str()));
       }
-      throw UsageError(std::string("option requires an argument -- '") + static_cast<char>(optopt) +
-                       "'");
+      throw UsageError(Format(Tr("option requires an argument -- '%c'"), optopt));
     }
     onOption(code, optarg);
   }
@@ -53,14 +53,15 @@ int NumberOption(const char* option, const char* value, int lowest, int highest)
   const bool blankFirst = std::isspace(static_cast<unsigned char>(*value)) != 0;
   if (*value == '\0' || blankFirst || *end != '\0' || errno != 0 || number < lowest ||
       number > highest) {
-    throw UsageError(std::string("--") + option + ": '" + value + "' is not a number from " +
-                     std::to_string(lowest) + " to " + std::to_string(highest));
+    throw UsageError(
+        Format(Tr("--%s: '%s' is not a number from %d to %d"), option, value, lowest, highest));
   }
   return static_cast<int>(number);
 }
 
 std::string OutputOption(const char* value) {
-  if (*value == '\0') throw UsageError("--output: the file name is empty (- is standard output)");
+  if (*value == '\0')
+    throw UsageError(Tr("--output: the file name is empty (- is standard output)"));
   return value;
 }
 
@@ -68,8 +69,8 @@ int RunReporting(const std::string& command, std::ostream& err, const std::funct
   try {
     return body();
   } catch (const UsageError& error) {
-    err << "quillmark: " << error.what() << "\nTry 'quillmark " << command
-        << " --help' for more information.\n";
+    err << "quillmark: " << error.what() << "\n"
+        << Format(Tr("Try 'quillmark %s --help' for more information."), command.c_str()) << "\n";
     return kUsageStatus;
   } catch (const CommandFailure& error) {
     err << "quillmark: " << error.what() << "\n";
