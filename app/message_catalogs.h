@@ -1,4 +1,4 @@
-// The catalogs of the commands' words (commands/words.h) for the executable that is running:
+// The catalogs of the commands' words (host/common/words.h) for the executable that is running:
 // the build tree's when it runs from the build tree, the installed ones when installed. The
 // interactive program takes none: its texts are its own.
 #pragma once

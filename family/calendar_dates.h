@@ -1,5 +1,5 @@
 // Dates (the list core's CalendarDate) for the commands: parsing a day given on the command line
-// and the names the outputs use, in the language of LC_MESSAGES (commands/words.h). The days an
+// and the names the outputs use, in the language of LC_MESSAGES (host/common/words.h). The days an
 // entry falls on are the list core's (lists/occurrences.h).
 #pragma once
 
@@ -27,7 +27,7 @@ CalendarDate AddDays(CalendarDate date, int days);
 // has, such as 31 April): such a day recurs on the last day of its month.
 bool RecursOnLastDay(int month, int day);
 
-// "Mon" .. "Sun", "Jan" .. "Dec", in the language of LC_MESSAGES (commands/words.h).
+// "Mon" .. "Sun", "Jan" .. "Dec", in the language of LC_MESSAGES (host/common/words.h).
 std::string_view WeekdayName(CalendarDate date);
 std::string_view MonthName(int month);
 // "January" .. "December".
