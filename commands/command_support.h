@@ -46,7 +46,8 @@ FamilyListKind ListOption(const char* value);
 CalendarDate DateOption(const char* option, const char* value);
 int NumberOption(const char* option, const char* value, int lowest, int highest);
 // --output's value: a file name, or "-" for standard output. An empty one is refused, so that
-// "-o $UNSET" in a script does not pass for standard output.
+// "-o $UNSET" in a script does not pass for standard output. /dev/stdout, /dev/fd/1 and
+// /proc/self/fd/1 are standard output, written as "-" is: the value is "-" for them.
 std::string OutputOption(const char* value);
 
 // The local date today.
