@@ -40,7 +40,9 @@ void DatabaseGuard::Protect(const std::string& path) {
   std::vector<std::pair<std::string, std::string>> places = {{resolvedDirectory, name}};
   const std::string target = ResolveAsDos(*lookup_, resolvedDirectory + "/" + name);
   if (SplitPath(target) != places.front()) places.push_back(SplitPath(target));
-  for (auto& [where, file] : places) {
+  for (const auto& place : places) {
+    const std::string& where = place.first;
+    const std::string& file = place.second;
     const bool known = std::any_of(names_.begin(), names_.end(), [&](const ProtectedName& each) {
       return each.directory == where && SameIgnoringAsciiCase(each.name, file);
     });
@@ -52,7 +54,9 @@ void DatabaseGuard::Protect(const std::string& path) {
 }
 
 bool DatabaseGuard::IsProtectedName(const std::string& resolvedPath) {
-  const auto [directory, name] = SplitPath(resolvedPath);
+  const std::pair<std::string, std::string> parts = SplitPath(resolvedPath);
+  const std::string& directory = parts.first;
+  const std::string& name = parts.second;
   struct stat status {};
   const bool directoryFound = lookup_->Stat(directory, status);
   return std::any_of(names_.begin(), names_.end(), [&](const ProtectedName& each) {
