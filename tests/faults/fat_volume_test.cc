@@ -89,6 +89,20 @@ class FatVolume {
   std::string why_;
 };
 
+// A directory of the test's own, removed with what it holds (after the volume in it is gone).
+struct TemporaryDirectory {
+  TemporaryDirectory()
+      : path(fs::temp_directory_path() /
+             ("quillmark-fat-test-" + std::to_string(std::random_device{}()))) {
+    fs::create_directories(path);
+  }
+  ~TemporaryDirectory() {
+    std::error_code ignored;
+    fs::remove_all(path, ignored);
+  }
+  fs::path path;
+};
+
 // The files of a directory, each with its size and a digest of what it holds, read after the
 // caches are dropped where they can be, since each spelling has a page cache of its own.
 std::map<std::string, std::string> Contents(const fs::path& directory) {
@@ -105,13 +119,10 @@ std::map<std::string, std::string> Contents(const fs::path& directory) {
 // The export and the calendar, each writing into the database by another spelling of its
 // directory or a file, through -o or a shell's redirection of standard output.
 TEST(FatVolumeTest, CommandsNeverWriteIntoTheDatabase) {
-  const fs::path root =
-      fs::temp_directory_path() / ("quillmark-fat-test-" + std::to_string(std::random_device{}()));
+  const TemporaryDirectory temporary;
+  const fs::path& root = temporary.path;
   FatVolume volume(root / "m");
-  if (!volume.mounted()) {
-    fs::remove_all(root);
-    GTEST_SKIP() << volume.why();
-  }
+  if (!volume.mounted()) GTEST_SKIP() << volume.why();
   const std::string quillmark = QUILLMARK_BINARY;
   const struct {
     const char* name;
@@ -143,7 +154,6 @@ TEST(FatVolumeTest, CommandsNeverWriteIntoTheDatabase) {
     EXPECT_EQ(ReadTestFile(root / "err.txt"), each.message + "\n");
     EXPECT_EQ(Contents(root / "m" / "Family"), database);
   }
-  fs::remove(root / "err.txt");
 }
 
 // The interactive program's printer file on the database: named in another spelling, or in the
@@ -173,7 +183,7 @@ TEST(FatVolumeTest, ThePrinterFileIsNeverTheDatabase) {
     std::thread dropping([&] {
       while (sameSpelling && !listed) {
         (void)DropCaches();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
       }
     });
     const bool played = Play(run, {{kListMenu, "1"}});
