@@ -126,6 +126,22 @@ std::string StandInName(const std::string& directory) {
   return name;
 }
 
+// The descriptor that /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N names, or -1.
+int DescriptorNamed(const std::string& path) {
+  if (path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) continue;
+    int descriptor = 0;
+    for (const char c : std::string_view(path).substr(prefix.size())) {
+      if (c < '0' || c > '9' || descriptor > 100000) return -1;
+      descriptor = descriptor * 10 + (c - '0');
+    }
+    return descriptor;
+  }
+  return -1;
+}
+
 mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -313,6 +329,16 @@ void RemoveUnfinishedFilesOnEndingSignals() {
 std::unique_ptr<ReplacingFile> ReplacingFile::Open(const std::string& path, std::error_code& error,
                                                    NewFile newFile) {
   std::unique_ptr<ReplacingFile> file(new ReplacingFile);
+  if (const int named = DescriptorNamed(path); named >= 0) {
+    // Written as the shell opened it (2>> log appends), never followed to a file and replaced.
+    file->target_ = path;
+    file->descriptor_ = ::fcntl(named, F_DUPFD_CLOEXEC, 0);
+    if (file->descriptor_ < 0) {
+      error = LastError();
+      return nullptr;
+    }
+    return file;
+  }
   struct stat status {};
   const bool exists = ::stat(path.c_str(), &status) == 0;
   if (exists && !S_ISREG(status.st_mode)) {

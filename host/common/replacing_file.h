@@ -17,8 +17,10 @@
 // long as it lives, and Open removes the unlocked ones of this user that it finds in the
 // directory it writes in.
 //
-// A target that exists and is not a regular file (a device, /dev/stdout, a FIFO) is written
-// directly, opened without blocking: a FIFO that nobody reads is ENXIO at once.
+// A target that exists and is not a regular file (a device, a FIFO) is written directly, opened
+// without blocking: a FIFO that nobody reads is ENXIO at once. A name of one of the program's
+// own descriptors (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N) is written through that
+// descriptor as it is, whatever file it is: a log appended to keeps its earlier lines.
 //
 // Keeping the file off a database's files is the caller's, which knows the database (before
 // Open, and again before Commit where the database may have changed); so is what the errors

@@ -157,6 +157,26 @@ TEST_F(ReplacingFileTest, ADeviceIsWrittenDirectly) {
   EXPECT_EQ(file->Commit(), std::errc::no_space_on_device);
 }
 
+// A name of one of the program's descriptors writes through it as the shell opened it, here
+// appending to a log, instead of replacing the file it leads to.
+TEST_F(ReplacingFileTest, ADescriptorsNameWritesThroughIt) {
+  const fs::path log = root_ / "log.txt";
+  WriteTestFile(log, "earlier\n");
+  const int descriptor = ::open(log.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+  ASSERT_GE(descriptor, 0);
+  for (const std::string prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    SCOPED_TRACE(prefix);
+    std::error_code error;
+    const auto file = ReplacingFile::Open(prefix + std::to_string(descriptor), error);
+    ASSERT_TRUE(file) << error.message();
+    file->stream() << prefix << "\n";
+    EXPECT_FALSE(file->Commit());
+  }
+  ::close(descriptor);
+  EXPECT_EQ(ReadTestFile(log), "earlier\n/dev/fd/\n/proc/self/fd/\n");
+  EXPECT_EQ(Names(), std::set<std::string>{"log.txt"});
+}
+
 // The process ends in the middle of the write: by a signal the handlers take (the named new
 // file is removed first), or by SIGKILL, which an unnamed one alone survives without a trace.
 TEST_F(ReplacingFileTest, AnEndingSignalLeavesOnlyTheEarlierFile) {
