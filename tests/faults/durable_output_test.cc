@@ -29,8 +29,10 @@ TEST(DurableOutputTest, TheNewFileIsOnTheDiskBeforeItTakesTheName) {
   fs::create_directories(root);
   WritePafDatabase(SmallDatabase(), root / "db");
   WriteTestFile(root / "out.ics", "an earlier calendar");
+  // LeakSanitizer, in a sanitized build, cannot work under ptrace.
   const std::string command = "cd " + root.string() +
-                              " && strace -qq -e trace=openat,fsync,fdatasync,linkat,rename "
+                              " && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
+                              "strace -qq -e trace=openat,fsync,fdatasync,linkat,rename "
                               "-o trace.txt " QUILLMARK_BINARY " export -o out.ics db";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
