@@ -7,6 +7,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <random>
 #include <regex>
 #include <sstream>
@@ -27,6 +28,8 @@ TEST(DurableOutputTest, TheNewFileIsOnTheDiskBeforeItTakesTheName) {
   const fs::path root =
       fs::temp_directory_path() / ("quillmark-durable-" + std::to_string(std::random_device{}()));
   fs::create_directories(root);
+  const std::unique_ptr<const fs::path, void (*)(const fs::path*)> removed(
+      &root, [](const fs::path* path) { fs::remove_all(*path); });
   WritePafDatabase(SmallDatabase(), root / "db");
   WriteTestFile(root / "out.ics", "an earlier calendar");
   // LeakSanitizer, in a sanitized build, cannot work under ptrace.
@@ -60,7 +63,6 @@ TEST(DurableOutputTest, TheNewFileIsOnTheDiskBeforeItTakesTheName) {
   const std::vector<std::string> expected = {"sync the new file", "rename to out.ics",
                                              "sync the directory"};
   EXPECT_EQ(events, expected) << ReadTestFile(root / "trace.txt");
-  fs::remove_all(root);
 }
 
 }  // namespace
