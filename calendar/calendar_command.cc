@@ -64,6 +64,12 @@ WeekStart WeekStartOption(const char* value) {
   throw UsageError(Format(Tr("--week-starts: '%s' is not monday or sunday"), value));
 }
 
+// As "--printer=$UNSET" or "--printer '' DIR" gives it: not the default queue, which --printer
+// alone is, as "-o ''" is not standard output.
+UsageError EmptyQueueName() {
+  return UsageError("--printer: the queue name is empty (--printer alone is the default printer)");
+}
+
 CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) {
   static const option kLongOptions[] = {{"year", required_argument, nullptr, 'y'},
                                         {"list", required_argument, nullptr, 'l'},
@@ -89,6 +95,9 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
             options.output = OutputOption(value);
             break;
           case 'p':
+            if (value != nullptr && *value == '\0') {
+              throw EmptyQueueName();
+            }
             options.print = true;
             options.queue = value != nullptr ? value : "";
             break;
@@ -100,6 +109,9 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
   if (options.help) return options;
   // "--printer QUEUE DIR": the queue is the first of two operands.
   if (options.print && options.queue.empty() && options.operands.size() == 2) {
+    if (options.operands[0].empty()) {
+      throw EmptyQueueName();
+    }
     options.queue = options.operands[0];
     options.operands.erase(options.operands.begin());
   }

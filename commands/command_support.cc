@@ -12,10 +12,12 @@
 #include <filesystem>
 #include <ios>
 #include <new>
+#include <vector>
 
 #include "commands/database_in_memory.h"
 #include "commands/words.h"
 #include "host/common/descriptor_buffer.h"
+#include "host/files/database_guard.h"
 #include "platform/dos_messages.h"
 #include "platform/run_error.h"
 
@@ -105,6 +107,11 @@ int NumberOption(const char* option, const char* value, int lowest, int highest)
 std::string OutputOption(const char* value) {
   if (*value == '\0')
     throw UsageError(Tr("--output: the file name is empty (- is standard output)"));
+  // These lead to the file that standard output is, which would be replaced (a log that the
+  // shell appends to would lose its earlier lines): the descriptor itself is written instead.
+  for (const char* standardOutput : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    if (std::string_view(value) == standardOutput) return "-";
+  }
   return value;
 }
 
@@ -135,36 +142,40 @@ bool IsDatabaseFileName(std::string name) {
   return name == "INDIV2.DAT" || name == "MARR2.DAT" || name == "NAME2.DAT";
 }
 
-// As the program refuses a report file that is one of the database's files.
-void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path path(output);
-  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const bool inDirectory = fs::equivalent(parent, directory, error) && !error;
-  bool sameFile = false;
-  for (const auto& entry : fs::directory_iterator(directory, error)) {
-    if (!IsDatabaseFileName(entry.path().filename().string())) continue;
-    std::error_code ignored;
-    sameFile = sameFile || fs::equivalent(entry.path(), path, ignored);
+namespace {
+
+// The database's three files, as the program protects them.
+DatabaseGuard GuardOf(const std::string& directory, FileLookup& lookup) {
+  DatabaseGuard guard(lookup);
+  for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) {
+    guard.Protect(directory + "/" + name);
   }
-  if ((inDirectory && IsDatabaseFileName(path.filename().string())) || sameFile) {
+  // A database file under another spelling (indiv2.dat), as the database is read.
+  std::vector<std::string> names;
+  if (lookup.ListNames(directory, names)) {
+    for (const std::string& name : names) {
+      if (IsDatabaseFileName(name)) guard.Protect(directory + "/" + name);
+    }
+  }
+  return guard;
+}
+
+}  // namespace
+
+// As the program refuses a report file that is one of the database's files.
+void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory,
+                              FileLookup& lookup) {
+  if (GuardOf(directory, lookup).Guards(output)) {
     throw CommandFailure(output + ": Permission denied");
   }
 }
 
-void CheckStandardOutputIsNotDatabase(const std::string& directory) {
+void CheckStandardOutputIsNotDatabase(const std::string& directory, FileLookup& lookup) {
   struct stat output {};
   // Only a regular file can be a database file; a closed standard output fails when written.
-  if (::fstat(STDOUT_FILENO, &output) != 0 || !S_ISREG(output.st_mode)) return;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-    if (!IsDatabaseFileName(entry.path().filename().string())) continue;
-    struct stat database {};
-    if (::stat(entry.path().c_str(), &database) == 0 && database.st_dev == output.st_dev &&
-        database.st_ino == output.st_ino) {
-      throw CommandFailure("standard output: Permission denied");
-    }
+  if (!lookup.DescriptorStat(STDOUT_FILENO, output) || !S_ISREG(output.st_mode)) return;
+  if (GuardOf(directory, lookup).GuardsOpenFile(STDOUT_FILENO)) {
+    throw CommandFailure("standard output: Permission denied");
   }
 }
 
@@ -174,6 +185,10 @@ namespace {
   // A missing directory on the way is ENOENT here; the program says "Path not found" for it.
   const std::string_view message =
       error == std::errc::no_such_file_or_directory ? "Path not found" : DosMessageFor(error);
+  // The file would have been replaced by one that others may read, or not read, otherwise.
+  if (error == AccessNotKept()) {
+    throw CommandFailure(path + ": " + std::string(message) + " (" + error.message() + ")");
+  }
   throw CommandFailure(path + ": " + std::string(message));
 }
 

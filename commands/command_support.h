@@ -19,6 +19,7 @@
 #include "commands/commands.h"
 #include "commands/family_list.h"
 #include "host/common/replacing_file.h"
+#include "host/files/file_lookup.h"
 
 namespace qm {
 
@@ -52,7 +53,8 @@ std::vector<FamilyListKind> ListsToRead(const std::vector<FamilyListKind>& given
 CalendarDate DateOption(const char* option, const char* value);
 int NumberOption(const char* option, const char* value, int lowest, int highest);
 // --output's value: a file name, or "-" for standard output. An empty one is refused, so that
-// "-o $UNSET" in a script does not pass for standard output.
+// "-o $UNSET" in a script does not pass for standard output. /dev/stdout, /dev/fd/1 and
+// /proc/self/fd/1 are standard output, written as "-" is: the value is "-" for them.
 std::string OutputOption(const char* value);
 
 // The local date today.
@@ -67,12 +69,15 @@ bool IsDatabaseFileName(std::string name);
 
 // An output that would be one of the database's own files, by device and inode through any
 // link, or by a database file's name in any letter case in the database directory (which the
-// program would later take for the database's), is refused: "FILE: Permission denied".
-void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory);
+// program would later take for the database's), that directory spelt in any letter case on a
+// volume that folds it (host/files/database_guard.h), is refused: "FILE: Permission denied".
+void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory,
+                              FileLookup& lookup = RealFileLookup());
 // The same for standard output, which the shell opened (> DIR/MARR2.DAT, >>, 1<>): a file that
-// is one of the database's own, by device and inode, is refused before anything is written:
-// "standard output: Permission denied".
-void CheckStandardOutputIsNotDatabase(const std::string& directory);
+// is one of the database's own, by device and inode or by the path the shell opened, is refused
+// before anything is written: "standard output: Permission denied".
+void CheckStandardOutputIsNotDatabase(const std::string& directory,
+                                      FileLookup& lookup = RealFileLookup());
 
 // The output file, replaced only once complete (host/common/replacing_file.h): opened as the
 // new file that takes its place at CommitOutputFile. Failures are CommandFailure("FILE:
