@@ -1,7 +1,7 @@
 // quillmark-printing.so: the printer sinks of host/printer/ with the libraries they link, loaded
-// by the interactive program when it first prints (app/loaded_printer_sink.h).
-#include "app/loaded_printer_sink.h"
-#include "host/common/replacing_file.h"
+// by a program when it first prints (app/loaded_printing_module.h).
+#include "app/loaded_printing_module.h"
+#include "host/printer/cups_printer_sink.h"
 #include "host/printer/printer_sinks.h"
 
 extern "C" qm::PrinterSink* QuillmarkMakePrinterSink(const char* setting, bool raw, qm::Host* host,
@@ -11,11 +11,14 @@ extern "C" qm::PrinterSink* QuillmarkMakePrinterSink(const char* setting, bool r
       .release();
 }
 
-// The PDF file's new file, should an ending signal come while it has a name of its own.
-extern "C" void QuillmarkRemoveUnfinishedFiles() noexcept { qm::RemoveUnfinishedFiles(); }
+extern "C" void QuillmarkPrintPdfDocument(const std::string& queue, const std::string& title,
+                                          const std::function<std::string(qm::PaperSize)>& render,
+                                          const qm::PrintServerNotice& notice) {
+  qm::PrintPdfDocument(queue, title, render, notice);
+}
 
-// The entry points have the types the program loads them as.
-[[maybe_unused]] constexpr qm::LoadedPrinterSink::MakeSink kEntryPointType =
+// The entry points have the types the programs load them as.
+[[maybe_unused]] constexpr qm::MakePrinterSinkEntry kMakePrinterSinkType =
     &QuillmarkMakePrinterSink;
-[[maybe_unused]] constexpr qm::LoadedPrinterSink::RemoveFiles kRemoveFilesEntryPointType =
-    &QuillmarkRemoveUnfinishedFiles;
+[[maybe_unused]] constexpr qm::PrintPdfDocumentEntry kPrintPdfDocumentType =
+    &QuillmarkPrintPdfDocument;

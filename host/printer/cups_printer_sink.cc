@@ -402,7 +402,9 @@ std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue, PrinterDocum
 }
 
 void PrintPdfDocument(const std::string& queue, const std::string& title,
-                      const std::function<std::string(PaperSize)>& render) {
+                      const std::function<std::string(PaperSize)>& render,
+                      const PrintServerNotice& notice) {
+  (void)notice;
   CupsPrinterSink(queue, PrinterDocument::Pdf, nullptr).PrintDocument(title, render);
 }
 

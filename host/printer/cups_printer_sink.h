@@ -39,10 +39,16 @@ std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue,
                                                  PrinterDocument document = PrinterDocument::Pdf,
                                                  Host* host = nullptr);
 
+// What a wait on the print server says once it has lasted kPrintServerNoticeSeconds, for a
+// caller that has somewhere to say it ("waiting for the print server at localhost:631").
+using PrintServerNotice = std::function<void(const std::string& what)>;
+inline constexpr int kPrintServerNoticeSeconds = 3;
+
 // A document that is a PDF of its own (the wall calendar) as one job named title, with the
 // failures above: render gets the destination's default media, as a report is laid out on,
 // and returns the PDF ("" when it cannot be made: "Device fault").
 void PrintPdfDocument(const std::string& queue, const std::string& title,
-                      const std::function<std::string(PaperSize)>& render);
+                      const std::function<std::string(PaperSize)>& render,
+                      const PrintServerNotice& notice = {});
 
 }  // namespace qm

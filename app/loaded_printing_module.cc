@@ -1,0 +1,33 @@
+// Loading the printing module with dlopen(3), once, after checking that the file is whole.
+#include "app/loaded_printing_module.h"
+
+#include <dlfcn.h>
+
+#include "app/module_file.h"
+#include "app/program_files.h"
+
+namespace qm {
+
+void* PrintingModuleEntry(const char* name, std::string& error) {
+  static void* module = nullptr;
+  static std::string loadFailure;
+  if (module == nullptr && loadFailure.empty()) {
+    const std::string path = ProgramFile(kPrintingModule, ProgramFileUse::kLoad, loadFailure);
+    std::string damage;
+    if (!path.empty() && !IsWholeElfFile(path, damage)) {
+      loadFailure = "cannot load " + path + ": " + damage;
+    } else if (!path.empty()) {
+      module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (module == nullptr) loadFailure = ::dlerror();
+    }
+  }
+  if (module == nullptr) {
+    error = loadFailure;
+    return nullptr;
+  }
+  void* entry = ::dlsym(module, name);
+  if (entry == nullptr) error = ::dlerror();
+  return entry;
+}
+
+}  // namespace qm
