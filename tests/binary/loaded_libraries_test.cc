@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tests/support/private_cupsd.h"
 #include "tests/support/pty_terminal.h"
 #include "tools/paf_writer.h"
 
@@ -24,6 +25,7 @@ namespace qm {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::PrivateCupsd;
 
 // The libraries of the terminal, of printing and of drawing.
 const std::vector<std::string> kTerminalPrintingDrawing = {"libncursesw", "libtinfo", "libcups",
@@ -47,11 +49,12 @@ class LoadedLibrariesTest : public ::testing::Test {
   // Runs build/quillmark with the arguments, standard input /dev/null and the outputs thrown
   // away, and returns the file name of every shared object the loader mapped into any of its
   // processes, with its exit status.
-  std::set<std::string> LoadedBy(const std::vector<std::string>& arguments, int& status) {
+  std::set<std::string> LoadedBy(const std::vector<std::string>& arguments, int& status,
+                                 const std::string& binary = QUILLMARK_BINARY) {
     const fs::path loader = root_ / "loader";
     fs::remove_all(loader);
     fs::create_directories(loader);
-    std::vector<std::string> argv = {QUILLMARK_BINARY};
+    std::vector<std::string> argv = {binary};
     argv.insert(argv.end(), arguments.begin(), arguments.end());
     const pid_t pid = ::fork();
     if (pid == 0) {
@@ -185,26 +188,71 @@ TEST_F(LoadedLibrariesTest, TheInteractiveProgramMapsPrintingOnlyOnceItPrints) {
   EXPECT_NE(ReadFile(root_ / "printer.txt").find("30 Dec 1948"), std::string::npos);
 }
 
-// The program without its printing module: it runs, and printing ends the run as a printer
-// that cannot be reached does, with the reason once the terminal is given back.
-TEST_F(LoadedLibrariesTest, PrintingWithoutItsModuleSaysWhy) {
-  const fs::path program = root_ / "program";
-  fs::create_directories(program / "bin");
-  fs::create_directories(program / "libexec" / "quillmark");
-  fs::copy_file(QUILLMARK_BINARY, program / "bin" / "quillmark");
+// A copy of the program's executables under directory, as installed: bin/quillmark and its own
+// directory libexec/quillmark/ with the terminal program.
+void CopyProgram(const fs::path& directory) {
+  fs::create_directories(directory / "bin");
+  fs::create_directories(directory / "libexec" / "quillmark");
+  fs::copy_file(QUILLMARK_BINARY, directory / "bin" / "quillmark");
   fs::copy_file(QUILLMARK_TERMINAL_PROGRAM,
-                program / "libexec" / "quillmark" / "quillmark-terminal");
-  testing::PtyTerminal terminal;
-  terminal.Start({(program / "bin" / "quillmark").string(), "--drive",
-                  "A=" + (root_ / "paf").string(), "--printer", (root_ / "printer.txt").string()});
-  ASSERT_TRUE(PrintBirthdays(terminal));
-  ASSERT_TRUE(Shows(terminal, "Device unavailable")) << terminal.RowText(2);
-  terminal.Send("x");
-  EXPECT_EQ(terminal.WaitForExit(), 1);
-  EXPECT_TRUE(Shows(terminal, "quillmark: Device unavailable"));
-  EXPECT_TRUE(Shows(terminal, "quillmark: cannot print: ")) << terminal.RowText(1);
-  EXPECT_TRUE(Shows(terminal, "quillmark-printing.so"));
-  EXPECT_FALSE(fs::exists(root_ / "printer.txt"));
+                directory / "libexec" / "quillmark" / "quillmark-terminal");
+}
+
+// The program with a printing module that cannot be loaded: it runs, and printing ends the run
+// as a printer that cannot be reached does, with the reason once the terminal is given back. A
+// module cut short would be mapped past its end and kill the program with SIGBUS at its first
+// use; one without the execute bit, as a package installs it, is loaded.
+TEST_F(LoadedLibrariesTest, PrintingWithABrokenModuleSaysWhy) {
+  const std::string module = ReadFile(QUILLMARK_PRINTING_MODULE);
+  struct Case {
+    const char* name;
+    size_t length;  // of the module copied; npos for no module
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"missing", std::string::npos, "No such file or directory"},
+      {"cut in half", module.size() / 2, "is cut short"},
+      {"cut at its end", module.size() - 100, "is cut short"},
+      {"read-only", module.size(), ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path program = root_ / "program";
+    fs::remove_all(program);
+    fs::remove(root_ / "printer.txt");
+    CopyProgram(program);
+    const fs::path copied = program / "libexec" / "quillmark" / "quillmark-printing.so";
+    if (c.length != std::string::npos) {
+      std::ofstream(copied, std::ios::binary)
+          .write(module.data(), static_cast<std::streamsize>(c.length));
+      fs::permissions(copied,
+                      fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    }
+    testing::PtyTerminal terminal;
+    terminal.Start({(program / "bin" / "quillmark").string(), "--drive",
+                    "A=" + (root_ / "paf").string(), "--printer",
+                    (root_ / "printer.txt").string()});
+    ASSERT_TRUE(PrintBirthdays(terminal));
+    if (*c.reason == 0) {
+      EXPECT_TRUE(Shows(terminal, "Hit <Enter>")) << terminal.RowText(2);
+      terminal.Signal(SIGTERM);
+      EXPECT_EQ(terminal.WaitForExit(), 128 + SIGTERM);
+      EXPECT_NE(ReadFile(root_ / "printer.txt").find("30 Dec 1948"), std::string::npos);
+      continue;
+    }
+    ASSERT_TRUE(Shows(terminal, "Device unavailable")) << terminal.RowText(2);
+    terminal.Send("x");
+    EXPECT_EQ(terminal.WaitForExit(), 1);
+    EXPECT_TRUE(Shows(terminal, "quillmark: Device unavailable"));
+    // The reason's line, wrapped over the rows it fills.
+    std::string rows;
+    for (int row = 1; row <= 25; ++row) rows += terminal.RowText(row);
+    const size_t reason = rows.find("quillmark: cannot ");
+    ASSERT_NE(reason, std::string::npos) << rows;
+    EXPECT_NE(rows.find("quillmark-printing.so: ", reason), std::string::npos) << rows;
+    EXPECT_NE(rows.find(c.reason, reason), std::string::npos) << rows;
+    EXPECT_FALSE(fs::exists(root_ / "printer.txt"));
+  }
 }
 
 TEST_F(LoadedLibrariesTest, AMissingTerminalProgramIsSaidInOneLine) {
@@ -230,6 +278,74 @@ TEST_F(LoadedLibrariesTest, AMissingTerminalProgramIsSaidInOneLine) {
   EXPECT_EQ(line, "quillmark: cannot run " +
                       (root_ / "libexec" / "quillmark" / "quillmark-terminal").string() +
                       ": No such file or directory");
+}
+
+// The program as installed (cmake --install, or the Debian package), named by
+// QUILLMARK_INSTALLED_BINARY: the build's install rules give the printing module the modes a
+// shared object gets there, and the program prints from it on a queue, into a PDF file and into
+// a plain file, interactively and as the wall calendar.
+TEST_F(LoadedLibrariesTest, TheInstalledProgramPrints) {
+  const char* installed = ::getenv("QUILLMARK_INSTALLED_BINARY");
+  if (installed == nullptr || *installed == 0) {
+    GTEST_SKIP() << "QUILLMARK_INSTALLED_BINARY names no installed quillmark";
+  }
+  const std::string program = PrivateCupsd::FindCupsd();
+  ASSERT_NE(program, "") << "cupsd not found (Debian package cups-daemon)";
+  PrivateCupsd cupsd({{"kitchen"}}, "kitchen");
+  ASSERT_EQ(cupsd.Start(program), "");
+
+  for (const std::string& printer :
+       {(root_ / "list.pdf").string(), (root_ / "list.txt").string(), std::string("kitchen")}) {
+    SCOPED_TRACE(printer);
+    testing::PtyTerminal terminal;
+    terminal.Start({installed, "--drive", "A=" + (root_ / "paf").string(), "--printer", printer},
+                   "xterm-256color", {"LC_ALL=C.UTF-8", "CUPS_SERVER=" + cupsd.socketPath()});
+    ASSERT_TRUE(PrintBirthdays(terminal));
+    ASSERT_TRUE(Shows(terminal, "Hit <Enter>")) << terminal.RowText(24);
+    terminal.Signal(SIGTERM);
+    EXPECT_EQ(terminal.WaitForExit(), 128 + SIGTERM);
+  }
+  EXPECT_TRUE(ReadFile(root_ / "list.pdf").starts_with("%PDF-"));
+  EXPECT_NE(ReadFile(root_ / "list.txt").find("30 Dec 1948"), std::string::npos);
+  EXPECT_NE(cupsd.Output("kitchen").find("%PDF-"), std::string::npos);
+
+  int status = -1;
+  LoadedBy({"calendar", "--year", "2027", "--printer", "kitchen", (root_ / "paf").string()}, status,
+           installed);
+  EXPECT_EQ(status, 0) << ReadFile(root_ / "err");
+  const std::string printed = cupsd.Output("kitchen");
+  EXPECT_NE(printed.find("%PDF-", printed.find("%PDF-") + 1), std::string::npos);
+}
+
+// The wall calendar draws with cairo, but only printing on a queue loads the CUPS client and
+// what it brings (GnuTLS, Kerberos, Avahi, D-Bus), with the printing module.
+TEST_F(LoadedLibrariesTest, TheCalendarLoadsCupsOnlyToPrintOnAQueue) {
+  const std::string program = PrivateCupsd::FindCupsd();
+  if (program.empty()) GTEST_SKIP() << "cupsd not found (Debian package cups-daemon)";
+  PrivateCupsd cupsd({{"kitchen"}}, "kitchen");
+  ASSERT_EQ(cupsd.Start(program), "");
+  const std::string database = (root_ / "paf").string();
+  const std::string file = (root_ / "calendar.pdf").string();
+  struct Case {
+    std::vector<std::string> arguments;
+    bool printsOnQueue;
+  };
+  const Case cases[] = {
+      {{"calendar", "--year", "2027", "-o", file, database}, false},
+      {{"calendar", "--year", "2027", "--printer", "kitchen", database}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.arguments[3]);
+    int status = -1;
+    const std::set<std::string> loaded = LoadedBy(c.arguments, status);
+    EXPECT_EQ(status, 0) << ReadFile(root_ / "err");
+    EXPECT_TRUE(loaded.contains("libcairo.so.2")) << Listed(loaded);
+    for (const char* library : {"libcups.so.2", "libgnutls.so.30", "quillmark-printing.so"}) {
+      EXPECT_EQ(loaded.contains(library), c.printsOnQueue) << library << ": " << Listed(loaded);
+    }
+  }
+  EXPECT_TRUE(ReadFile(file).starts_with("%PDF-"));
+  EXPECT_NE(cupsd.Output("kitchen").find("%PDF-"), std::string::npos);
 }
 
 }  // namespace
