@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -346,6 +347,47 @@ TEST_F(LoadedLibrariesTest, TheCalendarLoadsCupsOnlyToPrintOnAQueue) {
   }
   EXPECT_TRUE(ReadFile(file).starts_with("%PDF-"));
   EXPECT_NE(cupsd.Output("kitchen").find("%PDF-"), std::string::npos);
+}
+
+// Where /proc is not mounted (a container, a chroot), the program's own files are found from
+// the path it was started by: the wall calendar's executable, and the printing module that the
+// interactive program loads. Run in a mount namespace of its own with an empty /proc.
+TEST_F(LoadedLibrariesTest, WithoutProcTheProgramFindsItsOwnFiles) {
+  const std::vector<std::string> withoutProc = {"/usr/bin/unshare",
+                                                "--mount",
+                                                "--propagation",
+                                                "private",
+                                                "--",
+                                                "sh",
+                                                "-c",
+                                                "mount -t tmpfs none /proc && exec \"$0\" \"$@\"",
+                                                QUILLMARK_BINARY};
+  if (std::system("unshare --mount true 2>/dev/null") != 0) {
+    GTEST_SKIP() << "no mount namespace here (unshare needs root)";
+  }
+  const std::string database = (root_ / "paf").string();
+  std::vector<std::string> calendar = withoutProc;
+  for (const char* argument : {"calendar", "--year", "2027", "-o"}) calendar.emplace_back(argument);
+  calendar.push_back((root_ / "calendar.pdf").string());
+  calendar.push_back(database);
+  std::string command;
+  for (const std::string& argument : calendar) command += "'" + argument + "' ";
+  EXPECT_EQ(std::system((command + "2>" + (root_ / "err").string()).c_str()), 0)
+      << ReadFile(root_ / "err");
+  EXPECT_TRUE(ReadFile(root_ / "calendar.pdf").starts_with("%PDF-"));
+
+  std::vector<std::string> interactive = withoutProc;
+  for (const std::string& argument : {std::string("--drive"), "A=" + database,
+                                      std::string("--printer"), (root_ / "printer.txt").string()}) {
+    interactive.push_back(argument);
+  }
+  testing::PtyTerminal terminal;
+  terminal.Start(interactive);
+  ASSERT_TRUE(PrintBirthdays(terminal));
+  EXPECT_TRUE(Shows(terminal, "Hit <Enter>")) << terminal.RowText(24);
+  terminal.Signal(SIGTERM);
+  terminal.WaitForExit();
+  EXPECT_NE(ReadFile(root_ / "printer.txt").find("30 Dec 1948"), std::string::npos);
 }
 
 }  // namespace
