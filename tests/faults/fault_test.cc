@@ -502,6 +502,34 @@ TEST(FaultTest, AHangUpEndsAPrinterWaitAtOnce) {
   }
 }
 
+// A print server that takes the connection and never answers (a stopped scheduler, a remote
+// one gone silent): Ctrl+C and a hang-up each end the run within about a second, not
+// when libcups gives up minutes later.
+TEST(FaultTest, ASilentPrintServerGivesWayToEndingSignals) {
+  testing::SilentPrintServer server;
+  const struct {
+    const char* name;
+    std::function<void(FaultRun&)> end;
+    int status;
+  } cases[] = {
+      {"Ctrl+C", [](FaultRun& run) { run.terminal.Send("\x03"); }, 128 + SIGINT},
+      {"hang-up", [](FaultRun& run) { run.terminal.HangUp(); }, 128 + SIGHUP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultRun run;
+    run.WriteDatabase(SmallDatabase());
+    Launch launch;
+    launch.printer = "office";
+    launch.environment = {"CUPS_SERVER=" + server.socketPath()};
+    run.Start(launch);
+    ASSERT_TRUE(Play(run, kPrinterReport));
+    run.terminal.Settle(std::chrono::milliseconds(300));  // the first request waits
+    c.end(run);
+    EXPECT_EQ(run.terminal.WaitForExit(std::chrono::seconds(3)), std::optional<int>(c.status));
+  }
+}
+
 // Terminals the program cannot draw on: one line on standard error and exit status 2, before
 // the terminal is touched.
 TEST(FaultTest, TerminalsItCannotWorkOn) {
