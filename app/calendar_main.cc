@@ -15,7 +15,7 @@ void PrintThroughModule(const std::string& queue, const std::string& title,
                         const qm::PrintServerNotice& notice) {
   std::string error;
   const auto print = reinterpret_cast<qm::PrintPdfDocumentEntry>(
-      qm::PrintingModuleEntry(qm::kPrintPdfDocumentEntry, error));
+      qm::PrintingModuleEntry(qm::kCupsModule, qm::kPrintPdfDocumentEntry, error));
   if (print == nullptr) throw qm::RunError(error);
   print(queue, title, render, notice);
 }

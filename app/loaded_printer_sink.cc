@@ -2,6 +2,7 @@
 #include "app/loaded_printer_sink.h"
 
 #include "app/loaded_printing_module.h"
+#include "host/printer/printer_files.h"
 #include "platform/run_error.h"
 
 namespace qm {
@@ -14,8 +15,11 @@ PrinterSink& LoadedPrinterSink::Sink() {
   if (sink_) return *sink_;
   if (loadFailure_.empty()) {
     std::string error;
-    const auto make =
-        reinterpret_cast<MakePrinterSinkEntry>(PrintingModuleEntry(kMakePrinterSinkEntry, error));
+    // A printer file needs no CUPS client.
+    const bool file = NamesPrinterFile(setting_);
+    const auto make = reinterpret_cast<MakePrinterSinkEntry>(
+        PrintingModuleEntry(file ? kPrintingModule : kCupsModule,
+                            file ? kMakeFilePrinterSinkEntry : kMakeQueuePrinterSinkEntry, error));
     if (make != nullptr) sink_.reset(make(setting_.c_str(), raw_, host_, guard_));
     if (sink_) return *sink_;
     loadFailure_ = "cannot print: " + error;

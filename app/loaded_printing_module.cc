@@ -3,16 +3,31 @@
 
 #include <dlfcn.h>
 
+#include <functional>
+#include <map>
+
 #include "app/module_file.h"
 #include "app/program_files.h"
 
 namespace qm {
 
-void* PrintingModuleEntry(const char* name, std::string& error) {
-  static void* module = nullptr;
-  static std::string loadFailure;
+namespace {
+
+// A module once loaded, or why it could not be.
+struct LoadedModule {
+  void* handle = nullptr;
+  std::string failure;
+};
+
+}  // namespace
+
+void* PrintingModuleEntry(const char* moduleName, const char* name, std::string& error) {
+  static std::map<std::string, LoadedModule, std::less<>> modules;
+  LoadedModule& loaded = modules[moduleName];
+  void*& module = loaded.handle;
+  std::string& loadFailure = loaded.failure;
   if (module == nullptr && loadFailure.empty()) {
-    const std::string path = ProgramFile(kPrintingModule, ProgramFileUse::kLoad, loadFailure);
+    const std::string path = ProgramFile(moduleName, ProgramFileUse::kLoad, loadFailure);
     std::string damage;
     if (!path.empty() && !IsWholeElfFile(path, damage)) {
       loadFailure = "cannot load " + path + ": " + damage;

@@ -163,30 +163,60 @@ bool PrintBirthdays(testing::PtyTerminal& terminal) {
          });
 }
 
+// The printer file's module draws with cairo; only a queue's brings the CUPS client.
 TEST_F(LoadedLibrariesTest, TheInteractiveProgramMapsPrintingOnlyOnceItPrints) {
-  const std::vector<std::string> printing = {"libcups", "libcairo", "libfontconfig"};
-  testing::PtyTerminal terminal;
-  terminal.Start({QUILLMARK_BINARY, "--drive", "A=" + (root_ / "paf").string(), "--printer",
-                  (root_ / "printer.txt").string()});
-  ASSERT_TRUE(terminal.WaitFor(
-      [&] { return terminal.ScreenContains("Where is the PAF database located?"); }));
-  std::string maps = Maps(terminal.Pid());
-  // The terminal program itself, not the quillmark it replaced.
-  EXPECT_NE(maps.find("quillmark-terminal"), std::string::npos);
-  EXPECT_NE(maps.find("libncursesw"), std::string::npos);
-  EXPECT_EQ(maps.find("libical"), std::string::npos) << maps;
-  for (const std::string& library : printing) {
-    EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped";
+  const std::string cupsdProgram = PrivateCupsd::FindCupsd();
+  if (cupsdProgram.empty()) GTEST_SKIP() << "cupsd not found (Debian package cups-daemon)";
+  PrivateCupsd cupsd({{"kitchen"}}, "kitchen");
+  ASSERT_EQ(cupsd.Start(cupsdProgram), "");
+  const std::vector<std::string> printing = {"libcups", "libcairo", "libfontconfig",
+                                             "quillmark-printing.so", "quillmark-cups.so"};
+  struct Case {
+    std::string printer;
+    std::vector<std::string> mapped;
+    std::vector<std::string> notMapped;
+  };
+  const Case cases[] = {
+      {(root_ / "printer.txt").string(),
+       {"quillmark-printing.so"},
+       {"libcups", "libgnutls", "quillmark-cups.so"}},
+      {(root_ / "printer.pdf").string(),
+       {"quillmark-printing.so", "libcairo", "libfontconfig"},
+       {"libcups", "libgnutls", "quillmark-cups.so"}},
+      {"kitchen", {"quillmark-cups.so", "libcups", "libcairo"}, {"quillmark-printing.so"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.printer);
+    testing::PtyTerminal terminal;
+    terminal.Start(
+        {QUILLMARK_BINARY, "--drive", "A=" + (root_ / "paf").string(), "--printer", c.printer},
+        "xterm-256color", {"LC_ALL=C.UTF-8", "CUPS_SERVER=" + cupsd.socketPath()});
+    ASSERT_TRUE(terminal.WaitFor(
+        [&] { return terminal.ScreenContains("Where is the PAF database located?"); }));
+    std::string maps = Maps(terminal.Pid());
+    // The terminal program itself, not the quillmark it replaced.
+    EXPECT_NE(maps.find("quillmark-terminal"), std::string::npos);
+    EXPECT_NE(maps.find("libncursesw"), std::string::npos);
+    EXPECT_EQ(maps.find("libical"), std::string::npos) << maps;
+    for (const std::string& library : printing) {
+      EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped";
+    }
+    ASSERT_TRUE(PrintBirthdays(terminal));
+    ASSERT_TRUE(Shows(terminal, "Hit <Enter>")) << terminal.RowText(24);
+    maps = Maps(terminal.Pid());
+    for (const std::string& library : c.mapped) {
+      EXPECT_NE(maps.find(library), std::string::npos) << library << " is not mapped";
+    }
+    for (const std::string& library : c.notMapped) {
+      EXPECT_EQ(maps.find(library), std::string::npos) << library << " is mapped";
+    }
+    EXPECT_EQ(maps.find("libical"), std::string::npos);
+    terminal.Signal(SIGTERM);
+    EXPECT_EQ(terminal.WaitForExit(), 128 + SIGTERM);
   }
-  ASSERT_TRUE(PrintBirthdays(terminal));
-  ASSERT_TRUE(Shows(terminal, "Hit <Enter>"));
-  maps = Maps(terminal.Pid());
-  EXPECT_NE(maps.find("quillmark-printing.so"), std::string::npos);
-  EXPECT_NE(maps.find("libcups"), std::string::npos);
-  EXPECT_EQ(maps.find("libical"), std::string::npos);
-  terminal.Signal(SIGTERM);
-  EXPECT_EQ(terminal.WaitForExit(), 128 + SIGTERM);
   EXPECT_NE(ReadFile(root_ / "printer.txt").find("30 Dec 1948"), std::string::npos);
+  EXPECT_TRUE(ReadFile(root_ / "printer.pdf").starts_with("%PDF-"));
+  EXPECT_NE(cupsd.Output("kitchen").find("%PDF-"), std::string::npos);
 }
 
 // A copy of the program's executables under directory, as installed: bin/quillmark and its own
@@ -341,7 +371,7 @@ TEST_F(LoadedLibrariesTest, TheCalendarLoadsCupsOnlyToPrintOnAQueue) {
     const std::set<std::string> loaded = LoadedBy(c.arguments, status);
     EXPECT_EQ(status, 0) << ReadFile(root_ / "err");
     EXPECT_TRUE(loaded.contains("libcairo.so.2")) << Listed(loaded);
-    for (const char* library : {"libcups.so.2", "libgnutls.so.30", "quillmark-printing.so"}) {
+    for (const char* library : {"libcups.so.2", "libgnutls.so.30", "quillmark-cups.so"}) {
       EXPECT_EQ(loaded.contains(library), c.printsOnQueue) << library << ": " << Listed(loaded);
     }
   }
