@@ -1,4 +1,4 @@
-// Loading the printing module with dlopen(3), once, after checking that the file is whole.
+// Loading a printing module with dlopen(3), once, after checking that its file is whole.
 #include "app/loaded_printing_module.h"
 
 #include <dlfcn.h>
@@ -24,23 +24,21 @@ struct LoadedModule {
 void* PrintingModuleEntry(const char* moduleName, const char* name, std::string& error) {
   static std::map<std::string, LoadedModule, std::less<>> modules;
   LoadedModule& loaded = modules[moduleName];
-  void*& module = loaded.handle;
-  std::string& loadFailure = loaded.failure;
-  if (module == nullptr && loadFailure.empty()) {
-    const std::string path = ProgramFile(moduleName, ProgramFileUse::kLoad, loadFailure);
+  if (loaded.handle == nullptr && loaded.failure.empty()) {
+    const std::string path = ProgramFile(moduleName, ProgramFileUse::kLoad, loaded.failure);
     std::string damage;
     if (!path.empty() && !IsWholeElfFile(path, damage)) {
-      loadFailure = "cannot load " + path + ": " + damage;
+      loaded.failure = "cannot load " + path + ": " + damage;
     } else if (!path.empty()) {
-      module = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
-      if (module == nullptr) loadFailure = ::dlerror();
+      loaded.handle = ::dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+      if (loaded.handle == nullptr) loaded.failure = ::dlerror();
     }
   }
-  if (module == nullptr) {
-    error = loadFailure;
+  if (loaded.handle == nullptr) {
+    error = loaded.failure;
     return nullptr;
   }
-  void* entry = ::dlsym(module, name);
+  void* entry = ::dlsym(loaded.handle, name);
   if (entry == nullptr) error = ::dlerror();
   return entry;
 }
