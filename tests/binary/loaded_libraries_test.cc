@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -418,6 +419,39 @@ TEST_F(LoadedLibrariesTest, WithoutProcTheProgramFindsItsOwnFiles) {
   terminal.Signal(SIGTERM);
   terminal.WaitForExit();
   EXPECT_NE(ReadFile(root_ / "printer.txt").find("30 Dec 1948"), std::string::npos);
+}
+
+// What nm says of a shared object's dynamic symbols (defined or undefined ones), demangled.
+std::string DynamicSymbols(const std::string& path, const char* which) {
+  std::string text;
+  const std::string command = std::string("nm -DC ") + which + " '" + path + "'";
+  if (FILE* pipe = ::popen(command.c_str(), "r")) {
+    char buffer[4096];
+    while (const size_t length = std::fread(buffer, 1, sizeof buffer, pipe))
+      text.append(buffer, length);
+    ::pclose(pipe);
+  }
+  return text;
+}
+
+// A printing module holds no copy of the host-common code with its state (the list of
+// unfinished files that a signal handler removes): it uses the loading program's.
+TEST_F(LoadedLibrariesTest, APrintingModuleUsesTheProgramsOwnState) {
+  const fs::path directory = fs::path(QUILLMARK_PRINTING_MODULE).parent_path();
+  const std::string program = (directory / "quillmark-terminal").string();
+  ASSERT_NE(DynamicSymbols(program, "--defined-only").find("qm::RemoveUnfinishedFiles()"),
+            std::string::npos);
+  for (const char* module : {"quillmark-printing.so", "quillmark-cups.so"}) {
+    SCOPED_TRACE(module);
+    const std::string path = (directory / module).string();
+    const std::string defined = DynamicSymbols(path, "--defined-only");
+    ASSERT_NE(defined.find("Quillmark"), std::string::npos) << "no entry point: " << defined;
+    EXPECT_EQ(defined.find("qm::ReplacingFile::"), std::string::npos);
+    EXPECT_EQ(defined.find("qm::RemoveUnfinishedFiles"), std::string::npos);
+  }
+  EXPECT_NE(DynamicSymbols((directory / "quillmark-printing.so").string(), "--undefined-only")
+                .find("qm::ReplacingFile::Open"),
+            std::string::npos);
 }
 
 }  // namespace
