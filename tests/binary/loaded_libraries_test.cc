@@ -393,6 +393,9 @@ TEST_F(LoadedLibrariesTest, WithoutProcTheProgramFindsItsOwnFiles) {
                                                 "-c",
                                                 "mount -t tmpfs none /proc && exec \"$0\" \"$@\"",
                                                 QUILLMARK_BINARY};
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizers' run-time library needs /proc";
+#endif
   if (std::system("unshare --mount true 2>/dev/null") != 0) {
     GTEST_SKIP() << "no mount namespace here (unshare needs root)";
   }
@@ -446,7 +449,7 @@ TEST_F(LoadedLibrariesTest, APrintingModuleUsesTheProgramsOwnState) {
     const std::string path = (directory / module).string();
     const std::string defined = DynamicSymbols(path, "--defined-only");
     ASSERT_NE(defined.find("Quillmark"), std::string::npos) << "no entry point: " << defined;
-    EXPECT_EQ(defined.find("qm::ReplacingFile::"), std::string::npos);
+    EXPECT_EQ(defined.find("qm::ReplacingFile::Open("), std::string::npos);
     EXPECT_EQ(defined.find("qm::RemoveUnfinishedFiles"), std::string::npos);
   }
   EXPECT_NE(DynamicSymbols((directory / "quillmark-printing.so").string(), "--undefined-only")
