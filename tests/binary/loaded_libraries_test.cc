@@ -350,7 +350,7 @@ TEST_F(LoadedLibrariesTest, TheInstalledProgramPrints) {
 }
 
 // The wall calendar draws with cairo, but only printing on a queue loads the CUPS client and
-// what it brings (GnuTLS, Kerberos, Avahi, D-Bus), with the printing module.
+// what it brings (GnuTLS, Kerberos, Avahi, D-Bus), with quillmark-cups.so.
 TEST_F(LoadedLibrariesTest, TheCalendarLoadsCupsOnlyToPrintOnAQueue) {
   const std::string program = PrivateCupsd::FindCupsd();
   if (program.empty()) GTEST_SKIP() << "cupsd not found (Debian package cups-daemon)";
