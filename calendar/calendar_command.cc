@@ -15,7 +15,6 @@
 #include "commands/commands.h"
 #include "commands/words.h"
 #include "host/common/replacing_file.h"
-#include "host/printer/cups_printer_sink.h"
 #include "host/printer/paper_size.h"
 #include "platform/run_error.h"
 
@@ -150,7 +149,7 @@ std::vector<CalendarEntry> ReadEntries(const CalendarOptions& options, const std
 }  // namespace
 
 int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                bool outIsStandardOutput) {
+                CalendarPrinter print, bool outIsStandardOutput) {
   return RunReporting("calendar", err, [&] {
     const CalendarOptions options = ParseCalendarOptions(arguments);
     if (options.help) {
@@ -176,9 +175,11 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
 
     if (options.print) {
       try {
-        PrintPdfDocument(
+        print(
             options.queue, Format(Tr("Quillmark calendar %d"), year),
-            [&](PaperSize paper) { return RenderCalendarPdf(year, entries, names, paper); });
+            [&](PaperSize paper) { return RenderCalendarPdf(year, entries, names, paper); },
+            [&](const std::string& what) { err << "quillmark: " << what << "\n"
+                                               << std::flush; });
       } catch (const RunError& error) {
         throw CommandFailure(
             (options.queue.empty() ? std::string(Tr("the default printer")) : options.queue) +
@@ -200,9 +201,9 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
   });
 }
 
-int RunCalendarOnStandardStreams(const std::vector<std::string>& arguments) {
+int RunCalendarOnStandardStreams(const std::vector<std::string>& arguments, CalendarPrinter print) {
   return RunOnStandardStreams(
-      [&](std::ostream& out) { return RunCalendar(arguments, out, std::cerr, true); });
+      [&](std::ostream& out) { return RunCalendar(arguments, out, std::cerr, print, true); });
 }
 
 }  // namespace qm

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calendar/calendar_command.h"
+#include "host/printer/cups_printer_sink.h"
 #include "tests/support/pdf_reading.h"
 #include "tests/support/private_cupsd.h"
 #include "tests/support/test_files.h"
@@ -70,7 +71,7 @@ std::string RunCalendarCommand(std::vector<std::string> arguments, int* status =
   std::ostringstream out;
   std::ostringstream err;
   arguments.insert(arguments.begin(), "calendar");
-  const int result = RunCalendar(arguments, out, err);
+  const int result = RunCalendar(arguments, out, err, PrintPdfDocument);
   if (status != nullptr) {
     *status = result;
   } else {
