@@ -54,7 +54,7 @@ constexpr const char* kTerminalProgram = "quillmark-terminal";
 // returns only when it cannot be run.
 int RunExecutable(const char* name, char** argv) {
   std::string error;
-  const std::string path = qm::ProgramFile(name, error);
+  const std::string path = qm::ProgramFile(name, qm::ProgramFileUse::kRun, error);
   if (!path.empty()) {
     ::execv(path.c_str(), argv);
     error = "cannot run " + path + ": " + std::strerror(errno);

@@ -17,6 +17,7 @@
 #include "host/common/command_output.h"
 #include "host/common/replacing_file.h"
 #include "host/common/words.h"
+#include "host/printer/paper_size.h"
 #include "platform/run_error.h"
 
 namespace qm {
@@ -64,6 +65,12 @@ WeekStart WeekStartOption(const char* value) {
   throw UsageError(Format(Tr("--week-starts: '%s' is not monday or sunday"), value));
 }
 
+// As "--printer=$UNSET" or "--printer '' DIR" gives it: not the default queue, which --printer
+// alone is, as "-o ''" is not standard output.
+UsageError EmptyQueueName() {
+  return UsageError("--printer: the queue name is empty (--printer alone is the default printer)");
+}
+
 CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) {
   static const option kLongOptions[] = {{"year", required_argument, nullptr, 'y'},
                                         {"list", required_argument, nullptr, 'l'},
@@ -89,6 +96,9 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
             options.output = OutputOption(value);
             break;
           case 'p':
+            if (value != nullptr && *value == '\0') {
+              throw EmptyQueueName();
+            }
             options.print = true;
             options.queue = value != nullptr ? value : "";
             break;
@@ -100,6 +110,9 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
   if (options.help) return options;
   // "--printer QUEUE DIR": the queue is the first of two operands.
   if (options.print && options.queue.empty() && options.operands.size() == 2) {
+    if (options.operands[0].empty()) {
+      throw EmptyQueueName();
+    }
     options.queue = options.operands[0];
     options.operands.erase(options.operands.begin());
   }
@@ -165,7 +178,9 @@ int RunCalendar(const CalendarHost& host, const std::vector<std::string>& argume
       try {
         host.printPdf(
             options.queue, Format(Tr("Quillmark calendar %d"), year),
-            [&](PaperSize paper) { return RenderCalendarPdf(year, entries, names, paper); });
+            [&](PaperSize paper) { return RenderCalendarPdf(year, entries, names, paper); },
+            [&](const std::string& what) { err << "quillmark: " << what << "\n"
+                                               << std::flush; });
       } catch (const RunError& error) {
         throw CommandFailure(
             (options.queue.empty() ? std::string(Tr("the default printer")) : options.queue) +

@@ -16,15 +16,19 @@
 
 namespace qm {
 
+// Prints the PDF that render makes for the queue's paper on the CUPS queue ("" the default
+// destination) as a job named title, as PrintPdfDocument (host/printer/cups_printer_sink.h)
+// does, saying through notice what a long wait on the print server waits for; failures throw
+// RunError. Handed in by the caller, so that only a run that prints loads the CUPS client.
+using CalendarPrinter = void (*)(const std::string& queue, const std::string& title,
+                                 const std::function<std::string(PaperSize)>& render,
+                                 const std::function<void(const std::string&)>& notice);
+
 // What the calendar is handed by its caller (app/): the host's files, through which the
-// database is read, and the printing of a PDF on a printer queue ("" for the default one) as
-// one job named title. printPdf's render gets the destination's paper and returns the PDF;
-// printPdf's failures are the program's RunErrors.
+// database is read, and the printing on a queue.
 struct CalendarHost {
   HostFileSystem& files;
-  std::function<void(const std::string& queue, const std::string& title,
-                     const std::function<std::string(PaperSize)>& render)>
-      printPdf;
+  CalendarPrinter printPdf;
 };
 
 // arguments[0] is "calendar". Returns the exit status. outIsStandardOutput: out writes to the

@@ -310,6 +310,9 @@ TEST_F(CalendarPdfTest, OutputGoesToStandardOutputOrReplacesTheFileOnlyWhenCompl
   EXPECT_EQ(RunCalendarCommand({"--year", "2027", database_.string()}).substr(0, 5), "%PDF-");
   EXPECT_EQ(RunCalendarCommand({"--year", "2027", "-o", "-", database_.string()}).substr(0, 5),
             "%PDF-");
+  EXPECT_EQ(
+      RunCalendarCommand({"--year", "2027", "-o", "/dev/stdout", database_.string()}).substr(0, 5),
+      "%PDF-");
 
   const fs::path pdf = root_ / "calendar.pdf";
   testing::WriteTestFile(pdf, "an older calendar");
@@ -338,6 +341,8 @@ TEST_F(CalendarPdfTest, BadOptionsAreUsageErrors) {
       {"--list", "weddings"},
       {"--output", "x.pdf", "--printer"},
       {"--printer=/dev/lp0"},
+      {"--printer="},  // an unset variable, which is no queue, not the default one
+      {"--printer", ""},
       {"--frobnicate"},
   };
   for (const std::vector<std::string>& options : kCases) {

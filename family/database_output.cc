@@ -1,12 +1,14 @@
-// The database's files by name, and by device and inode through any link.
+// The database's files by name, and by device and inode through any link (host/files's
+// database guard).
 #include "family/database_output.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <filesystem>
+#include <vector>
 
 #include "host/common/command_line.h"
+#include "host/files/database_guard.h"
 
 namespace qm {
 
@@ -15,36 +17,40 @@ bool IsDatabaseFileName(std::string name) {
   return name == "INDIV2.DAT" || name == "MARR2.DAT" || name == "NAME2.DAT";
 }
 
-// As the program refuses a report file that is one of the database's files.
-void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path path(output);
-  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const bool inDirectory = fs::equivalent(parent, directory, error) && !error;
-  bool sameFile = false;
-  for (const auto& entry : fs::directory_iterator(directory, error)) {
-    if (!IsDatabaseFileName(entry.path().filename().string())) continue;
-    std::error_code ignored;
-    sameFile = sameFile || fs::equivalent(entry.path(), path, ignored);
+namespace {
+
+// The database's three files, as the program protects them.
+DatabaseGuard GuardOf(const std::string& directory, FileLookup& lookup) {
+  DatabaseGuard guard(lookup);
+  for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) {
+    guard.Protect(directory + "/" + name);
   }
-  if ((inDirectory && IsDatabaseFileName(path.filename().string())) || sameFile) {
+  // A database file under another spelling (indiv2.dat), as the database is read.
+  std::vector<std::string> names;
+  if (lookup.ListNames(directory, names)) {
+    for (const std::string& name : names) {
+      if (IsDatabaseFileName(name)) guard.Protect(directory + "/" + name);
+    }
+  }
+  return guard;
+}
+
+}  // namespace
+
+// As the program refuses a report file that is one of the database's files.
+void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory,
+                              FileLookup& lookup) {
+  if (GuardOf(directory, lookup).Guards(output)) {
     throw CommandFailure(output + ": Permission denied");
   }
 }
 
-void CheckStandardOutputIsNotDatabase(const std::string& directory) {
+void CheckStandardOutputIsNotDatabase(const std::string& directory, FileLookup& lookup) {
   struct stat output {};
   // Only a regular file can be a database file; a closed standard output fails when written.
-  if (::fstat(STDOUT_FILENO, &output) != 0 || !S_ISREG(output.st_mode)) return;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-    if (!IsDatabaseFileName(entry.path().filename().string())) continue;
-    struct stat database {};
-    if (::stat(entry.path().c_str(), &database) == 0 && database.st_dev == output.st_dev &&
-        database.st_ino == output.st_ino) {
-      throw CommandFailure("standard output: Permission denied");
-    }
+  if (!lookup.DescriptorStat(STDOUT_FILENO, output) || !S_ISREG(output.st_mode)) return;
+  if (GuardOf(directory, lookup).GuardsOpenFile(STDOUT_FILENO)) {
+    throw CommandFailure("standard output: Permission denied");
   }
 }
 

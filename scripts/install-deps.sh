@@ -12,6 +12,7 @@ packages=(
   dpkg-dev man-db gettext
   libical-dev python3 python3-icalendar python3-dateutil
   locales
+  strace fusefat dosfstools
 )
 if [[ "${QUILLMARK_WITH_CLANG:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)

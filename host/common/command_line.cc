@@ -62,6 +62,11 @@ int NumberOption(const char* option, const char* value, int lowest, int highest)
 std::string OutputOption(const char* value) {
   if (*value == '\0')
     throw UsageError(Tr("--output: the file name is empty (- is standard output)"));
+  // These lead to the file that standard output is, which would be replaced (a log that the
+  // shell appends to would lose its earlier lines): the descriptor itself is written instead.
+  for (const char* standardOutput : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    if (std::string_view(value) == standardOutput) return "-";
+  }
   return value;
 }
 

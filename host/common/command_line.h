@@ -37,7 +37,8 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& arguments,
 // Option values; each throws UsageError naming the option.
 int NumberOption(const char* option, const char* value, int lowest, int highest);
 // --output's value: a file name, or "-" for standard output. An empty one is refused, so that
-// "-o $UNSET" in a script does not pass for standard output.
+// "-o $UNSET" in a script does not pass for standard output. /dev/stdout, /dev/fd/1 and
+// /proc/self/fd/1 are standard output, written as "-" is: the value is "-" for them.
 std::string OutputOption(const char* value);
 
 // Runs body; turns UsageError, CommandFailure and a failed allocation ("Out of memory") into

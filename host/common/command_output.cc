@@ -19,6 +19,10 @@ namespace {
   // A missing directory on the way is ENOENT here; the program says "Path not found" for it.
   const std::string_view message =
       error == std::errc::no_such_file_or_directory ? "Path not found" : DosMessageFor(error);
+  // The file would have been replaced by one that others may read, or not read, otherwise.
+  if (error == AccessNotKept()) {
+    throw CommandFailure(path + ": " + std::string(message) + " (" + error.message() + ")");
+  }
   throw CommandFailure(path + ": " + std::string(message));
 }
 
