@@ -7,7 +7,7 @@ packages=(
   cmake make g++ pkg-config
   libgtest-dev
   libncurses-dev libvterm-dev libcups2-dev
-  libcairo2-dev libfontconfig-dev fonts-dejavu-core
+  libcairo2-dev libfontconfig-dev libpango1.0-dev fonts-dejavu-core fonts-wqy-microhei
   cups-daemon cups-filters poppler-utils
   dpkg-dev man-db
   libical-dev python3 python3-icalendar python3-dateutil
@@ -36,8 +36,9 @@ if [[ ${#missing[@]} -gt 0 ]]; then
 fi
 
 # The locales the wall calendar's tests read month and weekday names from: German (a week from
-# Monday) and US English (a week from Sunday).
-locales=(de_DE.UTF-8 en_US.UTF-8)
+# Monday), US English (a week from Sunday), Persian (a week from Saturday, in Arabic script) and
+# Japanese (in letters that DejaVu Sans lacks, which fonts-wqy-microhei has).
+locales=(de_DE.UTF-8 en_US.UTF-8 fa_IR.UTF-8 ja_JP.UTF-8)
 generate=()
 for name in "${locales[@]}"; do
   # locale -a writes de_DE.utf8 for de_DE.UTF-8.
