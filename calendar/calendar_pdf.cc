@@ -19,7 +19,9 @@ namespace qm {
 namespace {
 
 constexpr const char* kFontFamily = "DejaVu Sans";
-constexpr double kMeasureSize = 100;  // measured large, so the advances keep their fractions
+constexpr double kMeasureSize = 100;
+constexpr const char* kBreakHyphen =
+    "\u2010";  // measured large, so the advances keep their fractions
 
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* surface) const { cairo_surface_destroy(surface); }
@@ -48,12 +50,6 @@ class TextSetter {
     cairo_font_options_destroy(options);
     pango_context_set_round_glyph_positions(context_.get(), FALSE);
     layout_.reset(pango_layout_new(context_.get()));
-    // A word broken between its letters is shown without a hyphen: the lines are drawn apart
-    // from the layout that broke them.
-    PangoAttrList* attributes = pango_attr_list_new();
-    pango_attr_list_insert(attributes, pango_attr_insert_hyphens_new(FALSE));
-    pango_layout_set_attributes(layout_.get(), attributes);
-    pango_attr_list_unref(attributes);
     for (PangoFontDescription* font : {regular_.get(), bold_.get()}) {
       pango_font_description_set_family(font, kFontFamily);
     }
@@ -141,10 +137,14 @@ WrappedText PangoTextMeasure::Wrap(std::string_view text, double size, double wi
   WrappedText wrapped;
   for (GSList* item = pango_layout_get_lines_readonly(layout); item != nullptr; item = item->next) {
     const auto* line = static_cast<const PangoLayoutLine*>(item->data);
+    // A line that does not begin where the text may break begins inside a word: the line
+    // before it ends in the hyphen that Pango left room for.
     if (line->start_index > 0) {
-      // A line that does not begin where the text may break begins inside a word.
       const glong offset = g_utf8_pointer_to_offset(start, start + line->start_index);
-      if (offset < attributeCount && attributes[offset].is_line_break == 0) wrapped.broken = true;
+      if (offset < attributeCount && attributes[offset].is_line_break == 0) {
+        wrapped.broken = true;
+        wrapped.lines.back() += kBreakHyphen;
+      }
     }
     std::string lineText(start + line->start_index, static_cast<size_t>(line->length));
     while (!lineText.empty() && (lineText.back() == ' ' || lineText.back() == '\n')) {

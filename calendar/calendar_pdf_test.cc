@@ -68,6 +68,23 @@ int DayOf(const std::vector<PdfWordBox>& boxes, const PdfWordBox& word) {
   return best == nullptr ? 0 : std::stoi(best->word);
 }
 
+// The words with each word broken at a line's end ("SCHWARZENBERGE‐", "RIN") joined again,
+// standing where it ends.
+std::vector<PdfWordBox> Rejoined(std::vector<PdfWordBox> boxes) {
+  const std::string hyphen = "\u2010";
+  std::vector<PdfWordBox> joined;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    PdfWordBox& box = boxes[i];
+    if (i + 1 < boxes.size() && box.word.ends_with(hyphen) && boxes[i + 1].page == box.page &&
+        boxes[i + 1].yMin > box.yMin) {
+      boxes[i + 1].word = box.word.substr(0, box.word.size() - hyphen.size()) + boxes[i + 1].word;
+      continue;
+    }
+    joined.push_back(std::move(box));
+  }
+  return joined;
+}
+
 std::string RunCalendarCommand(std::vector<std::string> arguments, int* status = nullptr) {
   std::ostringstream out;
   std::ostringstream err;
@@ -99,12 +116,13 @@ class CalendarPdfTest : public ::testing::Test {
     ::unsetenv("PAPERSIZE");
   }
 
-  // The calendar of the options, written to a file and read back word by word.
+  // The calendar of the options, written to a file and read back word by word, a word broken
+  // between lines whole again.
   std::vector<PdfWordBox> Calendar(std::vector<std::string> options) {
     const fs::path pdf = root_ / "calendar.pdf";
     options.insert(options.end(), {"--output", pdf.string(), database_.string()});
     RunCalendarCommand(options);
-    return PdfWordBoxes(pdf);
+    return Rejoined(PdfWordBoxes(pdf));
   }
 
   fs::path root_;

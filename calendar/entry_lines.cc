@@ -106,7 +106,7 @@ void ReplaceNoBreakSpaces(std::string& line) {
 
 WrappedEntry::WrappedEntry(const CalendarEntry& entry, const CalendarNames& names) {
   for (const LineUnit& unit : LineUnits(entry, names)) {
-    units_.push_back({Joined({unit}, kNoBreakSpace), Joined({unit}, " ")});
+    units_.push_back({Joined({unit}, kNoBreakSpace), Joined({unit}, " "), unit});
   }
 }
 
@@ -120,12 +120,20 @@ const std::vector<std::string>& WrappedEntry::Lines(size_t sizeIndex, double wid
   bool apart = false;
   for (const Unit& unit : units_) {
     if (!text.empty()) text += ' ';
-    const bool fits = measure.Width(unit.kept, false) * size <= width - indent;
-    apart = apart || (!fits && unit.kept != unit.loose);
-    text += fits ? unit.kept : unit.loose;
+    const double room = width - indent;
+    bool together = measure.Width(unit.kept, false) * size <= room;
+    if (!together && unit.kept != unit.loose) {
+      // Apart only where that keeps each word whole; else the word breaks and the rest of
+      // the unit stays with its end.
+      together = std::any_of(unit.words.begin(), unit.words.end(), [&](const std::string& word) {
+        return measure.Width(word, false) * size > room;
+      });
+      apart = apart || !together;
+    }
+    text += together ? unit.kept : unit.loose;
   }
   WrappedText wrapped = measure.Wrap(text, size, width, indent);
-  broken_[sizeIndex] = wrapped.broken || apart;
+  flaws_[sizeIndex] = wrapped.broken ? 2 : apart ? 1 : 0;
   lines = std::move(wrapped.lines);
   if (lines.empty()) lines.emplace_back();
   for (std::string& line : lines) ReplaceNoBreakSpaces(line);

@@ -35,7 +35,8 @@ class TextMeasure {
   virtual double Width(std::string_view text, bool bold) const = 0;
   // text (regular face) broken into lines of width at size, the lines after the first
   // narrower by indent: at blanks, never at a no-break space (U+00A0) unless a word is wider
-  // than its line. The lines keep their no-break spaces.
+  // than its line; such a line ends in a hyphen (U+2010). The lines keep their no-break
+  // spaces.
   virtual WrappedText Wrap(std::string_view text, double size, double width,
                            double indent) const = 0;
 };
@@ -47,6 +48,10 @@ inline constexpr std::array<double, 13> kEntrySizes = {12,  11.5, 11,  10.5, 10,
                                                        8.5, 8,    7.5, 7,    6.5, 6};
 inline constexpr double kLargestEntrySize = kEntrySizes.front();
 inline constexpr double kSmallestEntrySize = kEntrySizes.back();
+// The smallest size a page is made to keep a word whole or words kept together on one line:
+// a longer word (a surname of 17 capitals) is broken, with a hyphen, at the page's size, as is
+// a word on a page whose entries need type below it for their lines.
+inline constexpr double kSmallestWholeWordSize = 10;
 // The indent of an entry's further lines, for each point of its size.
 inline constexpr double kHangingIndent = 0.8;
 
@@ -67,18 +72,20 @@ class WrappedEntry {
   // The lines at kEntrySizes[sizeIndex] for lines of the given width (the first; the further
   // ones are narrower by the indent), with blanks for the no-break spaces.
   const std::vector<std::string>& Lines(size_t sizeIndex, double width, const TextMeasure& measure);
-  // Whether a word had to be broken between its letters at the size, or words kept together
-  // set apart (Lines first).
-  bool Broken(size_t sizeIndex) const { return broken_[sizeIndex]; }
+  // How far the lines at the size fall short (Lines first): 0 when every word is whole and
+  // the words kept together are, 1 when some of those are apart, 2 when a word is broken
+  // between its letters.
+  int Flaws(size_t sizeIndex) const { return flaws_[sizeIndex]; }
 
  private:
   struct Unit {
     std::string kept;   // its words joined by no-break spaces
     std::string loose;  // by blanks
+    std::vector<std::string> words;
   };
   std::vector<Unit> units_;
   std::array<std::vector<std::string>, kEntrySizes.size()> lines_;
-  std::array<bool, kEntrySizes.size()> broken_{};
+  std::array<int, kEntrySizes.size()> flaws_{};
 };
 
 }  // namespace qm

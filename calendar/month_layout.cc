@@ -21,6 +21,12 @@ namespace qm {
 namespace {
 
 constexpr size_t kSmallest = kEntrySizes.size() - 1;
+// The index of kSmallestWholeWordSize.
+constexpr size_t kSmallestWhole = [] {
+  size_t index = 0;
+  while (kEntrySizes[index] > kSmallestWholeWordSize) ++index;
+  return index;
+}();
 
 constexpr double kLinePitch = 1.18;  // a line's height for each point of its size
 constexpr double kAscent = 0.93;     // from a line's top to its baseline, accents included
@@ -108,12 +114,12 @@ class MonthLayout {
     return wrapped_[entry].Lines(sizeIndex, frame_.lineWidth, measure_).size();
   }
   // Whether an entry's word breaks (or words kept together part) at the size where a smaller
-  // one keeps it whole.
+  // one, down to kSmallestWholeWordSize, keeps it whole.
   bool NeedlesslyBroken(size_t entry, size_t sizeIndex) {
     LineCount(entry, sizeIndex);
-    if (!wrapped_[entry].Broken(sizeIndex) || sizeIndex == kSmallest) return false;
-    LineCount(entry, kSmallest);
-    return !wrapped_[entry].Broken(kSmallest);
+    if (wrapped_[entry].Flaws(sizeIndex) == 0 || sizeIndex >= kSmallestWhole) return false;
+    LineCount(entry, kSmallestWhole);
+    return wrapped_[entry].Flaws(sizeIndex) > wrapped_[entry].Flaws(kSmallestWhole);
   }
   const std::vector<std::string>& LinesOf(size_t entry, size_t sizeIndex) {
     return wrapped_[entry].Lines(sizeIndex, frame_.lineWidth, measure_);

@@ -6,7 +6,8 @@
 // foot explains the marks. Nothing is cut and nothing lost:
 //   - all the entries of a sheet have one type size, the largest of kEntrySizes at which every
 //     cell holds its day's entries with every word whole and the words kept together on one
-//     line (a word that breaks even at the smallest size does not count against a size);
+//     line (down to kSmallestWholeWordSize: a word that breaks even there does not make a larger
+//     size smaller);
 //   - a day whose entries no cell holds even at the smallest size keeps in its cell those that
 //     fit and a last line "+N ↓", and the rest continue in a list at the foot of the sheet,
 //     under the day's number in the cell's larger type, in columns as wide as the cells; the

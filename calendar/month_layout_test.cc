@@ -240,6 +240,38 @@ TEST(MonthLayoutTest, OneTypeSizeASheetTheLargestThatEveryCellHolds) {
   }
 }
 
+// A page takes smaller type to keep a long word whole, or a number on the line of the name
+// before it, but not below kSmallestWholeWordSize: a word no line holds there is broken at the
+// largest size.
+TEST(MonthLayoutTest, APageShrinksToKeepALongNameWholeDownToAFloor) {
+  struct Case {
+    const char* name;
+    size_t letters;  // of the surname, each half the size wide
+    double size;
+  };
+  const Case kCases[] = {
+      {"whole from 10.5 points", 18, 10.5},
+      {"its number on its line from 10 points", 16, 10},
+      {"broken at any size down to 10 points", 22, kLargestEntrySize},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CalendarEntry> entries = Crowd(3, {{13, 1}});
+    CalendarEntry entry;
+    entry.month = 3;
+    entry.day = 14;
+    entry.names = "Ann " + std::string(c.letters, 'W');
+    entry.number = "41";
+    entries.push_back(entry);
+    const std::vector<CalendarSheet> sheets =
+        LayOutMonth(2027, 3, entries, EnglishNames(), kA4Landscape, FixedMeasure());
+    ASSERT_EQ(sheets.size(), 1u);
+    for (const PlacedText& text : sheets[0].texts) {
+      if (!text.bold) EXPECT_EQ(text.size, c.size) << text.text;
+    }
+  }
+}
+
 TEST(MonthLayoutTest, LongNamesWrapWithinTheCellAndKeepTheirWords) {
   const FixedMeasure measure;
   const double lineWidth = (kA4Landscape.width - 2 * kPageMargin) / 7 - 6;
