@@ -9,34 +9,24 @@ namespace {
 
 constexpr std::string_view kNoBreakSpace = "\u00A0";
 
-// The marks of the kinds, as the line and the legend show them.
-const char* MarkOf(EntryKind kind) {
-  switch (kind) {
-    case EntryKind::kBirthday:
-      return "";
-    case EntryKind::kDeadBirthday:
-      return "*";
-    case EntryKind::kWedding:
-      return "⚭";
-    case EntryKind::kDeath:
-      return "†";
-  }
-  return "";
-}
+// A kind's mark, as its lines show it, and its item in the legend, with a sample number.
+struct KindWords {
+  const char* mark;
+  const char* legend;
+};
 
-// The legend's item of a kind, with a sample number.
-const char* LegendItemOf(EntryKind kind) {
+KindWords WordsOf(EntryKind kind) {
   switch (kind) {
     case EntryKind::kBirthday:
-      return "76: age";
+      return {"", "76: age"};
     case EntryKind::kDeadBirthday:
-      return "* 1900: born 1900, since died";
+      return {"*", "* 1900: born 1900, since died"};
     case EntryKind::kWedding:
-      return "⚭ 50: married 50 years";
+      return {"⚭", "⚭ 50: married 50 years"};
     case EntryKind::kDeath:
-      return "† 1999: died 1999";
+      return {"†", "† 1999: died 1999"};
   }
-  return "";
+  return {"", ""};
 }
 
 constexpr const char* kLegendGap = "     ";
@@ -67,7 +57,7 @@ std::vector<LineUnit> LineUnits(const CalendarEntry& entry, const CalendarNames&
       units.push_back({std::move(word)});
     }
   }
-  const std::string mark = MarkOf(entry.kind);
+  const std::string mark = WordsOf(entry.kind).mark;
   if (!mark.empty()) {
     if (units.empty()) units.emplace_back();
     units.front().insert(units.front().begin(), mark);
@@ -153,7 +143,7 @@ std::string MarksLegend(const std::vector<CalendarEntry>& entries) {
     });
     if (!used) continue;
     if (!legend.empty()) legend += kLegendGap;
-    legend += LegendItemOf(kind);
+    legend += WordsOf(kind).legend;
   }
   return legend;
 }
