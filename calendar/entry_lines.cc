@@ -2,6 +2,7 @@
 #include "calendar/entry_lines.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace qm {
 
@@ -86,6 +87,17 @@ std::string Joined(const std::vector<LineUnit>& units, std::string_view within) 
   return text;
 }
 
+// The width of words on one line at size 1, as the sum of theirs and of the blanks between
+// them: a name's words recur, and each is measured once. A hair wider than the line itself,
+// so that what it says fits does.
+double WordsWidth(const std::vector<std::string>& words, const TextMeasure& measure) {
+  constexpr double kMargin = 0.01;
+  double width = kMargin;
+  for (const std::string& word : words) width += measure.Width(word, false);
+  if (words.size() > 1) width += static_cast<double>(words.size() - 1) * measure.Width(" ", false);
+  return width;
+}
+
 void ReplaceNoBreakSpaces(std::string& line) {
   for (size_t at; (at = line.find(kNoBreakSpace)) != std::string::npos;) {
     line.replace(at, kNoBreakSpace.size(), " ");
@@ -94,10 +106,18 @@ void ReplaceNoBreakSpaces(std::string& line) {
 
 }  // namespace
 
-WrappedEntry::WrappedEntry(const CalendarEntry& entry, const CalendarNames& names) {
-  for (const LineUnit& unit : LineUnits(entry, names)) {
-    units_.push_back({Joined({unit}, kNoBreakSpace), Joined({unit}, " "), unit});
+WrappedEntry::WrappedEntry(const CalendarEntry& entry, const CalendarNames& names)
+    : units_(LineUnits(entry, names)) {}
+
+double WrappedEntry::LineWidth(const TextMeasure& measure) const {
+  if (lineWidth_ < 0) {
+    lineWidth_ = 0;
+    for (const LineUnit& unit : units_) lineWidth_ += WordsWidth(unit, measure);
+    if (units_.size() > 1) {
+      lineWidth_ += static_cast<double>(units_.size() - 1) * measure.Width(" ", false);
+    }
   }
+  return lineWidth_;
 }
 
 const std::vector<std::string>& WrappedEntry::Lines(size_t sizeIndex, double width,
@@ -105,22 +125,27 @@ const std::vector<std::string>& WrappedEntry::Lines(size_t sizeIndex, double wid
   std::vector<std::string>& lines = lines_[sizeIndex];
   if (!lines.empty()) return lines;
   const double size = kEntrySizes[sizeIndex];
+  // Most entries are one line at most sizes: measured once, without breaking it.
+  if (LineWidth(measure) * size <= width) {
+    lines.push_back(Joined(units_, " "));
+    return lines;
+  }
   const double indent = kHangingIndent * size;
+  const double room = width - indent;
   std::string text;
   bool apart = false;
-  for (const Unit& unit : units_) {
-    if (!text.empty()) text += ' ';
-    const double room = width - indent;
-    bool together = measure.Width(unit.kept, false) * size <= room;
-    if (!together && unit.kept != unit.loose) {
+  for (const LineUnit& unit : units_) {
+    bool together = unit.size() == 1 || WordsWidth(unit, measure) * size <= room;
+    if (!together) {
       // Apart only where that keeps each word whole; else the word breaks and the rest of
       // the unit stays with its end.
-      together = std::any_of(unit.words.begin(), unit.words.end(), [&](const std::string& word) {
+      together = std::any_of(unit.begin(), unit.end(), [&](const std::string& word) {
         return measure.Width(word, false) * size > room;
       });
       apart = apart || !together;
     }
-    text += together ? unit.kept : unit.loose;
+    if (!text.empty()) text += ' ';
+    text += Joined({unit}, together ? kNoBreakSpace : " ");
   }
   WrappedText wrapped = measure.Wrap(text, size, width, indent);
   flaws_[sizeIndex] = wrapped.broken ? 2 : apart ? 1 : 0;
@@ -128,6 +153,11 @@ const std::vector<std::string>& WrappedEntry::Lines(size_t sizeIndex, double wid
   if (lines.empty()) lines.emplace_back();
   for (std::string& line : lines) ReplaceNoBreakSpaces(line);
   return lines;
+}
+
+size_t WrappedEntry::LeastLines(size_t sizeIndex, double width, const TextMeasure& measure) const {
+  const double lines = std::ceil(LineWidth(measure) * kEntrySizes[sizeIndex] / width);
+  return std::max<size_t>(1, static_cast<size_t>(lines));
 }
 
 std::string EntryLine(const CalendarEntry& entry, const CalendarNames& names) {

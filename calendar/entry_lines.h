@@ -72,18 +72,20 @@ class WrappedEntry {
   // The lines at kEntrySizes[sizeIndex] for lines of the given width (the first; the further
   // ones are narrower by the indent), with blanks for the no-break spaces.
   const std::vector<std::string>& Lines(size_t sizeIndex, double width, const TextMeasure& measure);
+  // The fewest lines the entry can take at the size, found without breaking it: its width on
+  // one line over the line's.
+  size_t LeastLines(size_t sizeIndex, double width, const TextMeasure& measure) const;
   // How far the lines at the size fall short (Lines first): 0 when every word is whole and
   // the words kept together are, 1 when some of those are apart, 2 when a word is broken
   // between its letters.
   int Flaws(size_t sizeIndex) const { return flaws_[sizeIndex]; }
 
  private:
-  struct Unit {
-    std::string kept;   // its words joined by no-break spaces
-    std::string loose;  // by blanks
-    std::vector<std::string> words;
-  };
-  std::vector<Unit> units_;
+  // The words, each group kept together on a line where it fits.
+  std::vector<std::vector<std::string>> units_;
+  mutable double lineWidth_ = -1;  // of the entry on one line at size 1, once measured
+
+  double LineWidth(const TextMeasure& measure) const;
   std::array<std::vector<std::string>, kEntrySizes.size()> lines_;
   std::array<int, kEntrySizes.size()> flaws_{};
 };

@@ -55,7 +55,7 @@ TEST(EntryLinesTest, TheLegendExplainsTheMarksInUse) {
   EXPECT_EQ(MarksLegend({death, birthday}), "76: age     † 1999: died 1999");
 }
 
-// At a width that holds all but the last word, the number goes down with the name before it,
+// At a width too narrow for the whole entry, the number goes down with the name before it,
 // and a couple's "&" with the name after it.
 TEST(EntryLinesTest, ANumberOrAnAmpersandIsNeverAloneOnALine) {
   struct Letters final : TextMeasure {
@@ -74,12 +74,12 @@ TEST(EntryLinesTest, ANumberOrAnAmpersandIsNeverAloneOnALine) {
   entry.names = "Karl & Eva WEBER";
   entry.number = "50";
   WrappedEntry wrapped(entry, EnglishShortMonths());
-  EXPECT_EQ(wrapped.Lines(0, 1000, Letters()),
+  EXPECT_EQ(wrapped.Lines(0, 240, Letters()),
             (std::vector<std::string>{"⚭ Karl & Eva", "WEBER 50"}));
   entry.names = "Karl WEBER & Eva";
   entry.number = "";
   WrappedEntry couple(entry, EnglishShortMonths());
-  EXPECT_EQ(couple.Lines(0, 1000, Letters()), (std::vector<std::string>{"⚭ Karl WEBER", "& Eva"}));
+  EXPECT_EQ(couple.Lines(0, 240, Letters()), (std::vector<std::string>{"⚭ Karl WEBER", "& Eva"}));
 }
 
 }  // namespace

@@ -121,6 +121,15 @@ class MonthLayout {
     LineCount(entry, kSmallestWhole);
     return wrapped_[entry].Flaws(sizeIndex) > wrapped_[entry].Flaws(kSmallestWhole);
   }
+  // The fewest lines the entries from first on can take at the size, found without breaking
+  // them.
+  size_t LeastLines(const std::vector<size_t>& entries, size_t first, size_t sizeIndex) const {
+    size_t lines = 0;
+    for (size_t i = first; i < entries.size(); ++i) {
+      lines += wrapped_[entries[i]].LeastLines(sizeIndex, frame_.lineWidth, measure_);
+    }
+    return lines;
+  }
   const std::vector<std::string>& LinesOf(size_t entry, size_t sizeIndex) {
     return wrapped_[entry].Lines(sizeIndex, frame_.lineWidth, measure_);
   }
@@ -171,6 +180,7 @@ class MonthLayout {
 bool MonthLayout::Fits(const Day& day, size_t sizeIndex, double room) {
   // A day far too crowded is seen before its entries are wrapped at every size.
   const size_t most = static_cast<size_t>((room + 0.001) / Pitch(kEntrySizes[sizeIndex]));
+  if (LeastLines(day.entries, 0, sizeIndex) > most) return false;
   size_t lines = 0;
   for (size_t entry : day.entries) {
     lines += LineCount(entry, sizeIndex);
@@ -363,6 +373,16 @@ std::vector<CalendarSheet> MonthLayout::Sheets() {
     footHeight = 0;
     if (!last && !OthersFit(neverFit, footHeight, sizeIndex)) continue;
     continued = Overflow(footHeight, sizeIndex);
+    // A foot list that cannot fit at the size even unbroken is not laid out.
+    if (!last) {
+      const double pitch = Pitch(kEntrySizes[sizeIndex]);
+      double least = 0;
+      for (const Continued& part : continued) {
+        least += Pitch(kDayNumberSize) +
+                 static_cast<double>(LeastLines(part.day->entries, part.first, sizeIndex)) * pitch;
+      }
+      if (least > 7 * largestFoot) continue;
+    }
     while (!continued.empty()) {
       const double needed = FootHeightFor(continued, largestFoot, sizeIndex);
       if (needed <= footHeight) break;
