@@ -9,6 +9,7 @@ namespace qm {
 namespace {
 
 constexpr std::string_view kNoBreakSpace = "\u00A0";
+constexpr std::string_view kNoBreakHyphen = "\u2011";
 
 // A kind's mark, as its lines show it, and its item in the legend, with a sample number.
 struct KindWords {
@@ -98,9 +99,9 @@ double WordsWidth(const std::vector<std::string>& words, const TextMeasure& meas
   return width;
 }
 
-void ReplaceNoBreakSpaces(std::string& line) {
-  for (size_t at; (at = line.find(kNoBreakSpace)) != std::string::npos;) {
-    line.replace(at, kNoBreakSpace.size(), " ");
+void Replace(std::string& text, std::string_view from, std::string_view to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
   }
 }
 
@@ -144,19 +145,36 @@ const std::vector<std::string>& WrappedEntry::Lines(size_t sizeIndex, double wid
       });
       apart = apart || !together;
     }
+    // A double name ("MÜLLER-LÜDENSCHEIDT") breaks at its hyphen only where it is wider than
+    // a line.
+    LineUnit words = unit;
+    for (std::string& word : words) {
+      if (word.find('-') == std::string::npos) continue;
+      if (measure.Width(word, false) * size <= room) {
+        Replace(word, "-", kNoBreakHyphen);
+      } else {
+        apart = true;
+      }
+    }
     if (!text.empty()) text += ' ';
-    text += Joined({unit}, together ? kNoBreakSpace : " ");
+    text += Joined({words}, together ? kNoBreakSpace : " ");
   }
   WrappedText wrapped = measure.Wrap(text, size, width, indent);
   flaws_[sizeIndex] = wrapped.broken ? 2 : apart ? 1 : 0;
   lines = std::move(wrapped.lines);
   if (lines.empty()) lines.emplace_back();
-  for (std::string& line : lines) ReplaceNoBreakSpaces(line);
+  for (std::string& line : lines) {
+    Replace(line, kNoBreakSpace, " ");
+    Replace(line, kNoBreakHyphen, "-");
+  }
   return lines;
 }
 
 size_t WrappedEntry::LeastLines(size_t sizeIndex, double width, const TextMeasure& measure) const {
-  const double lines = std::ceil(LineWidth(measure) * kEntrySizes[sizeIndex] / width);
+  // Each line holds at most its width and the blank its break takes away.
+  const double size = kEntrySizes[sizeIndex];
+  const double lines =
+      std::ceil(LineWidth(measure) * size / (width + measure.Width(" ", false) * size));
   return std::max<size_t>(1, static_cast<size_t>(lines));
 }
 

@@ -1,10 +1,11 @@
 // An entry's line on the wall calendar, and its lines wrapped to a width at each of the type
 // sizes the month's layout tries. A line breaks between words, keeping together the mark and
 // the name after it, the number and the name before it, "&" and the name after it, and the
-// mark of a moved day (joined by no-break spaces while the lines are broken); an entry whose
-// kept-together words no line holds is broken at every blank instead, and only a word wider
-// than a whole line (which no real name is) is broken between its letters. The lines after the
-// first are indented. Where the lines go is month_layout's job.
+// mark of a moved day (joined by no-break spaces while the lines are broken), and a double name
+// at its hyphen where it fits a line; words kept together that no line holds fall apart into
+// their words where each word fits a line, and only a word wider than a whole line is broken
+// between its letters, the number staying with its end. The lines after the first are
+// indented. Where the lines go is month_layout's job.
 #pragma once
 
 #include <array>
@@ -34,8 +35,9 @@ class TextMeasure {
   // grow in proportion to the size.
   virtual double Width(std::string_view text, bool bold) const = 0;
   // text (regular face) broken into lines of width at size, the lines after the first
-  // narrower by indent: at blanks, never at a no-break space (U+00A0) unless a word is wider
-  // than its line; such a line ends in a hyphen (U+2010). The lines keep their no-break
+  // narrower by indent: where the script lets a line break (a blank, after a hyphen, between
+  // ideographs), never at a no-break space (U+00A0), and between letters only where a word is
+  // wider than its line; such a line ends in a hyphen (U+2010). The lines keep their no-break
   // spaces.
   virtual WrappedText Wrap(std::string_view text, double size, double width,
                            double indent) const = 0;
@@ -72,8 +74,8 @@ class WrappedEntry {
   // The lines at kEntrySizes[sizeIndex] for lines of the given width (the first; the further
   // ones are narrower by the indent), with blanks for the no-break spaces.
   const std::vector<std::string>& Lines(size_t sizeIndex, double width, const TextMeasure& measure);
-  // The fewest lines the entry can take at the size, found without breaking it: its width on
-  // one line over the line's.
+  // The fewest lines the entry can take at the size, found without breaking it: from its
+  // width on one line.
   size_t LeastLines(size_t sizeIndex, double width, const TextMeasure& measure) const;
   // How far the lines at the size fall short (Lines first): 0 when every word is whole and
   // the words kept together are, 1 when some of those are apart, 2 when a word is broken
