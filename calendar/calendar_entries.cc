@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands/calendar_dates.h"
+#include "commands/words.h"
 
 namespace qm {
 
@@ -15,7 +16,7 @@ constexpr const char* kSpouseDeathMark = "† ";
 // record without one.
 std::string Label(const FamilyMember& member) {
   if (!member.name.empty()) return member.name;
-  return "(no name, record " + std::to_string(member.rin) + ")";
+  return Format(Tr("(no name, record %d)"), member.rin);
 }
 
 // A spouse's name, with the death mark where the spouse has died.

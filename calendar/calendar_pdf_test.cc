@@ -15,6 +15,7 @@
 
 #include "calendar/calendar_command.h"
 #include "commands/calendar_dates.h"
+#include "host/printer/cups_printer_sink.h"
 #include "tests/support/pdf_reading.h"
 #include "tests/support/private_cupsd.h"
 #include "tests/support/test_files.h"
@@ -89,7 +90,7 @@ std::string RunCalendarCommand(std::vector<std::string> arguments, int* status =
   std::ostringstream out;
   std::ostringstream err;
   arguments.insert(arguments.begin(), "calendar");
-  const int result = RunCalendar(arguments, out, err);
+  const int result = RunCalendar(arguments, out, err, PrintPdfDocument);
   if (status != nullptr) {
     *status = result;
   } else {
@@ -374,6 +375,9 @@ TEST_F(CalendarPdfTest, OutputGoesToStandardOutputOrReplacesTheFileOnlyWhenCompl
   EXPECT_EQ(RunCalendarCommand({"--year", "2027", database_.string()}).substr(0, 5), "%PDF-");
   EXPECT_EQ(RunCalendarCommand({"--year", "2027", "-o", "-", database_.string()}).substr(0, 5),
             "%PDF-");
+  EXPECT_EQ(
+      RunCalendarCommand({"--year", "2027", "-o", "/dev/stdout", database_.string()}).substr(0, 5),
+      "%PDF-");
 
   const fs::path pdf = root_ / "calendar.pdf";
   testing::WriteTestFile(pdf, "an older calendar");
@@ -396,10 +400,16 @@ TEST_F(CalendarPdfTest, OutputGoesToStandardOutputOrReplacesTheFileOnlyWhenCompl
 
 TEST_F(CalendarPdfTest, BadOptionsAreUsageErrors) {
   const std::vector<std::vector<std::string>> kCases = {
-      {"--week-starts", "friday"}, {"--paper", "napkin"},
-      {"--year", "twenty"},        {"--year", "0"},
-      {"--list", "weddings"},      {"--output", "x.pdf", "--printer"},
-      {"--printer=/dev/lp0"},      {"--frobnicate"},
+      {"--week-starts", "friday"},
+      {"--paper", "napkin"},
+      {"--year", "twenty"},
+      {"--year", "0"},
+      {"--list", "weddings"},
+      {"--output", "x.pdf", "--printer"},
+      {"--printer=/dev/lp0"},
+      {"--printer="},  // an unset variable, which is no queue, not the default one
+      {"--printer", ""},
+      {"--frobnicate"},
   };
   for (const std::vector<std::string>& options : kCases) {
     SCOPED_TRACE(options[0]);

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "commands/words.h"
+
 namespace qm {
 
 namespace {
@@ -20,13 +22,13 @@ struct KindWords {
 KindWords WordsOf(EntryKind kind) {
   switch (kind) {
     case EntryKind::kBirthday:
-      return {"", "76: age"};
+      return {"", N_("76: age")};
     case EntryKind::kDeadBirthday:
-      return {"*", "* 1900: born 1900, since died"};
+      return {"*", N_("* 1900: born 1900, since died")};
     case EntryKind::kWedding:
-      return {"⚭", "⚭ 50: married 50 years"};
+      return {"⚭", N_("⚭ 50: married 50 years")};
     case EntryKind::kDeath:
-      return {"†", "† 1999: died 1999"};
+      return {"†", N_("† 1999: died 1999")};
   }
   return {"", ""};
 }
@@ -191,7 +193,7 @@ std::string MarksLegend(const std::vector<CalendarEntry>& entries) {
     });
     if (!used) continue;
     if (!legend.empty()) legend += kLegendGap;
-    legend += WordsOf(kind).legend;
+    legend += Tr(WordsOf(kind).legend);
   }
   return legend;
 }
