@@ -11,9 +11,18 @@ namespace qm {
 
 namespace {
 
+constexpr const char* kSpouseDeathMark = "† ";
+
+// A person as the calendar names them: the display name, or "(no name, record 37)" for a
+// record without one.
+std::string Label(const FamilyMember& member) {
+  if (!member.name.empty()) return member.name;
+  return Format(Tr("(no name, record %d)"), member.rin);
+}
+
 // A spouse's name, with the death mark where the spouse has died.
 std::string SpouseLabel(const FamilyMember& member, const std::string& name) {
-  return member.deathRecorded ? "† " + name : name;
+  return member.deathRecorded ? kSpouseDeathMark + name : name;
 }
 
 // "Karl & Anna MÜLLER" where they are named as a couple, else the two names:
@@ -23,7 +32,14 @@ std::string CoupleNames(const FamilyMember& first, const FamilyMember& second) {
     return SpouseLabel(first, first.givenNames) + " & " + SpouseLabel(second, second.givenNames) +
            " " + first.surname;
   }
-  return SpouseLabel(first, PersonLabel(first)) + " & " + SpouseLabel(second, PersonLabel(second));
+  return SpouseLabel(first, Label(first)) + " & " + SpouseLabel(second, Label(second));
+}
+
+// The date's year as it stands ("1900", "1740/1741"), where it is plain: not before, about or
+// after; "" otherwise.
+std::string PlainYear(const FamilyEntry& entry) {
+  if (entry.year == 0 || entry.qualifier != DateQualifier::kExact) return "";
+  return YearText(entry);
 }
 
 }  // namespace
@@ -39,18 +55,27 @@ std::vector<CalendarEntry> CalendarEntriesOf(const FamilyList& list, int year) {
     line.month = static_cast<int>(static_cast<unsigned>(occurrence.day.month()));
     line.day = static_cast<int>(static_cast<unsigned>(occurrence.day.day()));
     if (occurrence.moved) line.movedFromDay = entry.day;
-    if (occurrence.countedYears > 0) line.years = occurrence.countedYears;
+    const std::string counted =
+        occurrence.countedYears > 0 ? std::to_string(occurrence.countedYears) : "";
     switch (occasion) {
       case Occasion::kBirthday:
-        line.names = PersonLabel(entry.people[0]);
-        line.died = entry.people[0].deathRecorded;
+        line.names = Label(entry.people[0]);
+        if (entry.people[0].deathRecorded) {
+          line.kind = EntryKind::kDeadBirthday;
+          line.number = PlainYear(entry);
+        } else {
+          line.number = counted;
+        }
         break;
       case Occasion::kWedding:
+        line.kind = EntryKind::kWedding;
         line.names = CoupleNames(entry.people[0], entry.people[1]);
+        line.number = counted;
         break;
       case Occasion::kDeath:
-        line.names = PersonLabel(entry.people[0]);
-        line.died = true;
+        line.kind = EntryKind::kDeath;
+        line.names = Label(entry.people[0]);
+        line.number = PlainYear(entry);
         break;
     }
     entries.push_back(std::move(line));

@@ -46,13 +46,6 @@ std::string Qualified(DateQualifier qualifier, const std::string& text) {
   return text;
 }
 
-// "1851" or "1851/1852".
-std::string YearText(const FamilyEntry& entry) {
-  std::string text = std::to_string(entry.year);
-  if (entry.secondYear != 0) text += "/" + std::to_string(entry.secondYear);
-  return text;
-}
-
 // The formats of an occasion, each with the names (and the year) to fill in.
 struct OccasionWords {
   const char* recurring;    // "Birthday: Anna MÜLLER"
@@ -85,6 +78,12 @@ const OccasionWords& WordsOf(Occasion occasion) {
 }
 
 }  // namespace
+
+std::string YearText(const FamilyEntry& entry) {
+  std::string text = std::to_string(entry.year);
+  if (entry.secondYear != 0) text += "/" + std::to_string(entry.secondYear);
+  return text;
+}
 
 std::string PersonLabel(const FamilyMember& member) {
   return member.name.empty() ? Format(Tr("RIN %d"), member.rin) : member.name;

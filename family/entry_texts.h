@@ -36,6 +36,9 @@ std::string PersonLabel(const FamilyMember& member);
 // Anna MÜLLER"): both recorded, both with given names, the same surname.
 bool NamedAsCouple(const FamilyMember& first, const FamilyMember& second);
 
+// The date's year as it stands: "1851", or "1851/1852" for a double-dated one.
+std::string YearText(const FamilyEntry& entry);
+
 // The name, or both spouses' names joined by " and " ("Unknown" for one not recorded).
 std::string EntryNames(const FamilyEntry& entry);
 

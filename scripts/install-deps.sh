@@ -7,7 +7,7 @@ packages=(
   cmake make g++ pkg-config
   libgtest-dev
   libncurses-dev libvterm-dev libcups2-dev
-  libcairo2-dev libfontconfig-dev fonts-dejavu-core
+  libcairo2-dev libfontconfig-dev libpango1.0-dev fonts-dejavu-core fonts-wqy-microhei
   cups-daemon cups-filters poppler-utils
   dpkg-dev man-db gettext
   libical-dev python3 python3-icalendar python3-dateutil
@@ -37,12 +37,16 @@ if [[ ${#missing[@]} -gt 0 ]]; then
 fi
 
 # The locales the tests read month and weekday names from: German (a week from Monday), US
-# English (a week from Sunday), and German in Latin-1, whose names must still come out as UTF-8.
-# Each is its line of /etc/locale.gen and the name locale -a lists it by.
+# English (a week from Sunday), German in Latin-1, whose names must still come out as UTF-8,
+# Persian (a week from Saturday, in Arabic script) and Japanese (in letters that DejaVu Sans
+# lacks, which fonts-wqy-microhei has). Each is its line of /etc/locale.gen and the name
+# locale -a lists it by.
 locales=(
   "de_DE.UTF-8 UTF-8|de_DE.utf8"
   "en_US.UTF-8 UTF-8|en_US.utf8"
   "de_DE ISO-8859-1|de_DE.iso88591"
+  "fa_IR UTF-8|fa_IR.utf8"
+  "ja_JP.UTF-8 UTF-8|ja_JP.utf8"
 )
 generate=()
 for entry in "${locales[@]}"; do
