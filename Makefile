@@ -68,9 +68,10 @@ sanitize:
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(abspath tests/support/lsan.supp) UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1 \
 	  ctest --test-dir $(BUILD)-sanitize --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS)
 
-# libFuzzer runs (clang): each target for FUZZ_SECONDS from its committed seed corpus.
+# libFuzzer runs (clang): each target for FUZZ_SECONDS from its committed seed corpus, every
+# target that has one (fuzz/corpus/NAME). make test replays the same corpora without libFuzzer.
 FUZZ_SECONDS ?= 60
-FUZZERS ?= records_fuzzer lists_fuzzer terminal_input_fuzzer
+FUZZERS ?= $(notdir $(wildcard fuzz/corpus/*))
 fuzz:
 	@$(if $(filter 0,$(DEPS)),:,QUILLMARK_WITH_CLANG=1 bash scripts/install-deps.sh)
 	@CXX=clang++ $(MAKE) --no-print-directory configure BUILD=$(BUILD)-fuzz \
