@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/menu_bar.h"
 #include "tests/support/pdf_reading.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/test_files.h"
@@ -312,11 +313,12 @@ TEST_F(QuillmarkSessionTest, ADatabaseWithOnlyItsIndividualFile) {
   EXPECT_EQ(Names(family), std::vector<std::string>{"INDIV2.DAT"});
 }
 
-// Whether the menu with this title stays up, unchosen, for a while: a choice would bring the
-// next screen within milliseconds.
+// Whether the menu with this title is still up, unchosen, once the program has read what was
+// sent before: its bar then moves down at Down, where a choice would have brought the next
+// screen instead.
 bool MenuStaysUp(PtyTerminal& terminal, int row, std::string_view title) {
-  terminal.Settle(std::chrono::milliseconds(300));
-  return terminal.RowText(row).find(title) != std::string::npos &&
+  return testing::BarMovesDown(terminal, row, title) &&
+         terminal.RowText(row).find(title) != std::string::npos &&
          !ScreenShows(terminal, "Hit <Enter>") && !ScreenShows(terminal, "Birthday List") &&
          terminal.RowText(1).find("RIN") == std::string::npos;
 }
