@@ -104,7 +104,7 @@ LaunchReport ReadLaunchReport(const fs::path& path) {
 }
 
 // The median of the runs' times and the highest peak.
-void TakeRuns(std::vector<LaunchReport> runs, StartupFigures& figures) {
+void TakeRuns(const std::vector<LaunchReport>& runs, StartupFigures& figures) {
   std::vector<double> seconds;
   for (const LaunchReport& run : runs) {
     figures.peakKb = std::max(figures.peakKb, run.peakKb);
