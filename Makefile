@@ -56,7 +56,7 @@ package: configure
 	@ls $(BUILD)/quillmark_*.deb
 
 # The benchmark figures (not a test): the four lists over 16,383 individuals, and the program
-# itself in a pseudo-terminal. BENCH_FLAGS passes options on, e.g. BENCH_FLAGS="--repeat 5".
+# itself in a pseudo-terminal. BENCH_FLAGS passes options on, e.g. BENCH_FLAGS="--repeat 9".
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target quillmark_bench >/dev/null
 	@$(BUILD)/bench/quillmark_bench $(BENCH_FLAGS)

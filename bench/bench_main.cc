@@ -94,11 +94,11 @@ bool PrintExportRow(const ExportFigures& figures) {
     std::printf("  %-40s did not run: %s\n", figures.name.c_str(), result.failure.c_str());
     return false;
   }
-  std::printf("  %-40s %-18s %8.1f %8.1f %10lld", figures.name.c_str(),
+  std::printf("  %-40s %-22s %8.1f %8.1f %10lld", figures.name.c_str(),
               FormatSpread(result.time, 1e3).c_str(), result.cpuSeconds * 1e3,
               result.peakKb / 1024.0, static_cast<long long>(result.outputBytes));
   if (figures.floor.seconds > 0) {
-    std::printf(" %-18s %s", FormatSpread(figures.floor.time, 1e3).c_str(),
+    std::printf(" %-22s %s", FormatSpread(figures.floor.time, 1e3).c_str(),
                 FormatSpread(figures.ratio, 1, 2).c_str());
   }
   std::printf("\n");
@@ -255,11 +255,11 @@ std::string ReadWhole(const fs::path& path) {
 const char* Verdict(bool reached) { return reached ? "reached" : "MISSED"; }
 
 void PrintCaseTable(const std::vector<CaseFigures>& cases) {
-  std::printf("%-10s %-16s %-7s %7s %-18s %8s %6s %8s %10s %7s %10s %6s %6s %6s %6s %6s %6s\n",
+  std::printf("%-10s %-16s %-7s %7s %-22s %8s %6s %8s %10s %7s %10s %6s %6s %6s %6s %6s %6s\n",
               "files", "list", "target", "entries", "ms (lowest-highest)", "collect", "sort",
               "report", "examined/s", "reads", "reads/s", "opens/", "failed", "scans", "pages",
               "start", "peak");
-  std::printf("%-10s %-16s %-7s %7s %-18s %8s %6s %8s %10s %7s %10s %6s %6s %6s %6s %6s %6s\n", "",
+  std::printf("%-10s %-16s %-7s %7s %-22s %8s %6s %8s %10s %7s %10s %6s %6s %6s %6s %6s %6s\n", "",
               "", "", "", "", "ms", "ms", "ms", "", "", "", "read", "opens", "", "", "MB", "MB");
   for (const CaseFigures& c : cases) {
     if (!c.ran) {
@@ -271,7 +271,7 @@ void PrintCaseTable(const std::vector<CaseFigures>& cases) {
     const FileCallCounts& n = r.counts;
     double opensPerRead = n.reads > 0 ? static_cast<double>(n.opens) / n.reads : 0;
     std::printf(
-        "%-10s %-16s %-7s %7d %-18s %8.1f %6.1f %8.1f %10.0f %7lld %10.0f %6.2f %6lld %6lld "
+        "%-10s %-16s %-7s %7d %-22s %8.1f %6.1f %8.1f %10.0f %7lld %10.0f %6.2f %6lld %6lld "
         "%6lld %6.1f %6.1f\n",
         c.letterCase.c_str(), c.kind.c_str(), c.target.c_str(), r.entries,
         FormatSpread(r.total, 1e3).c_str(), r.collectSeconds * 1e3, r.sortSeconds * 1e3,
@@ -389,7 +389,7 @@ int Main(int argc, char** argv) {
     std::printf(
         "\nEach list to a file against its record reads replayed as open, pread and close "
         "(the floor),\neach run beside the replay after it; the ratio of each pair:\n"
-        "  %-10s %-16s %-18s %-18s %s\n",
+        "  %-10s %-16s %-22s %-22s %s\n",
         "files", "list", "ms", "floor ms", "ratio");
   }
   for (const LetterCase& letterCase : kLetterCases) {
@@ -411,7 +411,7 @@ int Main(int argc, char** argv) {
         std::printf("  %-10s %-16s did not run: %s\n", letterCase.name, kind.name,
                     figures.failure.c_str());
       } else {
-        std::printf("  %-10s %-16s %-18s %-18s %s\n", letterCase.name, kind.name,
+        std::printf("  %-10s %-16s %-22s %-22s %s\n", letterCase.name, kind.name,
                     FormatSpread(figures.result.total, 1e3).c_str(),
                     FormatSpread(figures.result.floor, 1e3).c_str(),
                     FormatSpread(figures.result.ratio, 1, 2).c_str());
@@ -508,7 +508,7 @@ int Main(int argc, char** argv) {
         "list read (read(2)), sorted and written (write(2)) in the plainest way, run by turns "
         "with the command;\nthe ratio of each command run over the floor run after it:\n",
         options.repeat, options.floor.empty() ? "(none)" : options.floor.c_str());
-    std::printf("  %-40s %-18s %8s %8s %10s %-18s %s\n", "command", "ms", "CPU ms", "peak MB",
+    std::printf("  %-40s %-22s %8s %8s %10s %-22s %s\n", "command", "ms", "CPU ms", "peak MB",
                 "bytes", "floor ms", "ratio");
     for (const ExportCase& c : kExportCases) {
       ExportRun run;
@@ -545,7 +545,7 @@ int Main(int argc, char** argv) {
         {{"export", "--years", "1"}, {"export", "--years", "10"}},
     };
     std::printf("\nThe coming days and long windows (the largest database, all birthdays):\n");
-    std::printf("  %-40s %-18s %8s %8s %10s\n", "command", "ms", "CPU ms", "peak MB", "bytes");
+    std::printf("  %-40s %-22s %8s %8s %10s\n", "command", "ms", "CPU ms", "peak MB", "bytes");
     for (const WindowCase& c : windowCases) {
       for (const auto* arguments : {&c.shortWindow, &c.longWindow}) {
         ExportRun run;

@@ -21,17 +21,11 @@ inline Spread SpreadOf(std::vector<double> values) {
   return {values[values.size() / 2], values.front(), values.back()};
 }
 
-// "350.2 (341-362)": the median and the range, times scaled (1e3 for ms), at the median's
-// precision for the median and whole numbers (or two places, for ratios) for the range.
+// "350.2 (341.0-362.4)": the median and the range, scaled (1e3 for ms), all at one precision.
 inline std::string FormatSpread(const Spread& spread, double scale, int precision = 1) {
   char text[96];
-  if (precision >= 2) {
-    std::snprintf(text, sizeof text, "%.*f (%.2f-%.2f)", precision, spread.median * scale,
-                  spread.low * scale, spread.high * scale);
-  } else {
-    std::snprintf(text, sizeof text, "%.*f (%.0f-%.0f)", precision, spread.median * scale,
-                  spread.low * scale, spread.high * scale);
-  }
+  std::snprintf(text, sizeof text, "%.*f (%.*f-%.*f)", precision, spread.median * scale, precision,
+                spread.low * scale, precision, spread.high * scale);
   return text;
 }
 

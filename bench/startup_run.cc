@@ -193,7 +193,7 @@ bool ReportStartup(const std::string& binary, const fs::path& databaseDirectory,
       "Start-up of %s (the median of %d; the peak memory is the highest run's, of every\n"
       "program the process ran; the shared objects are the files it mapped):\n",
       binary.c_str(), repeat);
-  std::printf("  %-30s %-20s %9s %15s\n", "", "ms (lowest-highest)", "peak MB", "shared objects");
+  std::printf("  %-30s %-22s %9s %15s\n", "", "ms (lowest-highest)", "peak MB", "shared objects");
   bool allRan = true;
   for (const Start& start : starts) {
     if (!start.figures.failure.empty()) {
@@ -201,7 +201,7 @@ bool ReportStartup(const std::string& binary, const fs::path& databaseDirectory,
       allRan = false;
       continue;
     }
-    std::printf("  %-30s %-20s %9.1f %15d\n", start.name,
+    std::printf("  %-30s %-22s %9.1f %15d\n", start.name,
                 FormatSpread(start.figures.time, 1e3).c_str(), start.figures.peakKb / 1024.0,
                 start.figures.sharedObjects);
   }
