@@ -29,6 +29,7 @@
 #include "paf/packed_dates.h"
 #include "tests/faults/fault_run.h"
 #include "tests/faults/fault_steps.h"
+#include "tests/support/menu_bar.h"
 #include "tests/support/private_cupsd.h"
 #include "tests/support/test_files.h"
 
@@ -744,8 +745,8 @@ TEST(FaultTest, KeysWhileTheTerminalIsTooSmallDoNothing) {
   run.terminal.Settle(std::chrono::milliseconds(300));
   run.terminal.Resize(25, 80);
   EXPECT_TRUE(run.terminal.WaitFor([&] { return run.Screen() == menu; }, kScreenWait));
-  run.terminal.Settle(std::chrono::milliseconds(300));
-  EXPECT_EQ(run.Screen(), menu);
+  // Once all of it is read, the menu is still up: its bar moves at Down.
+  EXPECT_TRUE(testing::BarMovesDown(run.terminal, kOutputMenu.row, kOutputMenu.text));
   // The menu still takes keys, and the run still ends with Ctrl+C while the terminal is small.
   ASSERT_TRUE(Play(run, {{kOutputMenu, "1"}, {kListMenu, ""}}));
   run.terminal.Resize(20, 70);
