@@ -13,8 +13,8 @@
 #include "calendar/time_names.h"
 #include "commands/command_support.h"
 #include "commands/commands.h"
+#include "commands/words.h"
 #include "host/common/replacing_file.h"
-#include "host/printer/cups_printer_sink.h"
 #include "host/printer/paper_size.h"
 #include "platform/run_error.h"
 
@@ -41,8 +41,9 @@ constexpr const char* kHelp =
     "                            the word before DIR), or on the default one\n"
     "  -h, --help                show this help\n"
     "\n"
-    "Month and weekday names follow LC_TIME; the paper is the printer's, else the\n"
-    "system's ($PAPERSIZE, /etc/papersize, the locale), else A4.\n";
+    "Month and weekday names follow LC_TIME, the other words LC_MESSAGES; the paper\n"
+    "is the printer's, else the system's ($PAPERSIZE, /etc/papersize, the locale),\n"
+    "else A4.\n";
 
 struct CalendarOptions {
   std::optional<int> year;
@@ -59,7 +60,13 @@ WeekStart WeekStartOption(const char* value) {
   const std::string_view day = value;
   if (day == "monday") return WeekStart::kMonday;
   if (day == "sunday") return WeekStart::kSunday;
-  throw UsageError(std::string("--week-starts: '") + value + "' is not monday or sunday");
+  throw UsageError(Format(Tr("--week-starts: '%s' is not monday or sunday"), value));
+}
+
+// As "--printer=$UNSET" or "--printer '' DIR" gives it: not the default queue, which --printer
+// alone is, as "-o ''" is not standard output.
+UsageError EmptyQueueName() {
+  return UsageError("--printer: the queue name is empty (--printer alone is the default printer)");
 }
 
 CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) {
@@ -77,14 +84,9 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
           case 'y':
             options.year = NumberOption("year", value, 1, 9999);
             break;
-          case 'l': {
-            const FamilyListKind list = ListOption(value);
-            if (std::find(options.lists.begin(), options.lists.end(), list) ==
-                options.lists.end()) {
-              options.lists.push_back(list);
-            }
+          case 'l':
+            AddListOption(options.lists, value);
             break;
-          }
           case 'w':
             options.weekStart = WeekStartOption(value);
             break;
@@ -92,6 +94,9 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
             options.output = OutputOption(value);
             break;
           case 'p':
+            if (value != nullptr && *value == '\0') {
+              throw EmptyQueueName();
+            }
             options.print = true;
             options.queue = value != nullptr ? value : "";
             break;
@@ -103,18 +108,20 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
   if (options.help) return options;
   // "--printer QUEUE DIR": the queue is the first of two operands.
   if (options.print && options.queue.empty() && options.operands.size() == 2) {
+    if (options.operands[0].empty()) {
+      throw EmptyQueueName();
+    }
     options.queue = options.operands[0];
     options.operands.erase(options.operands.begin());
   }
   if (options.print && !options.output.empty()) {
-    throw UsageError("--output and --printer cannot both be given");
+    throw UsageError(Tr("--output and --printer cannot both be given"));
   }
   if (options.queue.find('/') != std::string::npos) {
-    throw UsageError("--printer takes a printer queue's name; --output writes a file");
+    throw UsageError(Tr("--printer takes a printer queue's name; --output writes a file"));
   }
-  if (options.lists.empty()) {
-    options.lists = {FamilyListKind::kLivingBirthdays, FamilyListKind::kCurrentAnniversaries};
-  }
+  options.lists = ListsToRead(
+      options.lists, {FamilyListKind::kLivingBirthdays, FamilyListKind::kCurrentAnniversaries});
   return options;
 }
 
@@ -142,7 +149,7 @@ std::vector<CalendarEntry> ReadEntries(const CalendarOptions& options, const std
 }  // namespace
 
 int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                bool outIsStandardOutput) {
+                CalendarPrinter print, bool outIsStandardOutput) {
   return RunReporting("calendar", err, [&] {
     const CalendarOptions options = ParseCalendarOptions(arguments);
     if (options.help) {
@@ -153,8 +160,8 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
     const bool toFile = !options.output.empty() && options.output != "-";
     if (!toFile && !options.print && outIsStandardOutput && ::isatty(STDOUT_FILENO)) {
       throw UsageError(
-          "standard output is a terminal: give --output FILE or --printer, or "
-          "redirect it");
+          Tr("standard output is a terminal: give --output FILE or --printer, or "
+             "redirect it"));
     }
     if (toFile) {
       CheckOutputIsNotDatabase(options.output, directory);
@@ -168,13 +175,15 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
 
     if (options.print) {
       try {
-        PrintPdfDocument(
-            options.queue, "Quillmark calendar " + std::to_string(year),
-            [&](PaperSize paper) { return RenderCalendarPdf(year, entries, names, paper); });
+        print(
+            options.queue, Format(Tr("Quillmark calendar %d"), year),
+            [&](PaperSize paper) { return RenderCalendarPdf(year, entries, names, paper); },
+            [&](const std::string& what) { err << "quillmark: " << what << "\n"
+                                               << std::flush; });
       } catch (const RunError& error) {
         throw CommandFailure(
-            (options.queue.empty() ? std::string("the default printer") : options.queue) + ": " +
-            error.what());
+            (options.queue.empty() ? std::string(Tr("the default printer")) : options.queue) +
+            ": " + error.what());
       }
       return 0;
     }
@@ -192,9 +201,9 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
   });
 }
 
-int RunCalendarOnStandardStreams(const std::vector<std::string>& arguments) {
+int RunCalendarOnStandardStreams(const std::vector<std::string>& arguments, CalendarPrinter print) {
   return RunOnStandardStreams(
-      [&](std::ostream& out) { return RunCalendar(arguments, out, std::cerr, true); });
+      [&](std::ostream& out) { return RunCalendar(arguments, out, std::cerr, print, true); });
 }
 
 }  // namespace qm

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "commands/calendar_dates.h"
+#include "commands/words.h"
 
 namespace qm {
 
@@ -11,7 +12,7 @@ namespace {
 
 // A person as the calendar names them: the display name, or "RIN 12" for a record without one.
 std::string Label(const FamilyMember& member) {
-  return member.name.empty() ? "RIN " + std::to_string(member.rin) : member.name;
+  return member.name.empty() ? Format(Tr("RIN %d"), member.rin) : member.name;
 }
 
 // A spouse's name, with the death mark where the spouse has died.

@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "commands/words.h"
 #include "host/printer/font_faces.h"
 
 namespace qm {
@@ -117,7 +118,7 @@ std::string RenderCalendarPdf(int year, const std::vector<CalendarEntry>& entrie
   std::string pdf;
   std::unique_ptr<cairo_surface_t, SurfaceDeleter> surface(
       cairo_pdf_surface_create_for_stream(AppendToString, &pdf, sheet.width, sheet.height));
-  const std::string title = "Quillmark calendar " + std::to_string(year);
+  const std::string title = Format(Tr("Quillmark calendar %d"), year);
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_TITLE, title.c_str());
   cairo_pdf_surface_set_metadata(surface.get(), CAIRO_PDF_METADATA_CREATOR, "Quillmark");
   std::unique_ptr<cairo_t, ContextDeleter> context(cairo_create(surface.get()));

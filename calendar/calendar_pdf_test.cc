@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "calendar/calendar_command.h"
+#include "host/printer/cups_printer_sink.h"
 #include "tests/support/pdf_reading.h"
 #include "tests/support/private_cupsd.h"
 #include "tests/support/test_files.h"
@@ -70,7 +71,7 @@ std::string RunCalendarCommand(std::vector<std::string> arguments, int* status =
   std::ostringstream out;
   std::ostringstream err;
   arguments.insert(arguments.begin(), "calendar");
-  const int result = RunCalendar(arguments, out, err);
+  const int result = RunCalendar(arguments, out, err, PrintPdfDocument);
   if (status != nullptr) {
     *status = result;
   } else {
@@ -306,6 +307,9 @@ TEST_F(CalendarPdfTest, OutputGoesToStandardOutputOrReplacesTheFileOnlyWhenCompl
   EXPECT_EQ(RunCalendarCommand({"--year", "2027", database_.string()}).substr(0, 5), "%PDF-");
   EXPECT_EQ(RunCalendarCommand({"--year", "2027", "-o", "-", database_.string()}).substr(0, 5),
             "%PDF-");
+  EXPECT_EQ(
+      RunCalendarCommand({"--year", "2027", "-o", "/dev/stdout", database_.string()}).substr(0, 5),
+      "%PDF-");
 
   const fs::path pdf = root_ / "calendar.pdf";
   testing::WriteTestFile(pdf, "an older calendar");
@@ -334,6 +338,8 @@ TEST_F(CalendarPdfTest, BadOptionsAreUsageErrors) {
       {"--list", "weddings"},
       {"--output", "x.pdf", "--printer"},
       {"--printer=/dev/lp0"},
+      {"--printer="},  // an unset variable, which is no queue, not the default one
+      {"--printer", ""},
       {"--frobnicate"},
   };
   for (const std::vector<std::string>& options : kCases) {

@@ -60,7 +60,7 @@ TEST(TimeNamesTest, TheEnvironmentNamesTheLocaleAsSetlocaleReadsIt) {
 }
 
 TEST(TimeNamesTest, ALatin1LocaleStillGivesUtf8) {
-  if (!LocaleInstalled("de_DE.ISO-8859-1")) GTEST_SKIP() << "no Latin-1 German locale here";
+  ASSERT_TRUE(LocaleInstalled("de_DE.ISO-8859-1")) << "scripts/install-deps.sh makes it";
   EXPECT_EQ(LocaleCalendarNames("de_DE.ISO-8859-1").months[2], "März");
 }
 

@@ -18,14 +18,17 @@ build_packages=(
   libncurses-dev libcups2-dev
   libcairo2-dev libfontconfig-dev fonts-dejavu-core
   dpkg-dev man-db
+  gettext
 )
 # What the tests need besides: GoogleTest, the pseudo-terminal's screen, a private cupsd, the
-# readers of the PDFs and calendars the program writes, the locales they are read in.
+# readers of the PDFs and calendars the program writes, the locales they are read in, strace and
+# a FAT volume of their own.
 test_packages=(
   libgtest-dev libvterm-dev
   cups-daemon cups-filters poppler-utils
   libical-dev python3 python3-icalendar python3-dateutil
   locales
+  strace fusefat dosfstools
 )
 
 packages=("${build_packages[@]}")
@@ -79,21 +82,24 @@ done_here() {
   exit 0
 }
 
-# The locales the wall calendar's tests read month and weekday names from: German (a week from
-# Monday) and US English (a week from Sunday).
 [[ $with_tests == 1 ]] || done_here
-locales=(de_DE.UTF-8 en_US.UTF-8)
+# The locales the tests read month and weekday names from: German (a week from Monday), US
+# English (a week from Sunday), and German in Latin-1, whose names must still come out as UTF-8.
+# Each is its line of /etc/locale.gen and the name locale -a lists it by.
+locales=(
+  "de_DE.UTF-8 UTF-8|de_DE.utf8"
+  "en_US.UTF-8 UTF-8|en_US.utf8"
+  "de_DE ISO-8859-1|de_DE.iso88591"
+)
 generate=()
-for name in "${locales[@]}"; do
-  # locale -a writes de_DE.utf8 for de_DE.UTF-8.
-  listed=$(echo "$name" | sed 's/UTF-8$/utf8/')
-  locale -a 2>/dev/null | grep -qx "$listed" || generate+=("$name")
+for entry in "${locales[@]}"; do
+  locale -a 2>/dev/null | grep -qx "${entry#*|}" || generate+=("${entry%|*}")
 done
 if [[ ${#generate[@]} -gt 0 ]]; then
   echo "Generating locales: ${generate[*]}"
-  for name in "${generate[@]}"; do
-    grep -qx "$name UTF-8" /etc/locale.gen 2>/dev/null ||
-      echo "$name UTF-8" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
+  for line in "${generate[@]}"; do
+    grep -qx "$line" /etc/locale.gen 2>/dev/null ||
+      echo "$line" | "${sudo[@]}" tee -a /etc/locale.gen >/dev/null
   done
   "${sudo[@]}" locale-gen >/dev/null
 fi
