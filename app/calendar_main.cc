@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "app/message_catalogs.h"
 #include "app/loaded_printing_module.h"
+#include "app/message_catalogs.h"
 #include "calendar/calendar_command.h"
 #include "platform/run_error.h"
 

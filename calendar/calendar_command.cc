@@ -28,27 +28,31 @@ constexpr const char* kHelp =
     "one landscape page a month, each birthday and wedding anniversary in its day's\n"
     "square with the age or the years married. Nothing in DIR is written.\n"
     "\n"
-    "  -y, --year YYYY           the year (default: this year)\n"
+    "  -y, --year YYYY           the year (default: this year; from 1 December on,\n"
+    "                            the coming year)\n"
     "  -l, --list LIST           a list to show, as often as wanted: birthdays,\n"
     "                            living-birthdays, anniversaries, current-anniversaries\n"
     "                            or deaths (default: living-birthdays and\n"
     "                            current-anniversaries)\n"
-    "  -w, --week-starts DAY     monday or sunday (default: as the locale has it,\n"
-    "                            else monday)\n"
+    "  -w, --week-starts DAY     monday, sunday or saturday (default: as the locale\n"
+    "                            has it, else monday)\n"
+    "      --paper NAME          the paper: a4, letter, legal, a5 and the other names\n"
+    "                            of /etc/papersize (default: as below)\n"
     "  -o, --output FILE         write FILE (replaced only once complete) instead of\n"
     "                            standard output\n"
     "  -p, --printer [QUEUE]     print on the printer queue QUEUE (--printer=QUEUE, or\n"
     "                            the word before DIR), or on the default one\n"
     "  -h, --help                show this help\n"
     "\n"
-    "Month and weekday names follow LC_TIME, the other words LC_MESSAGES; the paper\n"
-    "is the printer's, else the system's ($PAPERSIZE, /etc/papersize, the locale),\n"
-    "else A4.\n";
+    "Month and weekday names follow LC_TIME, the other words LC_MESSAGES. Without\n"
+    "--paper the paper is the printer's, else the system's ($PAPERSIZE,\n"
+    "/etc/papersize, the locale), else A4.\n";
 
 struct CalendarOptions {
   std::optional<int> year;
   std::vector<FamilyListKind> lists;
   std::optional<WeekStart> weekStart;
+  std::optional<PaperSize> paper;
   std::string output;  // "" or "-": standard output
   bool print = false;
   std::string queue;  // "" for the default destination
@@ -60,7 +64,8 @@ WeekStart WeekStartOption(const char* value) {
   const std::string_view day = value;
   if (day == "monday") return WeekStart::kMonday;
   if (day == "sunday") return WeekStart::kSunday;
-  throw UsageError(Format(Tr("--week-starts: '%s' is not monday or sunday"), value));
+  if (day == "saturday") return WeekStart::kSaturday;
+  throw UsageError(Format(Tr("--week-starts: '%s' is not monday, sunday or saturday"), value));
 }
 
 // As "--printer=$UNSET" or "--printer '' DIR" gives it: not the default queue, which --printer
@@ -69,10 +74,22 @@ UsageError EmptyQueueName() {
   return UsageError("--printer: the queue name is empty (--printer alone is the default printer)");
 }
 
+PaperSize PaperOption(const char* value) {
+  const std::optional<PaperSize> paper = PaperSizeNamed(value);
+  if (!paper) {
+    throw UsageError(Format(Tr("--paper: '%s' is not a paper size (a4, letter, ...)"), value));
+  }
+  return *paper;
+}
+
+// The long option --paper has no short one.
+constexpr int kPaperOption = 256;
+
 CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) {
   static const option kLongOptions[] = {{"year", required_argument, nullptr, 'y'},
                                         {"list", required_argument, nullptr, 'l'},
                                         {"week-starts", required_argument, nullptr, 'w'},
+                                        {"paper", required_argument, nullptr, kPaperOption},
                                         {"output", required_argument, nullptr, 'o'},
                                         {"printer", optional_argument, nullptr, 'p'},
                                         {"help", no_argument, nullptr, 'h'},
@@ -89,6 +106,9 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
             break;
           case 'w':
             options.weekStart = WeekStartOption(value);
+            break;
+          case kPaperOption:
+            options.paper = PaperOption(value);
             break;
           case 'o':
             options.output = OutputOption(value);
@@ -148,6 +168,11 @@ std::vector<CalendarEntry> ReadEntries(const CalendarOptions& options, const std
 
 }  // namespace
 
+int DefaultCalendarYear(CalendarDate today) {
+  const int year = YearOf(today);
+  return static_cast<unsigned>(today.month()) == 12 ? year + 1 : year;
+}
+
 int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
                 CalendarPrinter print, bool outIsStandardOutput) {
   return RunReporting("calendar", err, [&] {
@@ -168,7 +193,7 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
     } else if (!options.print) {
       CheckStandardOutputIsNotDatabase(directory);
     }
-    const int year = options.year.value_or(YearOf(Today()));
+    const int year = options.year.value_or(DefaultCalendarYear(Today()));
     CalendarNames names = LocaleCalendarNames();
     if (options.weekStart) names.weekStart = *options.weekStart;
     const std::vector<CalendarEntry> entries = ReadEntries(options, directory, year);
@@ -177,7 +202,9 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
       try {
         print(
             options.queue, Format(Tr("Quillmark calendar %d"), year),
-            [&](PaperSize paper) { return RenderCalendarPdf(year, entries, names, paper); },
+            [&](PaperSize printers) {
+              return RenderCalendarPdf(year, entries, names, options.paper.value_or(printers));
+            },
             [&](const std::string& what) { err << "quillmark: " << what << "\n"
                                                << std::flush; });
       } catch (const RunError& error) {
@@ -187,7 +214,8 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
       }
       return 0;
     }
-    const std::string pdf = RenderCalendarPdf(year, entries, names, SystemPaperSize());
+    const std::string pdf =
+        RenderCalendarPdf(year, entries, names, options.paper.value_or(SystemPaperSize()));
     if (pdf.empty()) throw CommandFailure("Out of memory");
     if (!toFile) {
       out.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));

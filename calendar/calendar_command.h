@@ -1,7 +1,7 @@
 // quillmark calendar: a wall calendar of a year as a PDF, one landscape sheet a month with
 // each entry of the chosen lists in its day's cell.
-//   quillmark calendar [--year YYYY] [--list LIST]... [--week-starts monday|sunday]
-//                      [--output FILE | --printer [QUEUE]] DIR
+//   quillmark calendar [--year YYYY] [--list LIST]... [--week-starts monday|sunday|saturday]
+//                      [--paper NAME] [--output FILE | --printer [QUEUE]] DIR
 // Read-only like every command; failures as the other commands report them (commands.h).
 #pragma once
 
@@ -11,8 +11,13 @@
 #include <vector>
 
 #include "host/printer/paper_size.h"
+#include "lists/occurrences.h"
 
 namespace qm {
+
+// The year a calendar made today is for: this year, and from 1 December on the coming one,
+// which is the calendar a user then pins up.
+int DefaultCalendarYear(CalendarDate today);
 
 // Prints the PDF that render makes for the queue's paper on the CUPS queue ("" the default
 // destination) as a job named title, as PrintPdfDocument (host/printer/cups_printer_sink.h)

@@ -16,15 +16,16 @@ set -euo pipefail
 build_packages=(
   cmake make g++ pkg-config
   libncurses-dev libcups2-dev
-  libcairo2-dev libfontconfig-dev fonts-dejavu-core
+  libcairo2-dev libfontconfig-dev libpango1.0-dev fonts-dejavu-core
   dpkg-dev man-db
   gettext
 )
 # What the tests need besides: GoogleTest, the pseudo-terminal's screen, a private cupsd, the
-# readers of the PDFs and calendars the program writes, the locales they are read in, strace and
-# a FAT volume of their own.
+# readers of the PDFs and calendars the program writes, the locales they are read in (and a font
+# for the Japanese one), strace and a FAT volume of their own.
 test_packages=(
   libgtest-dev libvterm-dev
+  fonts-wqy-microhei
   cups-daemon cups-filters poppler-utils
   libical-dev python3 python3-icalendar python3-dateutil
   locales
@@ -84,12 +85,16 @@ done_here() {
 
 [[ $with_tests == 1 ]] || done_here
 # The locales the tests read month and weekday names from: German (a week from Monday), US
-# English (a week from Sunday), and German in Latin-1, whose names must still come out as UTF-8.
-# Each is its line of /etc/locale.gen and the name locale -a lists it by.
+# English (a week from Sunday), German in Latin-1, whose names must still come out as UTF-8,
+# Persian (a week from Saturday, in Arabic script) and Japanese (in letters that DejaVu Sans
+# lacks, which fonts-wqy-microhei has). Each is its line of /etc/locale.gen and the name
+# locale -a lists it by.
 locales=(
   "de_DE.UTF-8 UTF-8|de_DE.utf8"
   "en_US.UTF-8 UTF-8|en_US.utf8"
   "de_DE ISO-8859-1|de_DE.iso88591"
+  "fa_IR UTF-8|fa_IR.utf8"
+  "ja_JP.UTF-8 UTF-8|ja_JP.utf8"
 )
 generate=()
 for entry in "${locales[@]}"; do
