@@ -218,6 +218,34 @@ TEST_F(QuillmarkSessionTest, FailureEndsWithStatus1AfterAKey) {
   EXPECT_EQ(terminal.WaitForExit(), 1);
 }
 
+// Ctrl+Z under a shell with job control: the program stops and the shell has its terminal and
+// its prompt back; the `fg` typed there reaches the shell, not a menu, and brings the program
+// back with its whole screen drawn again and the menu where it was.
+TEST_F(QuillmarkSessionTest, CtrlZStopsTheProgramUntilFg) {
+  terminal.Start({"/bin/bash", "--norc", "--noprofile", "-i"}, "xterm-256color",
+                 {"LC_ALL=C.UTF-8", "PS1=$ ", "HISTFILE="});
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.ScreenContains("$ "); }));
+  terminal.Send("'" QUILLMARK_BINARY "' --drive C=" + drive.path().string() + "\r");
+  At(16, "or use mouse", "\x1a");
+  ASSERT_TRUE(terminal.WaitFor([&] {
+    return !terminal.AltScreen() && terminal.ScreenContains("Stopped");
+  })) << "row 25 shows \""
+      << terminal.RowText(25) << "\"";
+  terminal.Send("fg\r");
+  ASSERT_TRUE(terminal.WaitFor([&] {
+    return terminal.AltScreen() && terminal.RowText(6).find("* Quillmark *") != std::string::npos &&
+           terminal.RowText(12).find("1.  A:") != std::string::npos;
+  })) << "row 12 shows \""
+      << terminal.RowText(12) << "\"";
+  terminal.Settle(std::chrono::milliseconds(100));
+  EXPECT_TRUE(terminal.RowText(11).find("Where is the PAF database located?") != std::string::npos)
+      << "a key left the first menu: row 11 shows \"" << terminal.RowText(11) << "\"";
+  terminal.Send("\x03");  // Ctrl+C ends the program; the shell goes on
+  ASSERT_TRUE(terminal.WaitFor([&] { return !terminal.AltScreen(); }));
+  terminal.Send("exit\r");
+  EXPECT_TRUE(terminal.WaitForExit().has_value());
+}
+
 // The program started in a shell's current directory, with no --drive.
 void StartIn(PtyTerminal& terminal, const fs::path& directory, const fs::path& printer,
              const std::vector<std::string>& environment = {"LC_ALL=C.UTF-8"}) {
