@@ -80,8 +80,9 @@ int Run(const qm::HostOptions& options) {
     } catch (const qm::TerminalShutdown& shutdown) {
       status = shutdown.exitStatus;
     }
-    // What the printer keeps for the run's end (a PDF file's one document) is finished now, an
-    // ending signal's run too: the reports it holds were printed whole.
+    // What the printer keeps for the run's end (the document for a device named *.pdf; a PDF
+    // file has its reports already) is finished now, an ending signal's run too: the reports it
+    // holds were printed whole.
     try {
       pc.printer().EndRun();
     } catch (const qm::RunError& failure) {

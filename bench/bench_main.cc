@@ -415,7 +415,7 @@ int Main(int argc, char** argv) {
       "\nAll birthdays (capitals) printed into a PDF file, the list made N times in one "
       "run:\n  %-8s %8s %8s %10s\n",
       "reports", "ms", "peak MB", "bytes");
-  for (const int reports : {1, 2, 4}) {
+  for (const int reports : {1, 2, 4, 8}) {
     if (options.listsOnly) break;
     ListCase listCase;
     listCase.driveRoot = work / "capitals";

@@ -7,7 +7,7 @@ packages=(
   cmake make g++ pkg-config
   libgtest-dev
   libncurses-dev libvterm-dev libcups2-dev
-  libcairo2-dev libfontconfig-dev fonts-dejavu-core
+  libcairo2-dev libfontconfig-dev libqpdf-dev fonts-dejavu-core
   cups-daemon cups-filters poppler-utils
   dpkg-dev man-db
   libical-dev python3 python3-icalendar python3-dateutil

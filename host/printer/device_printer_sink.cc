@@ -48,6 +48,11 @@ void DevicePrinterSink::Fail(int error) {
   throw RunError(MessageFor(error, characterDevice));
 }
 
+void DevicePrinterSink::FailDocument() {
+  AbandonJob();
+  throw RunError("Device fault");
+}
+
 void DevicePrinterSink::WaitStep(Clock::time_point deadline, int descriptor) {
   const auto now = Clock::now();
   if (now >= deadline) Fail(ETIMEDOUT);
@@ -87,10 +92,25 @@ void DevicePrinterSink::OpenPdf() {
   if (guard_ != nullptr && guard_->Guards(path_)) Fail(EACCES);
   pdfJob_ = true;
   struct stat status {};
-  if (pdfFile_ || (::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode))) return;
+  pdfDevice_ = ::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+  if (pdfDevice_) return;
   std::error_code error;
   pdfFile_ = ReplacingFile::Open(path_, error);
   if (!pdfFile_) Fail(error.value());
+}
+
+void DevicePrinterSink::EndPdfReport() {
+  pdfJob_ = false;
+  std::string pdf = RenderReportPdf(report_, SystemPaperSize());
+  report_.clear();
+  if (pdf.empty() || !finishedReports_.Add(std::move(pdf))) FailDocument();
+  const std::unique_ptr<ReplacingFile> file = std::move(pdfFile_);
+  if (!file) return;  // a device: at the run's end
+  WritePdf([&](std::string_view bytes) { WriteFile(file->descriptor(), bytes); });
+  // The program may have chosen another database since the report began: the new file takes
+  // the name of none of its files.
+  if (guard_ != nullptr && guard_->Guards(file->target())) Fail(EACCES);
+  if (const std::error_code error = file->Commit()) Fail(error.value());
 }
 
 void DevicePrinterSink::Write(std::string_view bytes) {
@@ -121,12 +141,11 @@ void DevicePrinterSink::WriteAll(std::string_view bytes) {
   }
 }
 
-// The document goes out as cairo makes it. A failure (or the host ending the run while a
-// device waits) is held until cairo has returned, and thrown then.
-void DevicePrinterSink::WritePdf(std::string_view reports,
-                                 const std::function<void(std::string_view)>& write) {
+// The document goes out as qpdf writes it. A failure (or the host ending the run while a
+// device waits) is held until qpdf has returned, and thrown then.
+void DevicePrinterSink::WritePdf(const std::function<void(std::string_view)>& write) {
   std::exception_ptr failure;
-  const bool made = RenderReportPdf(reports, SystemPaperSize(), [&](std::string_view bytes) {
+  const bool made = finishedReports_.Write([&](std::string_view bytes) {
     try {
       write(bytes);
       return true;
@@ -136,7 +155,7 @@ void DevicePrinterSink::WritePdf(std::string_view reports,
     }
   });
   if (failure) std::rethrow_exception(failure);
-  if (!made) throw RunError("Device fault");
+  if (!made) FailDocument();
 }
 
 void DevicePrinterSink::WriteFile(int descriptor, std::string_view bytes) {
@@ -160,14 +179,7 @@ void DevicePrinterSink::Close() {
 
 void DevicePrinterSink::EndJob() {
   if (document_ == PrinterDocument::Pdf) {
-    if (!pdfJob_) return;
-    pdfJob_ = false;
-    if (finishedReports_.empty()) {
-      finishedReports_.swap(report_);  // the run's first report: no copy of it
-    } else {
-      finishedReports_ += report_;
-    }
-    report_.clear();
+    if (pdfJob_) EndPdfReport();
     return;
   }
   if (fd_ >= 0) Close();
@@ -176,6 +188,7 @@ void DevicePrinterSink::EndJob() {
 void DevicePrinterSink::AbandonJob() noexcept {
   report_.clear();
   pdfJob_ = false;
+  pdfFile_.reset();
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
@@ -184,22 +197,12 @@ void DevicePrinterSink::AbandonJob() noexcept {
 void DevicePrinterSink::EndRun() {
   if (document_ != PrinterDocument::Pdf) return;
   AbandonJob();
-  const std::unique_ptr<ReplacingFile> file = std::move(pdfFile_);
-  const std::string reports = std::move(finishedReports_);
-  finishedReports_.clear();
-  if (reports.empty()) return;  // no report finished: the file stays as it was
+  if (!pdfDevice_ || finishedReports_.empty()) return;
+  pdfDevice_ = false;  // written once
   SigpipeGuard guard;
-  if (!file) {
-    Open(Clock::now() + noProgressTimeout_);  // a device or FIFO named *.pdf
-    WritePdf(reports, [this](std::string_view bytes) { WriteAll(bytes); });
-    Close();
-    return;
-  }
-  WritePdf(reports, [&](std::string_view bytes) { WriteFile(file->descriptor(), bytes); });
-  // The program may have chosen another database since the first report: the new file takes
-  // the name of none of its files.
-  if (guard_ != nullptr && guard_->Guards(file->target())) Fail(EACCES);
-  if (const std::error_code error = file->Commit()) Fail(error.value());
+  Open(Clock::now() + noProgressTimeout_);
+  WritePdf([this](std::string_view bytes) { WriteAll(bytes); });
+  Close();
 }
 
 }  // namespace qm

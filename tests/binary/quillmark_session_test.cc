@@ -171,7 +171,8 @@ TEST_F(QuillmarkSessionTest, ListWrittenToAFileByteForByte) {
             "  3 Mar 1950           1 Ann BAKER\r\n");
 }
 
-// --printer PATH.pdf: the printed list as a PDF, a page for each 54 entries, its text readable.
+// --printer PATH.pdf: the printed list as a PDF, a page for each 54 entries, its text readable;
+// whole as soon as the list is printed, and the next list's pages joining it.
 TEST_F(QuillmarkSessionTest, ListPrintedToAPdfFile) {
   ASSERT_EQ(testing::PdfToolsProblem(), "");
   std::string description = "individual 1: \u00c9mile /Roy/; born 12 Jan 1940\n";
@@ -182,18 +183,24 @@ TEST_F(QuillmarkSessionTest, ListPrintedToAPdfFile) {
   WritePafDatabase(ParseDescription(description), drive.path() / "PAF" / "DATA");
   fs::create_directories(drive.path() / "x");
   Start("x/list.pdf");
+  const fs::path pdf = drive.path() / "x" / "list.pdf";
   At(16, "or use mouse", "3");                         // 3.  C:\PAF\DATA
   At(11, "What is the location of the output?", "2");  // 2.  Printer
   At(10, "Generate list for", "1");                    // 1.  All birthdays
-  At(24, "Hit <Enter>", "x");
+  At(24, "Hit <Enter>", "");
+  EXPECT_EQ(testing::PdfPageCount(pdf), 2);  // 60 entries: 54 on the first page, 6 on the next
+  terminal.Send("x");
+  At(11, "What is the location of the output?", "2");
+  At(10, "Generate list for", "1");
+  At(24, "Hit <Enter>", "");
+  EXPECT_EQ(testing::PdfPageCount(pdf), 4);
+  terminal.Send("x");
   At(11, "What is the location of the output?", "1");
   At(10, "Generate list for", "0");
   EXPECT_EQ(terminal.WaitForExit(), 0);
 
-  const fs::path pdf = drive.path() / "x" / "list.pdf";
-  EXPECT_EQ(testing::PdfPageCount(pdf), 2);  // 60 entries: 54 on the first page, 6 on the next
   const auto pages = testing::PdfPagesText(pdf);
-  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_EQ(pages.size(), 4u);
   for (const auto& page : pages) {
     ASSERT_FALSE(page.empty());
     EXPECT_NE(page[0].find("Birthday List"), std::string::npos);
