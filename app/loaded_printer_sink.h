@@ -4,8 +4,8 @@
 // their own, quillmark-printing.so in the program's directory (app/printing_module.cc), which
 // this sink loads when the program first prints and then passes everything on to. A module that
 // cannot be loaded (a library missing) is "Device unavailable" to the program, as a printer that
-// cannot be reached is, and LoadFailure() says why, for main() to write once the terminal is
-// given back.
+// cannot be reached is, with why as the failure's detail (and LoadFailure()), for main() to
+// write once the terminal is given back.
 #pragma once
 
 #include <memory>

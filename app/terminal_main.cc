@@ -86,7 +86,7 @@ int Run(const qm::HostOptions& options) {
     try {
       pc.printer().EndRun();
     } catch (const qm::RunError& failure) {
-      printerFailure = failure.what();
+      printerFailure = failure.detail();
       if (status == 0) status = 1;
     } catch (const qm::TerminalShutdown& shutdown) {
       status = shutdown.exitStatus;
@@ -97,12 +97,9 @@ int Run(const qm::HostOptions& options) {
       status = 128 + signal;
     }
   }
-  // The failure's message went with the screen: say it again where it stays.
-  if (!state.failureMessage.empty()) std::cerr << "quillmark: " << state.failureMessage << "\n";
+  // The failure's message went with the screen: say it again where it stays, with what failed.
+  if (!state.failureDetail.empty()) std::cerr << "quillmark: " << state.failureDetail << "\n";
   if (!printerFailure.empty()) std::cerr << "quillmark: " << printerFailure << "\n";
-  if (!printerSink.LoadFailure().empty()) {
-    std::cerr << "quillmark: " << printerSink.LoadFailure() << "\n";
-  }
   return status;
 }
 

@@ -74,14 +74,16 @@ struct ReasonMessage {
   std::string_view reason;
   const char* message;
   std::chrono::milliseconds grace;
+  const char* words;  // the reason for the error stream
 };
 
 constexpr ReasonMessage kReasonMessages[] = {
-    {"media-empty", kOutOfPaper, std::chrono::milliseconds(1000)},
-    {"media-needed", kOutOfPaper, std::chrono::milliseconds(1000)},
-    {"offline", kDeviceTimeout, std::chrono::milliseconds(1000)},
-    {"timed-out", kDeviceTimeout, std::chrono::milliseconds(1000)},
-    {"connecting-to-device", kDeviceTimeout, std::chrono::milliseconds(10000)},
+    {"media-empty", kOutOfPaper, std::chrono::milliseconds(1000), "the printer is out of paper"},
+    {"media-needed", kOutOfPaper, std::chrono::milliseconds(1000), "the printer is out of paper"},
+    {"offline", kDeviceTimeout, std::chrono::milliseconds(1000), "the printer is offline"},
+    {"timed-out", kDeviceTimeout, std::chrono::milliseconds(1000), "the printer does not answer"},
+    {"connecting-to-device", kDeviceTimeout, std::chrono::milliseconds(10000),
+     "the printer cannot be reached"},
 };
 
 const ReasonMessage* FaultReason(const std::vector<std::string>& reasons) {
@@ -149,8 +151,11 @@ class CupsPrinterSink final : public PrinterSink {
   bool Query(JobStatus& status);
   std::string PrinterUri() const;
   // A failure of the connection itself: a timeout, or a fault.
-  const char* ConnectionMessage() const;
-  [[noreturn]] void Fail(const char* message);
+  [[noreturn]] void FailConnection();
+  // Drops the job and throws the message; its detail names the printer, when known, and why.
+  [[noreturn]] void Fail(const char* message, const std::string& reason);
+  // The scheduler's own words for the last request that failed.
+  [[noreturn]] void FailRequest(const char* message);
 
   std::string queue_;
   PrinterDocument document_;
@@ -197,48 +202,67 @@ std::string CupsPrinterSink::PrinterUri() const {
   return uri;
 }
 
-const char* CupsPrinterSink::ConnectionMessage() const {
-  return http_ != nullptr && httpError(http_) == ETIMEDOUT ? kDeviceTimeout : kDeviceFault;
+void CupsPrinterSink::FailConnection() {
+  if (http_ != nullptr && httpError(http_) == ETIMEDOUT) {
+    Fail(kDeviceTimeout, "the print server does not answer");
+  }
+  Fail(kDeviceFault, "the connection to the print server failed");
 }
 
-void CupsPrinterSink::Fail(const char* message) {
+void CupsPrinterSink::Fail(const char* message, const std::string& reason) {
   AbandonJob();
-  throw RunError(message);
+  const std::string& printer = printerName_.empty() ? queue_ : printerName_;
+  throw RunError(
+      message, (printer.empty() ? "cannot print: " : "cannot print to " + printer + ": ") + reason);
+}
+
+void CupsPrinterSink::FailRequest(const char* message) {
+  const char* words = cupsLastErrorString();
+  Fail(message, std::string("the print server refused the job") +
+                    (words != nullptr && *words != 0 ? std::string(": ") + words : ""));
 }
 
 void CupsPrinterSink::StartJob() {
+  printerName_.clear();
   http_ = Connect();
   if (http_ == nullptr) {
-    throw RunError(errno == ETIMEDOUT ? kDeviceTimeout : kDeviceUnavailable);
+    const bool timedOut = errno == ETIMEDOUT;
+    Fail(timedOut ? kDeviceTimeout : kDeviceUnavailable,
+         timedOut ? "the print server does not answer" : "the print server is not running");
   }
   cups_dest_t* dest = cupsGetNamedDest(http_, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
-  if (dest == nullptr) Fail(kDeviceUnavailable);
+  if (dest == nullptr) {
+    Fail(kDeviceUnavailable, queue_.empty() ? "no default printer is set" : "no such printer");
+  }
   printerName_ = dest->name;
   const char* accepting =
       cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-  const bool refuses = (accepting != nullptr && std::strcmp(accepting, "false") == 0) ||
-                       (state != nullptr && std::atoi(state) == kPrinterStopped);
+  const bool rejects = accepting != nullptr && std::strcmp(accepting, "false") == 0;
+  const bool refuses = rejects || (state != nullptr && std::atoi(state) == kPrinterStopped);
   if (!refuses && document_ == PrinterDocument::Pdf) paper_ = DefaultMedia(http_, dest);
   cupsFreeDests(1, dest);
-  if (refuses) Fail(kDeviceUnavailable);
+  if (refuses) {
+    Fail(kDeviceUnavailable,
+         rejects ? "the printer is not accepting jobs" : "the printer is stopped");
+  }
 
   jobId_ = cupsCreateJob(http_, printerName_.c_str(), jobTitle_.c_str(), 0, nullptr);
-  if (jobId_ == 0) Fail(MessageForStatus(cupsLastError()));
+  if (jobId_ == 0) FailRequest(MessageForStatus(cupsLastError()));
   if (document_ == PrinterDocument::Raw) StartDocument(CUPS_FORMAT_RAW);
 }
 
 void CupsPrinterSink::StartDocument(const char* format) {
   if (cupsStartDocument(http_, printerName_.c_str(), jobId_, "report", format, 1) !=
       HTTP_STATUS_CONTINUE) {
-    Fail(ConnectionMessage());
+    FailConnection();
   }
   documentOpen_ = true;
 }
 
 void CupsPrinterSink::SendData(std::string_view bytes) {
   if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
-    Fail(ConnectionMessage());
+    FailConnection();
   }
 }
 
@@ -274,7 +298,7 @@ void CupsPrinterSink::PrintDocument(const std::string& title,
 }
 
 void CupsPrinterSink::SendPdf(const std::string& pdf) {
-  if (pdf.empty()) Fail(kDeviceFault);
+  if (pdf.empty()) Fail(kDeviceFault, "the PDF could not be made");
   StartDocument(CUPS_FORMAT_PDF);
   SendData(pdf);
 }
@@ -282,7 +306,7 @@ void CupsPrinterSink::SendPdf(const std::string& pdf) {
 void CupsPrinterSink::FinishJob() {
   documentOpen_ = false;
   const ipp_status_t status = cupsFinishDocument(http_, printerName_.c_str());
-  if (status > IPP_STATUS_OK_EVENTS_COMPLETE) Fail(MessageForStatus(status));
+  if (status > IPP_STATUS_OK_EVENTS_COMPLETE) FailRequest(MessageForStatus(status));
   AwaitOutcome();
   jobId_ = 0;
   httpClose(http_);
@@ -336,28 +360,33 @@ void CupsPrinterSink::AwaitOutcome() {
   Clock::time_point reasonSince{};
   JobStatus status;
   while (true) {
-    if (!Query(status)) Fail(ConnectionMessage());
+    if (!Query(status)) FailConnection();
     const ReasonMessage* fault = FaultReason(status.printerReasons);
     const char* failure = fault != nullptr ? fault->message : kDeviceFault;
+    auto because = [&](const char* otherwise) {
+      return fault != nullptr ? fault->words : otherwise;
+    };
 
     if (status.jobState == kJobCompleted) return;
     if (status.jobState == kJobHeld) {
       if (Contains(status.jobReasons, "job-hold-until-specified")) return;  // held on purpose
-      Fail(failure);
+      Fail(failure, because("the job was held after it failed"));
     }
     if (status.jobState == kJobPending) {
-      if (status.printerState == kPrinterStopped) Fail(failure);
+      if (status.printerState == kPrinterStopped) Fail(failure, because("the printer stopped"));
       // Queued behind another job: what the printer shows now is that job's.
       if (status.printerState == kPrinterProcessing) return;
     }
-    if (status.jobState > kJobProcessing) Fail(failure);  // stopped, cancelled or aborted
+    if (status.jobState > kJobProcessing) {  // stopped, cancelled or aborted
+      Fail(failure, because("the job was stopped before it was printed"));
+    }
 
     if (status.jobState == kJobProcessing && fault != nullptr) {
       if (fault != reasonSeen) {
         reasonSeen = fault;
         reasonSince = Clock::now();
       } else if (Clock::now() - reasonSince >= fault->grace) {
-        Fail(fault->message);
+        Fail(fault->message, fault->words);
       }
     } else {
       reasonSeen = nullptr;

@@ -43,14 +43,15 @@ std::string MessageFor(int error, bool characterDevice) {
 }  // namespace
 
 void DevicePrinterSink::Fail(int error) {
-  const bool characterDevice = characterDevice_;
-  AbandonJob();
-  throw RunError(MessageFor(error, characterDevice));
+  const std::string message = MessageFor(error, characterDevice_);
+  FailWith(message, message);
 }
 
-void DevicePrinterSink::FailDocument() {
+void DevicePrinterSink::FailDocument() { FailWith("Device fault", "the PDF could not be made"); }
+
+void DevicePrinterSink::FailWith(const std::string& message, const std::string& reason) {
   AbandonJob();
-  throw RunError("Device fault");
+  throw RunError(message, "cannot print to " + path_ + ": " + reason);
 }
 
 void DevicePrinterSink::WaitStep(Clock::time_point deadline, int descriptor) {
@@ -101,12 +102,22 @@ void DevicePrinterSink::OpenPdf() {
 
 void DevicePrinterSink::EndPdfReport() {
   pdfJob_ = false;
-  std::string pdf = RenderReportPdf(report_, SystemPaperSize());
-  report_.clear();
-  if (pdf.empty() || !finishedReports_.Add(std::move(pdf))) FailDocument();
   const std::unique_ptr<ReplacingFile> file = std::move(pdfFile_);
-  if (!file) return;  // a device: at the run's end
-  WritePdf([&](std::string_view bytes) { WriteFile(file->descriptor(), bytes); });
+  std::string pdf;
+  if (file && finishedReports_.empty()) {
+    // The run's first report is drawn straight into the file, as it is made; its bytes are kept
+    // for the next report to join.
+    DrawPdf([&](std::string_view bytes) {
+      WriteFile(file->descriptor(), bytes);
+      pdf.append(bytes);
+    });
+    if (!finishedReports_.Add(std::move(pdf))) FailDocument();
+  } else {
+    DrawPdf([&pdf](std::string_view bytes) { pdf.append(bytes); });
+    if (!finishedReports_.Add(std::move(pdf))) FailDocument();
+    if (!file) return;  // a device: at the run's end
+    WritePdf([&](std::string_view bytes) { WriteFile(file->descriptor(), bytes); });
+  }
   // The program may have chosen another database since the report began: the new file takes
   // the name of none of its files.
   if (guard_ != nullptr && guard_->Guards(file->target())) Fail(EACCES);
@@ -139,6 +150,25 @@ void DevicePrinterSink::WriteAll(std::string_view bytes) {
       Fail(errno);
     }
   }
+}
+
+// The report's document goes out as cairo makes it. A failure is held until cairo has
+// returned, and thrown then.
+void DevicePrinterSink::DrawPdf(const std::function<void(std::string_view)>& write) {
+  const std::string report = std::move(report_);  // a failure abandons the job meanwhile
+  report_.clear();
+  std::exception_ptr failure;
+  const bool made = RenderReportPdf(report, SystemPaperSize(), [&](std::string_view bytes) {
+    try {
+      write(bytes);
+      return true;
+    } catch (...) {
+      failure = std::current_exception();
+      return false;
+    }
+  });
+  if (failure) std::rethrow_exception(failure);
+  if (!made) FailDocument();
 }
 
 // The document goes out as qpdf writes it. A failure (or the host ending the run while a
@@ -174,7 +204,7 @@ void DevicePrinterSink::WriteFile(int descriptor, std::string_view bytes) {
 void DevicePrinterSink::Close() {
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) throw RunError(MessageFor(errno, characterDevice_));
+  if (::close(fd) != 0 && errno != EINTR) Fail(errno);
 }
 
 void DevicePrinterSink::EndJob() {

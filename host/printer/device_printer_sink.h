@@ -51,7 +51,8 @@ class DevicePrinterSink final : public PrinterSink {
   // denied", "Path not found", "Device I/O error", ..., "Out of paper" for a character device
   // that reports ENOSPC, as the Linux printer drivers do when the paper runs out, "Device
   // timeout" when the device has taken nothing for noProgressTimeout, and "Device fault" for a
-  // PDF that cannot be made. A PDF file's failures come at a report's first byte or its end.
+  // PDF that cannot be made; its detail names the file ("cannot print to /dev/full: Out of
+  // paper"). A PDF file's failures come at a report's first byte or its end.
   void Write(std::string_view bytes) override;
   void EndJob() override;
   void AbandonJob() noexcept override;
@@ -64,6 +65,8 @@ class DevicePrinterSink final : public PrinterSink {
   [[noreturn]] void Fail(int error);
   // A PDF that cannot be made (out of memory): "Device fault".
   [[noreturn]] void FailDocument();
+  // Drops the job and throws the message, its detail naming the file and the reason.
+  [[noreturn]] void FailWith(const std::string& message, const std::string& reason);
   void Open(Clock::time_point deadline);
   // A PDF file's report: the new file, or nothing yet for a device or FIFO.
   void OpenPdf();
@@ -76,6 +79,9 @@ class DevicePrinterSink final : public PrinterSink {
   // Writes to a regular file, which never waits.
   void WriteFile(int descriptor, std::string_view bytes);
   void Close();
+  // Draws the report being written, its document to write, which may throw; a document that
+  // cannot be made is "Device fault".
+  void DrawPdf(const std::function<void(std::string_view)>& write);
   // The joined document to write, which may throw; a document that cannot be made is
   // "Device fault".
   void WritePdf(const std::function<void(std::string_view)>& write);

@@ -1,6 +1,7 @@
 // Joining with qpdf: the first report's document is the joined one (its catalog, its
-// information dictionary), read in place from the bytes kept for it; each later report is read
-// once, its pages and everything they use copied in at once (so that neither it nor its bytes
+// information dictionary), kept as it is until a second report joins it, then read in place
+// from those bytes (so that a run of one report costs no more than its bytes); each later one is
+// read once, its pages and everything they use copied in at once (so that neither it nor its bytes
 // are kept), and dropped. Writing serialises the objects again, with their streams as they are.
 #include "host/printer/joined_pdf.h"
 
@@ -65,6 +66,7 @@ class WriterPipeline final : public Pipeline {
 struct JoinedPdf::Documents {
   std::string firstBytes;  // the first report's document, which `joined` reads in place
   std::shared_ptr<QPDF> joined;
+  bool alone = true;  // no later document's pages joined yet
 };
 
 JoinedPdf::JoinedPdf() : documents_(std::make_unique<Documents>()) {}
@@ -72,24 +74,19 @@ JoinedPdf::JoinedPdf() : documents_(std::make_unique<Documents>()) {}
 JoinedPdf::~JoinedPdf() = default;
 
 bool JoinedPdf::Add(std::string document) {
-  if (!documents_->joined) {
-    documents_->firstBytes = std::move(document);
-    try {
-      std::shared_ptr<QPDF> joined = ReadDocument(documents_->firstBytes);
-      pages_ = PageCount(*joined);
-      documents_->joined = std::move(joined);
-      return true;
-    } catch (const std::exception&) {
-      documents_->firstBytes.clear();
-      return false;
-    }
+  if (documents_->firstBytes.empty()) {
+    if (document.empty()) return false;
+    documents_->firstBytes = std::move(document);  // read once a second one joins it
+    return true;
   }
   try {
+    if (!ReadFirst()) return false;
     const std::shared_ptr<QPDF> report = ReadDocument(document);
     report->setImmediateCopyFrom(true);
     QPDFPageDocumentHelper joinedPages(*documents_->joined);
     for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*report).getAllPages()) {
       joinedPages.addPage(page, false);
+      documents_->alone = false;
       ++pages_;
     }
     return true;
@@ -98,8 +95,28 @@ bool JoinedPdf::Add(std::string document) {
   }
 }
 
+bool JoinedPdf::ReadFirst() {
+  if (documents_->joined) return true;
+  try {
+    std::shared_ptr<QPDF> joined = ReadDocument(documents_->firstBytes);
+    pages_ = PageCount(*joined);
+    documents_->joined = std::move(joined);
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+int JoinedPdf::pages() {
+  if (documents_->firstBytes.empty() || !ReadFirst()) return 0;
+  return pages_;
+}
+
+bool JoinedPdf::empty() const { return documents_->firstBytes.empty(); }
+
 bool JoinedPdf::Write(const PdfWriter& write) {
-  if (!documents_->joined) return false;
+  if (documents_->firstBytes.empty()) return false;
+  if (documents_->alone) return write(documents_->firstBytes);  // one report: as drawn
   WriterPipeline output(write);
   try {
     QPDFWriter writer(*documents_->joined);

@@ -21,16 +21,22 @@ class JoinedPdf {
   JoinedPdf& operator=(const JoinedPdf&) = delete;
 
   // Adds the pages of one report's document after those added before. False when the document
-  // cannot be read (nothing is added then) or its pages cannot be copied (out of memory).
+  // cannot be read (nothing is added then) or its pages cannot be copied (out of memory). The
+  // first document is kept as it is and read only once a second one joins it, so a first one
+  // that is no PDF is found then.
   bool Add(std::string document);
-  bool empty() const { return pages_ == 0; }
-  int pages() const { return pages_; }
+  bool empty() const;
+  // The pages so far; 0 when the first document cannot be read.
+  int pages();
 
-  // Writes the whole document so far. False when qpdf fails or write does (the rest of the
-  // document is then not offered to write).
+  // Writes the whole document so far: the first document's bytes as they are while it is alone.
+  // False when qpdf fails or write does (the rest of the document is then not offered to write).
   bool Write(const PdfWriter& write);
 
  private:
+  // Reads the first document, once.
+  bool ReadFirst();
+
   struct Documents;
   std::unique_ptr<Documents> documents_;
   int pages_ = 0;

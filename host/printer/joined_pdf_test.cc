@@ -66,24 +66,32 @@ TEST(JoinedPdfTest, JoinsTheReportsPagesAsEachReportDrewThem) {
   EXPECT_EQ(Written(joined), Written(joined));
 }
 
-// What is not a PDF joins nothing: as the first report or after one.
+// What is not a PDF joins nothing; a first one that is none is found when the next one joins.
 TEST(JoinedPdfTest, ADocumentThatCannotBeReadAddsNothing) {
+  const std::string report = RenderReportPdf(SampleReport(1, false), kA4);
+  {
+    JoinedPdf joined;
+    EXPECT_FALSE(joined.Add(""));
+    EXPECT_TRUE(joined.empty());
+    EXPECT_EQ(Written(joined), "");
+    ASSERT_TRUE(joined.Add(report));
+    EXPECT_EQ(Written(joined), report) << "one report is written as drawn";
+    EXPECT_FALSE(joined.Add(""));
+    EXPECT_FALSE(joined.Add("%PDF-1.5\n%%EOF\n"));
+    EXPECT_EQ(joined.pages(), 1);
+    EXPECT_EQ(Written(joined), report);
+  }
   JoinedPdf joined;
-  EXPECT_FALSE(joined.Add("not a PDF at all"));
-  EXPECT_TRUE(joined.empty());
-  EXPECT_EQ(Written(joined), "");
-  ASSERT_TRUE(joined.Add(RenderReportPdf(SampleReport(1, false), kA4)));
-  const std::string before = Written(joined);
-  EXPECT_FALSE(joined.Add(""));
-  EXPECT_FALSE(joined.Add("%PDF-1.5\n%%EOF\n"));
-  EXPECT_EQ(joined.pages(), 1);
-  EXPECT_EQ(Written(joined), before);
+  ASSERT_TRUE(joined.Add("not a PDF at all"));
+  EXPECT_EQ(joined.pages(), 0);
+  EXPECT_FALSE(joined.Add(report));
 }
 
 // A writer that fails (a full disk) ends the writing: false, and nothing more offered to it.
 TEST(JoinedPdfTest, AFailingWriterEndsTheWriting) {
   JoinedPdf joined;
   ASSERT_TRUE(joined.Add(RenderReportPdf(SampleReport(2), kA4)));
+  ASSERT_TRUE(joined.Add(RenderReportPdf(SampleReport(1), kA4)));
   int offers = 0;
   int offersAfterTheFailure = 0;
   EXPECT_FALSE(joined.Write([&](std::string_view) {

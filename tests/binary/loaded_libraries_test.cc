@@ -201,7 +201,6 @@ TEST_F(LoadedLibrariesTest, PrintingWithoutItsModuleSaysWhy) {
   ASSERT_TRUE(Shows(terminal, "Device unavailable")) << terminal.RowText(2);
   terminal.Send("x");
   EXPECT_EQ(terminal.WaitForExit(), 1);
-  EXPECT_TRUE(Shows(terminal, "quillmark: Device unavailable"));
   EXPECT_TRUE(Shows(terminal, "quillmark: cannot print: ")) << terminal.RowText(1);
   EXPECT_TRUE(Shows(terminal, "quillmark-printing.so"));
   EXPECT_FALSE(fs::exists(root_ / "printer.txt"));

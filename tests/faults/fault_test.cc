@@ -240,6 +240,51 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
   }
 }
 
+// Once the terminal is given back, standard error says what failed beside the message: the
+// path as the program had it (the directory that is missing, for "Path not found"), or the
+// printer and why.
+TEST(FaultTest, TheErrorStreamNamesWhatFailed) {
+  constexpr Prompt kLocationPrompt{18, "Location of PAF database: "};
+  const struct {
+    const char* name;
+    std::string printer;
+    std::vector<Step> steps;
+    const char* message;
+    const char* detail;
+  } cases[] = {
+      {"a typed database directory that is not there",
+       "",
+       {{kLocationMenu, "4"}, {kLocationPrompt, "C:\\FAMILY\\PAF\r"}},
+       "Path not found",
+       "Path not found: C:\\FAMILY\\PAF"},
+      {"a directory without a database",
+       "",
+       {{kLocationMenu, "2"}},
+       "File not found",
+       "File not found: B:INDIV2.DAT"},
+      {"a report file in a directory that is not there",
+       "",
+       {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:\\NO\\REPORT.TXT\r"}},
+       "Path not found",
+       "Path not found: B:\\NO"},
+      {"a printer device out of paper", "/dev/full", kPrinterReport, "Out of paper",
+       "cannot print to /dev/full: Out of paper"},
+      {"a printer queue without a print server", "kitchen", kPrinterReport, "Device unavailable",
+       "cannot print to kitchen: the print server is not running"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    FaultRun run;
+    run.WriteDatabase(SmallDatabase());
+    Launch launch;
+    launch.printer = each.printer;
+    launch.environment = {"CUPS_SERVER=" + (run.root() / "no-cupsd.sock").string()};
+    run.Start(launch);
+    if (!Play(run, each.steps)) continue;
+    run.ExpectFailure(each.message, each.detail);
+  }
+}
+
 TEST(FaultTest, PrinterRunsOutOfPaperWhilePrinting) {
   using testing::PrivateCupsd;
   const std::string program = PrivateCupsd::FindCupsd();
