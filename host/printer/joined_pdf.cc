@@ -1,136 +1,121 @@
-// Joining with qpdf: the first report's document is the joined one (its catalog, its
-// information dictionary), kept as it is until a second report joins it, then read in place
-// from those bytes (so that a run of one report costs no more than its bytes); each later one is
-// read once, its pages and everything they use copied in at once (so that neither it nor its bytes
-// are kept), and dropped. Writing serialises the objects again, with their streams as they are.
+// Joining with qpdf, through its C interface (whose header the whole toolchain compiles, clang's
+// tools too): the first report's document is the joined one (its catalog, its information
+// dictionary), kept as it is until a second report joins it and then read in place from those
+// bytes, so that a run of one report costs no more than its bytes. Each later one is read once,
+// in place too, its pages copied in; qpdf takes their streams from it when writing, so it and its
+// bytes are kept. Writing serialises the objects again into a buffer of qpdf's, streams as they
+// are.
 #include "host/printer/joined_pdf.h"
 
-#include <qpdf/Pipeline.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFLogger.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
-#include <qpdf/QPDFWriter.hh>
+#include <qpdf/qpdf-c.h>
 
-#include <exception>
+#include <memory>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace qm {
 
 namespace {
 
-// qpdf says nothing on the terminal: a document it cannot take is a false from here.
-std::shared_ptr<QPDFLogger> SilentLogger() {
-  static const std::shared_ptr<QPDFLogger> logger = [] {
-    std::shared_ptr<QPDFLogger> silent = QPDFLogger::create();
-    silent->setInfo(silent->discard());
-    silent->setWarn(silent->discard());
-    silent->setError(silent->discard());
-    return silent;
-  }();
-  return logger;
-}
+bool Failed(QPDF_ERROR_CODE code) { return (code & QPDF_ERRORS) != 0; }
 
-// Reads a document from bytes that must outlive it.
-std::shared_ptr<QPDF> ReadDocument(const std::string& bytes) {
-  std::shared_ptr<QPDF> document = QPDF::create();
-  document->setLogger(SilentLogger());
-  document->setSuppressWarnings(true);
-  document->processMemoryFile("report", bytes.data(), bytes.size());
-  return document;
-}
-
-int PageCount(QPDF& document) {
-  return static_cast<int>(QPDFPageDocumentHelper(document).getAllPages().size());
-}
-
-// The written document's bytes to a PdfWriter, until it fails.
-class WriterPipeline final : public Pipeline {
- public:
-  explicit WriterPipeline(const PdfWriter& write)
-      : Pipeline("joined report", nullptr), write_(write) {}
-  void write(unsigned char const* data, size_t length) override {
-    if (failed_ || length == 0) return;
-    failed_ = !write_(std::string_view(reinterpret_cast<const char*>(data), length));
+// One document read by qpdf from bytes kept beside it.
+struct ReadDocument {
+  ReadDocument() = default;
+  ~ReadDocument() {
+    if (qpdf != nullptr) qpdf_cleanup(&qpdf);
   }
-  void finish() override {}
-  bool failed() const { return failed_; }
+  ReadDocument(const ReadDocument&) = delete;
+  ReadDocument& operator=(const ReadDocument&) = delete;
 
- private:
-  const PdfWriter& write_;
-  bool failed_ = false;
+  // Reads the bytes, which stay here; false when they are no PDF. qpdf says nothing on the
+  // terminal.
+  bool Read(std::string document) {
+    bytes = std::move(document);
+    qpdf = qpdf_init();
+    qpdf_silence_errors(qpdf);
+    qpdf_set_suppress_warnings(qpdf, QPDF_TRUE);
+    return !Failed(qpdf_read_memory(qpdf, "report", bytes.data(), bytes.size(), nullptr)) &&
+           qpdf_get_num_pages(qpdf) >= 0;
+  }
+
+  std::string bytes;
+  qpdf_data qpdf = nullptr;
 };
 
 }  // namespace
 
 struct JoinedPdf::Documents {
-  std::string firstBytes;  // the first report's document, which `joined` reads in place
-  std::shared_ptr<QPDF> joined;
-  bool alone = true;  // no later document's pages joined yet
+  std::string firstBytes;                // until a second document joins it
+  std::unique_ptr<ReadDocument> joined;  // the first, read, once a second joins it
+  std::vector<std::unique_ptr<ReadDocument>> later;
 };
 
 JoinedPdf::JoinedPdf() : documents_(std::make_unique<Documents>()) {}
 
 JoinedPdf::~JoinedPdf() = default;
 
+bool JoinedPdf::empty() const { return documents_->firstBytes.empty() && !documents_->joined; }
+
+bool JoinedPdf::ReadFirst() {
+  if (documents_->joined) return true;
+  auto first = std::make_unique<ReadDocument>();
+  if (!first->Read(std::move(documents_->firstBytes))) {
+    documents_->firstBytes = std::move(first->bytes);
+    return false;
+  }
+  pages_ = qpdf_get_num_pages(first->qpdf);
+  documents_->joined = std::move(first);
+  return true;
+}
+
 bool JoinedPdf::Add(std::string document) {
-  if (documents_->firstBytes.empty()) {
+  if (empty()) {
     if (document.empty()) return false;
     documents_->firstBytes = std::move(document);  // read once a second one joins it
     return true;
   }
-  try {
-    if (!ReadFirst()) return false;
-    const std::shared_ptr<QPDF> report = ReadDocument(document);
-    report->setImmediateCopyFrom(true);
-    QPDFPageDocumentHelper joinedPages(*documents_->joined);
-    for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(*report).getAllPages()) {
-      joinedPages.addPage(page, false);
-      documents_->alone = false;
-      ++pages_;
-    }
-    return true;
-  } catch (const std::exception&) {
-    return false;
+  if (!ReadFirst()) return false;
+  auto report = std::make_unique<ReadDocument>();
+  if (!report->Read(std::move(document))) return false;
+  qpdf_data joined = documents_->joined->qpdf;
+  const int pages = qpdf_get_num_pages(report->qpdf);
+  for (int page = 0; page < pages; ++page) {
+    const qpdf_oh handle = qpdf_get_page_n(report->qpdf, static_cast<size_t>(page));
+    if (Failed(qpdf_add_page(joined, report->qpdf, handle, QPDF_FALSE))) return false;
+    ++pages_;
   }
-}
-
-bool JoinedPdf::ReadFirst() {
-  if (documents_->joined) return true;
-  try {
-    std::shared_ptr<QPDF> joined = ReadDocument(documents_->firstBytes);
-    pages_ = PageCount(*joined);
-    documents_->joined = std::move(joined);
-    return true;
-  } catch (const std::exception&) {
-    return false;
-  }
+  qpdf_oh_release_all(report->qpdf);
+  documents_->later.push_back(std::move(report));
+  return true;
 }
 
 int JoinedPdf::pages() {
-  if (documents_->firstBytes.empty() || !ReadFirst()) return 0;
+  if (empty() || !ReadFirst()) return 0;
   return pages_;
 }
 
-bool JoinedPdf::empty() const { return documents_->firstBytes.empty(); }
-
 bool JoinedPdf::Write(const PdfWriter& write) {
-  if (documents_->firstBytes.empty()) return false;
-  if (documents_->alone) return write(documents_->firstBytes);  // one report: as drawn
-  WriterPipeline output(write);
-  try {
-    QPDFWriter writer(*documents_->joined);
-    writer.setOutputPipeline(&output);
-    // The streams as cairo made them: neither decoded nor compressed again.
-    writer.setDecodeLevel(qpdf_dl_none);
-    writer.setCompressStreams(false);
-    // The same reports make the same bytes.
-    writer.setDeterministicID(true);
-    writer.write();
-  } catch (const std::exception&) {
-    return false;
+  if (empty()) return false;
+  if (documents_->later.empty()) {  // one report: as drawn
+    return write(documents_->joined ? documents_->joined->bytes : documents_->firstBytes);
   }
-  return !output.failed();
+  qpdf_data joined = documents_->joined->qpdf;
+  if (Failed(qpdf_init_write_memory(joined))) return false;
+  // The streams as cairo made them: neither decoded nor compressed again.
+  qpdf_set_decode_level(joined, qpdf_dl_none);
+  qpdf_set_compress_streams(joined, QPDF_FALSE);
+  // The same reports make the same bytes.
+  qpdf_set_deterministic_ID(joined, QPDF_TRUE);
+  if (Failed(qpdf_write(joined))) return false;
+  const unsigned char* buffer = qpdf_get_buffer(joined);
+  if (buffer == nullptr) return false;
+  const bool written = write(
+      std::string_view(reinterpret_cast<const char*>(buffer), qpdf_get_buffer_length(joined)));
+  // The buffer goes with the next write, or the document; start that now.
+  qpdf_init_write_memory(joined);
+  return written;
 }
 
 }  // namespace qm

@@ -3,7 +3,8 @@
 // those of the reports before it; the whole document is then written out as often as asked,
 // without drawing any report again. The pages keep their report's drawing byte for byte: their
 // content streams and fonts are copied as they are, never decoded or compressed again. The
-// joining is qpdf's; what the document is written to is the caller's.
+// joining is qpdf's; what the document is written to is the caller's. Each report's bytes are
+// kept for the run (qpdf reads their streams again at each writing).
 #pragma once
 
 #include <memory>
@@ -29,8 +30,8 @@ class JoinedPdf {
   // The pages so far; 0 when the first document cannot be read.
   int pages();
 
-  // Writes the whole document so far: the first document's bytes as they are while it is alone.
-  // False when qpdf fails or write does (the rest of the document is then not offered to write).
+  // Writes the whole document so far, in one piece: the first document's bytes as they are
+  // while it is alone. False when qpdf fails or write does.
   bool Write(const PdfWriter& write);
 
  private:

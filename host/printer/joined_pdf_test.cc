@@ -3,9 +3,9 @@
 #include "host/printer/joined_pdf.h"
 
 #include <gtest/gtest.h>
-#include <qpdf/Buffer.hh>
-#include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
+#include <qpdf/qpdf-c.h>
+
+#include <cstdlib>
 
 #include <string>
 #include <vector>
@@ -32,14 +32,24 @@ std::string Written(JoinedPdf& joined) {
 
 // Each page's content stream as it is stored (still compressed).
 std::vector<std::string> StoredPageContents(const std::string& document) {
-  QPDF pdf;
-  pdf.processMemoryFile("document", document.data(), document.size());
+  qpdf_data pdf = qpdf_init();
+  qpdf_silence_errors(pdf);
   std::vector<std::string> contents;
-  for (QPDFPageObjectHelper& page : QPDFPageDocumentHelper(pdf).getAllPages()) {
-    const std::shared_ptr<Buffer> data =
-        page.getObjectHandle().getKey("/Contents").getRawStreamData();
-    contents.emplace_back(reinterpret_cast<const char*>(data->getBuffer()), data->getSize());
+  if ((qpdf_read_memory(pdf, "document", document.data(), document.size(), nullptr) &
+       QPDF_ERRORS) == 0) {
+    const int pages = qpdf_get_num_pages(pdf);
+    for (int page = 0; page < pages; ++page) {
+      const qpdf_oh stream =
+          qpdf_oh_get_key(pdf, qpdf_get_page_n(pdf, static_cast<size_t>(page)), "/Contents");
+      unsigned char* data = nullptr;
+      size_t length = 0;
+      QPDF_BOOL filtered = QPDF_FALSE;
+      qpdf_oh_get_stream_data(pdf, stream, qpdf_dl_none, &filtered, &data, &length);
+      contents.emplace_back(reinterpret_cast<const char*>(data), length);
+      std::free(data);
+    }
   }
+  qpdf_cleanup(&pdf);
   return contents;
 }
 
@@ -87,19 +97,23 @@ TEST(JoinedPdfTest, ADocumentThatCannotBeReadAddsNothing) {
   EXPECT_FALSE(joined.Add(report));
 }
 
-// A writer that fails (a full disk) ends the writing: false, and nothing more offered to it.
-TEST(JoinedPdfTest, AFailingWriterEndsTheWriting) {
+// A writer that fails (a full disk) fails the writing, alone or joined.
+TEST(JoinedPdfTest, AFailingWriterFailsTheWriting) {
   JoinedPdf joined;
   ASSERT_TRUE(joined.Add(RenderReportPdf(SampleReport(2), kA4)));
-  ASSERT_TRUE(joined.Add(RenderReportPdf(SampleReport(1), kA4)));
-  int offers = 0;
-  int offersAfterTheFailure = 0;
-  EXPECT_FALSE(joined.Write([&](std::string_view) {
-    if (++offers > 2) ++offersAfterTheFailure;
-    return offers < 2;
-  }));
-  EXPECT_EQ(offers, 2);
-  EXPECT_EQ(offersAfterTheFailure, 0);
+  for (int reports = 1; reports <= 2; ++reports) {
+    SCOPED_TRACE(reports);
+    int offers = 0;
+    EXPECT_FALSE(joined.Write([&](std::string_view) {
+      ++offers;
+      return false;
+    }));
+    EXPECT_EQ(offers, 1);
+    if (reports == 1) {
+      ASSERT_TRUE(joined.Add(RenderReportPdf(SampleReport(1), kA4)));
+    }
+  }
+  EXPECT_NE(Written(joined), "") << "a failed writing leaves the document as it was";
 }
 
 }  // namespace
