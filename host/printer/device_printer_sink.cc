@@ -152,13 +152,12 @@ void DevicePrinterSink::WriteAll(std::string_view bytes) {
   }
 }
 
-// The report's document goes out as cairo makes it. A failure is held until cairo has
-// returned, and thrown then.
-void DevicePrinterSink::DrawPdf(const std::function<void(std::string_view)>& write) {
-  const std::string report = std::move(report_);  // a failure abandons the job meanwhile
-  report_.clear();
+// The document goes out as cairo or qpdf makes it. A failure (or the host ending the run while a
+// device waits) is held until they have returned, and thrown then.
+void DevicePrinterSink::MakePdf(const std::function<bool(const PdfWriter&)>& make,
+                                const std::function<void(std::string_view)>& write) {
   std::exception_ptr failure;
-  const bool made = RenderReportPdf(report, SystemPaperSize(), [&](std::string_view bytes) {
+  const bool made = make([&](std::string_view bytes) {
     try {
       write(bytes);
       return true;
@@ -171,21 +170,15 @@ void DevicePrinterSink::DrawPdf(const std::function<void(std::string_view)>& wri
   if (!made) FailDocument();
 }
 
-// The document goes out as qpdf writes it. A failure (or the host ending the run while a
-// device waits) is held until qpdf has returned, and thrown then.
+void DevicePrinterSink::DrawPdf(const std::function<void(std::string_view)>& write) {
+  const std::string report = std::move(report_);  // a failure abandons the job meanwhile
+  report_.clear();
+  MakePdf([&](const PdfWriter& to) { return RenderReportPdf(report, SystemPaperSize(), to); },
+          write);
+}
+
 void DevicePrinterSink::WritePdf(const std::function<void(std::string_view)>& write) {
-  std::exception_ptr failure;
-  const bool made = finishedReports_.Write([&](std::string_view bytes) {
-    try {
-      write(bytes);
-      return true;
-    } catch (...) {
-      failure = std::current_exception();
-      return false;
-    }
-  });
-  if (failure) std::rethrow_exception(failure);
-  if (!made) FailDocument();
+  MakePdf([this](const PdfWriter& to) { return finishedReports_.Write(to); }, write);
 }
 
 void DevicePrinterSink::WriteFile(int descriptor, std::string_view bytes) {

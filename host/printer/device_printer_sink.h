@@ -79,11 +79,13 @@ class DevicePrinterSink final : public PrinterSink {
   // Writes to a regular file, which never waits.
   void WriteFile(int descriptor, std::string_view bytes);
   void Close();
-  // Draws the report being written, its document to write, which may throw; a document that
-  // cannot be made is "Device fault".
+  // Makes a document through make, its bytes to write, which may throw; a document that cannot
+  // be made is "Device fault".
+  void MakePdf(const std::function<bool(const PdfWriter&)>& make,
+               const std::function<void(std::string_view)>& write);
+  // Draws the report being written, its document to write, as MakePdf.
   void DrawPdf(const std::function<void(std::string_view)>& write);
-  // The joined document to write, which may throw; a document that cannot be made is
-  // "Device fault".
+  // The joined document to write, as MakePdf.
   void WritePdf(const std::function<void(std::string_view)>& write);
   bool IsJobOpen() const { return fd_ >= 0 || pdfJob_; }
 
