@@ -370,7 +370,7 @@ void CupsPrinterSink::AwaitOutcome() {
     if (status.jobState == kJobCompleted) return;
     if (status.jobState == kJobHeld) {
       if (Contains(status.jobReasons, "job-hold-until-specified")) return;  // held on purpose
-      Fail(failure, because("the job was held after it failed"));
+      Fail(failure, because("the printer failed the job"));
     }
     if (status.jobState == kJobPending) {
       if (status.printerState == kPrinterStopped) Fail(failure, because("the printer stopped"));

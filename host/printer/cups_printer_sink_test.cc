@@ -135,20 +135,27 @@ TEST_F(CupsSinkTest, FaultsGiveTheirMessagesAndDropTheJob) {
   cupsd_->SetFault("unplugged", PrivateCupsd::Fault::Offline);
   cupsd_->SetFault("broken", PrivateCupsd::Fault::Fails);
 
+  // The message, and what the error stream says: the printer and why.
   const struct {
     const char* queue;
     const char* message;
+    const char* detail;
   } cases[] = {
-      {"paperless", "Out of paper"},    {"unplugged", "Device timeout"},
-      {"broken", "Device fault"},       {"closed", "Device unavailable"},
-      {"paused", "Device unavailable"}, {"nowhere", "Device unavailable"},
+      {"paperless", "Out of paper", "cannot print to paperless: the printer is out of paper"},
+      {"unplugged", "Device timeout", "cannot print to unplugged: the printer is offline"},
+      {"broken", "Device fault", "cannot print to broken: the printer failed the job"},
+      {"closed", "Device unavailable", "cannot print to closed: the printer is not accepting jobs"},
+      {"paused", "Device unavailable", "cannot print to paused: the printer is stopped"},
+      {"nowhere", "Device unavailable", "cannot print to nowhere: no such printer"},
   };
   const std::string report = SampleReport(2);
   for (const PrinterDocument document : {PrinterDocument::Pdf, PrinterDocument::Raw}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.queue) + (document == PrinterDocument::Raw ? ", raw" : ", PDF"));
       auto sink = MakePrinterSink(c.queue, document);
-      EXPECT_EQ(Outcome(*sink, report), c.message) << cupsd_->LogTail();
+      std::string detail;
+      EXPECT_EQ(Outcome(*sink, report, &detail), c.message) << cupsd_->LogTail();
+      EXPECT_EQ(detail, c.detail);
       EXPECT_EQ(cupsd_->Output(c.queue), "");
       if (std::string(c.queue) != "nowhere") {
         EXPECT_EQ(cupsd_->ActiveJobs(c.queue), 0);
@@ -161,7 +168,9 @@ TEST_F(CupsSinkTest, NoDefaultDestinationIsUnavailable) {
   StartCupsd({{"office"}}, "");
   if (HasFatalFailure() || IsSkipped()) return;
   auto sink = MakePrinterSink("");
-  EXPECT_EQ(Outcome(*sink, SampleReport(1)), "Device unavailable");
+  std::string detail;
+  EXPECT_EQ(Outcome(*sink, SampleReport(1), &detail), "Device unavailable");
+  EXPECT_EQ(detail, "cannot print: no default printer is set");
 }
 
 TEST_F(CupsSinkTest, AnAbandonedJobIsCancelled) {
@@ -208,7 +217,9 @@ TEST(CupsSinkWithoutSchedulerTest, NoSchedulerIsUnavailable) {
   ::setenv("CUPS_SERVER", "/nonexistent/quillmark/cups.sock", 1);
   cupsSetServer(nullptr);
   auto sink = MakePrinterSink("");
-  EXPECT_EQ(Outcome(*sink, SampleReport(1)), "Device unavailable");
+  std::string detail;
+  EXPECT_EQ(Outcome(*sink, SampleReport(1), &detail), "Device unavailable");
+  EXPECT_EQ(detail, "cannot print: the print server is not running");
   if (old != nullptr) {
     ::setenv("CUPS_SERVER", saved.c_str(), 1);
   } else {
