@@ -1,5 +1,5 @@
 // The printer sinks of host/printer/ bring the printing and drawing libraries (CUPS with its
-// TLS and Kerberos, cairo, fontconfig) with them, which take longer to load than the rest of
+// TLS and Kerberos, cairo, fontconfig, qpdf) with them, which take longer to load than the rest of
 // the interactive program and are needed only by a run that prints. So they live in a module of
 // their own, quillmark-printing.so in the program's directory (app/printing_module.cc), which
 // this sink loads when the program first prints and then passes everything on to. A module that

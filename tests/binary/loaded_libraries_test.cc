@@ -26,8 +26,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // The libraries of the terminal, of printing and of drawing.
-const std::vector<std::string> kTerminalPrintingDrawing = {"libncursesw", "libtinfo", "libcups",
-                                                           "libcairo", "libfontconfig"};
+const std::vector<std::string> kTerminalPrintingDrawing = {
+    "libncursesw", "libtinfo", "libcups", "libcairo", "libfontconfig", "libqpdf"};
 
 class LoadedLibrariesTest : public ::testing::Test {
  protected:
@@ -160,7 +160,7 @@ bool PrintBirthdays(testing::PtyTerminal& terminal) {
 }
 
 TEST_F(LoadedLibrariesTest, TheInteractiveProgramMapsPrintingOnlyOnceItPrints) {
-  const std::vector<std::string> printing = {"libcups", "libcairo", "libfontconfig"};
+  const std::vector<std::string> printing = {"libcups", "libcairo", "libfontconfig", "libqpdf"};
   testing::PtyTerminal terminal;
   terminal.Start({QUILLMARK_BINARY, "--drive", "A=" + (root_ / "paf").string(), "--printer",
                   (root_ / "printer.txt").string()});
