@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "app/message_catalogs.h"
 #include "app/option_answers.h"
 #include "app/program_files.h"
 #include "commands/commands.h"
@@ -44,7 +45,7 @@ constexpr const char* kTerminalProgram = "quillmark-terminal";
 // returns only when it cannot be run.
 int RunExecutable(const char* name, char** argv) {
   std::string error;
-  const std::string path = qm::ProgramFile(name, error);
+  const std::string path = qm::ProgramFile(name, qm::ProgramFileUse::kRun, error);
   if (!path.empty()) {
     ::execv(path.c_str(), argv);
     error = "cannot run " + path + ": " + std::strerror(errno);
@@ -60,6 +61,7 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (arguments.empty() || arguments[0] != command.name) continue;
     if (command.run == nullptr) return RunExecutable(command.executable, argv);
+    qm::UseProgramMessageCatalogs(QUILLMARK_LOCALE_DIRECTORY);
     return command.run(arguments);
   }
   int status = 0;

@@ -23,6 +23,7 @@
 #include "app/loaded_printer_sink.h"
 #include "app/option_answers.h"
 #include "flow/main_loop.h"
+#include "host/common/replacing_file.h"
 #include "host/files/posix_file_system.h"
 #include "host/files/utf8_names_file_system.h"
 #include "host/terminal/local_clock.h"
@@ -63,8 +64,9 @@ int Run(const qm::HostOptions& options) {
   qm::MapDrives(options, std::filesystem::current_path(noStart), pc.files(), hostFiles);
 
   // A signal that ends the program from its handler removes the files not yet complete first:
-  // the printing module's, the only ones this program replaces.
-  qm::SetEndingSignalCleanUp(qm::LoadedPrinterSink::RemoveUnfinishedFiles);
+  // the printing module's, the only ones this program replaces. Their list lives in this
+  // program, which the module uses (app/loaded_printing_module.h).
+  qm::SetEndingSignalCleanUp(qm::RemoveUnfinishedFiles);
   std::string error;
   if (!host.Start(options.mouse, error)) {
     std::cerr << "quillmark: " << error << "\n";

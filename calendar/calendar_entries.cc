@@ -4,19 +4,24 @@
 #include <string>
 
 #include "commands/calendar_dates.h"
+#include "commands/words.h"
 
 namespace qm {
 
 namespace {
 
-// A person as the calendar names them: the display name, or "RIN 12" for a record without one.
+constexpr const char* kSpouseDeathMark = "† ";
+
+// A person as the calendar names them: the display name, or "(no name, record 37)" for a
+// record without one.
 std::string Label(const FamilyMember& member) {
-  return member.name.empty() ? "RIN " + std::to_string(member.rin) : member.name;
+  if (!member.name.empty()) return member.name;
+  return Format(Tr("(no name, record %d)"), member.rin);
 }
 
 // A spouse's name, with the death mark where the spouse has died.
 std::string SpouseLabel(const FamilyMember& member, const std::string& name) {
-  return member.deathRecorded ? "† " + name : name;
+  return member.deathRecorded ? kSpouseDeathMark + name : name;
 }
 
 // "Karl & Anna MÜLLER" where both have given names and one surname, else the two names:
@@ -28,6 +33,16 @@ std::string CoupleNames(const FamilyMember& first, const FamilyMember& second) {
            " " + first.surname;
   }
   return SpouseLabel(first, Label(first)) + " & " + SpouseLabel(second, Label(second));
+}
+
+// The date's year as it stands ("1900", "1740/1741"), where it is plain: not before, about or
+// after; "" otherwise.
+std::string PlainYear(const FamilyEntry& entry) {
+  constexpr int kNoModifier = 2;
+  if (entry.year == 0 || entry.modifier != kNoModifier) return "";
+  std::string year = std::to_string(entry.year);
+  if (entry.secondYear != 0) year += "/" + std::to_string(entry.secondYear);
+  return year;
 }
 
 }  // namespace
@@ -43,18 +58,27 @@ std::vector<CalendarEntry> CalendarEntriesOf(const FamilyList& list, int year) {
     line.month = static_cast<int>(static_cast<unsigned>(occurrence.day.month()));
     line.day = static_cast<int>(static_cast<unsigned>(occurrence.day.day()));
     if (occurrence.moved) line.movedFromDay = entry.day;
-    if (occurrence.countedYears > 0) line.years = occurrence.countedYears;
+    const std::string counted =
+        occurrence.countedYears > 0 ? std::to_string(occurrence.countedYears) : "";
     switch (occasion) {
       case Occasion::kBirthday:
         line.names = Label(entry.people[0]);
-        line.died = entry.people[0].deathRecorded;
+        if (entry.people[0].deathRecorded) {
+          line.kind = EntryKind::kDeadBirthday;
+          line.number = PlainYear(entry);
+        } else {
+          line.number = counted;
+        }
         break;
       case Occasion::kWedding:
+        line.kind = EntryKind::kWedding;
         line.names = CoupleNames(entry.people[0], entry.people[1]);
+        line.number = counted;
         break;
       case Occasion::kDeath:
+        line.kind = EntryKind::kDeath;
         line.names = Label(entry.people[0]);
-        line.died = true;
+        line.number = PlainYear(entry);
         break;
     }
     entries.push_back(std::move(line));

@@ -13,7 +13,10 @@ int DaysInMonth(int year, int month) {
 }
 
 int WeekdayOfColumn(int column, WeekStart start) {
-  return (column + (start == WeekStart::kMonday ? 1 : 0)) % 7;
+  int first = 1;
+  if (start == WeekStart::kSunday) first = 0;
+  if (start == WeekStart::kSaturday) first = 6;
+  return (column + first) % 7;
 }
 
 MonthWeeks WeeksOf(int year, int month, WeekStart start) {

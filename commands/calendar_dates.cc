@@ -5,6 +5,8 @@
 #include <charconv>
 #include <cstdio>
 
+#include "commands/words.h"
+
 namespace qm {
 
 namespace {
@@ -51,34 +53,35 @@ bool RecursOnLastDay(int month, int day) {
 }
 
 std::string_view WeekdayName(CalendarDate date) {
-  constexpr std::array<std::string_view, 7> kNames = {"Sun", "Mon", "Tue", "Wed",
-                                                      "Thu", "Fri", "Sat"};
-  return kNames[std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding()];
+  constexpr std::array<const char*, 7> kNames = {N_("Sun"), N_("Mon"), N_("Tue"), N_("Wed"),
+                                                 N_("Thu"), N_("Fri"), N_("Sat")};
+  return Tr(kNames[std::chrono::weekday{std::chrono::sys_days{date}}.c_encoding()]);
 }
 
 std::string_view MonthName(int month) {
-  constexpr std::array<std::string_view, 12> kNames = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                                       "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
-  return month >= 1 && month <= 12 ? kNames[static_cast<size_t>(month - 1)] : "";
+  constexpr std::array<const char*, 12> kNames = {N_("Jan"), N_("Feb"), N_("Mar"), N_("Apr"),
+                                                  N_("May"), N_("Jun"), N_("Jul"), N_("Aug"),
+                                                  N_("Sep"), N_("Oct"), N_("Nov"), N_("Dec")};
+  return month >= 1 && month <= 12 ? Tr(kNames[static_cast<size_t>(month - 1)]) : "";
 }
 
 std::string_view FullMonthName(int month) {
-  constexpr std::array<std::string_view, 12> kNames = {
-      "January", "February", "March",     "April",   "May",      "June",
-      "July",    "August",   "September", "October", "November", "December"};
-  return month >= 1 && month <= 12 ? kNames[static_cast<size_t>(month - 1)] : "";
+  constexpr std::array<const char*, 12> kNames = {N_("January"), N_("February"), N_("March"),
+                                                  N_("April"),   N_("May"),      N_("June"),
+                                                  N_("July"),    N_("August"),   N_("September"),
+                                                  N_("October"), N_("November"), N_("December")};
+  return month >= 1 && month <= 12 ? Tr(kNames[static_cast<size_t>(month - 1)]) : "";
 }
 
 std::string Ordinal(int number) {
   const int lastTwo = number % 100;
   const int last = number % 10;
-  const char* suffix = "th";
   if (lastTwo < 11 || lastTwo > 13) {
-    if (last == 1) suffix = "st";
-    if (last == 2) suffix = "nd";
-    if (last == 3) suffix = "rd";
+    if (last == 1) return Format(Tr("%dst"), number);
+    if (last == 2) return Format(Tr("%dnd"), number);
+    if (last == 3) return Format(Tr("%drd"), number);
   }
-  return std::to_string(number) + suffix;
+  return Format(Tr("%dth"), number);
 }
 
 }  // namespace qm

@@ -1,6 +1,6 @@
 // Dates (the list core's CalendarDate) for the commands: parsing a day given on the command line
-// and the English names the outputs use. The days an entry falls on are the list core's
-// (lists/occurrences.h).
+// and the names the outputs use, in the language of LC_MESSAGES (commands/words.h). The days an
+// entry falls on are the list core's (lists/occurrences.h).
 #pragma once
 
 #include <chrono>
@@ -27,13 +27,13 @@ CalendarDate AddDays(CalendarDate date, int days);
 // has, such as 31 April): such a day recurs on the last day of its month.
 bool RecursOnLastDay(int month, int day);
 
-// "Mon" .. "Sun", "Jan" .. "Dec".
+// "Mon" .. "Sun", "Jan" .. "Dec", in the language of LC_MESSAGES (commands/words.h).
 std::string_view WeekdayName(CalendarDate date);
 std::string_view MonthName(int month);
 // "January" .. "December".
 std::string_view FullMonthName(int month);
 
-// 1st, 2nd, 3rd, 4th, 11th, 12th, 13th, 21st, 101st, 111th...
+// 1st, 2nd, 3rd, 4th, 11th, 12th, 13th, 21st, 101st, 111th... (German: 1., 2., ...)
 std::string Ordinal(int number);
 
 }  // namespace qm

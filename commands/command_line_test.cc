@@ -186,5 +186,18 @@ TEST_F(ExportTest, OptionsMayFollowTheDirectoryAndDoubleDashEndsThem) {
             expected);
 }
 
+// The names of standard output are standard output: written as "-" is, never followed to the
+// file it is and replaced (a log appended to would lose its earlier lines).
+TEST_F(ExportTest, TheNamesOfStandardOutputWriteToIt) {
+  const std::string expected = Export({"-o", "-"}).out;
+  ASSERT_FALSE(expected.empty());
+  for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    SCOPED_TRACE(name);
+    const CommandResult result = Export({"-o", name});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, expected);
+  }
+}
+
 }  // namespace
 }  // namespace qm::testing

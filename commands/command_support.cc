@@ -5,15 +5,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <ios>
 #include <new>
+#include <vector>
 
 #include "commands/database_in_memory.h"
+#include "commands/words.h"
 #include "host/common/descriptor_buffer.h"
+#include "host/files/database_guard.h"
 #include "platform/dos_messages.h"
 #include "platform/run_error.h"
 
@@ -37,16 +41,14 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& arguments,
          -1) {
     const std::string given = optind > 0 && optind <= argc ? argv[optind - 1] : "";
     if (code == '?') {
-      if (optopt != 0)
-        throw UsageError(std::string("invalid option -- '") + static_cast<char>(optopt) + "'");
-      throw UsageError("unrecognized option '" + given + "'");
+      if (optopt != 0) throw UsageError(Format(Tr("invalid option -- '%c'"), optopt));
+      throw UsageError(Format(Tr("unrecognized option '%s'"), given.c_str()));
     }
     if (code == ':') {
       if (given.rfind("--", 0) == 0) {
-        throw UsageError("option '" + given + "' requires an argument");
+        throw UsageError(Format(Tr("option '%s' requires an argument"), given.c_str()));
       }
-      throw UsageError(std::string("option requires an argument -- '") + static_cast<char>(optopt) +
-                       "'");
+      throw UsageError(Format(Tr("option requires an argument -- '%c'"), optopt));
     }
     onOption(code, optarg);
   }
@@ -57,13 +59,34 @@ std::vector<std::string> ParseOptions(const std::vector<std::string>& arguments,
 
 FamilyListKind ListOption(const char* value) {
   if (auto kind = FamilyListFromName(value)) return *kind;
-  throw UsageError(std::string("unknown list '") + value + "' (lists: " + FamilyListNames() + ")");
+  throw UsageError(Format(Tr("unknown list '%s' (lists: %s)"), value, FamilyListNames().c_str()));
+}
+
+void AddListOption(std::vector<FamilyListKind>& lists, const char* value) {
+  const FamilyListKind list = ListOption(value);
+  if (std::find(lists.begin(), lists.end(), list) == lists.end()) lists.push_back(list);
+}
+
+std::vector<FamilyListKind> ListsToRead(const std::vector<FamilyListKind>& given,
+                                        const std::vector<FamilyListKind>& defaults) {
+  const std::vector<FamilyListKind>& lists = given.empty() ? defaults : given;
+  auto has = [&](FamilyListKind kind) {
+    return std::find(lists.begin(), lists.end(), kind) != lists.end();
+  };
+  std::vector<FamilyListKind> read;
+  for (const FamilyListKind kind : lists) {
+    if (kind == FamilyListKind::kLivingBirthdays && has(FamilyListKind::kBirthdays)) continue;
+    if (kind == FamilyListKind::kCurrentAnniversaries && has(FamilyListKind::kAnniversaries)) {
+      continue;
+    }
+    read.push_back(kind);
+  }
+  return read;
 }
 
 CalendarDate DateOption(const char* option, const char* value) {
   if (auto date = ParseIsoDate(value)) return *date;
-  throw UsageError(std::string("--") + option + ": '" + value +
-                   "' is not a date of the form YYYY-MM-DD");
+  throw UsageError(Format(Tr("--%s: '%s' is not a date of the form YYYY-MM-DD"), option, value));
 }
 
 int NumberOption(const char* option, const char* value, int lowest, int highest) {
@@ -75,14 +98,20 @@ int NumberOption(const char* option, const char* value, int lowest, int highest)
   const bool blankFirst = std::isspace(static_cast<unsigned char>(*value)) != 0;
   if (*value == '\0' || blankFirst || *end != '\0' || errno != 0 || number < lowest ||
       number > highest) {
-    throw UsageError(std::string("--") + option + ": '" + value + "' is not a number from " +
-                     std::to_string(lowest) + " to " + std::to_string(highest));
+    throw UsageError(
+        Format(Tr("--%s: '%s' is not a number from %d to %d"), option, value, lowest, highest));
   }
   return static_cast<int>(number);
 }
 
 std::string OutputOption(const char* value) {
-  if (*value == '\0') throw UsageError("--output: the file name is empty (- is standard output)");
+  if (*value == '\0')
+    throw UsageError(Tr("--output: the file name is empty (- is standard output)"));
+  // These lead to the file that standard output is, which would be replaced (a log that the
+  // shell appends to would lose its earlier lines): the descriptor itself is written instead.
+  for (const char* standardOutput : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    if (std::string_view(value) == standardOutput) return "-";
+  }
   return value;
 }
 
@@ -94,8 +123,10 @@ CalendarDate Today() {
 }
 
 std::string DatabaseDirectory(const std::vector<std::string>& operands) {
-  if (operands.empty()) throw UsageError("the database directory is missing");
-  if (operands.size() > 1) throw UsageError("one database directory only: '" + operands[1] + "'");
+  if (operands.empty()) throw UsageError(Tr("the database directory is missing"));
+  if (operands.size() > 1) {
+    throw UsageError(Format(Tr("one database directory only: '%s'"), operands[1].c_str()));
+  }
   const std::string& given = operands[0];
   std::error_code error;
   if (given.empty() || !std::filesystem::is_directory(given, error)) {
@@ -111,36 +142,40 @@ bool IsDatabaseFileName(std::string name) {
   return name == "INDIV2.DAT" || name == "MARR2.DAT" || name == "NAME2.DAT";
 }
 
-// As the program refuses a report file that is one of the database's files.
-void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory) {
-  namespace fs = std::filesystem;
-  std::error_code error;
-  const fs::path path(output);
-  const fs::path parent = path.has_parent_path() ? path.parent_path() : fs::path(".");
-  const bool inDirectory = fs::equivalent(parent, directory, error) && !error;
-  bool sameFile = false;
-  for (const auto& entry : fs::directory_iterator(directory, error)) {
-    if (!IsDatabaseFileName(entry.path().filename().string())) continue;
-    std::error_code ignored;
-    sameFile = sameFile || fs::equivalent(entry.path(), path, ignored);
+namespace {
+
+// The database's three files, as the program protects them.
+DatabaseGuard GuardOf(const std::string& directory, FileLookup& lookup) {
+  DatabaseGuard guard(lookup);
+  for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) {
+    guard.Protect(directory + "/" + name);
   }
-  if ((inDirectory && IsDatabaseFileName(path.filename().string())) || sameFile) {
+  // A database file under another spelling (indiv2.dat), as the database is read.
+  std::vector<std::string> names;
+  if (lookup.ListNames(directory, names)) {
+    for (const std::string& name : names) {
+      if (IsDatabaseFileName(name)) guard.Protect(directory + "/" + name);
+    }
+  }
+  return guard;
+}
+
+}  // namespace
+
+// As the program refuses a report file that is one of the database's files.
+void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory,
+                              FileLookup& lookup) {
+  if (GuardOf(directory, lookup).Guards(output)) {
     throw CommandFailure(output + ": Permission denied");
   }
 }
 
-void CheckStandardOutputIsNotDatabase(const std::string& directory) {
+void CheckStandardOutputIsNotDatabase(const std::string& directory, FileLookup& lookup) {
   struct stat output {};
   // Only a regular file can be a database file; a closed standard output fails when written.
-  if (::fstat(STDOUT_FILENO, &output) != 0 || !S_ISREG(output.st_mode)) return;
-  std::error_code error;
-  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
-    if (!IsDatabaseFileName(entry.path().filename().string())) continue;
-    struct stat database {};
-    if (::stat(entry.path().c_str(), &database) == 0 && database.st_dev == output.st_dev &&
-        database.st_ino == output.st_ino) {
-      throw CommandFailure("standard output: Permission denied");
-    }
+  if (!lookup.DescriptorStat(STDOUT_FILENO, output) || !S_ISREG(output.st_mode)) return;
+  if (GuardOf(directory, lookup).GuardsOpenFile(STDOUT_FILENO)) {
+    throw CommandFailure("standard output: Permission denied");
   }
 }
 
@@ -150,6 +185,10 @@ namespace {
   // A missing directory on the way is ENOENT here; the program says "Path not found" for it.
   const std::string_view message =
       error == std::errc::no_such_file_or_directory ? "Path not found" : DosMessageFor(error);
+  // The file would have been replaced by one that others may read, or not read, otherwise.
+  if (error == AccessNotKept()) {
+    throw CommandFailure(path + ": " + std::string(message) + " (" + error.message() + ")");
+  }
   throw CommandFailure(path + ": " + std::string(message));
 }
 
@@ -192,11 +231,19 @@ void FlushStandardOutput(std::ostream& out) {
 }
 
 DatabaseList::DatabaseList(const std::string& directory, FamilyListKind kind, CalendarDate today)
+    : DatabaseList(directory, std::vector<FamilyListKind>{kind}, today) {}
+
+DatabaseList::DatabaseList(const std::string& directory, const std::vector<FamilyListKind>& kinds,
+                           CalendarDate today)
     : directory_(directory) {
   Read([&] {
     database_ = std::make_unique<DatabaseInMemory>(directory);
-    list_ = std::make_unique<FamilyList>(database_->files(), DatabaseInMemory::kDatabasePath, kind,
-                                         static_cast<int16_t>(YearOf(today)));
+    for (const FamilyListKind kind : kinds) {
+      lists_.push_back(std::make_unique<FamilyList>(database_->files(),
+                                                    DatabaseInMemory::kDatabasePath, kind,
+                                                    static_cast<int16_t>(YearOf(today))));
+      views_.push_back(lists_.back().get());
+    }
   });
 }
 
@@ -214,8 +261,8 @@ int RunReporting(const std::string& command, std::ostream& err, const std::funct
   try {
     return body();
   } catch (const UsageError& error) {
-    err << "quillmark: " << error.what() << "\nTry 'quillmark " << command
-        << " --help' for more information.\n";
+    err << "quillmark: " << error.what() << "\n"
+        << Format(Tr("Try 'quillmark %s --help' for more information."), command.c_str()) << "\n";
     return kUsageStatus;
   } catch (const CommandFailure& error) {
     err << "quillmark: " << error.what() << "\n";

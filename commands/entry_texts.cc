@@ -1,10 +1,8 @@
 // The words of the entries.
 #include "commands/entry_texts.h"
 
-#include <array>
-#include <string_view>
-
 #include "commands/calendar_dates.h"
+#include "commands/words.h"
 
 namespace qm {
 
@@ -12,14 +10,18 @@ namespace {
 
 // A person as the summaries name them: the display name, or "RIN 12" for a record without one.
 std::string Label(const FamilyMember& member) {
-  return member.name.empty() ? "RIN " + std::to_string(member.rin) : member.name;
+  return member.name.empty() ? Format(Tr("RIN %d"), member.rin) : member.name;
+}
+
+// "Karl and Anna".
+std::string Joined(const std::string& first, const std::string& second) {
+  return Format(Tr("%s and %s"), first.c_str(), second.c_str());
 }
 
 std::string Labels(const FamilyEntry& entry) {
   std::string names;
   for (const FamilyMember& member : entry.people) {
-    if (!names.empty()) names += " and ";
-    names += Label(member);
+    names = names.empty() ? Label(member) : Joined(names, Label(member));
   }
   return names;
 }
@@ -30,15 +32,23 @@ std::string CoupleNames(const FamilyEntry& entry) {
   const FamilyMember& second = entry.people[1];
   if (first.rin != 0 && second.rin != 0 && !first.surname.empty() &&
       first.surname == second.surname && !first.givenNames.empty() && !second.givenNames.empty()) {
-    return first.givenNames + " and " + second.givenNames + " " + first.surname;
+    return Joined(first.givenNames, second.givenNames) + " " + first.surname;
   }
   return Labels(entry);
 }
 
-// "before ", "about ", "" or "after " for the modifiers 0 to 3.
-std::string_view ModifierWord(int modifier) {
-  constexpr std::array<std::string_view, 4> kWords = {"before ", "about ", "", "after "};
-  return modifier >= 0 && modifier <= 3 ? kWords[static_cast<size_t>(modifier)] : "";
+// "about 1851/1852": text with the words of modifier 0 to 3 (before, about, none, after).
+std::string Qualified(int modifier, const std::string& text) {
+  switch (modifier) {
+    case 0:
+      return Format(Tr("before %s"), text.c_str());
+    case 1:
+      return Format(Tr("about %s"), text.c_str());
+    case 3:
+      return Format(Tr("after %s"), text.c_str());
+    default:
+      return text;
+  }
 }
 
 // "1851" or "1851/1852".
@@ -48,20 +58,26 @@ std::string YearText(const FamilyEntry& entry) {
   return text;
 }
 
-std::string YearsAgo(int years) {
-  return std::to_string(years) + (years == 1 ? " year ago" : " years ago");
-}
-
+// The formats of an occasion, each with the names (and the year) to fill in.
 struct OccasionWords {
-  std::string_view recurring;    // "Birthday: "
-  std::string_view verb;         // "born"
-  std::string_view capitalised;  // "Born"
+  const char* recurring;    // "Birthday: Anna MÜLLER"
+  const char* inYear;       // "Anna MÜLLER born about 1851"
+  const char* yearAgo;      // "Anna MÜLLER born 1927, 1 year ago"
+  const char* yearsAgo;     // "Anna MÜLLER born 1927, 100 years ago"
+  const char* dateInWords;  // "Born 12 March 1950; record 2"
 };
 
 const OccasionWords& WordsOf(Occasion occasion) {
-  static constexpr OccasionWords kBirthday{"Birthday: ", "born", "Born"};
-  static constexpr OccasionWords kWedding{"Wedding anniversary: ", "married", "Married"};
-  static constexpr OccasionWords kDeath{"Death anniversary: ", "died", "Died"};
+  static constexpr OccasionWords kBirthday{
+      N_("Birthday: %s"), N_("%s born %s"),
+      N_PLURAL("%s born %s, %d year ago", "%s born %s, %d years ago"), N_("Born %s; record %d")};
+  static constexpr OccasionWords kWedding{
+      N_("Wedding anniversary: %s"), N_("%s married %s"),
+      N_PLURAL("%s married %s, %d year ago", "%s married %s, %d years ago"),
+      N_("Married %s; record %d")};
+  static constexpr OccasionWords kDeath{
+      N_("Death anniversary: %s"), N_("%s died %s"),
+      N_PLURAL("%s died %s, %d year ago", "%s died %s, %d years ago"), N_("Died %s; record %d")};
   switch (occasion) {
     case Occasion::kBirthday:
       return kBirthday;
@@ -78,8 +94,7 @@ const OccasionWords& WordsOf(Occasion occasion) {
 std::string EntryNames(const FamilyEntry& entry) {
   std::string names;
   for (const FamilyMember& member : entry.people) {
-    if (!names.empty()) names += " and ";
-    names += member.name;
+    names = names.empty() ? member.name : Joined(names, member.name);
   }
   return names;
 }
@@ -90,40 +105,41 @@ std::string ShownDate(const FamilyEntry& entry) {
 }
 
 std::string RecurringSummary(Occasion occasion, const FamilyEntry& entry) {
-  return std::string(WordsOf(occasion).recurring) + Labels(entry);
+  return Format(Tr(WordsOf(occasion).recurring), Labels(entry).c_str());
 }
 
 std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
                               const Occurrence& occurrence) {
   if (entry.year == 0 || occurrence.yearsSince < 1) return RecurringSummary(occasion, entry);
   const std::string names = occasion == Occasion::kWedding ? CoupleNames(entry) : Labels(entry);
-  const std::string_view verb = WordsOf(occasion).verb;
-  if (entry.modifier != 2) {
-    return names + " " + std::string(verb) + " " + std::string(ModifierWord(entry.modifier)) +
-           YearText(entry);
+  const OccasionWords& words = WordsOf(occasion);
+  if (CountingYear(entry.year, entry.secondYear, entry.modifier) == 0) {
+    return Format(Tr(words.inYear), names.c_str(),
+                  Qualified(entry.modifier, YearText(entry)).c_str());
   }
   const int years = occurrence.countedYears;
-  if (years > 0 && occasion == Occasion::kBirthday)
-    return names + " turns " + std::to_string(years);
-  if (years > 0 && occasion == Occasion::kWedding) {
-    return names + ": " + Ordinal(years) + " wedding anniversary";
+  if (years > 0 && occasion == Occasion::kBirthday) {
+    return Format(Tr("%s turns %d"), names.c_str(), years);
   }
-  return names + " " + std::string(verb) + " " + std::to_string(entry.year) + ", " +
-         YearsAgo(occurrence.yearsSince);
+  if (years > 0 && occasion == Occasion::kWedding) {
+    return Format(Tr("%s: %s wedding anniversary"), names.c_str(), Ordinal(years).c_str());
+  }
+  const int since = occurrence.yearsSince;
+  return Format(TrPlural(words.yearAgo, words.yearsAgo, static_cast<unsigned long>(since)),
+                names.c_str(), YearText(entry).c_str(), since);
 }
 
 std::string DateInWords(Occasion occasion, const FamilyEntry& entry) {
-  std::string text(WordsOf(occasion).capitalised);
-  text += " ";
-  if (entry.year != 0) text += ModifierWord(entry.modifier);
-  text += std::to_string(entry.day) + " " + std::string(FullMonthName(entry.month));
-  text += entry.year != 0 ? " " + YearText(entry) : std::string(", year unknown");
-  text += "; record " + std::to_string(entry.record);
-  return text;
+  const std::string month(FullMonthName(entry.month));
+  const std::string date =
+      entry.year != 0 ? Qualified(entry.modifier, Format(Tr("%d %s %s"), entry.day, month.c_str(),
+                                                         YearText(entry).c_str()))
+                      : Format(Tr("%d %s, year unknown"), entry.day, month.c_str());
+  return Format(Tr(WordsOf(occasion).dateInWords), date.c_str(), int{entry.record});
 }
 
 std::string StoredDayHint(const FamilyEntry& entry) {
-  return "(" + std::to_string(entry.day) + " " + std::string(MonthName(entry.month)) + ")";
+  return Format(Tr("(%d %s)"), entry.day, std::string(MonthName(entry.month)).c_str());
 }
 
 }  // namespace qm

@@ -10,8 +10,11 @@
 //     living lists' years)
 //                 "Emma WEBER born 1927, 100 years ago"
 //                 "Karl MÜLLER and Anna SCHÄFER married 1930, 96 years ago"
-//     a year before, about or after
+//     a double-dated year counts from the later year
+//                 "Otto GONE died 1740/1741, 286 years ago"
+//     a year before, about or after, or a second year that is not the next (no count)
 //                 "Johann Georg WEBER born about 1851/1852"
+//                 "Anna MÜLLER born 1977/1987"
 //     no year, or the day of the event itself: the recurring text.
 // A person without a name is "RIN 12" here, a spouse not recorded "Unknown".
 #pragma once

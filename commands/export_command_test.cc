@@ -218,6 +218,26 @@ TEST_F(ExportTest, CsvRowsGiveTheYearAndTheAgeOnlyWhereTheDateHasAYear) {
             "list,month,day,year,date,MRIN,names,years\r\n");
 }
 
+// Several lists make one CSV in date order, its list column saying which; --bom puts the UTF-8
+// byte order mark in front and changes nothing else.
+TEST_F(ExportTest, CsvOfSeveralListsIsInDateOrderAndMayBeginWithAByteOrderMark) {
+  const CommandResult csv =
+      Export({"--format", "csv", "--list", "deaths", "--list", "anniversaries"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const std::vector<std::string> lines = Lines(csv.out);
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0], "list,month,day,year,date,record,names,years\r");
+  EXPECT_EQ(lines[1], "anniversaries,1,2,1977,2 Jan 1977,1,Karl MÜLLER and Anna MÜLLER,50\r");
+  EXPECT_EQ(lines[2], "deaths,1,2,2010,2 Jan 2010,6,Emma WEBER,17\r");
+  EXPECT_EQ(lines[8], "anniversaries,12,30,1990,30 Dec 1990,6,Paul OLD and Maria WEBER,\r");
+
+  const std::string plain = Export({"--format", "csv"}).out;
+  EXPECT_EQ(Export({"--format", "csv", "--bom"}).out, "\xEF\xBB\xBF" + plain);
+  const CommandResult icsWithBom = Export({"--bom"});
+  EXPECT_EQ(icsWithBom.status, 2);
+  EXPECT_NE(icsWithBom.err.find("--bom is for the csv format only"), std::string::npos);
+}
+
 TEST_F(ExportTest, DeathAnniversariesLeaveOutMarkDAndDatesWithoutDayOrMonth) {
   // Ludwig (mark D) and Oskar (died 1933) are left out; Emma's mark "d" keeps her.
   const CommandResult text = Export({"--list", "deaths", "--format", "text"});

@@ -1,6 +1,8 @@
 // Collecting a command's list through the list core, and reading its entries in UTF-8.
 #include "commands/family_list.h"
 
+#include "commands/words.h"
+
 #include "commands/utf8_names.h"
 #include "lists/selection.h"
 #include "paf/names.h"
@@ -27,7 +29,7 @@ FamilyMember MemberOf(DosFiles& files, std::string_view databasePath, int16_t ri
 FamilyMember ReadMember(DosFiles& files, std::string_view databasePath, int16_t rin) {
   if (rin == 0) {
     FamilyMember unknown;
-    unknown.name = "Unknown";
+    unknown.name = Tr("Unknown");
     return unknown;
   }
   return MemberOf(files, databasePath, rin, ReadIndividual(files, databasePath, int32_t{rin}));
@@ -69,8 +71,7 @@ FamilyEntry FamilyList::Entry(size_t index) const {
   entry.day = parts.day;
   entry.month = parts.month;
   entry.year = parts.year;
-  entry.secondYear =
-      entry.storedDate[3] != 0 && parts.year != 0 ? parts.year + entry.storedDate[3] : 0;
+  entry.secondYear = SecondYearOf(entry.storedDate, parts);
   entry.modifier = parts.modifier;
   return entry;
 }

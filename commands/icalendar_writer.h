@@ -3,7 +3,7 @@
 //
 //   BEGIN:VCALENDAR
 //   PRODID:-//Quillmark//Quillmark VERSION//EN, VERSION:2.0, CALSCALE:GREGORIAN
-//   X-WR-CALNAME:All birthdays (paf)       the list and the directory's own name, or --name
+//   X-WR-CALNAME:All birthdays (paf)       the lists and the directory's own name, or --name
 //   one VEVENT per entry:
 //     UID          KIND-RECORD-CONTENT@quillmark, KIND birthday, wedding or death (the same
 //                  for a person's birthday in either birthday list), RECORD the RIN or MRIN,
@@ -36,6 +36,7 @@
 #include <ctime>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "commands/calendar_dates.h"
 #include "commands/family_list.h"
@@ -51,6 +52,8 @@ struct CalendarSettings {
   CalendarDate from{};  // the first day of the years counted
 };
 
-void WriteCalendar(const FamilyList& list, const CalendarSettings& settings, std::ostream& out);
+// One calendar of every entry of lists (one list or more), in date order.
+void WriteCalendar(const std::vector<const FamilyList*>& lists, const CalendarSettings& settings,
+                   std::ostream& out);
 
 }  // namespace qm

@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "commands/words.h"
 #include "lists/list_settings.h"
 
 namespace qm {
@@ -10,14 +11,15 @@ namespace qm {
 namespace {
 
 constexpr std::array<FamilyListInfo, 5> kLists = {{
-    {FamilyListKind::kBirthdays, "birthdays", "All birthdays", Occasion::kBirthday, kAllBirthdays},
-    {FamilyListKind::kLivingBirthdays, "living-birthdays", "Birthdays of the living",
+    {FamilyListKind::kBirthdays, "birthdays", N_("All birthdays"), Occasion::kBirthday,
+     kAllBirthdays},
+    {FamilyListKind::kLivingBirthdays, "living-birthdays", N_("Birthdays of the living"),
      Occasion::kBirthday, kLivingBirthdays},
-    {FamilyListKind::kAnniversaries, "anniversaries", "All wedding anniversaries",
+    {FamilyListKind::kAnniversaries, "anniversaries", N_("All wedding anniversaries"),
      Occasion::kWedding, kAllMarriages},
     {FamilyListKind::kCurrentAnniversaries, "current-anniversaries",
-     "Current wedding anniversaries", Occasion::kWedding, kLivingMarriages},
-    {FamilyListKind::kDeaths, "deaths", "Death anniversaries", Occasion::kDeath, kAllDeaths},
+     N_("Current wedding anniversaries"), Occasion::kWedding, kLivingMarriages},
+    {FamilyListKind::kDeaths, "deaths", N_("Death anniversaries"), Occasion::kDeath, kAllDeaths},
 }};
 
 }  // namespace

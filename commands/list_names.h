@@ -24,7 +24,7 @@ enum class Occasion { kBirthday, kWedding, kDeath };
 struct FamilyListInfo {
   FamilyListKind kind;
   std::string_view name;   // as given on the command line: "birthdays", "living-birthdays", ...
-  std::string_view title;  // for a calendar's name: "All birthdays", ...
+  std::string_view title;  // for a calendar's name: "All birthdays", ... (English; Tr it)
   Occasion occasion;
   int16_t listKind;  // the list core's kind
 };

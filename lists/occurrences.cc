@@ -17,11 +17,6 @@ using std::chrono::sys_days;
 
 int YearOf(CalendarDate date) { return static_cast<int>(date.year()); }
 
-// A plain year, at least one year before the occurrence's.
-bool CountsFrom(const DateParts& parts, int yearsSince) {
-  return parts.year != 0 && parts.modifier == 2 && yearsSince >= 1;
-}
-
 // The recorded death is known to be before day: by its year, then its month and day where it
 // gives them. A death without a year (a status word, a day and month alone) is not known to be.
 bool DiedBefore(const PafDate& deathDate, CalendarDate day) {
@@ -43,6 +38,16 @@ bool SpouseDiedBefore(DosFiles& files, const ListSettings& settings, int16_t rin
 
 }  // namespace
 
+int CountingYear(int year, int secondYear, int modifier) {
+  if (year == 0 || modifier != 2) return 0;
+  if (secondYear == 0) return year;
+  return secondYear == year + 1 ? secondYear : 0;
+}
+
+int SecondYearOf(const PafDate& date, const DateParts& parts) {
+  return date[3] != 0 && parts.year != 0 ? parts.year + date[3] : 0;
+}
+
 CalendarDate OccurrenceIn(int year, int month, int day) {
   using namespace std::chrono;
   const year_month_day_last last{std::chrono::year{year},
@@ -61,28 +66,46 @@ CalendarDate NextOccurrence(int32_t key, CalendarDate from) {
 
 namespace {
 
-int CountedYears(DosFiles& files, const ListSettings& settings, int32_t record, int32_t key,
-                 CalendarDate day) {
-  const int yearsSince = KeyYear(key) == 0 ? 0 : YearOf(day) - KeyYear(key);
+// What an occurrence on day of the entry of record counts: yearsSince and countedYears.
+struct Counts {
+  int yearsSince = 0;
+  int countedYears = 0;
+};
+
+// The years from date to day: from its counting year, or from its own year where it has none.
+int YearsSince(const PafDate& date, const DateParts& parts, CalendarDate day, int& countingYear) {
+  countingYear = CountingYear(parts.year, SecondYearOf(date, parts), parts.modifier);
+  if (parts.year == 0) return 0;
+  return YearOf(day) - (countingYear != 0 ? countingYear : parts.year);
+}
+
+Counts CountsOn(DosFiles& files, const ListSettings& settings, int32_t record, CalendarDate day) {
+  Counts counts;
   DateParts parts;
+  int countingYear = 0;
   if (ListsMarriages(settings.listKind)) {
     const MarriageRecord marriage = ReadMarriage(files, settings.databasePath, record);
     DecodeDateNumbers(marriage.marriageDate, parts);
-    if (!CountsFrom(parts, yearsSince) || yearsSince > kMaxMarriageYears) return 0;
-    if (SpouseDiedBefore(files, settings, marriage.firstSpouseRin, day) ||
-        SpouseDiedBefore(files, settings, marriage.secondSpouseRin, day)) {
-      return 0;
+    counts.yearsSince = YearsSince(marriage.marriageDate, parts, day, countingYear);
+    if (countingYear == 0 || counts.yearsSince < 1 || counts.yearsSince > kMaxMarriageYears) {
+      return counts;
     }
-    return yearsSince;
+    if (!SpouseDiedBefore(files, settings, marriage.firstSpouseRin, day) &&
+        !SpouseDiedBefore(files, settings, marriage.secondSpouseRin, day)) {
+      counts.countedYears = counts.yearsSince;
+    }
+    return counts;
   }
   const IndividualRecord individual = ReadIndividual(files, settings.databasePath, record);
-  if (settings.listKind == kAllDeaths) {
-    DecodeDateNumbers(individual.deathDate, parts);
-    return CountsFrom(parts, yearsSince) ? yearsSince : 0;
+  const bool deaths = settings.listKind == kAllDeaths;
+  const PafDate& date = deaths ? individual.deathDate : individual.birthDate;
+  DecodeDateNumbers(date, parts);
+  counts.yearsSince = YearsSince(date, parts, day, countingYear);
+  if (countingYear == 0 || counts.yearsSince < 1) return counts;
+  if (deaths || (counts.yearsSince <= kMaxLivingAge && IsEmptyDate(individual.deathDate))) {
+    counts.countedYears = counts.yearsSince;
   }
-  DecodeDateNumbers(individual.birthDate, parts);
-  if (!CountsFrom(parts, yearsSince) || yearsSince > kMaxLivingAge) return 0;
-  return IsEmptyDate(individual.deathDate) ? yearsSince : 0;
+  return counts;
 }
 
 }  // namespace
@@ -95,8 +118,9 @@ Occurrence OccurrenceOn(DosFiles& files, const ListSettings& settings, const Lis
   occurrence.index = index;
   occurrence.record = entries.records()[index];
   occurrence.moved = static_cast<int>(static_cast<unsigned>(day.day())) != KeyDay(key);
-  occurrence.yearsSince = KeyYear(key) == 0 ? 0 : YearOf(day) - KeyYear(key);
-  occurrence.countedYears = CountedYears(files, settings, occurrence.record, key, day);
+  const Counts counts = CountsOn(files, settings, occurrence.record, day);
+  occurrence.yearsSince = counts.yearsSince;
+  occurrence.countedYears = counts.countedYears;
   return occurrence;
 }
 

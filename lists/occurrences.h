@@ -9,8 +9,9 @@
 // the month's last day and is marked moved. It never falls before its own year: a birth of
 // 1 March 2028 has no occurrence in 2027. A date without a year falls in every year.
 //
-// What an occurrence counts (countedYears), for a date whose year is plain (not before, about
-// or after) and at least one year before the occurrence:
+// Ages and years are counted from the date's counting year (CountingYear below): its year, or
+// the later year of a double-dated one. What an occurrence counts (countedYears), for a date
+// with a counting year at least one year before the occurrence:
 //   birthdays        the age reached, when no death is recorded and the age is at most
 //                    kMaxLivingAge (lists/selection.h)
 //   anniversaries    the years married, when neither spouse is known to have died before the
@@ -30,6 +31,7 @@
 
 #include "lists/list_entries.h"
 #include "lists/list_settings.h"
+#include "paf/packed_dates.h"
 #include "platform/dos_files.h"
 
 namespace qm {
@@ -41,9 +43,21 @@ struct Occurrence {
   size_t index = 0;      // the entry, from 0 in list order
   int32_t record = 0;    // its RIN or MRIN
   bool moved = false;    // day is earlier than the day as stored (29 February in a common year)
-  int yearsSince = 0;    // day's year minus the date's year; 0 for a date without a year
+  int yearsSince = 0;    // day's year minus the counting year (the date's year where it has
+                         // none); 0 for a date without a year
   int countedYears = 0;  // the age, years married or years since the death; 0 when not counted
 };
+
+// The year that ages and years are counted from, for a date's year (0: none), second year (0:
+// none) and modifier (0 before, 1 about, 2 plain, 3 after): the year, or the later year of a
+// double-dated one ("1740/1741", the old and the new style of one year). 0, nothing counted,
+// for no year, a year before, about or after, or a second year that is not the next one
+// ("1977/1987"): such a count is uncertain. The one rule for every reader of dates.
+int CountingYear(int year, int secondYear, int modifier);
+
+// The second year of a PAF date whose numbers are parts (year + its fourth byte), 0 for none
+// or for a date without a year.
+int SecondYearOf(const PafDate& date, const DateParts& parts);
 
 // The day that day and month (1-31, 1-12) fall on in year: that day, or the month's last.
 CalendarDate OccurrenceIn(int year, int month, int day);

@@ -187,12 +187,21 @@ TEST_F(CupsSinkTest, AnAbandonedJobIsCancelled) {
   }
 }
 
-// A host that ends the run (as a signal or a hang-up of the terminal would) at its first wait.
+// A host that ends the run (as a signal or a hang-up of the terminal would) at its first wait
+// once it is armed.
 class EndingHost final : public Host {
  public:
   struct Ended {};
+  explicit EndingHost(bool armed = true) : armed_(armed) {}
+  void Arm() { armed_ = true; }
   void OnKeyPoll() override {}
-  bool WaitForDevice(int, std::chrono::milliseconds) override { throw Ended{}; }
+  bool WaitForDevice(int, std::chrono::milliseconds) override {
+    if (armed_) throw Ended{};
+    return false;
+  }
+
+ private:
+  bool armed_;
 };
 
 // The run ends while the job prints (here it waits for a printer that is off): the wait ends at
@@ -201,14 +210,54 @@ TEST_F(CupsSinkTest, TheHostEndsTheWaitForAPrintingJob) {
   StartCupsd({{"office"}}, "office");
   if (HasFatalFailure() || IsSkipped()) return;
   cupsd_->SetFault("office", PrivateCupsd::Fault::Offline);
-  EndingHost host;
+  EndingHost host(false);
   auto sink = MakePrinterSink("", PrinterDocument::Raw, &host);
   Send(*sink, SampleReport(1));
+  host.Arm();
   const auto start = std::chrono::steady_clock::now();
   EXPECT_THROW(sink->EndJob(), EndingHost::Ended);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   sink->AbandonJob();
   EXPECT_EQ(cupsd_->ActiveJobs("office"), 1) << cupsd_->LogTail();
+}
+
+// A scheduler that stops answering while the report is sent and finished: the run ends at
+// once, not when libcups gives up minutes later.
+TEST_F(CupsSinkTest, TheHostEndsAWaitOnAStoppedScheduler) {
+  StartCupsd({{"office"}}, "office");
+  if (HasFatalFailure() || IsSkipped()) return;
+  EndingHost host(false);
+  auto sink = MakePrinterSink("", PrinterDocument::Pdf, &host);
+  sink->Write(SampleReport(1));
+  cupsd_->Pause();
+  host.Arm();
+  EXPECT_THROW(sink->EndJob(), EndingHost::Ended);
+  sink->AbandonJob();
+  cupsd_->Resume();
+}
+
+// A print server that takes the connection and never answers.
+TEST(CupsSilentServerTest, EveryWaitGivesWayToTheHost) {
+  testing::SilentPrintServer server;
+  // The default destination's PDF, and a named queue's raw job, which the server does not know.
+  for (const auto& [queue, document] :
+       {std::pair{"", PrinterDocument::Pdf}, std::pair{"office", PrinterDocument::Raw}}) {
+    SCOPED_TRACE(queue);
+    EndingHost host;
+    auto sink = MakePrinterSink(queue, document, &host);
+    EXPECT_THROW(sink->Write(SampleReport(1)), EndingHost::Ended);
+  }
+}
+
+TEST(CupsSilentServerTest, TheWaitIsSaidThenADeviceTimeout) {
+  testing::SilentPrintServer server;
+  std::vector<std::string> said;
+  PrintServerWaits waits{std::chrono::milliseconds(200), std::chrono::milliseconds(600),
+                         [&](const std::string& what) { said.push_back(what); }};
+  auto sink = MakeCupsPrinterSink("", PrinterDocument::Pdf, nullptr, waits);
+  EXPECT_EQ(Outcome(*sink, SampleReport(1)), "Device timeout");
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], "waiting for the print server at " + server.socketPath() + " to answer");
 }
 
 TEST(CupsSinkWithoutSchedulerTest, NoSchedulerIsUnavailable) {

@@ -44,6 +44,16 @@ using namespace testing;
 const std::vector<Step> kPrinterReport = {
     {kLocationMenu, "1"}, {kOutputMenu, "2"}, {kListMenu, "1"}};
 
+// The small database's birthdays printed on the CUPS queue of the print server at socket.
+bool PrintOnQueue(FaultRun& run, const std::string& queue, const std::string& socket) {
+  run.WriteDatabase(SmallDatabase());
+  Launch launch;
+  launch.printer = queue;
+  launch.environment = {"CUPS_SERVER=" + socket};
+  run.Start(launch);
+  return Play(run, kPrinterReport);
+}
+
 // Runs that a failure ends: its message, then a key, exit status 1, the terminal given back
 // with the message said again, the database's files unchanged, and no file made in the tree but
 // those the case names.
@@ -300,12 +310,7 @@ TEST(FaultTest, PrinterRunsOutOfPaperWhilePrinting) {
   cupsd.SetFault("paper", PrivateCupsd::Fault::MediaEmpty);
 
   FaultRun run;
-  run.WriteDatabase(SmallDatabase());
-  Launch launch;
-  launch.printer = "paper";
-  launch.environment = {"CUPS_SERVER=" + cupsd.socketPath()};
-  run.Start(launch);
-  ASSERT_TRUE(Play(run, {{kLocationMenu, "1"}, {kOutputMenu, "2"}, {kListMenu, "1"}}));
+  ASSERT_TRUE(PrintOnQueue(run, "paper", cupsd.socketPath()));
   run.ExpectFailure("Out of paper");
   // No half-printed job is left waiting for paper.
   EXPECT_EQ(cupsd.ActiveJobs("paper"), 0);
@@ -551,6 +556,29 @@ TEST(FaultTest, AHangUpEndsAPrinterWaitAtOnce) {
     run.terminal.Settle(std::chrono::milliseconds(300));  // the printer's open or write waits
     run.terminal.HangUp();
     EXPECT_EQ(run.terminal.WaitForExit(std::chrono::seconds(1)), std::optional<int>(128 + SIGHUP));
+  }
+}
+
+// A print server that takes the connection and never answers (a stopped scheduler, a remote
+// one gone silent): Ctrl+C and a hang-up each end the run within about a second, not
+// when libcups gives up minutes later.
+TEST(FaultTest, ASilentPrintServerGivesWayToEndingSignals) {
+  testing::SilentPrintServer server;
+  const struct {
+    const char* name;
+    std::function<void(FaultRun&)> end;
+    int status;
+  } cases[] = {
+      {"Ctrl+C", [](FaultRun& run) { run.terminal.Send("\x03"); }, 128 + SIGINT},
+      {"hang-up", [](FaultRun& run) { run.terminal.HangUp(); }, 128 + SIGHUP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultRun run;
+    ASSERT_TRUE(PrintOnQueue(run, "office", server.socketPath()));
+    run.terminal.Settle(std::chrono::milliseconds(300));  // the first request waits
+    c.end(run);
+    EXPECT_EQ(run.terminal.WaitForExit(std::chrono::seconds(3)), std::optional<int>(c.status));
   }
 }
 
