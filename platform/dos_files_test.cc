@@ -57,23 +57,16 @@ class DosFilesTest : public ::testing::Test {
     size_t got = files_.ReadAt(path, offset, buffer, missing);
     return std::string(buffer.begin(), buffer.begin() + static_cast<long>(got));
   }
-  std::string ErrorOf(const std::function<void()>& action) {
+  // The failure's message, or what the error stream says of it.
+  std::string ErrorOf(const std::function<void()>& action, bool detail = false) {
     try {
       action();
     } catch (const RunError& error) {
-      return error.what();
+      return detail ? error.detail() : error.what();
     }
     return "(no error)";
   }
-  // What the error stream says of the failure.
-  std::string DetailOf(const std::function<void()>& action) {
-    try {
-      action();
-    } catch (const RunError& error) {
-      return error.detail();
-    }
-    return "(no error)";
-  }
+  std::string DetailOf(const std::function<void()>& action) { return ErrorOf(action, true); }
   std::vector<std::string> Names(const fs::path& directory) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory)) {
