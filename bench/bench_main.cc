@@ -428,7 +428,7 @@ int Main(int argc, char** argv) {
         "run:\n  %-8s %8s %8s %10s\n",
         "reports", "ms", "peak MB", "bytes");
   }
-  for (const int reports : {1, 2, 4}) {
+  for (const int reports : {1, 2, 4, 8}) {
     if (options.listsOnly || options.exportsOnly) break;
     ListCase listCase;
     listCase.driveRoot = work / "capitals";

@@ -16,7 +16,7 @@ set -euo pipefail
 build_packages=(
   cmake make g++ pkg-config
   libncurses-dev libcups2-dev
-  libcairo2-dev libfontconfig-dev libpango1.0-dev fonts-dejavu-core
+  libcairo2-dev libfontconfig-dev libpango1.0-dev libqpdf-dev fonts-dejavu-core
   dpkg-dev man-db
   gettext
 )

@@ -130,10 +130,14 @@ TEST_F(CupsSinkTest, FaultsGiveTheirMessagesAndDropTheJob) {
   const struct {
     const char* queue;
     const char* message;
+    const char* reason;  // what the error stream says after "cannot print to QUEUE: "
   } cases[] = {
-      {"paperless", "Out of paper"},    {"unplugged", "Device timeout"},
-      {"broken", "Device fault"},       {"closed", "Device unavailable"},
-      {"paused", "Device unavailable"}, {"nowhere", "Device unavailable"},
+      {"paperless", "Out of paper", "the printer is out of paper"},
+      {"unplugged", "Device timeout", "the printer is offline"},
+      {"broken", "Device fault", "the printer failed the job"},
+      {"closed", "Device unavailable", "the printer is not accepting jobs"},
+      {"paused", "Device unavailable", "the printer is stopped"},
+      {"nowhere", "Device unavailable", "no such printer"},
   };
   const struct {
     PrinterDocument document;
@@ -161,12 +165,17 @@ TEST_F(CupsSinkTest, FaultsGiveTheirMessagesAndDropTheJob) {
     std::string queue;
     PrinterDocument document;
     std::string expected;
+    std::string expectedDetail;
     std::string outcome;
+    std::string detail;
   };
   std::vector<Run> runs;
   for (const auto& d : documents) {
-    for (const auto& c : cases)
-      runs.push_back({c.queue + std::string(d.suffix), d.document, c.message, ""});
+    for (const auto& c : cases) {
+      const std::string queue = c.queue + std::string(d.suffix);
+      runs.push_back(
+          {queue, d.document, c.message, "cannot print to " + queue + ": " + c.reason, "", ""});
+    }
   }
   const std::string report = SampleReport(2);
   {
@@ -174,7 +183,7 @@ TEST_F(CupsSinkTest, FaultsGiveTheirMessagesAndDropTheJob) {
     for (Run& run : runs) {
       printing.emplace_back([&run, &report] {
         auto sink = MakePrinterSink(run.queue, run.document);
-        run.outcome = Outcome(*sink, report);
+        run.outcome = Outcome(*sink, report, &run.detail);
       });
     }
     for (std::thread& thread : printing) thread.join();
@@ -182,6 +191,7 @@ TEST_F(CupsSinkTest, FaultsGiveTheirMessagesAndDropTheJob) {
   for (const Run& run : runs) {
     SCOPED_TRACE(run.queue);
     EXPECT_EQ(run.outcome, run.expected) << cupsd_->LogTail();
+    EXPECT_EQ(run.detail, run.expectedDetail);
     EXPECT_EQ(cupsd_->Output(run.queue), "");
     if (!run.queue.starts_with("nowhere")) {
       EXPECT_EQ(cupsd_->ActiveJobs(run.queue), 0);
@@ -193,7 +203,9 @@ TEST_F(CupsSinkTest, NoDefaultDestinationIsUnavailable) {
   StartCupsd({{"office"}}, "");
   if (HasFatalFailure() || IsSkipped()) return;
   auto sink = MakePrinterSink("");
-  EXPECT_EQ(Outcome(*sink, SampleReport(1)), "Device unavailable");
+  std::string detail;
+  EXPECT_EQ(Outcome(*sink, SampleReport(1), &detail), "Device unavailable");
+  EXPECT_EQ(detail, "cannot print: no default printer is set");
 }
 
 TEST_F(CupsSinkTest, AnAbandonedJobIsCancelled) {
@@ -289,7 +301,9 @@ TEST(CupsSinkWithoutSchedulerTest, NoSchedulerIsUnavailable) {
   ::setenv("CUPS_SERVER", "/nonexistent/quillmark/cups.sock", 1);
   cupsSetServer(nullptr);
   auto sink = MakePrinterSink("");
-  EXPECT_EQ(Outcome(*sink, SampleReport(1)), "Device unavailable");
+  std::string detail;
+  EXPECT_EQ(Outcome(*sink, SampleReport(1), &detail), "Device unavailable");
+  EXPECT_EQ(detail, "cannot print: the print server is not running");
   if (old != nullptr) {
     ::setenv("CUPS_SERVER", saved.c_str(), 1);
   } else {
