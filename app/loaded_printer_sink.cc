@@ -24,7 +24,7 @@ PrinterSink& LoadedPrinterSink::Sink() {
     if (sink_) return *sink_;
     loadFailure_ = "cannot print: " + error;
   }
-  throw RunError("Device unavailable");
+  throw RunError("Device unavailable", loadFailure_);
 }
 
 }  // namespace qm

@@ -1,8 +1,8 @@
 // The printer sinks of the printing module (app/loaded_printing_module.h), which this sink
 // loads when the program first prints and then passes everything on to. A module that cannot be
 // loaded (missing, cut short, a library missing) is "Device unavailable" to the program, as a
-// printer that cannot be reached is, and LoadFailure() says why, for main() to write once the
-// terminal is given back.
+// printer that cannot be reached is, with why as the failure's detail (and LoadFailure()), for
+// main() to write once the terminal is given back.
 #pragma once
 
 #include <memory>

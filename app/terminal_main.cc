@@ -82,12 +82,13 @@ int Run(const qm::HostOptions& options) {
     } catch (const qm::TerminalShutdown& shutdown) {
       status = shutdown.exitStatus;
     }
-    // What the printer keeps for the run's end (a PDF file's one document) is finished now, an
-    // ending signal's run too: the reports it holds were printed whole.
+    // What the printer keeps for the run's end (the document for a device named *.pdf; a PDF
+    // file has its reports already) is finished now, an ending signal's run too: the reports it
+    // holds were printed whole.
     try {
       pc.printer().EndRun();
     } catch (const qm::RunError& failure) {
-      printerFailure = failure.what();
+      printerFailure = failure.detail();
       if (status == 0) status = 1;
     } catch (const qm::TerminalShutdown& shutdown) {
       status = shutdown.exitStatus;
@@ -98,12 +99,9 @@ int Run(const qm::HostOptions& options) {
       status = 128 + signal;
     }
   }
-  // The failure's message went with the screen: say it again where it stays.
-  if (!state.failureMessage.empty()) std::cerr << "quillmark: " << state.failureMessage << "\n";
+  // The failure's message went with the screen: say it again where it stays, with what failed.
+  if (!state.failureDetail.empty()) std::cerr << "quillmark: " << state.failureDetail << "\n";
   if (!printerFailure.empty()) std::cerr << "quillmark: " << printerFailure << "\n";
-  if (!printerSink.LoadFailure().empty()) {
-    std::cerr << "quillmark: " << printerSink.LoadFailure() << "\n";
-  }
   return status;
 }
 

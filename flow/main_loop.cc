@@ -309,6 +309,7 @@ int RunQuillmark(Machine& machine, RunState& state) {
     state.outputChannel = -1;
     machine.printer.AbandonJob();
     state.failureMessage = error.what();
+    state.failureDetail = error.detail();
     if (error.kind() == RunError::Kind::Window) return 1;  // its message is on page 0
     ReportRunError(machine, error.what());
     WaitKey(machine);

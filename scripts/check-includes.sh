@@ -35,13 +35,15 @@ while read -r folder library folder_kind used; do
   uses[$folder]="$folder $used"
 done < cmake/layer_map.txt
 
-# The folder of the map that a path lies in (the longest that fits), or the path's first name.
+# The folder of the map that a path lies in (the longest that fits), or the path's first name,
+# into found (set here rather than printed, so that no subshell is started for each path).
+found=""
 folder_of() {
   local path=$1 best="" folder
   for folder in "${folders[@]}"; do
     if [[ "$path" == "$folder/"* && ${#folder} -gt ${#best} ]]; then best=$folder; fi
   done
-  echo "${best:-${path%%/*}}"
+  found=${best:-${path%%/*}}
 }
 
 include_line='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]*)[>"]'
@@ -54,9 +56,9 @@ fail() {
 # Every source of the tree, outside the build directories, lies in a folder of the map.
 while IFS= read -r file; do
   file=${file#./}
-  folder=$(folder_of "$file")
-  [[ -n "${kind[$folder]:-}" ]] && continue
-  fail "$file" "$folder/ has no row in cmake/layer_map.txt"
+  folder_of "$file"
+  [[ -n "${kind[$found]:-}" ]] && continue
+  fail "$file" "$found/ has no row in cmake/layer_map.txt"
 done < <(find . \( -name '.git' -o -name 'build*' \) -prune -o -type f \
   \( -name '*.h' -o -name '*.cc' \) -print | sort)
 
@@ -64,7 +66,8 @@ for layer in "${folders[@]}"; do
   [[ -d "$layer" ]] || continue  # a folder of the map whose code is still to come
   while IFS= read -r file; do
     # A file of a folder further down the map (host/files/ inside host/) is checked there.
-    [[ "$(folder_of "$file")" == "$layer" ]] || continue
+    folder_of "$file"
+    [[ "$found" == "$layer" ]] || continue
     test_file=0
     [[ "$file" == *_test.cc || "$file" == "$layer"/tests/* ]] && test_file=1
     line_number=0
@@ -83,7 +86,8 @@ for layer in "${folders[@]}"; do
         fail "$where" "<$header> is not a C++ standard library header; only host code may include it"
         continue
       fi
-      folder=$(folder_of "$header")
+      folder_of "$header"
+      folder=$found
       if [[ "$folder" == "$header" ]]; then
         fail "$where" "\"$header\": include our headers by their folder, \"$layer/$header\""
         continue

@@ -1,24 +1,57 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing and running Quillmark need, and only those
 # that are missing. Safe to run again and again; uses sudo when not run as root.
+#
+#   install-deps.sh [STAMP]  STAMP is touched once everything is installed (make's deps step)
+#
+#   QUILLMARK_WITH_TESTS=0  only what the build needs (a build with BUILD_TESTING=OFF)
+#   QUILLMARK_WITH_CLANG=1  clang and its fuzzer runtime as well (make fuzz)
+#   QUILLMARK_WITH_LINT=1   clang-format and clang-tidy as well (make lint)
+#
+# On a machine without dpkg-query (not Debian), or without the rights to install, it says what
+# to install and goes on: the build then finds for itself whether anything is missing.
 set -euo pipefail
 
-packages=(
+# What the program needs to build, run and be packaged.
+build_packages=(
   cmake make g++ pkg-config
-  libgtest-dev
-  libncurses-dev libvterm-dev libcups2-dev
-  libcairo2-dev libfontconfig-dev libpango1.0-dev fonts-dejavu-core fonts-wqy-microhei
+  libncurses-dev libcups2-dev
+  libcairo2-dev libfontconfig-dev libpango1.0-dev libqpdf-dev fonts-dejavu-core
+  dpkg-dev man-db
+  gettext
+)
+# What the tests need besides: GoogleTest, the pseudo-terminal's screen, a private cupsd, the
+# readers of the PDFs and calendars the program writes, the locales they are read in (and a font
+# for the Japanese one), strace and a FAT volume of their own.
+test_packages=(
+  libgtest-dev libvterm-dev
+  fonts-wqy-microhei
   cups-daemon cups-filters poppler-utils
-  dpkg-dev man-db gettext
   libical-dev python3 python3-icalendar python3-dateutil
   locales
   strace fusefat dosfstools
 )
+
+packages=("${build_packages[@]}")
+# CMake's false values, as BUILD_TESTING is given.
+case "${QUILLMARK_WITH_TESTS:-1}" in
+  0 | OFF | off | NO | no | FALSE | false | N | n) with_tests=0 ;;
+  *) with_tests=1 ;;
+esac
+if [[ $with_tests == 1 ]]; then
+  packages+=("${test_packages[@]}")
+fi
 if [[ "${QUILLMARK_WITH_CLANG:-0}" == 1 ]]; then
   packages+=(clang libclang-rt-14-dev)
 fi
 if [[ "${QUILLMARK_WITH_LINT:-0}" == 1 ]]; then
   packages+=(clang-format clang-tidy)
+fi
+
+if ! command -v dpkg-query >/dev/null 2>&1; then
+  echo "No dpkg-query here: install these packages or your system's equivalents, if missing:"
+  echo "  ${packages[*]}"
+  exit 0
 fi
 
 missing=()
@@ -28,7 +61,15 @@ for package in "${packages[@]}"; do
   fi
 done
 sudo=()
-[[ $(id -u) -ne 0 ]] && sudo=(sudo)
+if [[ $(id -u) -ne 0 ]]; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    if [[ ${#missing[@]} -gt 0 ]]; then
+      echo "Not root and no sudo: install these packages, then build again: ${missing[*]}"
+    fi
+    exit 0
+  fi
+  sudo=(sudo)
+fi
 if [[ ${#missing[@]} -gt 0 ]]; then
   echo "Installing: ${missing[*]}"
   export DEBIAN_FRONTEND=noninteractive
@@ -36,6 +77,13 @@ if [[ ${#missing[@]} -gt 0 ]]; then
   "${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
+stamp=${1:-}
+done_here() {
+  [[ -z $stamp ]] || { mkdir -p "$(dirname "$stamp")" && touch "$stamp"; }
+  exit 0
+}
+
+[[ $with_tests == 1 ]] || done_here
 # The locales the tests read month and weekday names from: German (a week from Monday), US
 # English (a week from Sunday), German in Latin-1, whose names must still come out as UTF-8,
 # Persian (a week from Saturday, in Arabic script) and Japanese (in letters that DejaVu Sans
@@ -60,3 +108,4 @@ if [[ ${#generate[@]} -gt 0 ]]; then
   done
   "${sudo[@]}" locale-gen >/dev/null
 fi
+done_here

@@ -81,15 +81,19 @@ struct ReasonMessage {
   std::string_view reason;
   const char* message;
   std::chrono::milliseconds grace;
+  const char* words;  // the reason for the error stream
 };
 
 constexpr ReasonMessage kReasonMessages[] = {
-    {"media-empty", kOutOfPaper, std::chrono::milliseconds(1000)},
-    {"media-needed", kOutOfPaper, std::chrono::milliseconds(1000)},
-    {"offline", kDeviceTimeout, std::chrono::milliseconds(1000)},
-    {"timed-out", kDeviceTimeout, std::chrono::milliseconds(1000)},
-    {"connecting-to-device", kDeviceTimeout, std::chrono::milliseconds(10000)},
+    {"media-empty", kOutOfPaper, std::chrono::milliseconds(1000), "the printer is out of paper"},
+    {"media-needed", kOutOfPaper, std::chrono::milliseconds(1000), "the printer is out of paper"},
+    {"offline", kDeviceTimeout, std::chrono::milliseconds(1000), "the printer is offline"},
+    {"timed-out", kDeviceTimeout, std::chrono::milliseconds(1000), "the printer does not answer"},
+    {"connecting-to-device", kDeviceTimeout, std::chrono::milliseconds(10000),
+     "the printer cannot be reached"},
 };
+
+constexpr const char* kServerSilent = "the print server does not answer";
 
 const ReasonMessage* FaultReason(const std::vector<std::string>& reasons) {
   for (const ReasonMessage& entry : kReasonMessages) {
@@ -166,10 +170,13 @@ class CupsPrinterSink final : public PrinterSink {
   // What the host threw while libcups waited, thrown now that libcups has returned.
   void ThrowIfEnding();
   // A failure of the connection itself: a timeout, or a fault.
-  const char* ConnectionMessage() const;
+  [[noreturn]] void FailConnection();
   // The server stayed silent (or the host ends the run).
   bool ConnectionTimedOut() const;
-  [[noreturn]] void Fail(const char* message);
+  // Drops the job and throws the message; its detail names the printer, when known, and why.
+  [[noreturn]] void Fail(const char* message, const std::string& reason);
+  // The scheduler's own words for the last request that failed, or its silence.
+  [[noreturn]] void FailRequest(const char* message);
 
   std::string queue_;
   PrinterDocument document_;
@@ -227,10 +234,11 @@ std::string CupsPrinterSink::PrinterUri() const {
 
 bool CupsPrinterSink::ConnectionTimedOut() const { return ending_ || gaveUp_; }
 
-const char* CupsPrinterSink::ConnectionMessage() const {
-  return ConnectionTimedOut() || (http_ != nullptr && httpError(http_) == ETIMEDOUT)
-             ? kDeviceTimeout
-             : kDeviceFault;
+void CupsPrinterSink::FailConnection() {
+  if (ConnectionTimedOut() || (http_ != nullptr && httpError(http_) == ETIMEDOUT)) {
+    Fail(kDeviceTimeout, kServerSilent);
+  }
+  Fail(kDeviceFault, "the connection to the print server failed");
 }
 
 int CupsPrinterSink::KeepWaiting(http_t* /*http*/, void* sink) {
@@ -289,52 +297,71 @@ http_t* CupsPrinterSink::Connect() {
   }
 }
 
-void CupsPrinterSink::Fail(const char* message) {
+void CupsPrinterSink::Fail(const char* message, const std::string& reason) {
   ThrowIfEnding();
   AbandonJob();
-  throw RunError(message);
+  const std::string& printer = printerName_.empty() ? queue_ : printerName_;
+  throw RunError(
+      message, (printer.empty() ? "cannot print: " : "cannot print to " + printer + ": ") + reason);
+}
+
+void CupsPrinterSink::FailRequest(const char* message) {
+  if (ConnectionTimedOut()) Fail(kDeviceTimeout, kServerSilent);
+  const char* words = cupsLastErrorString();
+  Fail(message, std::string("the print server refused the job") +
+                    (words != nullptr && *words != 0 ? std::string(": ") + words : ""));
 }
 
 void CupsPrinterSink::StartJob() {
   silenceSaid_ = false;
   gaveUp_ = false;
+  printerName_.clear();
   http_ = Connect();
   if (http_ == nullptr) {
-    throw RunError(errno == ETIMEDOUT ? kDeviceTimeout : kDeviceUnavailable);
+    const bool timedOut = errno == ETIMEDOUT;
+    Fail(timedOut ? kDeviceTimeout : kDeviceUnavailable,
+         timedOut ? kServerSilent : "the print server is not running");
   }
   // The server answers first: for a queue it does not know, cupsGetNamedDest goes on to look
   // for one through a connection of libcups's own, whose waits nothing can end.
   ippDelete(cupsDoRequest(http_, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
-  if (ConnectionTimedOut()) Fail(kDeviceTimeout);
+  if (ConnectionTimedOut()) Fail(kDeviceTimeout, kServerSilent);
   cups_dest_t* dest = cupsGetNamedDest(http_, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
-  if (dest == nullptr) Fail(ConnectionTimedOut() ? kDeviceTimeout : kDeviceUnavailable);
+  if (dest == nullptr && ConnectionTimedOut()) Fail(kDeviceTimeout, kServerSilent);
+  if (dest == nullptr) {
+    Fail(kDeviceUnavailable, queue_.empty() ? "no default printer is set" : "no such printer");
+  }
   printerName_ = dest->name;
   const char* accepting =
       cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-  const bool refuses = (accepting != nullptr && std::strcmp(accepting, "false") == 0) ||
-                       (state != nullptr && std::atoi(state) == kPrinterStopped);
+  const bool rejects = accepting != nullptr && std::strcmp(accepting, "false") == 0;
+  const bool refuses = rejects || (state != nullptr && std::atoi(state) == kPrinterStopped);
   if (!refuses && document_ == PrinterDocument::Pdf) paper_ = DefaultMedia(http_, dest);
   cupsFreeDests(1, dest);
-  if (refuses) Fail(kDeviceUnavailable);
-  if (ConnectionTimedOut()) Fail(kDeviceTimeout);  // the media asked for had no answer
+  if (refuses) {
+    Fail(kDeviceUnavailable,
+         rejects ? "the printer is not accepting jobs" : "the printer is stopped");
+  }
+  // The media asked for had no answer.
+  if (ConnectionTimedOut()) Fail(kDeviceTimeout, kServerSilent);
 
   jobId_ = cupsCreateJob(http_, printerName_.c_str(), jobTitle_.c_str(), 0, nullptr);
-  if (jobId_ == 0) Fail(ConnectionTimedOut() ? kDeviceTimeout : MessageForStatus(cupsLastError()));
+  if (jobId_ == 0) FailRequest(MessageForStatus(cupsLastError()));
   if (document_ == PrinterDocument::Raw) StartDocument(CUPS_FORMAT_RAW);
 }
 
 void CupsPrinterSink::StartDocument(const char* format) {
   if (cupsStartDocument(http_, printerName_.c_str(), jobId_, "report", format, 1) !=
       HTTP_STATUS_CONTINUE) {
-    Fail(ConnectionMessage());
+    FailConnection();
   }
   documentOpen_ = true;
 }
 
 void CupsPrinterSink::SendData(std::string_view bytes) {
   if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
-    Fail(ConnectionMessage());
+    FailConnection();
   }
 }
 
@@ -370,7 +397,7 @@ void CupsPrinterSink::PrintDocument(const std::string& title,
 }
 
 void CupsPrinterSink::SendPdf(const std::string& pdf) {
-  if (pdf.empty()) Fail(kDeviceFault);
+  if (pdf.empty()) Fail(kDeviceFault, "the PDF could not be made");
   StartDocument(CUPS_FORMAT_PDF);
   SendData(pdf);
 }
@@ -379,7 +406,7 @@ void CupsPrinterSink::FinishJob() {
   documentOpen_ = false;
   const ipp_status_t status = cupsFinishDocument(http_, printerName_.c_str());
   if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
-    Fail(ConnectionTimedOut() ? kDeviceTimeout : MessageForStatus(status));
+    FailRequest(MessageForStatus(status));
   }
   AwaitOutcome();
   jobId_ = 0;
@@ -434,29 +461,34 @@ void CupsPrinterSink::AwaitOutcome() {
   Clock::time_point reasonSince{};
   JobStatus status;
   while (true) {
-    if (!Query(status)) Fail(ConnectionMessage());
+    if (!Query(status)) FailConnection();
     ThrowIfEnding();
     const ReasonMessage* fault = FaultReason(status.printerReasons);
     const char* failure = fault != nullptr ? fault->message : kDeviceFault;
+    auto because = [&](const char* otherwise) {
+      return fault != nullptr ? fault->words : otherwise;
+    };
 
     if (status.jobState == kJobCompleted) return;
     if (status.jobState == kJobHeld) {
       if (Contains(status.jobReasons, "job-hold-until-specified")) return;  // held on purpose
-      Fail(failure);
+      Fail(failure, because("the printer failed the job"));
     }
     if (status.jobState == kJobPending) {
-      if (status.printerState == kPrinterStopped) Fail(failure);
+      if (status.printerState == kPrinterStopped) Fail(failure, because("the printer stopped"));
       // Queued behind another job: what the printer shows now is that job's.
       if (status.printerState == kPrinterProcessing) return;
     }
-    if (status.jobState > kJobProcessing) Fail(failure);  // stopped, cancelled or aborted
+    if (status.jobState > kJobProcessing) {  // stopped, cancelled or aborted
+      Fail(failure, because("the job was stopped before it was printed"));
+    }
 
     if (status.jobState == kJobProcessing && fault != nullptr) {
       if (fault != reasonSeen) {
         reasonSeen = fault;
         reasonSince = Clock::now();
       } else if (Clock::now() - reasonSince >= fault->grace) {
-        Fail(fault->message);
+        Fail(fault->message, fault->words);
       }
     } else {
       reasonSeen = nullptr;

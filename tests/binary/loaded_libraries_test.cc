@@ -30,8 +30,8 @@ namespace fs = std::filesystem;
 using testing::PrivateCupsd;
 
 // The libraries of the terminal, of printing and of drawing.
-const std::vector<std::string> kTerminalPrintingDrawing = {"libncursesw", "libtinfo", "libcups",
-                                                           "libcairo", "libfontconfig"};
+const std::vector<std::string> kTerminalPrintingDrawing = {
+    "libncursesw", "libtinfo", "libcups", "libcairo", "libfontconfig", "libqpdf"};
 
 class LoadedLibrariesTest : public ::testing::Test {
  protected:
@@ -170,20 +170,23 @@ TEST_F(LoadedLibrariesTest, TheInteractiveProgramMapsPrintingOnlyOnceItPrints) {
   if (cupsdProgram.empty()) GTEST_SKIP() << "cupsd not found (Debian package cups-daemon)";
   PrivateCupsd cupsd({{"kitchen"}}, "kitchen");
   ASSERT_EQ(cupsd.Start(cupsdProgram), "");
-  const std::vector<std::string> printing = {"libcups", "libcairo", "libfontconfig",
-                                             "quillmark-printing.so", "quillmark-cups.so"};
+  const std::vector<std::string> printing = {
+      "libcups",          "libcairo", "libfontconfig", "libqpdf", "quillmark-printing.so",
+      "quillmark-cups.so"};
   struct Case {
     std::string printer;
     std::vector<std::string> mapped;
     std::vector<std::string> notMapped;
   };
+  // (qpdf, which joins a PDF file's reports, brings GnuTLS for its own crypto: the CUPS client
+  // is what a file printer never maps.)
   const Case cases[] = {
       {(root_ / "printer.txt").string(),
        {"quillmark-printing.so"},
-       {"libcups", "libgnutls", "quillmark-cups.so"}},
+       {"libcups", "quillmark-cups.so"}},
       {(root_ / "printer.pdf").string(),
-       {"quillmark-printing.so", "libcairo", "libfontconfig"},
-       {"libcups", "libgnutls", "quillmark-cups.so"}},
+       {"quillmark-printing.so", "libcairo", "libfontconfig", "libqpdf"},
+       {"libcups", "quillmark-cups.so"}},
       {"kitchen", {"quillmark-cups.so", "libcups", "libcairo"}, {"quillmark-printing.so"}},
   };
   for (const Case& c : cases) {
@@ -275,7 +278,6 @@ TEST_F(LoadedLibrariesTest, PrintingWithABrokenModuleSaysWhy) {
     ASSERT_TRUE(Shows(terminal, "Device unavailable")) << terminal.RowText(2);
     terminal.Send("x");
     EXPECT_EQ(terminal.WaitForExit(), 1);
-    EXPECT_TRUE(Shows(terminal, "quillmark: Device unavailable"));
     // The reason's line, wrapped over the rows it fills.
     std::string rows;
     for (int row = 1; row <= 25; ++row) rows += terminal.RowText(row);

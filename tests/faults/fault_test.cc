@@ -29,6 +29,8 @@
 #include "paf/packed_dates.h"
 #include "tests/faults/fault_run.h"
 #include "tests/faults/fault_steps.h"
+#include "tests/support/menu_bar.h"
+#include "tests/support/pdf_reading.h"
 #include "tests/support/private_cupsd.h"
 #include "tests/support/test_files.h"
 
@@ -249,6 +251,51 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
   }
 }
 
+// Once the terminal is given back, standard error says what failed beside the message: the
+// path as the program had it (the directory that is missing, for "Path not found"), or the
+// printer and why.
+TEST(FaultTest, TheErrorStreamNamesWhatFailed) {
+  constexpr Prompt kLocationPrompt{18, "Location of PAF database: "};
+  const struct {
+    const char* name;
+    std::string printer;
+    std::vector<Step> steps;
+    const char* message;
+    const char* detail;
+  } cases[] = {
+      {"a typed database directory that is not there",
+       "",
+       {{kLocationMenu, "4"}, {kLocationPrompt, "C:\\FAMILY\\PAF\r"}},
+       "Path not found",
+       "Path not found: C:\\FAMILY\\PAF"},
+      {"a directory without a database",
+       "",
+       {{kLocationMenu, "2"}},
+       "File not found",
+       "File not found: B:INDIV2.DAT"},
+      {"a report file in a directory that is not there",
+       "",
+       {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:\\NO\\REPORT.TXT\r"}},
+       "Path not found",
+       "Path not found: B:\\NO"},
+      {"a printer device out of paper", "/dev/full", kPrinterReport, "Out of paper",
+       "cannot print to /dev/full: Out of paper"},
+      {"a printer queue without a print server", "kitchen", kPrinterReport, "Device unavailable",
+       "cannot print to kitchen: the print server is not running"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    FaultRun run;
+    run.WriteDatabase(SmallDatabase());
+    Launch launch;
+    launch.printer = each.printer;
+    launch.environment = {"CUPS_SERVER=" + (run.root() / "no-cupsd.sock").string()};
+    run.Start(launch);
+    if (!Play(run, each.steps)) continue;
+    run.ExpectFailure(each.message, each.detail);
+  }
+}
+
 TEST(FaultTest, PrinterRunsOutOfPaperWhilePrinting) {
   using testing::PrivateCupsd;
   const std::string program = PrivateCupsd::FindCupsd();
@@ -445,36 +492,42 @@ TEST(FaultTest, AnEndingSignalLeavesAPdfPrinterFileWholeOrAsItWas) {
   }
 }
 
-// An ending signal while the PDF printer file is written, at the end of the run, when nothing
-// polls for the signal: the document is finished (its reports were printed whole) and the run
-// ends with the signal's status all the same, not as if the user had left.
-TEST(FaultTest, AnEndingSignalWhileThePdfIsWrittenEndsWithItsStatus) {
-  FaultRun run;
-  run.WriteDatabase(LargeDatabase());
-  const fs::path pdf = run.output() / "list.pdf";
-  Launch launch;
-  launch.printer = pdf.string();
-  run.Start(launch);
-  if (!Play(run, {{kLocationMenu, "1"},
-                  {kOutputMenu, "2"},
-                  {kListMenu, "1"},
-                  {kListDone, "\r"},
-                  {kOutputMenu, "2"},
-                  {kListMenu, "0"}})) {
-    return;
+// An ending signal while a report goes to the PDF printer file, at moments from its start to its
+// end, where it is drawn, joined to the reports before and written and nothing polls for the
+// signal: the run ends with the signal's status, and the file is whole, holding the report
+// before or that one and this one, and nothing is left beside it.
+TEST(FaultTest, AnEndingSignalWhileAReportGoesToThePdfLeavesItWhole) {
+  for (const int delay : {0, 250, 500}) {
+    SCOPED_TRACE("the signal " + std::to_string(delay) + " ms into the report");
+    FaultRun run;
+    run.WriteDatabase(LargeDatabase());
+    const fs::path pdf = run.output() / "list.pdf";
+    Launch launch;
+    launch.printer = pdf.string();
+    run.Start(launch);
+    if (!Play(run, {{kLocationMenu, "1"}, {kOutputMenu, "2"}, {kListMenu, "4"}, {kListDone, ""}})) {
+      continue;
+    }
+    const int before = testing::PdfPageCount(pdf);
+    ASSERT_GT(before, 0);
+    if (!Play(run, {{kListDone, "\r"}, {kOutputMenu, "2"}, {kListMenu, "1"}})) continue;
+    run.terminal.Settle(std::chrono::milliseconds(delay));
+    run.terminal.Signal(SIGTERM);
+    run.ExpectExit(128 + SIGTERM);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(run.output())) {
+      names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::set<std::string>{"list.pdf"});
+    const std::string written = testing::ReadTestFile(pdf);
+    EXPECT_TRUE(written.starts_with("%PDF-")) << written.substr(0, 20);
+    EXPECT_TRUE(written.ends_with("%%EOF\n")) << "the document is not whole";
+    // A printed page holds 54 entries.
+    const int birthdayPages = (BirthdayReportLines(LargeDatabase()) - 1 + 53) / 54;
+    const int after = testing::PdfPageCount(pdf);
+    EXPECT_TRUE(after == before || after == before + birthdayPages)
+        << after << " pages, " << before << " before";
   }
-  // The list menu gone and the document under way.
-  run.terminal.Settle(std::chrono::milliseconds(50));
-  run.terminal.Signal(SIGTERM);
-  run.ExpectExit(128 + SIGTERM);
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(run.output())) {
-    names.insert(entry.path().filename().string());
-  }
-  EXPECT_EQ(names, std::set<std::string>{"list.pdf"});
-  const std::string written = testing::ReadTestFile(pdf);
-  EXPECT_TRUE(written.starts_with("%PDF-")) << written.substr(0, 20);
-  EXPECT_TRUE(written.ends_with("%%EOF\n")) << "the document was not finished";
 }
 
 // The terminal closed (its window shut, the connection lost) while the printer keeps the program
@@ -772,8 +825,8 @@ TEST(FaultTest, KeysWhileTheTerminalIsTooSmallDoNothing) {
   run.terminal.Settle(std::chrono::milliseconds(300));
   run.terminal.Resize(25, 80);
   EXPECT_TRUE(run.terminal.WaitFor([&] { return run.Screen() == menu; }, kScreenWait));
-  run.terminal.Settle(std::chrono::milliseconds(300));
-  EXPECT_EQ(run.Screen(), menu);
+  // Once all of it is read, the menu is still up: its bar moves at Down.
+  EXPECT_TRUE(testing::BarMovesDown(run.terminal, kOutputMenu.row, kOutputMenu.text));
   // The menu still takes keys, and the run still ends with Ctrl+C while the terminal is small.
   ASSERT_TRUE(Play(run, {{kOutputMenu, "1"}, {kListMenu, ""}}));
   run.terminal.Resize(20, 70);
