@@ -1,5 +1,6 @@
 # The README's commands. Each installs what is missing first, so a fresh machine needs nothing
-# else.
+# else: the Debian packages of scripts/install-deps.sh, those of the tests only when the tests
+# are built. The step runs again only when the script changed; DEPS=0 leaves it out.
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
@@ -8,13 +9,19 @@ TEST_TIMEOUT ?= 300
 # Whether the tests are built (CTest's switch). make test and make bench turn it on; a packager
 # may build without GoogleTest, libvterm and Python: make package BUILD_TESTING=OFF.
 BUILD_TESTING ?= ON
+DEPS ?= 1
 
 .PHONY: all deps configure build test demo bench fuzz sanitize clean install package lint compare-gramps
 
 all: build
 
+# The stamp says that everything was there when the script last ran.
 deps:
-	@bash scripts/install-deps.sh
+ifneq ($(DEPS),0)
+	@stamp=$(BUILD)/deps-installed-$(BUILD_TESTING); \
+	  [ "$$stamp" -nt scripts/install-deps.sh ] || \
+	  QUILLMARK_WITH_TESTS=$(BUILD_TESTING) bash scripts/install-deps.sh "$$stamp"
+endif
 
 # The one configure step of the targets below.
 configure: deps
@@ -49,7 +56,7 @@ package: configure
 	@ls $(BUILD)/quillmark_*.deb
 
 # The benchmark figures (not a test): the four lists over 16,383 individuals, and the program
-# itself in a pseudo-terminal. BENCH_FLAGS passes options on, e.g. BENCH_FLAGS="--repeat 5".
+# itself in a pseudo-terminal. BENCH_FLAGS passes options on, e.g. BENCH_FLAGS="--repeat 9".
 # Then a GEDCOM file of a million people against its floor (GEDCOM_BENCH_FLAGS, e.g.
 # "--people 100000").
 bench: configure
@@ -72,11 +79,12 @@ sanitize:
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(abspath tests/support/lsan.supp) UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1 \
 	  ctest --test-dir $(BUILD)-sanitize --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS)
 
-# libFuzzer runs (clang): each target for FUZZ_SECONDS from its committed seed corpus.
+# libFuzzer runs (clang): each target for FUZZ_SECONDS from its committed seed corpus, every
+# target that has one (fuzz/corpus/NAME). make test replays the same corpora without libFuzzer.
 FUZZ_SECONDS ?= 60
-FUZZERS ?= records_fuzzer lists_fuzzer terminal_input_fuzzer gedcom_fuzzer
+FUZZERS ?= $(notdir $(wildcard fuzz/corpus/*))
 fuzz:
-	@QUILLMARK_WITH_CLANG=1 bash scripts/install-deps.sh
+	@$(if $(filter 0,$(DEPS)),:,QUILLMARK_WITH_CLANG=1 bash scripts/install-deps.sh)
 	@CXX=clang++ $(MAKE) --no-print-directory configure BUILD=$(BUILD)-fuzz \
 	  CMAKE_FLAGS="-DQUILLMARK_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo"
 	@cmake --build $(BUILD)-fuzz -j $(JOBS) --target $(FUZZERS)
@@ -91,7 +99,7 @@ fuzz:
 # change (a count, and the first few of them) and what clang-tidy finds in each source the
 # build compiles. LINT_FIX=1 lets clang-format rewrite the files instead.
 lint: configure
-	@QUILLMARK_WITH_LINT=1 bash scripts/install-deps.sh
+	@$(if $(filter 0,$(DEPS)),:,QUILLMARK_WITH_LINT=1 bash scripts/install-deps.sh)
 	@JOBS=$(JOBS) bash scripts/lint.sh $(BUILD) $(if $(LINT_FIX),--fix)
 
 clean:

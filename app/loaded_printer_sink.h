@@ -1,11 +1,8 @@
-// The printer sinks of host/printer/ bring the printing and drawing libraries (CUPS with its
-// TLS and Kerberos, cairo, fontconfig) with them, which take longer to load than the rest of
-// the interactive program and are needed only by a run that prints. So they live in a module of
-// their own, quillmark-printing.so in the program's directory (app/printing_module.cc), which
-// this sink loads when the program first prints and then passes everything on to. A module that
-// cannot be loaded (a library missing) is "Device unavailable" to the program, as a printer that
-// cannot be reached is, and LoadFailure() says why, for main() to write once the terminal is
-// given back.
+// The printer sinks of the printing module (app/loaded_printing_module.h), which this sink
+// loads when the program first prints and then passes everything on to. A module that cannot be
+// loaded (missing, cut short, a library missing) is "Device unavailable" to the program, as a
+// printer that cannot be reached is, with why as the failure's detail (and LoadFailure()), for
+// main() to write once the terminal is given back.
 #pragma once
 
 #include <memory>
@@ -37,19 +34,6 @@ class LoadedPrinterSink final : public PrinterSink {
   // Why the module could not be loaded: "" when it was, or was never needed.
   const std::string& LoadFailure() const { return loadFailure_; }
 
-  // Removes the module's files not yet complete (a PDF file's new file, where it has a name),
-  // for a handler of a signal that ends the program: the module keeps its own list of them
-  // (host/common/replacing_file.h). Async-signal-safe; nothing before the module is loaded.
-  static void RemoveUnfinishedFiles() noexcept;
-
-  // The module's one entry point: a new sink, as MakePrinterSink makes it.
-  using MakeSink = PrinterSink* (*)(const char* setting, bool raw, Host* host, OutputGuard* guard);
-  static constexpr const char* kModule = "quillmark-printing.so";
-  static constexpr const char* kEntryPoint = "QuillmarkMakePrinterSink";
-  // And the module's RemoveUnfinishedFiles.
-  using RemoveFiles = void (*)() noexcept;
-  static constexpr const char* kRemoveFilesEntryPoint = "QuillmarkRemoveUnfinishedFiles";
-
  private:
   PrinterSink& Sink();
 
@@ -57,7 +41,6 @@ class LoadedPrinterSink final : public PrinterSink {
   bool raw_;
   Host* host_;
   OutputGuard* guard_;
-  void* module_ = nullptr;
   std::unique_ptr<PrinterSink> sink_;
   std::string loadFailure_;
 };

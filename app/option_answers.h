@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/host_options.h"
-#include "commands/commands.h"  // kUsageStatus: a bad option, or a command line that cannot run
+#include "host/common/command_line.h"  // kUsageStatus: a bad option, or a command line that cannot run
 
 namespace qm {
 

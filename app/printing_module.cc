@@ -1,21 +1,16 @@
-// quillmark-printing.so: the printer sinks of host/printer/ with the libraries they link, loaded
-// by the interactive program when it first prints (app/loaded_printer_sink.h).
-#include "app/loaded_printer_sink.h"
-#include "host/common/replacing_file.h"
-#include "host/printer/printer_sinks.h"
+// quillmark-printing.so: the printer sink of a file or device with the drawing libraries it
+// links, loaded by the interactive program when it first prints on one
+// (app/loaded_printing_module.h).
+#include "app/loaded_printing_module.h"
+#include "host/printer/printer_files.h"
 
-extern "C" qm::PrinterSink* QuillmarkMakePrinterSink(const char* setting, bool raw, qm::Host* host,
-                                                     qm::OutputGuard* guard) {
-  return qm::MakePrinterSink(setting, raw ? qm::PrinterDocument::Raw : qm::PrinterDocument::Pdf,
-                             host, guard)
+extern "C" qm::PrinterSink* QuillmarkMakeFilePrinterSink(const char* setting, bool raw,
+                                                         qm::Host* host, qm::OutputGuard* guard) {
+  return qm::MakeFilePrinterSink(setting, raw ? qm::PrinterDocument::Raw : qm::PrinterDocument::Pdf,
+                                 host, guard)
       .release();
 }
 
-// The PDF file's new file, should an ending signal come while it has a name of its own.
-extern "C" void QuillmarkRemoveUnfinishedFiles() noexcept { qm::RemoveUnfinishedFiles(); }
-
-// The entry points have the types the program loads them as.
-[[maybe_unused]] constexpr qm::LoadedPrinterSink::MakeSink kEntryPointType =
-    &QuillmarkMakePrinterSink;
-[[maybe_unused]] constexpr qm::LoadedPrinterSink::RemoveFiles kRemoveFilesEntryPointType =
-    &QuillmarkRemoveUnfinishedFiles;
+// The entry point has the type the program loads it as.
+[[maybe_unused]] constexpr qm::MakePrinterSinkEntry kMakeFilePrinterSinkType =
+    &QuillmarkMakeFilePrinterSink;

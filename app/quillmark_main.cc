@@ -13,9 +13,12 @@
 #include <string_view>
 #include <vector>
 
+#include "app/message_catalogs.h"
 #include "app/option_answers.h"
 #include "app/program_files.h"
 #include "commands/commands.h"
+#include "host/common/command_output.h"
+#include "host/files/posix_file_system.h"
 
 namespace {
 
@@ -31,9 +34,16 @@ struct Command {
   const char* executable;  // when run is null: in the program's own directory (program_files.h)
 };
 
+// A command of this process on the standard streams, reading the host's files.
+int RunCommandHere(const std::vector<std::string>& arguments) {
+  qm::PosixFileSystem files;
+  return qm::RunOnStandardStreams(
+      [&](std::ostream& out) { return qm::RunCommand(files, arguments, out, std::cerr); });
+}
+
 constexpr Command kCommands[] = {
-    {"export", qm::RunCommandOnStandardStreams, nullptr},
-    {"upcoming", qm::RunCommandOnStandardStreams, nullptr},
+    {"export", RunCommandHere, nullptr},
+    {"upcoming", RunCommandHere, nullptr},
     {"calendar", nullptr, "quillmark-calendar"},
 };
 
@@ -44,7 +54,7 @@ constexpr const char* kTerminalProgram = "quillmark-terminal";
 // returns only when it cannot be run.
 int RunExecutable(const char* name, char** argv) {
   std::string error;
-  const std::string path = qm::ProgramFile(name, error);
+  const std::string path = qm::ProgramFile(name, qm::ProgramFileUse::kRun, error);
   if (!path.empty()) {
     ::execv(path.c_str(), argv);
     error = "cannot run " + path + ": " + std::strerror(errno);
@@ -60,6 +70,7 @@ int main(int argc, char** argv) {
   for (const Command& command : kCommands) {
     if (arguments.empty() || arguments[0] != command.name) continue;
     if (command.run == nullptr) return RunExecutable(command.executable, argv);
+    qm::UseProgramMessageCatalogs(QUILLMARK_LOCALE_DIRECTORY);
     return command.run(arguments);
   }
   int status = 0;

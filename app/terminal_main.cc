@@ -23,6 +23,7 @@
 #include "app/loaded_printer_sink.h"
 #include "app/option_answers.h"
 #include "flow/main_loop.h"
+#include "host/common/replacing_file.h"
 #include "host/files/posix_file_system.h"
 #include "host/files/utf8_names_file_system.h"
 #include "host/terminal/local_clock.h"
@@ -63,8 +64,9 @@ int Run(const qm::HostOptions& options) {
   qm::MapDrives(options, std::filesystem::current_path(noStart), pc.files(), hostFiles);
 
   // A signal that ends the program from its handler removes the files not yet complete first:
-  // the printing module's, the only ones this program replaces.
-  qm::SetEndingSignalCleanUp(qm::LoadedPrinterSink::RemoveUnfinishedFiles);
+  // the printing module's, the only ones this program replaces. Their list lives in this
+  // program, which the module uses (app/loaded_printing_module.h).
+  qm::SetEndingSignalCleanUp(qm::RemoveUnfinishedFiles);
   std::string error;
   if (!host.Start(options.mouse, error)) {
     std::cerr << "quillmark: " << error << "\n";
@@ -80,12 +82,13 @@ int Run(const qm::HostOptions& options) {
     } catch (const qm::TerminalShutdown& shutdown) {
       status = shutdown.exitStatus;
     }
-    // What the printer keeps for the run's end (a PDF file's one document) is finished now, an
-    // ending signal's run too: the reports it holds were printed whole.
+    // What the printer keeps for the run's end (the document for a device named *.pdf; a PDF
+    // file has its reports already) is finished now, an ending signal's run too: the reports it
+    // holds were printed whole.
     try {
       pc.printer().EndRun();
     } catch (const qm::RunError& failure) {
-      printerFailure = failure.what();
+      printerFailure = failure.detail();
       if (status == 0) status = 1;
     } catch (const qm::TerminalShutdown& shutdown) {
       status = shutdown.exitStatus;
@@ -96,12 +99,9 @@ int Run(const qm::HostOptions& options) {
       status = 128 + signal;
     }
   }
-  // The failure's message went with the screen: say it again where it stays.
-  if (!state.failureMessage.empty()) std::cerr << "quillmark: " << state.failureMessage << "\n";
+  // The failure's message went with the screen: say it again where it stays, with what failed.
+  if (!state.failureDetail.empty()) std::cerr << "quillmark: " << state.failureDetail << "\n";
   if (!printerFailure.empty()) std::cerr << "quillmark: " << printerFailure << "\n";
-  if (!printerSink.LoadFailure().empty()) {
-    std::cerr << "quillmark: " << printerSink.LoadFailure() << "\n";
-  }
   return status;
 }
 

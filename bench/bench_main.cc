@@ -77,6 +77,7 @@ struct ExportFigures {
   std::string name;
   ExportRunResult result;
   ExportRunResult floor;  // the plain program on the same list and format
+  Spread ratio;           // of each run over the floor's run beside it
 };
 
 // A window whose memory must not grow with its length, beside a short one.
@@ -93,12 +94,12 @@ bool PrintExportRow(const ExportFigures& figures) {
     std::printf("  %-40s did not run: %s\n", figures.name.c_str(), result.failure.c_str());
     return false;
   }
-  std::printf("  %-40s %8.1f %8.1f %8.1f %10lld", figures.name.c_str(), result.seconds * 1e3,
-              result.cpuSeconds * 1e3, result.peakKb / 1024.0,
-              static_cast<long long>(result.outputBytes));
+  std::printf("  %-40s %-22s %8.1f %8.1f %10lld", figures.name.c_str(),
+              FormatSpread(result.time, 1e3).c_str(), result.cpuSeconds * 1e3,
+              result.peakKb / 1024.0, static_cast<long long>(result.outputBytes));
   if (figures.floor.seconds > 0) {
-    std::printf(" %9.1f %7.2f", figures.floor.seconds * 1e3,
-                result.seconds / figures.floor.seconds);
+    std::printf(" %-22s %s", FormatSpread(figures.floor.time, 1e3).c_str(),
+                FormatSpread(figures.ratio, 1, 2).c_str());
   }
   std::printf("\n");
   return true;
@@ -131,7 +132,7 @@ constexpr LetterCase kLetterCases[] = {{"capitals", "capitals", false},
 struct Options {
   std::string binary;
   std::string floor;
-  int repeat = 3;
+  int repeat = 5;
   uint64_t seed = 1;
   double idleSeconds = 5;
   bool keep = false;
@@ -192,6 +193,7 @@ CaseFigures RunCaseInChild(const ListCase& listCase) {
                                         std::to_string(listCase.repeat),
                                         std::to_string(listCase.reports),
                                         listCase.floor ? "floor" : "-"};
+  FlushBeforeFork();
   pid_t child = fork();
   if (child == 0) {
     dup2(channel[1], STDOUT_FILENO);
@@ -253,10 +255,11 @@ std::string ReadWhole(const fs::path& path) {
 const char* Verdict(bool reached) { return reached ? "reached" : "MISSED"; }
 
 void PrintCaseTable(const std::vector<CaseFigures>& cases) {
-  std::printf("%-10s %-16s %-7s %7s %8s %8s %6s %8s %10s %7s %10s %6s %6s %6s %6s %6s %6s\n",
-              "files", "list", "target", "entries", "ms", "collect", "sort", "report", "examined/s",
-              "reads", "reads/s", "opens/", "failed", "scans", "pages", "start", "peak");
-  std::printf("%-10s %-16s %-7s %7s %8s %8s %6s %8s %10s %7s %10s %6s %6s %6s %6s %6s %6s\n", "",
+  std::printf("%-10s %-16s %-7s %7s %-22s %8s %6s %8s %10s %7s %10s %6s %6s %6s %6s %6s %6s\n",
+              "files", "list", "target", "entries", "ms (lowest-highest)", "collect", "sort",
+              "report", "examined/s", "reads", "reads/s", "opens/", "failed", "scans", "pages",
+              "start", "peak");
+  std::printf("%-10s %-16s %-7s %7s %-22s %8s %6s %8s %10s %7s %10s %6s %6s %6s %6s %6s %6s\n", "",
               "", "", "", "", "ms", "ms", "ms", "", "", "", "read", "opens", "", "", "MB", "MB");
   for (const CaseFigures& c : cases) {
     if (!c.ran) {
@@ -268,12 +271,12 @@ void PrintCaseTable(const std::vector<CaseFigures>& cases) {
     const FileCallCounts& n = r.counts;
     double opensPerRead = n.reads > 0 ? static_cast<double>(n.opens) / n.reads : 0;
     std::printf(
-        "%-10s %-16s %-7s %7d %8.1f %8.1f %6.1f %8.1f %10.0f %7lld %10.0f %6.2f %6lld %6lld "
+        "%-10s %-16s %-7s %7d %-22s %8.1f %6.1f %8.1f %10.0f %7lld %10.0f %6.2f %6lld %6lld "
         "%6lld %6.1f %6.1f\n",
-        c.letterCase.c_str(), c.kind.c_str(), c.target.c_str(), r.entries, r.seconds * 1e3,
-        r.collectSeconds * 1e3, r.sortSeconds * 1e3, r.reportSeconds * 1e3,
-        r.recordsExamined / r.seconds, static_cast<long long>(n.reads), n.reads / r.seconds,
-        opensPerRead, static_cast<long long>(n.failedOpens),
+        c.letterCase.c_str(), c.kind.c_str(), c.target.c_str(), r.entries,
+        FormatSpread(r.total, 1e3).c_str(), r.collectSeconds * 1e3, r.sortSeconds * 1e3,
+        r.reportSeconds * 1e3, r.recordsExamined / r.seconds, static_cast<long long>(n.reads),
+        n.reads / r.seconds, opensPerRead, static_cast<long long>(n.failedOpens),
         static_cast<long long>(n.directoryScans),
         static_cast<long long>(c.outputTarget == kTargetScreen ? r.keysAnswered : 0),
         r.setUpKb / 1024.0, c.peakKb / 1024.0);
@@ -337,7 +340,10 @@ int Main(int argc, char** argv) {
       "bytes\n",
       static_cast<unsigned long long>(options.seed),
       fs::file_size(work / "maximal/PAF/DATA/NAME2.DAT"));
-  std::printf("Each case: a fresh process; times are the median of %d runs\n\n", options.repeat);
+  std::printf(
+      "Each case: a fresh process; times are the median of %d runs, the lowest and the highest "
+      "in brackets;\ngoals are judged by the median\n\n",
+      options.repeat);
 
   bool startupRan = true;
   if (!options.binary.empty() && fs::exists(options.binary) && !options.exportsOnly &&
@@ -374,16 +380,20 @@ int Main(int argc, char** argv) {
       }
     }
   }
-  PrintCaseTable(cases);
+  if (!options.exportsOnly) PrintCaseTable(cases);
 
   // The record reads at their floor: each list to a file against the same reads replayed as a
   // plain loop of open, pread and close, in the same process.
   std::vector<CaseFigures> floorCases;
-  std::printf(
-      "\nEach list to a file against its record reads replayed as open, pread and close "
-      "(the floor):\n  %-10s %-16s %8s %8s %6s\n",
-      "files", "list", "ms", "floor ms", "ratio");
+  if (!options.exportsOnly) {
+    std::printf(
+        "\nEach list to a file against its record reads replayed as open, pread and close "
+        "(the floor),\neach run beside the replay after it; the ratio of each pair:\n"
+        "  %-10s %-16s %-22s %-22s %s\n",
+        "files", "list", "ms", "floor ms", "ratio");
+  }
   for (const LetterCase& letterCase : kLetterCases) {
+    if (options.exportsOnly) break;
     for (const Kind& kind : kKinds) {
       ListCase listCase;
       listCase.driveRoot = work / letterCase.folder;
@@ -401,9 +411,10 @@ int Main(int argc, char** argv) {
         std::printf("  %-10s %-16s did not run: %s\n", letterCase.name, kind.name,
                     figures.failure.c_str());
       } else {
-        std::printf("  %-10s %-16s %8.1f %8.1f %6.2f\n", letterCase.name, kind.name,
-                    figures.result.seconds * 1e3, figures.result.floorSeconds * 1e3,
-                    figures.result.seconds / figures.result.floorSeconds);
+        std::printf("  %-10s %-16s %-22s %-22s %s\n", letterCase.name, kind.name,
+                    FormatSpread(figures.result.total, 1e3).c_str(),
+                    FormatSpread(figures.result.floor, 1e3).c_str(),
+                    FormatSpread(figures.result.ratio, 1, 2).c_str());
       }
       floorCases.push_back(std::move(figures));
     }
@@ -411,12 +422,14 @@ int Main(int argc, char** argv) {
 
   // Printing into a PDF file: the largest list, once and again in the same run.
   std::vector<CaseFigures> pdfCases;
-  std::printf(
-      "\nAll birthdays (capitals) printed into a PDF file, the list made N times in one "
-      "run:\n  %-8s %8s %8s %10s\n",
-      "reports", "ms", "peak MB", "bytes");
-  for (const int reports : {1, 2, 4}) {
-    if (options.listsOnly) break;
+  if (!options.listsOnly && !options.exportsOnly) {
+    std::printf(
+        "\nAll birthdays (capitals) printed into a PDF file, the list made N times in one "
+        "run:\n  %-8s %8s %8s %10s\n",
+        "reports", "ms", "peak MB", "bytes");
+  }
+  for (const int reports : {1, 2, 4, 8}) {
+    if (options.listsOnly || options.exportsOnly) break;
     ListCase listCase;
     listCase.driveRoot = work / "capitals";
     listCase.listKind = kAllBirthdays;
@@ -491,11 +504,12 @@ int Main(int argc, char** argv) {
   if (!options.listsOnly && !options.binary.empty() && fs::exists(options.binary)) {
     std::printf(
         "\nquillmark export over the largest database, standard output into a file; a "
-        "fresh process each run, the median of %d;\nthe floor: %s, the same list "
-        "read, sorted and written in the plainest way:\n",
+        "fresh process each run, the median of %d (lowest-highest);\nthe floor: %s, the same "
+        "list read (read(2)), sorted and written (write(2)) in the plainest way, run by turns "
+        "with the command;\nthe ratio of each command run over the floor run after it:\n",
         options.repeat, options.floor.empty() ? "(none)" : options.floor.c_str());
-    std::printf("  %-40s %8s %8s %8s %10s %9s %7s\n", "command", "ms", "CPU ms", "peak MB", "bytes",
-                "floor ms", "ratio");
+    std::printf("  %-40s %-22s %8s %8s %10s %-22s %s\n", "command", "ms", "CPU ms", "peak MB",
+                "bytes", "floor ms", "ratio");
     for (const ExportCase& c : kExportCases) {
       ExportRun run;
       run.binary = options.binary;
@@ -508,13 +522,18 @@ int Main(int argc, char** argv) {
       run.arguments.push_back(maximal.string());
       run.outputPath = (work / "export.out").string();
       run.repeat = options.repeat;
-      ExportFigures figures{name, RunExport(run), {}};
+      ExportFigures figures{name, {}, {}, {}};
       if (c.years == nullptr && !options.floor.empty() && fs::exists(options.floor)) {
         ExportRun floor = run;
         floor.binary = options.floor;
         floor.arguments = {c.list, c.format, maximal.string()};
         floor.outputPath = (work / "floor.out").string();
-        figures.floor = RunExport(floor);
+        const ExportPair pair = RunExportBeside(run, floor);
+        figures.result = pair.command;
+        figures.floor = pair.floor;
+        figures.ratio = pair.ratio;
+      } else {
+        figures.result = RunExport(run);
       }
       allRan = PrintExportRow(figures) && allRan;
       exports.push_back(std::move(figures));
@@ -526,7 +545,7 @@ int Main(int argc, char** argv) {
         {{"export", "--years", "1"}, {"export", "--years", "10"}},
     };
     std::printf("\nThe coming days and long windows (the largest database, all birthdays):\n");
-    std::printf("  %-40s %8s %8s %8s %10s\n", "command", "ms", "CPU ms", "peak MB", "bytes");
+    std::printf("  %-40s %-22s %8s %8s %10s\n", "command", "ms", "CPU ms", "peak MB", "bytes");
     for (const WindowCase& c : windowCases) {
       for (const auto* arguments : {&c.shortWindow, &c.longWindow}) {
         ExportRun run;
@@ -537,7 +556,7 @@ int Main(int argc, char** argv) {
         run.repeat = options.repeat;
         std::string name;
         for (const std::string& argument : *arguments) name += (name.empty() ? "" : " ") + argument;
-        ExportFigures figures{name, RunExport(run), {}};
+        ExportFigures figures{name, RunExport(run), {}, {}};
         allRan = PrintExportRow(figures) && allRan;
         windows.push_back(std::move(figures));
       }
@@ -603,9 +622,9 @@ int Main(int argc, char** argv) {
     if (!e.result.failure.empty()) continue;
     exportPeakKb = std::max(exportPeakKb, e.result.peakKb);
     if (e.floor.seconds > 0) {
-      const double ratio = e.result.seconds / e.floor.seconds;
-      std::printf("  export %-40s %5.2f x the floor (< %.0f x) %s\n", e.name.c_str(), ratio,
-                  kFloorGoalRatio, Verdict(ratio < kFloorGoalRatio));
+      std::printf("  export %-40s %s x the floor (< %.0f x) %s\n", e.name.c_str(),
+                  FormatSpread(e.ratio, 1, 2).c_str(), kFloorGoalRatio,
+                  Verdict(e.ratio.median < kFloorGoalRatio));
     } else {
       std::printf("  export %-40s %7.1f ms   (< %.0f ms) %s\n", e.name.c_str(),
                   e.result.seconds * 1e3, kExportGoalSeconds * 1e3,
@@ -631,9 +650,9 @@ int Main(int argc, char** argv) {
   }
   for (const CaseFigures& c : floorCases) {
     if (!c.ran) continue;
-    const double ratio = c.result.seconds / c.result.floorSeconds;
-    std::printf("  %-16s to a file, %-10s %5.2f x its read floor   (< %.2f x) %s\n", c.kind.c_str(),
-                c.letterCase.c_str(), ratio, kReadFloorGoal, Verdict(ratio < kReadFloorGoal));
+    std::printf("  %-16s to a file, %-10s %s x its read floor   (< %.2f x) %s\n", c.kind.c_str(),
+                c.letterCase.c_str(), FormatSpread(c.result.ratio, 1, 2).c_str(), kReadFloorGoal,
+                Verdict(c.result.ratio.median < kReadFloorGoal));
   }
   if (!pdfCases.empty() && pdfCases.front().ran) {
     const long pdfPeakKb = pdfCases.front().peakKb;
@@ -650,9 +669,11 @@ int Main(int argc, char** argv) {
     std::printf("  every entry in its text layer      %s\n",
                 Verdict(calendarText.failure.empty() && calendarText.missingWords == 0));
   }
-  std::printf("  peak memory, every case%s %7.1f MB   (< %.0f MB) %s\n",
-              terminalRan ? " and the program:" : ":", peakKb / 1024.0, kMemoryGoalKb / 1024,
-              Verdict(peakKb < kMemoryGoalKb));
+  if (!cases.empty() || terminalRan) {
+    std::printf("  peak memory, every case%s %7.1f MB   (< %.0f MB) %s\n",
+                terminalRan ? " and the program:" : ":", peakKb / 1024.0, kMemoryGoalKb / 1024,
+                Verdict(peakKb < kMemoryGoalKb));
+  }
   if (terminalRan) {
     std::printf("  sent to the terminal for the list %7.1f KB   (< %.0f KB) %s\n",
                 terminal.listBytes / 1024.0, kTerminalGoalBytes / 1024,

@@ -1,16 +1,19 @@
-// The floor the export commands are measured against: a plain program doing the same work in
-// the plainest way. It reads each of the three files once, whole, walks the records of the
-// list (the same marks, dates and living limits), sorts the entries by their calendar key and
-// writes them as CSV, iCalendar or text lines, with the names composed from NAME2.DAT in
-// UTF-8. No DOS files, no checks beyond what the walk needs, no folding or escaping.
+// The floor the export commands are measured against: a plain program doing the same work with
+// the least it can. It reads each of the three files once, whole, with one read(2) at a time
+// into a buffer of the file's size, walks the records of the list (the same marks, dates and
+// living limits), sorts the entries by their calendar key and writes them as CSV, iCalendar or
+// text lines with write(2) in 64 KB pieces, with the names composed from NAME2.DAT in UTF-8.
+// No streams, no DOS files, no checks beyond what the walk needs, no folding or escaping.
 //
 //   quillmark_export_floor LIST FORMAT DIR    LIST as the commands name it, FORMAT csv|ics|text
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,8 +23,29 @@
 namespace {
 
 std::string ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  std::string bytes;
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (descriptor < 0) return bytes;
+  struct stat status {};
+  if (::fstat(descriptor, &status) == 0) bytes.resize(static_cast<size_t>(status.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(descriptor, bytes.data() + done, bytes.size() - done);
+    if (got <= 0) break;
+    done += static_cast<size_t>(got);
+  }
+  bytes.resize(done);
+  ::close(descriptor);
+  return bytes;
+}
+
+void WriteOut(const std::string& bytes) {
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t wrote = ::write(STDOUT_FILENO, bytes.data() + done, bytes.size() - done);
+    if (wrote <= 0) std::exit(1);
+    done += static_cast<size_t>(wrote);
+  }
 }
 
 int Word(const std::string& bytes, size_t at) {
@@ -169,10 +193,10 @@ int main(int argc, char** argv) {
       out += '\n';
     }
     if (out.size() > (1 << 16)) {
-      std::fwrite(out.data(), 1, out.size(), stdout);
+      WriteOut(out);
       out.clear();
     }
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  WriteOut(out);
   return 0;
 }

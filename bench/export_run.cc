@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace qm::bench {
 
@@ -25,6 +27,7 @@ OneRun RunOnce(const ExportRun& run) {
   OneRun result;
   std::vector<std::string> arguments = {run.binary};
   arguments.insert(arguments.end(), run.arguments.begin(), run.arguments.end());
+  FlushBeforeFork();
   const auto start = std::chrono::steady_clock::now();
   const pid_t child = fork();
   if (child == 0) {
@@ -51,19 +54,20 @@ OneRun RunOnce(const ExportRun& run) {
   return result;
 }
 
-}  // namespace
-
-ExportRunResult RunExport(const ExportRun& run) {
+// The figures of the runs: the median's time, the highest peak; a failure if one did not end
+// with status 0.
+ExportRunResult Summarize(const ExportRun& run, std::vector<OneRun> runs) {
   ExportRunResult result;
-  std::vector<OneRun> runs;
-  for (int i = 0; i < std::max(1, run.repeat); ++i) {
-    runs.push_back(RunOnce(run));
-    if (runs.back().status != 0) {
-      result.failure = "exit status " + std::to_string(runs.back().status);
-      return result;
-    }
+  if (runs.empty() || runs.back().status != 0) {
+    result.failure = "exit status " + std::to_string(runs.empty() ? -1 : runs.back().status);
+    return result;
   }
-  for (const OneRun& one : runs) result.peakKb = std::max(result.peakKb, one.peakKb);
+  std::vector<double> seconds;
+  for (const OneRun& one : runs) {
+    result.peakKb = std::max(result.peakKb, one.peakKb);
+    seconds.push_back(one.seconds);
+  }
+  result.time = SpreadOf(seconds);
   std::sort(runs.begin(), runs.end(),
             [](const OneRun& a, const OneRun& b) { return a.seconds < b.seconds; });
   result.seconds = runs[runs.size() / 2].seconds;
@@ -71,6 +75,33 @@ ExportRunResult RunExport(const ExportRun& run) {
   std::error_code error;
   result.outputBytes = static_cast<int64_t>(std::filesystem::file_size(run.outputPath, error));
   return result;
+}
+
+}  // namespace
+
+ExportRunResult RunExport(const ExportRun& run) {
+  std::vector<OneRun> runs;
+  for (int i = 0; i < std::max(1, run.repeat); ++i) {
+    runs.push_back(RunOnce(run));
+    if (runs.back().status != 0) break;
+  }
+  return Summarize(run, std::move(runs));
+}
+
+ExportPair RunExportBeside(const ExportRun& command, const ExportRun& floor) {
+  std::vector<OneRun> commandRuns, floorRuns;
+  std::vector<double> ratios;
+  for (int i = 0; i < std::max(1, command.repeat); ++i) {
+    commandRuns.push_back(RunOnce(command));
+    floorRuns.push_back(RunOnce(floor));
+    if (commandRuns.back().status != 0 || floorRuns.back().status != 0) break;
+    ratios.push_back(commandRuns.back().seconds / floorRuns.back().seconds);
+  }
+  ExportPair pair;
+  pair.command = Summarize(command, std::move(commandRuns));
+  pair.floor = Summarize(floor, std::move(floorRuns));
+  pair.ratio = SpreadOf(ratios);
+  return pair;
 }
 
 }  // namespace qm::bench

@@ -14,9 +14,10 @@
 #include <vector>
 
 #include "bench/read_floor.h"
+#include "flow/progress.h"
+#include "flow/report.h"
 #include "host/files/posix_file_system.h"
 #include "host/printer/printer_sinks.h"
-#include "lists/report.h"
 #include "lists/selection.h"
 #include "paf/record_files.h"
 #include "platform/pc.h"
@@ -146,6 +147,13 @@ ListCaseResult RunListCase(const ListCase& listCase) {
     result.counts = bench.countedFiles.counts();
     result.keysAnswered = bench.host.keysAnswered;
   }
+  std::vector<double> totals;
+  std::vector<double> ratios;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    totals.push_back(runs[i].Total());
+    if (listCase.floor) ratios.push_back(runs[i].Total() / floors[i]);
+  }
+  result.total = SpreadOf(totals);
   std::sort(runs.begin(), runs.end(),
             [](const Run& a, const Run& b) { return a.Total() < b.Total(); });
   const Run& median = runs[runs.size() / 2];
@@ -155,8 +163,9 @@ ListCaseResult RunListCase(const ListCase& listCase) {
   result.reportSeconds = median.report;
   result.peakKb = PeakKb();
   if (listCase.floor) {
-    std::sort(floors.begin(), floors.end());
-    result.floorSeconds = floors[floors.size() / 2];
+    result.floor = SpreadOf(floors);
+    result.ratio = SpreadOf(ratios);
+    result.floorSeconds = result.floor.median;
   }
   std::error_code ignored;
   if (listCase.outputTarget != kTargetScreen) {
@@ -176,6 +185,9 @@ std::string FormatResult(const ListCaseResult& r) {
       << r.counts.directoryTests << ' ' << r.counts.creates << ' ' << r.counts.writes << ' '
       << r.counts.closes << ' ' << r.keysAnswered << ' ' << r.outputBytes << ' ' << r.setUpKb << ' '
       << r.floorSeconds << ' ' << r.peakKb;
+  for (const Spread* spread : {&r.total, &r.floor, &r.ratio}) {
+    out << ' ' << spread->median << ' ' << spread->low << ' ' << spread->high;
+  }
   return out.str();
 }
 
@@ -185,6 +197,9 @@ bool ParseResult(const std::string& line, ListCaseResult& r) {
       r.entries >> r.counts.opens >> r.counts.failedOpens >> r.counts.reads >>
       r.counts.directoryScans >> r.counts.directoryTests >> r.counts.creates >> r.counts.writes >>
       r.counts.closes >> r.keysAnswered >> r.outputBytes >> r.setUpKb >> r.floorSeconds >> r.peakKb;
+  for (Spread* spread : {&r.total, &r.floor, &r.ratio}) {
+    in >> spread->median >> spread->low >> spread->high;
+  }
   return static_cast<bool>(in);
 }
 

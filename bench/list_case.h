@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 
+#include "bench/spread.h"
 #include "lists/list_settings.h"
 #include "tests/support/fake_file_system.h"
 
@@ -28,7 +29,8 @@ struct ListCase {
 };
 
 struct ListCaseResult {
-  double seconds = 0;  // collection, sort and report together
+  double seconds = 0;  // collection, sort and report together: the median run's
+  Spread total;        // of the runs' whole times (median, lowest, highest)
   double collectSeconds = 0;
   double sortSeconds = 0;
   double reportSeconds = 0;
@@ -39,6 +41,8 @@ struct ListCaseResult {
   int64_t outputBytes = 0;   // report file or printer stream, one run
   long setUpKb = 0;          // peak resident memory before the first run
   double floorSeconds = 0;   // the median replay of the record reads, when asked for
+  Spread floor;              // of the replays
+  Spread ratio;              // of each run's time over the replay that followed it
   long peakKb = 0;           // peak resident memory at the end
 };
 

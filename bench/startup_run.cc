@@ -36,6 +36,7 @@ int CountLoadedSharedObjects(const std::string& binary, const std::vector<std::s
   fs::create_directories(loader);
   std::vector<std::string> argv = {binary};
   argv.insert(argv.end(), arguments.begin(), arguments.end());
+  FlushBeforeFork();
   const pid_t child = fork();
   if (child == 0) {
     if (!freopen("/dev/null", "r", stdin) || !freopen(outputPath.c_str(), "w", stdout) ||
@@ -103,11 +104,14 @@ LaunchReport ReadLaunchReport(const fs::path& path) {
 }
 
 // The median of the runs' times and the highest peak.
-void TakeRuns(std::vector<LaunchReport> runs, StartupFigures& figures) {
-  for (const LaunchReport& run : runs) figures.peakKb = std::max(figures.peakKb, run.peakKb);
-  std::sort(runs.begin(), runs.end(),
-            [](const LaunchReport& a, const LaunchReport& b) { return a.seconds < b.seconds; });
-  figures.seconds = runs[runs.size() / 2].seconds;
+void TakeRuns(const std::vector<LaunchReport>& runs, StartupFigures& figures) {
+  std::vector<double> seconds;
+  for (const LaunchReport& run : runs) {
+    figures.peakKb = std::max(figures.peakKb, run.peakKb);
+    seconds.push_back(run.seconds);
+  }
+  figures.time = SpreadOf(seconds);
+  figures.seconds = figures.time.median;
 }
 
 }  // namespace
@@ -164,8 +168,8 @@ StartupFigures MeasureFirstMenu(const std::string& binary, const fs::path& drive
     }
     peakKb = std::max(peakKb, ReadLaunchReport(report).peakKb);
   }
-  std::sort(seconds.begin(), seconds.end());
-  figures.seconds = seconds[seconds.size() / 2];
+  figures.time = SpreadOf(seconds);
+  figures.seconds = figures.time.median;
   figures.peakKb = peakKb;
   fs::remove(report);
   return figures;
@@ -189,7 +193,7 @@ bool ReportStartup(const std::string& binary, const fs::path& databaseDirectory,
       "Start-up of %s (the median of %d; the peak memory is the highest run's, of every\n"
       "program the process ran; the shared objects are the files it mapped):\n",
       binary.c_str(), repeat);
-  std::printf("  %-30s %9s %9s %15s\n", "", "ms", "peak MB", "shared objects");
+  std::printf("  %-30s %-22s %9s %15s\n", "", "ms (lowest-highest)", "peak MB", "shared objects");
   bool allRan = true;
   for (const Start& start : starts) {
     if (!start.figures.failure.empty()) {
@@ -197,8 +201,9 @@ bool ReportStartup(const std::string& binary, const fs::path& databaseDirectory,
       allRan = false;
       continue;
     }
-    std::printf("  %-30s %9.1f %9.1f %15d\n", start.name, start.figures.seconds * 1e3,
-                start.figures.peakKb / 1024.0, start.figures.sharedObjects);
+    std::printf("  %-30s %-22s %9.1f %15d\n", start.name,
+                FormatSpread(start.figures.time, 1e3).c_str(), start.figures.peakKb / 1024.0,
+                start.figures.sharedObjects);
   }
   std::printf("\n");
   return allRan;

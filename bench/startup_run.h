@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "bench/spread.h"
+
 namespace qm::bench {
 
 struct StartupFigures {
   std::string failure;    // empty when every run went as planned
   double seconds = 0;     // the median run: from fork to exit, or to the first menu on screen
+  Spread time;            // of the runs
   long peakKb = 0;        // the highest of the runs
   int sharedObjects = 0;  // mapped into its processes, the executables' own libraries and all
 };

@@ -5,16 +5,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <iostream>
 #include <optional>
 
 #include "calendar/calendar_entries.h"
 #include "calendar/calendar_pdf.h"
 #include "calendar/time_names.h"
-#include "commands/command_support.h"
-#include "commands/commands.h"
+#include "family/database_list.h"
+#include "family/database_output.h"
+#include "family/list_options.h"
+#include "host/common/command_line.h"
+#include "host/common/command_output.h"
 #include "host/common/replacing_file.h"
-#include "host/printer/cups_printer_sink.h"
+#include "host/common/words.h"
 #include "host/printer/paper_size.h"
 #include "platform/run_error.h"
 
@@ -28,26 +30,31 @@ constexpr const char* kHelp =
     "one landscape page a month, each birthday and wedding anniversary in its day's\n"
     "square with the age or the years married. Nothing in DIR is written.\n"
     "\n"
-    "  -y, --year YYYY           the year (default: this year)\n"
+    "  -y, --year YYYY           the year (default: this year; from 1 December on,\n"
+    "                            the coming year)\n"
     "  -l, --list LIST           a list to show, as often as wanted: birthdays,\n"
     "                            living-birthdays, anniversaries, current-anniversaries\n"
     "                            or deaths (default: living-birthdays and\n"
     "                            current-anniversaries)\n"
-    "  -w, --week-starts DAY     monday or sunday (default: as the locale has it,\n"
-    "                            else monday)\n"
+    "  -w, --week-starts DAY     monday, sunday or saturday (default: as the locale\n"
+    "                            has it, else monday)\n"
+    "      --paper NAME          the paper: a4, letter, legal, a5 and the other names\n"
+    "                            of /etc/papersize (default: as below)\n"
     "  -o, --output FILE         write FILE (replaced only once complete) instead of\n"
     "                            standard output\n"
     "  -p, --printer [QUEUE]     print on the printer queue QUEUE (--printer=QUEUE, or\n"
     "                            the word before DIR), or on the default one\n"
     "  -h, --help                show this help\n"
     "\n"
-    "Month and weekday names follow LC_TIME; the paper is the printer's, else the\n"
-    "system's ($PAPERSIZE, /etc/papersize, the locale), else A4.\n";
+    "Month and weekday names follow LC_TIME, the other words LC_MESSAGES. Without\n"
+    "--paper the paper is the printer's, else the system's ($PAPERSIZE,\n"
+    "/etc/papersize, the locale), else A4.\n";
 
 struct CalendarOptions {
   std::optional<int> year;
-  std::vector<FamilyListKind> lists;
+  std::vector<ListKind> lists;
   std::optional<WeekStart> weekStart;
+  std::optional<PaperSize> paper;
   std::string output;  // "" or "-": standard output
   bool print = false;
   std::string queue;  // "" for the default destination
@@ -59,13 +66,32 @@ WeekStart WeekStartOption(const char* value) {
   const std::string_view day = value;
   if (day == "monday") return WeekStart::kMonday;
   if (day == "sunday") return WeekStart::kSunday;
-  throw UsageError(std::string("--week-starts: '") + value + "' is not monday or sunday");
+  if (day == "saturday") return WeekStart::kSaturday;
+  throw UsageError(Format(Tr("--week-starts: '%s' is not monday, sunday or saturday"), value));
 }
+
+// As "--printer=$UNSET" or "--printer '' DIR" gives it: not the default queue, which --printer
+// alone is, as "-o ''" is not standard output.
+UsageError EmptyQueueName() {
+  return UsageError("--printer: the queue name is empty (--printer alone is the default printer)");
+}
+
+PaperSize PaperOption(const char* value) {
+  const std::optional<PaperSize> paper = PaperSizeNamed(value);
+  if (!paper) {
+    throw UsageError(Format(Tr("--paper: '%s' is not a paper size (a4, letter, ...)"), value));
+  }
+  return *paper;
+}
+
+// The long option --paper has no short one.
+constexpr int kPaperOption = 256;
 
 CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) {
   static const option kLongOptions[] = {{"year", required_argument, nullptr, 'y'},
                                         {"list", required_argument, nullptr, 'l'},
                                         {"week-starts", required_argument, nullptr, 'w'},
+                                        {"paper", required_argument, nullptr, kPaperOption},
                                         {"output", required_argument, nullptr, 'o'},
                                         {"printer", optional_argument, nullptr, 'p'},
                                         {"help", no_argument, nullptr, 'h'},
@@ -77,21 +103,22 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
           case 'y':
             options.year = NumberOption("year", value, 1, 9999);
             break;
-          case 'l': {
-            const FamilyListKind list = ListOption(value);
-            if (std::find(options.lists.begin(), options.lists.end(), list) ==
-                options.lists.end()) {
-              options.lists.push_back(list);
-            }
+          case 'l':
+            AddListOption(options.lists, value);
             break;
-          }
           case 'w':
             options.weekStart = WeekStartOption(value);
+            break;
+          case kPaperOption:
+            options.paper = PaperOption(value);
             break;
           case 'o':
             options.output = OutputOption(value);
             break;
           case 'p':
+            if (value != nullptr && *value == '\0') {
+              throw EmptyQueueName();
+            }
             options.print = true;
             options.queue = value != nullptr ? value : "";
             break;
@@ -103,29 +130,30 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
   if (options.help) return options;
   // "--printer QUEUE DIR": the queue is the first of two operands.
   if (options.print && options.queue.empty() && options.operands.size() == 2) {
+    if (options.operands[0].empty()) {
+      throw EmptyQueueName();
+    }
     options.queue = options.operands[0];
     options.operands.erase(options.operands.begin());
   }
   if (options.print && !options.output.empty()) {
-    throw UsageError("--output and --printer cannot both be given");
+    throw UsageError(Tr("--output and --printer cannot both be given"));
   }
   if (options.queue.find('/') != std::string::npos) {
-    throw UsageError("--printer takes a printer queue's name; --output writes a file");
+    throw UsageError(Tr("--printer takes a printer queue's name; --output writes a file"));
   }
-  if (options.lists.empty()) {
-    options.lists = {FamilyListKind::kLivingBirthdays, FamilyListKind::kCurrentAnniversaries};
-  }
+  options.lists = ListsToRead(options.lists, {kLivingBirthdays, kLivingMarriages});
   return options;
 }
 
 // The entries of every list, each day's in the lists' order.
-std::vector<CalendarEntry> ReadEntries(const CalendarOptions& options, const std::string& directory,
-                                       int year) {
+std::vector<CalendarEntry> ReadEntries(HostFileSystem& hostFiles, const CalendarOptions& options,
+                                       const std::string& directory, int year) {
   // The living lists count from the first day of the year, as export --from YYYY-01-01 does.
   const CalendarDate firstDay = MakeDate(year, 1, 1);
   std::vector<CalendarEntry> entries;
-  for (const FamilyListKind kind : options.lists) {
-    const DatabaseList database(directory, kind, firstDay);
+  for (const ListKind kind : options.lists) {
+    const DatabaseList database(hostFiles, directory, kind, firstDay);
     database.Read([&] {
       std::vector<CalendarEntry> listed = CalendarEntriesOf(database.list(), year);
       entries.insert(entries.end(), std::make_move_iterator(listed.begin()),
@@ -141,8 +169,13 @@ std::vector<CalendarEntry> ReadEntries(const CalendarOptions& options, const std
 
 }  // namespace
 
-int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
-                bool outIsStandardOutput) {
+int DefaultCalendarYear(CalendarDate today) {
+  const int year = YearOf(today);
+  return static_cast<unsigned>(today.month()) == 12 ? year + 1 : year;
+}
+
+int RunCalendar(const CalendarHost& host, const std::vector<std::string>& arguments,
+                std::ostream& out, std::ostream& err, bool outIsStandardOutput) {
   return RunReporting("calendar", err, [&] {
     const CalendarOptions options = ParseCalendarOptions(arguments);
     if (options.help) {
@@ -153,32 +186,37 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
     const bool toFile = !options.output.empty() && options.output != "-";
     if (!toFile && !options.print && outIsStandardOutput && ::isatty(STDOUT_FILENO)) {
       throw UsageError(
-          "standard output is a terminal: give --output FILE or --printer, or "
-          "redirect it");
+          Tr("standard output is a terminal: give --output FILE or --printer, or "
+             "redirect it"));
     }
     if (toFile) {
       CheckOutputIsNotDatabase(options.output, directory);
     } else if (!options.print) {
       CheckStandardOutputIsNotDatabase(directory);
     }
-    const int year = options.year.value_or(YearOf(Today()));
+    const int year = options.year.value_or(DefaultCalendarYear(Today()));
     CalendarNames names = LocaleCalendarNames();
     if (options.weekStart) names.weekStart = *options.weekStart;
-    const std::vector<CalendarEntry> entries = ReadEntries(options, directory, year);
+    const std::vector<CalendarEntry> entries = ReadEntries(host.files, options, directory, year);
 
     if (options.print) {
       try {
-        PrintPdfDocument(
-            options.queue, "Quillmark calendar " + std::to_string(year),
-            [&](PaperSize paper) { return RenderCalendarPdf(year, entries, names, paper); });
+        host.printPdf(
+            options.queue, Format(Tr("Quillmark calendar %d"), year),
+            [&](PaperSize printers) {
+              return RenderCalendarPdf(year, entries, names, options.paper.value_or(printers));
+            },
+            [&](const std::string& what) { err << "quillmark: " << what << "\n"
+                                               << std::flush; });
       } catch (const RunError& error) {
         throw CommandFailure(
-            (options.queue.empty() ? std::string("the default printer") : options.queue) + ": " +
-            error.what());
+            (options.queue.empty() ? std::string(Tr("the default printer")) : options.queue) +
+            ": " + error.what());
       }
       return 0;
     }
-    const std::string pdf = RenderCalendarPdf(year, entries, names, SystemPaperSize());
+    const std::string pdf =
+        RenderCalendarPdf(year, entries, names, options.paper.value_or(SystemPaperSize()));
     if (pdf.empty()) throw CommandFailure("Out of memory");
     if (!toFile) {
       out.write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
@@ -190,11 +228,6 @@ int RunCalendar(const std::vector<std::string>& arguments, std::ostream& out, st
     CommitOutputFile(*file, options.output);
     return 0;
   });
-}
-
-int RunCalendarOnStandardStreams(const std::vector<std::string>& arguments) {
-  return RunOnStandardStreams(
-      [&](std::ostream& out) { return RunCalendar(arguments, out, std::cerr, true); });
 }
 
 }  // namespace qm

@@ -3,31 +3,43 @@
 
 #include <string>
 
-#include "commands/calendar_dates.h"
+#include "family/calendar_dates.h"
+#include "family/entry_texts.h"
+#include "host/common/words.h"
 
 namespace qm {
 
 namespace {
 
-// A person as the calendar names them: the display name, or "RIN 12" for a record without one.
+constexpr const char* kSpouseDeathMark = "† ";
+
+// A person as the calendar names them: the display name, or "(no name, record 37)" for a
+// record without one.
 std::string Label(const FamilyMember& member) {
-  return member.name.empty() ? "RIN " + std::to_string(member.rin) : member.name;
+  if (!member.name.empty()) return member.name;
+  return Format(Tr("(no name, record %d)"), member.rin);
 }
 
 // A spouse's name, with the death mark where the spouse has died.
 std::string SpouseLabel(const FamilyMember& member, const std::string& name) {
-  return member.deathRecorded ? "† " + name : name;
+  return member.deathRecorded ? kSpouseDeathMark + name : name;
 }
 
-// "Karl & Anna MÜLLER" where both have given names and one surname, else the two names:
+// "Karl & Anna MÜLLER" where they are named as a couple, else the two names:
 // "Karl MÜLLER & Anna SCHÄFER".
 std::string CoupleNames(const FamilyMember& first, const FamilyMember& second) {
-  if (first.rin != 0 && second.rin != 0 && !first.surname.empty() &&
-      first.surname == second.surname && !first.givenNames.empty() && !second.givenNames.empty()) {
+  if (NamedAsCouple(first, second)) {
     return SpouseLabel(first, first.givenNames) + " & " + SpouseLabel(second, second.givenNames) +
            " " + first.surname;
   }
   return SpouseLabel(first, Label(first)) + " & " + SpouseLabel(second, Label(second));
+}
+
+// The date's year as it stands ("1900", "1740/1741"), where it is plain: not before, about or
+// after; "" otherwise.
+std::string PlainYear(const FamilyEntry& entry) {
+  if (entry.year == 0 || entry.qualifier != DateQualifier::kExact) return "";
+  return YearText(entry);
 }
 
 }  // namespace
@@ -36,25 +48,34 @@ std::vector<CalendarEntry> CalendarEntriesOf(const FamilyList& list, int year) {
   const Occasion occasion = list.occasion();
   std::vector<CalendarEntry> entries;
   entries.reserve(list.size());
-  OccurrenceWalk walk = list.Occurrences(MakeDate(year, 1, 1), MakeDate(year, 12, 31));
+  FamilyOccurrences walk = list.Occurrences(MakeDate(year, 1, 1), MakeDate(year, 12, 31));
   for (Occurrence occurrence; walk.Next(occurrence);) {
     const FamilyEntry entry = list.Entry(occurrence.index);
     CalendarEntry line;
     line.month = static_cast<int>(static_cast<unsigned>(occurrence.day.month()));
     line.day = static_cast<int>(static_cast<unsigned>(occurrence.day.day()));
     if (occurrence.moved) line.movedFromDay = entry.day;
-    if (occurrence.countedYears > 0) line.years = occurrence.countedYears;
+    const std::string counted =
+        occurrence.countedYears > 0 ? std::to_string(occurrence.countedYears) : "";
     switch (occasion) {
       case Occasion::kBirthday:
         line.names = Label(entry.people[0]);
-        line.died = entry.people[0].deathRecorded;
+        if (entry.people[0].deathRecorded) {
+          line.kind = EntryKind::kDeadBirthday;
+          line.number = PlainYear(entry);
+        } else {
+          line.number = counted;
+        }
         break;
       case Occasion::kWedding:
+        line.kind = EntryKind::kWedding;
         line.names = CoupleNames(entry.people[0], entry.people[1]);
+        line.number = counted;
         break;
       case Occasion::kDeath:
+        line.kind = EntryKind::kDeath;
         line.names = Label(entry.people[0]);
-        line.died = true;
+        line.number = PlainYear(entry);
         break;
     }
     entries.push_back(std::move(line));

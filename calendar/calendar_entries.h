@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "calendar/calendar_entry.h"
-#include "commands/family_list.h"
+#include "family/family_list.h"
 
 namespace qm {
 

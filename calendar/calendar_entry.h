@@ -4,19 +4,27 @@
 // lacks the date's day.
 #pragma once
 
-#include <optional>
 #include <string>
 
 namespace qm {
 
+// What an entry marks, and so what its number says (the genealogist's marks):
+//   kBirthday       "Anna MÜLLER 76"      the age turned
+//   kDeadBirthday   "* Otto GONE 1900"    the birthday of one who has died: the birth year
+//   kWedding        "⚭ Karl & Eva WEBER 50"  the years married
+//   kDeath          "† Otto GONE 1999"    a death anniversary: the year of the death
+enum class EntryKind { kBirthday, kDeadBirthday, kWedding, kDeath };
+
 struct CalendarEntry {
-  int month = 0;      // 1-12, of the calendar's year
-  int day = 0;        // 1-31, the day it is shown on
-  std::string names;  // UTF-8, surnames in capitals: "Anna MÜLLER", "Karl & Anna MÜLLER"
-  // The age turned, the years married or the years since a death, where the date gives its
-  // year plainly; none for a date without a year or one qualified by about, before or after.
-  std::optional<int> years;
-  bool died = false;  // a death anniversary, or the birthday of one who has died
+  int month = 0;  // 1-12, of the calendar's year
+  int day = 0;    // 1-31, the day it is shown on
+  EntryKind kind = EntryKind::kBirthday;
+  // UTF-8, surnames in capitals: "Anna MÜLLER", "Karl & Anna MÜLLER"; a spouse who has died
+  // is marked "† Karl".
+  std::string names;
+  // The kind's number ("76", "1900"), where the date gives its year plainly; "" for a date
+  // without a year or one qualified by about, before or after, and where nothing is counted.
+  std::string number;
   // The date's own day where the month of this year is shorter: 29 for a 29 February shown
   // on 28 February of a common year; 0 for a date shown on its day.
   int movedFromDay = 0;

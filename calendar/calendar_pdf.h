@@ -1,7 +1,8 @@
-// The wall calendar drawn as a PDF with cairo: the month sheets of month_layout in DejaVu Sans
-// (every letter a family's names need, found through fontconfig), embedded, with the text kept
-// as text so that it can be searched, copied and read back. Laying out is month_layout's job;
-// sending the document is the command's.
+// The wall calendar drawn as a PDF with cairo, its text laid out by Pango: the month sheets of
+// month_layout in DejaVu Sans, and for the letters it lacks (a Japanese month's name) the
+// fonts fontconfig finds for them, each shaped, embedded, and kept as text so that it can be
+// searched, copied and read back. Laying out the sheets is month_layout's job; sending the
+// document is the command's.
 #pragma once
 
 #include <string>
@@ -9,22 +10,25 @@
 #include <vector>
 
 #include "calendar/calendar_entry.h"
+#include "calendar/entry_lines.h"
 #include "calendar/month_layout.h"
 #include "calendar/time_names.h"
 #include "host/printer/paper_size.h"
 
 namespace qm {
 
-// Widths in the calendar's font, as cairo measures them with the font's own (unhinted)
-// advances; a word's width is measured once.
-class CairoTextMeasure final : public TextMeasure {
+// Widths and line breaks as Pango finds them in the calendar's fonts, with the fonts' own
+// (unhinted, unrounded) advances, so that a width measured once serves every size; a single
+// line's width is measured once.
+class PangoTextMeasure final : public TextMeasure {
  public:
-  CairoTextMeasure();
-  ~CairoTextMeasure() override;
-  CairoTextMeasure(const CairoTextMeasure&) = delete;
-  CairoTextMeasure& operator=(const CairoTextMeasure&) = delete;
+  PangoTextMeasure();
+  ~PangoTextMeasure() override;
+  PangoTextMeasure(const PangoTextMeasure&) = delete;
+  PangoTextMeasure& operator=(const PangoTextMeasure&) = delete;
 
   double Width(std::string_view text, bool bold) const override;
+  WrappedText Wrap(std::string_view text, double size, double width, double indent) const override;
 
  private:
   struct Cache;

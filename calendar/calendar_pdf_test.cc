@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -13,8 +14,11 @@
 #include <vector>
 
 #include "calendar/calendar_command.h"
+#include "family/calendar_dates.h"
+#include "host/printer/cups_printer_sink.h"
 #include "tests/support/pdf_reading.h"
 #include "tests/support/private_cupsd.h"
+#include "tests/support/real_file_system.h"
 #include "tests/support/test_files.h"
 #include "tools/paf_writer.h"
 
@@ -45,7 +49,7 @@ std::string Unescaped(std::string word) {
 // A day's number: digits in the cells' larger type (taller boxes than any entry's).
 bool IsDayNumber(const PdfWordBox& box) {
   const double height = box.yMax - box.yMin;
-  return height > 12 && height < 14 &&
+  return height > 15 && height < 17.5 &&
          box.word.find_first_not_of("0123456789") == std::string::npos;
 }
 
@@ -66,11 +70,30 @@ int DayOf(const std::vector<PdfWordBox>& boxes, const PdfWordBox& word) {
   return best == nullptr ? 0 : std::stoi(best->word);
 }
 
+// The words with each word broken at a line's end ("SCHWARZENBERGE‐", "RIN") joined again,
+// standing where it ends.
+std::vector<PdfWordBox> Rejoined(std::vector<PdfWordBox> boxes) {
+  const std::string hyphen = "\u2010";
+  std::vector<PdfWordBox> joined;
+  for (size_t i = 0; i < boxes.size(); ++i) {
+    PdfWordBox& box = boxes[i];
+    if (i + 1 < boxes.size() && box.word.ends_with(hyphen) && boxes[i + 1].page == box.page &&
+        boxes[i + 1].yMin > box.yMin) {
+      boxes[i + 1].word = box.word.substr(0, box.word.size() - hyphen.size()) + boxes[i + 1].word;
+      continue;
+    }
+    joined.push_back(std::move(box));
+  }
+  return joined;
+}
+
 std::string RunCalendarCommand(std::vector<std::string> arguments, int* status = nullptr) {
   std::ostringstream out;
   std::ostringstream err;
   arguments.insert(arguments.begin(), "calendar");
-  const int result = RunCalendar(arguments, out, err);
+  const std::unique_ptr<HostFileSystem> files = testing::MakeRealFileSystem();
+  const CalendarHost host{*files, PrintPdfDocument};
+  const int result = RunCalendar(host, arguments, out, err);
   if (status != nullptr) {
     *status = result;
   } else {
@@ -97,12 +120,13 @@ class CalendarPdfTest : public ::testing::Test {
     ::unsetenv("PAPERSIZE");
   }
 
-  // The calendar of the options, written to a file and read back word by word.
+  // The calendar of the options, written to a file and read back word by word, a word broken
+  // between lines whole again.
   std::vector<PdfWordBox> Calendar(std::vector<std::string> options) {
     const fs::path pdf = root_ / "calendar.pdf";
     options.insert(options.end(), {"--output", pdf.string(), database_.string()});
     RunCalendarCommand(options);
-    return PdfWordBoxes(pdf);
+    return Rejoined(PdfWordBoxes(pdf));
   }
 
   fs::path root_;
@@ -116,7 +140,8 @@ struct Expected {
 };
 
 // Finds the entry's words in a row on its month's page; each must stand in its day's cell (or
-// under its day's number at the foot), and nothing may follow it on its last line.
+// under its day's number at the foot), a number on the line of the word before it, and nothing
+// may follow it on its last line.
 void ExpectEntry(const std::vector<PdfWordBox>& boxes, const Expected& entry) {
   SCOPED_TRACE(std::to_string(entry.month) + "/" + std::to_string(entry.day) + " " + entry.words);
   const std::vector<std::string> words = Words(entry.words);
@@ -128,6 +153,9 @@ void ExpectEntry(const std::vector<PdfWordBox>& boxes, const Expected& entry) {
     if (!match) continue;
     for (size_t i = 0; i < words.size(); ++i) {
       EXPECT_EQ(DayOf(boxes, boxes[start + i]), entry.day) << words[i];
+      if (i > 0 && words[i].find_first_not_of("0123456789") == std::string::npos) {
+        EXPECT_EQ(boxes[start + i].yMin, boxes[start + i - 1].yMin) << words[i] << " alone";
+      }
     }
     const size_t after = start + words.size();
     if (after < boxes.size()) {
@@ -152,29 +180,50 @@ TEST_F(CalendarPdfTest, EveryEntryIsOnItsMonthsPageInItsDaysCell) {
        {{2, 28, "Karl MÜLLER 79 (29 Feb)"},
         {12, 25, "Anna MÜLLER 77"},
         {7, 4, "Elisabeth SCHÄFER"},      // no year: no age
-        {2, 10, "† Johann Georg WEBER"},  // about 1851, and dead: no age
+        {2, 10, "* Johann Georg WEBER"},  // about 1851, and dead: no birth year
         {1, 12, "Paul OLD"},              // born 127 years before
-        {1, 1, "† Emma WEBER"},
+        {1, 1, "* Emma WEBER 1927"},      // a birthday of the dead: the birth year
+        {1, 2, "† Emma WEBER 2010"},      // a death: its year
+        {3, 12, "† Johann Georg WEBER 1925"},
+        {9, 8, "* Otto GONE 1900"},
+        {10, 9, "† Otto GONE 1999"},
+        {8, 7, "(no name, record 26) 47"},
         {1, 3, "Zoë ÄBEL 26"},
         {3, 3, "Greta LANG"},  // about 1990: no age
         {3, 5, "Otto LANG"},   // after 1988
-        {1, 2, "Karl & Anna MÜLLER 50"},
-        {6, 6, "† Johann Georg WEBER & Unknown"},  // he died: no years married
+        {1, 2, "⚭ Karl & Anna MÜLLER 50"},
+        {6, 6, "⚭ † Johann Georg WEBER & Unknown"},  // he died: no years married
         {5, 9, "Maximilianbertold Friedrichwilhelms Christophorusjans SCHWARZENBERGERIN 67"}},
        {{2, 29, "Karl"}}},
       {2028,
        {{2, 29, "Karl MÜLLER 80"},
         {12, 25, "Anna MÜLLER 78"},
         {7, 4, "Elisabeth SCHÄFER"},
-        {1, 2, "Karl & Anna MÜLLER 51"}},
+        {1, 2, "⚭ Karl & Anna MÜLLER 51"}},
        {{2, 28, "(29 Feb)"}}},
   };
   for (const Year& year : kYears) {
     SCOPED_TRACE(year.year);
-    const std::vector<PdfWordBox> boxes = Calendar(
-        {"--year", std::to_string(year.year), "--list", "birthdays", "--list", "anniversaries"});
+    const std::vector<PdfWordBox> boxes =
+        Calendar({"--year", std::to_string(year.year), "--list", "birthdays", "--list",
+                  "anniversaries", "--list", "deaths"});
     ASSERT_FALSE(boxes.empty());
     EXPECT_EQ(boxes.back().page, 12);
+    // Each page ends with the legend of the marks, below the grid.
+    for (int page = 1; page <= 12; ++page) {
+      double lastLine = 0;
+      for (const PdfWordBox& box : boxes) {
+        if (box.page == page) lastLine = std::max(lastLine, box.yMin);
+      }
+      std::string legend;
+      for (const PdfWordBox& box : boxes) {
+        if (box.page == page && box.yMin == lastLine)
+          legend += (legend.empty() ? "" : " ") + box.word;
+      }
+      EXPECT_EQ(legend,
+                "76: age * 1900: born 1900, since died ⚭ 50: married 50 years † 1999: died 1999")
+          << "page " << page;
+    }
     for (int month = 1; month <= 12; ++month) {
       SCOPED_TRACE(kEnglishMonths[month - 1]);
       std::vector<std::string> title;
@@ -207,9 +256,9 @@ TEST_F(CalendarPdfTest, EveryEntryIsOnItsMonthsPageInItsDaysCell) {
 TEST_F(CalendarPdfTest, TheDefaultListsAreTheLivingsBirthdaysAndCurrentMarriages) {
   const std::vector<PdfWordBox> boxes = Calendar({"--year", "2027"});
   ExpectEntry(boxes, {2, 28, "Karl MÜLLER 79 (29 Feb)"});
-  ExpectEntry(boxes, {1, 2, "Karl & Anna MÜLLER 50"});
+  ExpectEntry(boxes, {1, 2, "⚭ Karl & Anna MÜLLER 50"});
   for (const PdfWordBox& box : boxes) {
-    for (const char* gone : {"Elisabeth", "Johann", "Paul", "Emma"}) {
+    for (const char* gone : {"Elisabeth", "Johann", "Paul", "Emma", "*", "†"}) {
       EXPECT_NE(box.word, gone) << "page " << box.page;
     }
   }
@@ -232,6 +281,8 @@ TEST_F(CalendarPdfTest, WeeksStartAsAskedOrAsTheLocaleHasItInItsLanguage) {
       {"en_US.UTF-8", {}, "January", "Sun", "Sat"},
       {"en_US.UTF-8", {"--week-starts=monday"}, "January", "Mon", "Sun"},
       {"de_DE.UTF-8", {}, "Januar", "Mo", "So"},
+      {"C.UTF-8", {"--week-starts", "saturday"}, "January", "Sat", "Fri"},
+      {"ja_JP.UTF-8", {}, "1月", "日", "土"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(std::string(c.locale) + (c.options.empty() ? "" : " " + c.options[0]));
@@ -258,13 +309,23 @@ TEST_F(CalendarPdfTest, WeeksStartAsAskedOrAsTheLocaleHasItInItsLanguage) {
 TEST_F(CalendarPdfTest, SheetsAreLandscapeOnTheSystemsPaper) {
   struct Case {
     const char* papersize;
+    std::vector<std::string> options;
     double width, height;
   };
-  for (const Case& c : {Case{"a4", 841.89, 595.276}, Case{"letter", 792, 612}}) {
-    SCOPED_TRACE(c.papersize);
+  const Case kCases[] = {
+      {"a4", {}, 841.89, 595.276},
+      {"letter", {}, 792, 612},
+      {"a4", {"--paper", "Letter"}, 792, 612},  // --paper before the system's
+      {"letter", {"--paper=a4"}, 841.89, 595.276},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(std::string(c.papersize) + (c.options.empty() ? "" : " " + c.options[0]));
     ::setenv("PAPERSIZE", c.papersize, 1);
     const fs::path pdf = root_ / "calendar.pdf";
-    RunCalendarCommand({"--year", "2027", "-o", pdf.string(), database_.string()});
+    std::vector<std::string> arguments = {"--year", "2027", "-o", pdf.string()};
+    arguments.insert(arguments.end(), c.options.begin(), c.options.end());
+    arguments.push_back(database_.string());
+    RunCalendarCommand(arguments);
     const testing::PdfSize size = testing::PdfPageSize(pdf);
     EXPECT_NEAR(size.width, c.width, 0.5);
     EXPECT_NEAR(size.height, c.height, 0.5);
@@ -272,40 +333,54 @@ TEST_F(CalendarPdfTest, SheetsAreLandscapeOnTheSystemsPaper) {
   }
 }
 
-// Every font is embedded (a subset) and is DejaVu Sans, regular or bold (cairo may make more
-// than one subset of a face).
-TEST_F(CalendarPdfTest, FontsAreDejaVuSansEmbedded) {
-  const fs::path pdf = root_ / "calendar.pdf";
-  RunCalendarCommand(
-      {"--year", "2027", "--list", "birthdays", "-o", pdf.string(), database_.string()});
-  FILE* pipe = ::popen(("pdffonts '" + pdf.string() + "'").c_str(), "r");
-  ASSERT_NE(pipe, nullptr);
-  std::string output;
-  char buffer[4096];
-  for (size_t length; (length = ::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
-    output.append(buffer, length);
+// Every font is embedded (a subset) with its text readable back; DejaVu Sans, regular or bold
+// (cairo may make more than one subset of a face), and for letters DejaVu Sans lacks (Japanese
+// month names) a font that has them, rather than boxes.
+TEST_F(CalendarPdfTest, FontsAreEmbeddedDejaVuSansAndWhatTheLettersNeed) {
+  struct Case {
+    const char* locale;
+    bool otherFont;  // a font besides DejaVu Sans
+  };
+  for (const Case& c : {Case{"C.UTF-8", false}, Case{"ja_JP.UTF-8", true}}) {
+    SCOPED_TRACE(c.locale);
+    ::setenv("LC_ALL", c.locale, 1);
+    const fs::path pdf = root_ / "calendar.pdf";
+    RunCalendarCommand(
+        {"--year", "2027", "--list", "birthdays", "-o", pdf.string(), database_.string()});
+    FILE* pipe = ::popen(("pdffonts '" + pdf.string() + "'").c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string output;
+    char buffer[4096];
+    for (size_t length; (length = ::fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+      output.append(buffer, length);
+    }
+    ::pclose(pipe);
+    std::istringstream lines(output);
+    std::string line;
+    std::getline(lines, line);
+    std::getline(lines, line);  // the headings and their rule
+    int dejaVu = 0;
+    int others = 0;
+    while (std::getline(lines, line)) {
+      SCOPED_TRACE(line);
+      const std::vector<std::string> columns = Words(line);
+      ASSERT_GE(columns.size(), 7u);
+      ++(columns[0].find("+DejaVuSans") != std::string::npos ? dejaVu : others);
+      EXPECT_EQ(columns[columns.size() - 5], "yes");  // emb
+      EXPECT_EQ(columns[columns.size() - 3], "yes");  // uni: the text can be read back
+    }
+    EXPECT_GE(dejaVu, 2);
+    EXPECT_EQ(others > 0, c.otherFont) << output;
   }
-  ::pclose(pipe);
-  std::istringstream lines(output);
-  std::string line;
-  std::getline(lines, line);
-  std::getline(lines, line);  // the headings and their rule
-  int fonts = 0;
-  for (; std::getline(lines, line); ++fonts) {
-    SCOPED_TRACE(line);
-    const std::vector<std::string> columns = Words(line);
-    ASSERT_GE(columns.size(), 7u);
-    EXPECT_NE(columns[0].find("+DejaVuSans"), std::string::npos);
-    EXPECT_EQ(columns[columns.size() - 5], "yes");  // emb
-    EXPECT_EQ(columns[columns.size() - 3], "yes");  // uni: the text can be read back
-  }
-  EXPECT_GE(fonts, 2);
 }
 
 TEST_F(CalendarPdfTest, OutputGoesToStandardOutputOrReplacesTheFileOnlyWhenComplete) {
   EXPECT_EQ(RunCalendarCommand({"--year", "2027", database_.string()}).substr(0, 5), "%PDF-");
   EXPECT_EQ(RunCalendarCommand({"--year", "2027", "-o", "-", database_.string()}).substr(0, 5),
             "%PDF-");
+  EXPECT_EQ(
+      RunCalendarCommand({"--year", "2027", "-o", "/dev/stdout", database_.string()}).substr(0, 5),
+      "%PDF-");
 
   const fs::path pdf = root_ / "calendar.pdf";
   testing::WriteTestFile(pdf, "an older calendar");
@@ -329,11 +404,14 @@ TEST_F(CalendarPdfTest, OutputGoesToStandardOutputOrReplacesTheFileOnlyWhenCompl
 TEST_F(CalendarPdfTest, BadOptionsAreUsageErrors) {
   const std::vector<std::vector<std::string>> kCases = {
       {"--week-starts", "friday"},
+      {"--paper", "napkin"},
       {"--year", "twenty"},
       {"--year", "0"},
       {"--list", "weddings"},
       {"--output", "x.pdf", "--printer"},
       {"--printer=/dev/lp0"},
+      {"--printer="},  // an unset variable, which is no queue, not the default one
+      {"--printer", ""},
       {"--frobnicate"},
   };
   for (const std::vector<std::string>& options : kCases) {
@@ -347,6 +425,20 @@ TEST_F(CalendarPdfTest, BadOptionsAreUsageErrors) {
   }
   const std::string help = RunCalendarCommand({"--help"});
   EXPECT_NE(help.find("--week-starts"), std::string::npos);
+  EXPECT_NE(help.find("from 1 December on"), std::string::npos);
+  EXPECT_NE(help.find("--paper"), std::string::npos);
+}
+
+// A calendar made in December is for the coming year.
+TEST(CalendarYearTest, FromTheFirstOfDecemberTheDefaultYearIsTheNext) {
+  struct Case {
+    int month, day, year;
+  };
+  for (const Case& c :
+       {Case{1, 1, 2026}, Case{11, 30, 2026}, Case{12, 1, 2027}, Case{12, 31, 2027}}) {
+    SCOPED_TRACE(std::to_string(c.month) + "/" + std::to_string(c.day));
+    EXPECT_EQ(DefaultCalendarYear(MakeDate(2026, c.month, c.day)), c.year);
+  }
 }
 
 TEST_F(CalendarPdfTest, PrintsThroughCupsOnTheNamedOrTheDefaultQueue) {

@@ -1,15 +1,39 @@
-// Wrapping an entry's units greedily, a line at a time.
+// An entry's words, kept together by no-break spaces, and wrapped by the measure.
 #include "calendar/entry_lines.h"
 
 #include <algorithm>
+#include <cmath>
+
+#include "host/common/words.h"
 
 namespace qm {
 
 namespace {
 
-constexpr const char* kDeathMark = "†";
+constexpr std::string_view kNoBreakSpace = "\u00A0";
+constexpr std::string_view kNoBreakHyphen = "\u2011";
 
-bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+// A kind's mark, as its lines show it, and its item in the legend, with a sample number.
+struct KindWords {
+  const char* mark;
+  const char* legend;
+};
+
+KindWords WordsOf(EntryKind kind) {
+  switch (kind) {
+    case EntryKind::kBirthday:
+      return {"", N_("76: age")};
+    case EntryKind::kDeadBirthday:
+      return {"*", N_("* 1900: born 1900, since died")};
+    case EntryKind::kWedding:
+      return {"⚭", N_("⚭ 50: married 50 years")};
+    case EntryKind::kDeath:
+      return {"†", N_("† 1999: died 1999")};
+  }
+  return {"", ""};
+}
+
+constexpr const char* kLegendGap = "     ";
 
 std::vector<std::string> SplitWords(const std::string& text) {
   std::vector<std::string> words;
@@ -22,75 +46,81 @@ std::vector<std::string> SplitWords(const std::string& text) {
   return words;
 }
 
-// The units a line breaks between, each of the words it keeps together: the death mark with
-// the name after it, the years with the name before them, the mark of a moved 29 February
-// whole. A unit that no line can hold falls apart into its words before a word is broken.
+// The units a line breaks between, each of the words it keeps together: the mark with the
+// name after it, "&" with the name after it, the number with the name before it, the mark of
+// a moved 29 February whole.
 using LineUnit = std::vector<std::string>;
 
 std::vector<LineUnit> LineUnits(const CalendarEntry& entry, const CalendarNames& names) {
   std::vector<LineUnit> units;
-  for (std::string& word : SplitWords(entry.names)) units.push_back({std::move(word)});
-  if (entry.died) {
-    if (units.empty()) units.emplace_back();
-    units.front().insert(units.front().begin(), kDeathMark);
+  for (std::string& word : SplitWords(entry.names)) {
+    const bool joinsNext = !units.empty() && units.back().back() == "&";
+    if (joinsNext) {
+      units.back().push_back(std::move(word));
+    } else {
+      units.push_back({std::move(word)});
+    }
   }
-  if (entry.years) {
+  const std::string mark = WordsOf(entry.kind).mark;
+  if (!mark.empty()) {
     if (units.empty()) units.emplace_back();
-    units.back().push_back(std::to_string(*entry.years));
+    units.front().insert(units.front().begin(), mark);
+  }
+  if (!entry.number.empty()) {
+    if (units.empty()) units.emplace_back();
+    units.back().push_back(entry.number);
   }
   if (entry.movedFromDay != 0 && entry.month >= 1 && entry.month <= 12) {
     units.push_back({"(" + std::to_string(entry.movedFromDay),
                      names.shortMonths[static_cast<size_t>(entry.month - 1)] + ")"});
   }
-  if (units.empty()) units.push_back({""});
   return units;
 }
 
-std::string Joined(const LineUnit& unit) {
+// The units' words, those of a unit joined by within, the units by blanks.
+std::string Joined(const std::vector<LineUnit>& units, std::string_view within) {
   std::string text;
-  for (const std::string& word : unit) {
+  for (const LineUnit& unit : units) {
     if (!text.empty()) text += ' ';
-    text += word;
+    for (size_t i = 0; i < unit.size(); ++i) {
+      if (i > 0) text += within;
+      text += unit[i];
+    }
   }
   return text;
 }
 
-// Breaks a unit wider than the line between its letters, as many on each piece as fit (at
-// least one).
-std::vector<std::string> BreakUnit(const std::string& unit, double size, double width,
-                                   const TextMeasure& measure) {
-  std::vector<std::string> pieces;
-  std::string piece;
-  for (size_t at = 0; at < unit.size();) {
-    size_t next = at + 1;
-    while (next < unit.size() && IsContinuationByte(unit[next])) ++next;
-    const std::string letter = unit.substr(at, next - at);
-    if (!piece.empty() && measure.Width(piece + letter, false) * size > width) {
-      pieces.push_back(piece);
-      piece.clear();
-    }
-    piece += letter;
-    at = next;
-  }
-  if (!piece.empty() || pieces.empty()) pieces.push_back(piece);
-  return pieces;
+// The width of words on one line at size 1, as the sum of theirs and of the blanks between
+// them: a name's words recur, and each is measured once. A hair wider than the line itself,
+// so that what it says fits does.
+double WordsWidth(const std::vector<std::string>& words, const TextMeasure& measure) {
+  constexpr double kMargin = 0.01;
+  double width = kMargin;
+  for (const std::string& word : words) width += measure.Width(word, false);
+  if (words.size() > 1) width += static_cast<double>(words.size() - 1) * measure.Width(" ", false);
+  return width;
 }
 
-// One entry's lines at each entry size, wrapped to the line width when first asked for.
+void Replace(std::string& text, std::string_view from, std::string_view to) {
+  for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) {
+    text.replace(at, from.size(), to);
+  }
+}
+
 }  // namespace
 
-WrappedEntry::WrappedEntry(const CalendarEntry& entry, const CalendarNames& names,
-                           const TextMeasure& measure) {
-  for (const LineUnit& unit : LineUnits(entry, names)) {
-    Unit measured{Joined(unit), measure.Width(Joined(unit), false), {}};
-    if (unit.size() > 1) {
-      for (const std::string& word : unit) {
-        measured.words.push_back({word, measure.Width(word, false)});
-      }
+WrappedEntry::WrappedEntry(const CalendarEntry& entry, const CalendarNames& names)
+    : units_(LineUnits(entry, names)) {}
+
+double WrappedEntry::LineWidth(const TextMeasure& measure) const {
+  if (lineWidth_ < 0) {
+    lineWidth_ = 0;
+    for (const LineUnit& unit : units_) lineWidth_ += WordsWidth(unit, measure);
+    if (units_.size() > 1) {
+      lineWidth_ += static_cast<double>(units_.size() - 1) * measure.Width(" ", false);
     }
-    units_.push_back(std::move(measured));
   }
-  space_ = measure.Width(" ", false);
+  return lineWidth_;
 }
 
 const std::vector<std::string>& WrappedEntry::Lines(size_t sizeIndex, double width,
@@ -98,50 +128,74 @@ const std::vector<std::string>& WrappedEntry::Lines(size_t sizeIndex, double wid
   std::vector<std::string>& lines = lines_[sizeIndex];
   if (!lines.empty()) return lines;
   const double size = kEntrySizes[sizeIndex];
-  const double further = width - kHangingIndent * size;  // the width of the further lines
-  // The units at this size: one that no line holds, in its words.
-  std::vector<Word> words;
-  for (const Unit& unit : units_) {
-    if (unit.width * size > further && !unit.words.empty()) {
-      words.insert(words.end(), unit.words.begin(), unit.words.end());
-    } else {
-      words.push_back({unit.text, unit.width});
-    }
+  // Most entries are one line at most sizes: measured once, without breaking it.
+  if (LineWidth(measure) * size <= width) {
+    lines.push_back(Joined(units_, " "));
+    return lines;
   }
-  std::string line;
-  double lineWidth = 0;
-  for (const Word& word : words) {
-    const double wordWidth = word.width * size;
-    const double room = lines.empty() ? width : further;
-    if (!line.empty() && lineWidth + space_ * size + wordWidth <= room) {
-      line += ' ';
-      line += word.text;
-      lineWidth += space_ * size + wordWidth;
-      continue;
+  const double indent = kHangingIndent * size;
+  const double room = width - indent;
+  std::string text;
+  bool apart = false;
+  for (const LineUnit& unit : units_) {
+    bool together = unit.size() == 1 || WordsWidth(unit, measure) * size <= room;
+    if (!together) {
+      // Apart only where that keeps each word whole; else the word breaks and the rest of
+      // the unit stays with its end.
+      together = std::any_of(unit.begin(), unit.end(), [&](const std::string& word) {
+        return measure.Width(word, false) * size > room;
+      });
+      apart = apart || !together;
     }
-    if (!line.empty()) lines.push_back(line);
-    line = word.text;
-    lineWidth = wordWidth;
-    if (wordWidth > (lines.empty() ? width : further)) {
-      broken_[sizeIndex] = true;
-      std::vector<std::string> pieces = BreakUnit(word.text, size, further, measure);
-      line = pieces.back();
-      pieces.pop_back();
-      lines.insert(lines.end(), pieces.begin(), pieces.end());
-      lineWidth = measure.Width(line, false) * size;
+    // A double name ("MÜLLER-LÜDENSCHEIDT") breaks at its hyphen only where it is wider than
+    // a line.
+    LineUnit words = unit;
+    for (std::string& word : words) {
+      if (word.find('-') == std::string::npos) continue;
+      if (measure.Width(word, false) * size <= room) {
+        Replace(word, "-", kNoBreakHyphen);
+      } else {
+        apart = true;
+      }
     }
+    if (!text.empty()) text += ' ';
+    text += Joined({words}, together ? kNoBreakSpace : " ");
   }
-  lines.push_back(line);
+  WrappedText wrapped = measure.Wrap(text, size, width, indent);
+  flaws_[sizeIndex] = wrapped.broken ? 2 : apart ? 1 : 0;
+  lines = std::move(wrapped.lines);
+  if (lines.empty()) lines.emplace_back();
+  for (std::string& line : lines) {
+    Replace(line, kNoBreakSpace, " ");
+    Replace(line, kNoBreakHyphen, "-");
+  }
   return lines;
 }
 
+size_t WrappedEntry::LeastLines(size_t sizeIndex, double width, const TextMeasure& measure) const {
+  // Each line holds at most its width and the blank its break takes away.
+  const double size = kEntrySizes[sizeIndex];
+  const double lines =
+      std::ceil(LineWidth(measure) * size / (width + measure.Width(" ", false) * size));
+  return std::max<size_t>(1, static_cast<size_t>(lines));
+}
+
 std::string EntryLine(const CalendarEntry& entry, const CalendarNames& names) {
-  std::string line;
-  for (const LineUnit& unit : LineUnits(entry, names)) {
-    if (!line.empty()) line += ' ';
-    line += Joined(unit);
+  return Joined(LineUnits(entry, names), " ");
+}
+
+std::string MarksLegend(const std::vector<CalendarEntry>& entries) {
+  std::string legend;
+  for (const EntryKind kind :
+       {EntryKind::kBirthday, EntryKind::kDeadBirthday, EntryKind::kWedding, EntryKind::kDeath}) {
+    const bool used = std::any_of(entries.begin(), entries.end(), [&](const CalendarEntry& entry) {
+      return entry.kind == kind && (kind != EntryKind::kBirthday || !entry.number.empty());
+    });
+    if (!used) continue;
+    if (!legend.empty()) legend += kLegendGap;
+    legend += Tr(WordsOf(kind).legend);
   }
-  return line;
+  return legend;
 }
 
 }  // namespace qm

@@ -5,15 +5,11 @@
 
 namespace qm {
 
-int DaysInMonth(int year, int month) {
-  using namespace std::chrono;
-  const year_month_day_last last{std::chrono::year{year},
-                                 month_day_last{std::chrono::month{static_cast<unsigned>(month)}}};
-  return static_cast<int>(static_cast<unsigned>(last.day()));
-}
-
 int WeekdayOfColumn(int column, WeekStart start) {
-  return (column + (start == WeekStart::kMonday ? 1 : 0)) % 7;
+  int first = 1;
+  if (start == WeekStart::kSunday) first = 0;
+  if (start == WeekStart::kSaturday) first = 6;
+  return (column + first) % 7;
 }
 
 MonthWeeks WeeksOf(int year, int month, WeekStart start) {

@@ -5,6 +5,7 @@
 #include <array>
 
 #include "calendar/time_names.h"
+#include "lists/occurrences.h"
 
 namespace qm {
 
@@ -17,7 +18,5 @@ MonthWeeks WeeksOf(int year, int month, WeekStart start);
 
 // The weekday (0 Sunday .. 6 Saturday) shown in column 0..6.
 int WeekdayOfColumn(int column, WeekStart start);
-
-int DaysInMonth(int year, int month);
 
 }  // namespace qm

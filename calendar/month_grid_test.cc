@@ -19,10 +19,12 @@ TEST(MonthGridTest, WeeksStartOnTheChosenDayWithTheMonthInPlace) {
       {2026, 8, WeekStart::kSunday, 6, 6},
       {2028, 2, WeekStart::kMonday, 5, 1},  // 29 days in a leap year
       {2027, 1, WeekStart::kSunday, 6, 5},
+      {2026, 8, WeekStart::kSaturday, 5, 0},  // from Saturday, the same August in five rows
+      {2027, 2, WeekStart::kSaturday, 5, 2},
   };
   for (const Case& c : kCases) {
-    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) +
-                 (c.start == WeekStart::kMonday ? " from Monday" : " from Sunday"));
+    SCOPED_TRACE(std::to_string(c.year) + "-" + std::to_string(c.month) + " from weekday " +
+                 std::to_string(WeekdayOfColumn(0, c.start)));
     const MonthWeeks weeks = WeeksOf(c.year, c.month, c.start);
     EXPECT_EQ(weeks.weekCount, c.weekCount);
     EXPECT_EQ(weeks.days[0][static_cast<size_t>(c.firstColumn)], 1);
@@ -45,6 +47,8 @@ TEST(MonthGridTest, ColumnsNameTheirWeekdays) {
   EXPECT_EQ(WeekdayOfColumn(6, WeekStart::kMonday), 0);
   EXPECT_EQ(WeekdayOfColumn(0, WeekStart::kSunday), 0);
   EXPECT_EQ(WeekdayOfColumn(6, WeekStart::kSunday), 6);
+  EXPECT_EQ(WeekdayOfColumn(0, WeekStart::kSaturday), 6);
+  EXPECT_EQ(WeekdayOfColumn(6, WeekStart::kSaturday), 5);
 }
 
 }  // namespace

@@ -11,13 +11,51 @@ namespace {
 
 constexpr SheetSize kA4Landscape{841.89, 595.276};
 
-// Every character half the size wide (a little more in bold).
+std::vector<std::string> Words(const std::string& text) {
+  std::vector<std::string> words;
+  std::istringstream in(text);
+  for (std::string word; in >> word;) words.push_back(word);
+  return words;
+}
+
+bool IsContinuationByte(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+
+// Every character half the size wide (a little more in bold); lines broken greedily at
+// blanks, and a word wider than its line between its letters.
 class FixedMeasure final : public TextMeasure {
  public:
   double Width(std::string_view text, bool bold) const override {
     double letters = 0;
-    for (char c : text) letters += (static_cast<unsigned char>(c) & 0xC0) != 0x80 ? 1 : 0;
+    for (char c : text) letters += IsContinuationByte(c) ? 0 : 1;
     return letters * (bold ? 0.55 : 0.5);
+  }
+  WrappedText Wrap(std::string_view text, double size, double width, double indent) const override {
+    WrappedText wrapped;
+    std::string line;
+    auto room = [&] { return wrapped.lines.empty() ? width : width - indent; };
+    for (const std::string& word : Words(std::string(text))) {
+      const std::string joined = line.empty() ? word : line + " " + word;
+      if (Width(joined, false) * size <= room()) {
+        line = joined;
+        continue;
+      }
+      if (!line.empty()) wrapped.lines.push_back(line);
+      line.clear();
+      for (size_t at = 0; at < word.size();) {
+        size_t next = at + 1;
+        while (next < word.size() && IsContinuationByte(word[next])) ++next;
+        const std::string letter = word.substr(at, next - at);
+        if (!line.empty() && Width(line + letter, false) * size > room()) {
+          wrapped.lines.push_back(line);
+          wrapped.broken = true;
+          line.clear();
+        }
+        line += letter;
+        at = next;
+      }
+    }
+    wrapped.lines.push_back(line);
+    return wrapped;
   }
 };
 
@@ -29,13 +67,6 @@ CalendarNames EnglishNames() {
   names.shortMonths = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   return names;
-}
-
-std::vector<std::string> Words(const std::string& text) {
-  std::vector<std::string> words;
-  std::istringstream in(text);
-  for (std::string word; in >> word;) words.push_back(word);
-  return words;
 }
 
 bool IsDayNumber(const PlacedText& text) { return text.bold && text.size == kDayNumberSize; }
@@ -64,7 +95,7 @@ std::vector<CalendarEntry> Crowd(int month, const std::map<int, int>& countOfDay
       entry.month = month;
       entry.day = day;
       entry.names = "Ann D" + std::to_string(day) + "N" + std::to_string(n);
-      entry.years = 40 + n;
+      entry.number = std::to_string(40 + n);
       entries.push_back(entry);
     }
   }
@@ -74,7 +105,8 @@ std::vector<CalendarEntry> Crowd(int month, const std::map<int, int>& countOfDay
 // Each entry's words once, on the sheets, in its day's cell (or under its day's number at the
 // foot), within the sheet and in type no smaller than the smallest.
 void ExpectEveryEntryInItsDay(const std::vector<CalendarSheet>& sheets,
-                              const std::vector<CalendarEntry>& entries) {
+                              const std::vector<CalendarEntry>& entries,
+                              const std::string& legend = "") {
   const CalendarNames names = EnglishNames();
   const FixedMeasure measure;
   std::multiset<std::string> expected;
@@ -83,7 +115,13 @@ void ExpectEveryEntryInItsDay(const std::vector<CalendarSheet>& sheets,
   }
   std::multiset<std::string> found;
   for (const CalendarSheet& sheet : sheets) {
+    double entrySize = 0;  // one size for every entry of a sheet
     for (const PlacedText& text : sheet.texts) {
+      if (!legend.empty() && text.text == legend) continue;
+      if (!text.bold) {
+        if (entrySize == 0) entrySize = text.size;
+        EXPECT_EQ(text.size, entrySize) << text.text;
+      }
       EXPECT_GE(text.x, kPageMargin - 0.01) << text.text;
       EXPECT_LE(text.x + measure.Width(text.text, text.bold) * text.size,
                 kA4Landscape.width - kPageMargin + 0.01)
@@ -123,13 +161,25 @@ TEST(MonthLayoutTest, EveryEntryIsWholeInItsDaysCellHoweverCrowded) {
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
     const std::vector<CalendarEntry> entries = Crowd(3, c.countOfDay);
+    const std::string legend = "76: age";
     const std::vector<CalendarSheet> sheets =
-        LayOutMonth(2027, 3, entries, EnglishNames(), kA4Landscape, FixedMeasure());
+        LayOutMonth(2027, 3, entries, EnglishNames(), kA4Landscape, FixedMeasure(), legend);
     EXPECT_GE(sheets.size(), c.sheets);
     if (c.sheets == 1) {
       EXPECT_EQ(sheets.size(), 1u);
     }
-    ExpectEveryEntryInItsDay(sheets, entries);
+    ExpectEveryEntryInItsDay(sheets, entries, legend);
+    // Each sheet ends with the legend, below everything else on it.
+    for (const CalendarSheet& sheet : sheets) {
+      const auto found = std::find_if(sheet.texts.begin(), sheet.texts.end(),
+                                      [&](const PlacedText& text) { return text.text == legend; });
+      ASSERT_NE(found, sheet.texts.end());
+      const double legendTop = found->baseline - found->size;
+      for (const PlacedText& text : sheet.texts) {
+        if (&text != &*found) EXPECT_LT(text.baseline, legendTop) << text.text;
+      }
+      for (const PlacedBox& box : sheet.boxes) EXPECT_LT(box.y + box.height, legendTop);
+    }
     // A day continued at the foot says so in its cell and has its number there again.
     int markers = 0;
     std::map<std::string, int> numbers;
@@ -155,20 +205,71 @@ TEST(MonthLayoutTest, EveryEntryIsWholeInItsDaysCellHoweverCrowded) {
   }
 }
 
-TEST(MonthLayoutTest, TypeIsLargeForFewAndSmallerForMany) {
-  auto entrySize = [](int count) {
-    const std::vector<CalendarSheet> sheets =
-        LayOutMonth(2027, 3, Crowd(3, {{14, count}}), EnglishNames(), kA4Landscape, FixedMeasure());
-    double smallest = 100;
-    for (const PlacedText& text : sheets[0].texts) {
-      if (!text.bold) smallest = std::min(smallest, text.size);
-    }
-    return smallest;
+// A sheet's entries share one size, the largest at which every cell holds its day's entries: a
+// crowded day makes its neighbours' type smaller too, but a day that no cell holds at any size
+// goes on at the foot and leaves the rest large.
+TEST(MonthLayoutTest, OneTypeSizeASheetTheLargestThatEveryCellHolds) {
+  struct Case {
+    const char* name;
+    std::map<int, int> countOfDay;
+    double atLeast, atMost;
+    bool foot;
   };
-  EXPECT_EQ(entrySize(1), kLargestEntrySize);
-  EXPECT_LT(entrySize(12), kLargestEntrySize);
-  EXPECT_GE(entrySize(12), kSmallestEntrySize);
-  EXPECT_EQ(entrySize(100), kSmallestEntrySize);
+  const Case kCases[] = {
+      {"one a day", {{13, 1}, {14, 1}}, kLargestEntrySize, kLargestEntrySize, false},
+      {"five fit at the largest", {{13, 1}, {14, 5}}, kLargestEntrySize, kLargestEntrySize, false},
+      {"eight beside one", {{13, 1}, {14, 8}}, kSmallestEntrySize + 0.5, 9, false},
+      {"ten beside one", {{13, 1}, {14, 10}}, kSmallestEntrySize, kSmallestEntrySize + 0.5, false},
+      {"thirty never fit", {{13, 1}, {14, 30}}, kLargestEntrySize, kLargestEntrySize, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const std::vector<CalendarEntry> entries = Crowd(3, c.countOfDay);
+    const std::vector<CalendarSheet> sheets =
+        LayOutMonth(2027, 3, entries, EnglishNames(), kA4Landscape, FixedMeasure());
+    ASSERT_EQ(sheets.size(), 1u);
+    ExpectEveryEntryInItsDay(sheets, entries);
+    bool foot = false;
+    for (const PlacedText& text : sheets[0].texts) {
+      if (text.text.find("↓") != std::string::npos) foot = true;
+      if (text.bold || text.text.find('D') == std::string::npos) continue;
+      EXPECT_GE(text.size, c.atLeast) << text.text;
+      EXPECT_LE(text.size, c.atMost) << text.text;
+    }
+    EXPECT_EQ(foot, c.foot);
+  }
+}
+
+// A page takes smaller type to keep a long word whole, or a number on the line of the name
+// before it, but not below kSmallestWholeWordSize: a word no line holds there is broken at the
+// largest size.
+TEST(MonthLayoutTest, APageShrinksToKeepALongNameWholeDownToAFloor) {
+  struct Case {
+    const char* name;
+    size_t letters;  // of the surname, each half the size wide
+    double size;
+  };
+  const Case kCases[] = {
+      {"whole from 10.5 points", 18, 10.5},
+      {"its number on its line from 10 points", 16, 10},
+      {"broken at any size down to 10 points", 22, kLargestEntrySize},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<CalendarEntry> entries = Crowd(3, {{13, 1}});
+    CalendarEntry entry;
+    entry.month = 3;
+    entry.day = 14;
+    entry.names = "Ann " + std::string(c.letters, 'W');
+    entry.number = "41";
+    entries.push_back(entry);
+    const std::vector<CalendarSheet> sheets =
+        LayOutMonth(2027, 3, entries, EnglishNames(), kA4Landscape, FixedMeasure());
+    ASSERT_EQ(sheets.size(), 1u);
+    for (const PlacedText& text : sheets[0].texts) {
+      if (!text.bold) EXPECT_EQ(text.size, c.size) << text.text;
+    }
+  }
 }
 
 TEST(MonthLayoutTest, LongNamesWrapWithinTheCellAndKeepTheirWords) {
@@ -191,8 +292,8 @@ TEST(MonthLayoutTest, LongNamesWrapWithinTheCellAndKeepTheirWords) {
     entry.month = 5;
     entry.day = 9;
     entry.names = c.names;
-    entry.years = 76;
-    entry.died = true;
+    entry.kind = EntryKind::kDeadBirthday;
+    entry.number = "1951";
     const std::vector<CalendarSheet> sheets =
         LayOutMonth(2027, 5, {entry}, EnglishNames(), kA4Landscape, measure);
     ASSERT_EQ(sheets.size(), 1u);

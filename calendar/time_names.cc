@@ -9,7 +9,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 
 namespace qm {
 
@@ -64,7 +66,7 @@ bool IsPlainLocale(std::string_view name) {
 // glibc gives the first weekday as a day counted from the locale's week-1stday (a date
 // YYYYMMDD: 19971130 is a Sunday, 19971201 a Monday). Its items are enumerators, not macros,
 // so only the C library can be tested for.
-bool LocaleWeekStartsOnSunday(locale_t locale) {
+WeekStart LocaleWeekStart(locale_t locale) {
 #ifdef __GLIBC__
   const auto firstDay = static_cast<uint32_t>(
       reinterpret_cast<uintptr_t>(::nl_langinfo_l(_NL_TIME_WEEK_1STDAY, locale)));
@@ -72,10 +74,17 @@ bool LocaleWeekStartsOnSunday(locale_t locale) {
       static_cast<unsigned char>(::nl_langinfo_l(_NL_TIME_FIRST_WEEKDAY, locale)[0]);
   // Days from Sunday of the first day of the week the locale counts from.
   const int base = firstDay == 19971201 ? 1 : 0;
-  return (base + firstWeekday - 1) % 7 == 0;
+  switch ((base + firstWeekday + 6) % 7) {
+    case 0:
+      return WeekStart::kSunday;
+    case 6:
+      return WeekStart::kSaturday;
+    default:
+      return WeekStart::kMonday;
+  }
 #else
   (void)locale;
-  return false;
+  return WeekStart::kMonday;
 #endif
 }
 
@@ -97,9 +106,12 @@ CalendarNames LocaleCalendarNames(const std::string& localeName) {
     names.weekdays[i] = ToUtf8(::nl_langinfo_l(kWeekdayItems[i], locale), codeset);
   }
   for (size_t i = 0; i < 12; ++i) {
-    names.shortMonths[i] = ToUtf8(::nl_langinfo_l(kShortMonthItems[i], locale), codeset);
+    // Without the blank some locales pad a short name with (" 2月" under ja_JP).
+    std::string name = ToUtf8(::nl_langinfo_l(kShortMonthItems[i], locale), codeset);
+    name.erase(0, name.find_first_not_of(' '));
+    names.shortMonths[i] = std::move(name);
   }
-  if (!plain && LocaleWeekStartsOnSunday(locale)) names.weekStart = WeekStart::kSunday;
+  if (!plain) names.weekStart = LocaleWeekStart(locale);
   ::freelocale(locale);
   return names;
 }

@@ -30,6 +30,8 @@ TEST(TimeNamesTest, NamesAndWeekStartFollowTheLocale) {
       {"POSIX", "January", "March", "Mon", "Feb", WeekStart::kMonday},
       {"de_DE.UTF-8", "Januar", "März", "Mo", "Feb", WeekStart::kMonday},
       {"en_US.UTF-8", "January", "March", "Mon", "Feb", WeekStart::kSunday},
+      {"fa_IR.UTF-8", "ژانویه", "مارس", "دوشنبه", "فوریه", WeekStart::kSaturday},
+      {"ja_JP.UTF-8", "1月", "3月", "月", "2月", WeekStart::kSunday},
       {"xx_NOWHERE.UTF-8", "January", "March", "Mon", "Feb", WeekStart::kMonday},
   };
   for (const Case& c : kCases) {
@@ -60,7 +62,7 @@ TEST(TimeNamesTest, TheEnvironmentNamesTheLocaleAsSetlocaleReadsIt) {
 }
 
 TEST(TimeNamesTest, ALatin1LocaleStillGivesUtf8) {
-  if (!LocaleInstalled("de_DE.ISO-8859-1")) GTEST_SKIP() << "no Latin-1 German locale here";
+  ASSERT_TRUE(LocaleInstalled("de_DE.ISO-8859-1")) << "scripts/install-deps.sh makes it";
   EXPECT_EQ(LocaleCalendarNames("de_DE.ISO-8859-1").months[2], "März");
 }
 

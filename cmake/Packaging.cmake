@@ -16,9 +16,11 @@ calendar of family dates from it: the birthdays of everyone in the database
 or only of those presumed living, or the wedding anniversaries of every
 marriage or only of the marriages presumed current. The list goes to the
 screen, to a printer (through CUPS, as a PDF it renders itself) or to a text
-file. Two commands without a terminal, quillmark export and quillmark
-upcoming, write the same lists as iCalendar, CSV or text for phone and
-desktop calendars, and print what falls in the coming days.
+file. Three commands without a terminal serve the modern desktop:
+quillmark export writes the same lists as iCalendar, CSV or text for phone
+and desktop calendars, quillmark upcoming prints what falls in the coming
+days, and quillmark calendar makes a wall calendar of the year as a PDF,
+twelve month grids with every name and age, or prints it.
 
 It runs full screen in a terminal and never writes to an existing database
 file.")

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/family_list.h"
+#include "family/family_list.h"
 #include "tests/support/export_fixture.h"
 
 namespace qm::testing {
@@ -184,6 +184,19 @@ TEST_F(ExportTest, OptionsMayFollowTheDirectoryAndDoubleDashEndsThem) {
                 {"export", "-fcsv", "--from=2026-12-22", "--", (root_ / "-family").string()})
                 .out,
             expected);
+}
+
+// The names of standard output are standard output: written as "-" is, never followed to the
+// file it is and replaced (a log appended to would lose its earlier lines).
+TEST_F(ExportTest, TheNamesOfStandardOutputWriteToIt) {
+  const std::string expected = Export({"-o", "-"}).out;
+  ASSERT_FALSE(expected.empty());
+  for (const char* name : {"/dev/stdout", "/dev/fd/1", "/proc/self/fd/1"}) {
+    SCOPED_TRACE(name);
+    const CommandResult result = Export({"-o", name});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, expected);
+  }
 }
 
 }  // namespace

@@ -8,27 +8,17 @@
 // hint.
 #pragma once
 
-#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
+#include "platform/host_file_system.h"
+
 namespace qm {
 
-// The exit status of a bad option or value, for the commands and the program's own options.
-inline constexpr int kUsageStatus = 2;
-
-// arguments[0] is the command's name. Returns the exit status.
-int RunCommand(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
-
-// Runs command, given standard output, as the executables run a command, with standard error
-// for its messages; returns its exit status. A signal that ends the command removes its
-// unfinished output file first, and SIGXFSZ is ignored (a file size limit is "Disk full").
-// Standard output is written in blocks and only what a command that succeeds writes reaches
-// it: a failure ("Out of memory" among them) before the first 64 KiB leaves it untouched.
-int RunOnStandardStreams(const std::function<int(std::ostream& out)>& command);
-
-// RunCommand on the standard streams.
-int RunCommandOnStandardStreams(const std::vector<std::string>& arguments);
+// arguments[0] is the command's name; the database is read through hostFiles, which the caller
+// builds (app/). Returns the exit status.
+int RunCommand(HostFileSystem& hostFiles, const std::vector<std::string>& arguments,
+               std::ostream& out, std::ostream& err);
 
 }  // namespace qm

@@ -5,9 +5,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/host_file_system.h"
+
 namespace qm {
 
-int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
-int RunUpcoming(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err);
+int RunExport(HostFileSystem& hostFiles, const std::vector<std::string>& arguments,
+              std::ostream& out, std::ostream& err);
+int RunUpcoming(HostFileSystem& hostFiles, const std::vector<std::string>& arguments,
+                std::ostream& out, std::ostream& err);
 
 }  // namespace qm

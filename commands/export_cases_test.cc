@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "commands/utf8_names.h"
+#include "family/utf8_names.h"
 #include "tests/support/export_fixture.h"
 
 namespace qm::testing {

@@ -5,10 +5,16 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "commands/command_support.h"
 #include "commands/commands_internal.h"
 #include "commands/icalendar_writer.h"
 #include "commands/table_formats.h"
+#include "family/database_list.h"
+#include "family/database_output.h"
+#include "family/list_options.h"
+#include "host/common/command_line.h"
+#include "host/common/command_output.h"
+#include "host/common/words.h"
+#include "platform/ascii_case.h"
 
 namespace qm {
 
@@ -20,23 +26,31 @@ constexpr const char* kHelp =
     "iCalendar file, CSV or text, in UTF-8. Nothing in DIR is written.\n"
     "\n"
     "  -l, --list LIST      birthdays (the default), living-birthdays, anniversaries,\n"
-    "                       current-anniversaries or deaths\n"
+    "                       current-anniversaries or deaths; given more than once,\n"
+    "                       every list given, in one file\n"
     "  -f, --format FORMAT  ics (the default), csv or text\n"
+    "      --bom            csv only: begin with a UTF-8 byte order mark, which some\n"
+    "                       spreadsheet programs need to read UTF-8\n"
     "  -o, --output FILE    write FILE (replaced only once complete) instead of\n"
     "                       standard output\n"
     "  -y, --years N        ics only: instead of yearly events, one event for each\n"
     "                       day in the next N years (1 to 100), with ages and years\n"
-    "  -n, --name TEXT      ics only: the calendar's name (default: the list and the\n"
-    "                       directory's name, such as \"All birthdays (paf)\")\n"
+    "  -n, --name TEXT      ics only: the calendar's name (default: the lists and the\n"
+    "                       database's name, the nearest directory up its path not\n"
+    "                       named DATA, PAF, PAF2 or the like, such as \"All birthdays\n"
+    "                       (family)\" for ~/family/PAF/DATA)\n"
     "      --from DATE      count from DATE (YYYY-MM-DD) instead of today: the living\n"
     "                       lists' limits, the --years and the CSV's ages\n"
-    "  -h, --help           show this help\n";
+    "  -h, --help           show this help\n"
+    "\n"
+    "The words of the entries follow LC_MESSAGES (German, else English).\n";
 
 enum class Format { kIcs, kCsv, kText };
 
 struct ExportOptions {
-  FamilyListKind list = FamilyListKind::kBirthdays;
+  std::vector<ListKind> lists;
   Format format = Format::kIcs;
+  bool byteOrderMark = false;
   std::string output;  // "" or "-": standard output
   int years = 0;
   std::optional<std::string> name;
@@ -50,23 +64,27 @@ Format FormatOption(const char* value) {
   if (name == "ics") return Format::kIcs;
   if (name == "csv") return Format::kCsv;
   if (name == "text") return Format::kText;
-  throw UsageError(std::string("unknown format '") + value + "' (formats: ics, csv, text)");
+  throw UsageError(qm::Format(Tr("unknown format '%s' (formats: ics, csv, text)"), value));
 }
 
 ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
-  enum { kFrom = 256 };
-  static const option kLongOptions[] = {
-      {"list", required_argument, nullptr, 'l'},   {"format", required_argument, nullptr, 'f'},
-      {"output", required_argument, nullptr, 'o'}, {"years", required_argument, nullptr, 'y'},
-      {"name", required_argument, nullptr, 'n'},   {"from", required_argument, nullptr, kFrom},
-      {"help", no_argument, nullptr, 'h'},         {nullptr, 0, nullptr, 0}};
+  enum { kFrom = 256, kBom };
+  static const option kLongOptions[] = {{"list", required_argument, nullptr, 'l'},
+                                        {"format", required_argument, nullptr, 'f'},
+                                        {"output", required_argument, nullptr, 'o'},
+                                        {"years", required_argument, nullptr, 'y'},
+                                        {"name", required_argument, nullptr, 'n'},
+                                        {"from", required_argument, nullptr, kFrom},
+                                        {"bom", no_argument, nullptr, kBom},
+                                        {"help", no_argument, nullptr, 'h'},
+                                        {nullptr, 0, nullptr, 0}};
   ExportOptions options;
   bool yearsGiven = false;
   options.operands =
       ParseOptions(arguments, "l:f:o:y:n:h", kLongOptions, [&](int code, const char* value) {
         switch (code) {
           case 'l':
-            options.list = ListOption(value);
+            AddListOption(options.lists, value);
             break;
           case 'f':
             options.format = FormatOption(value);
@@ -84,6 +102,9 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
           case kFrom:
             options.from = DateOption("from", value);
             break;
+          case kBom:
+            options.byteOrderMark = true;
+            break;
           case 'h':
             options.help = true;
             break;
@@ -91,20 +112,49 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
       });
   if (options.help) return options;
   if (yearsGiven && options.format != Format::kIcs) {
-    throw UsageError("--years is for the ics format only");
+    throw UsageError(Tr("--years is for the ics format only"));
   }
   if (options.name && options.format != Format::kIcs) {
-    throw UsageError("--name is for the ics format only");
+    throw UsageError(Tr("--name is for the ics format only"));
   }
+  if (options.byteOrderMark && options.format != Format::kCsv) {
+    throw UsageError(Tr("--bom is for the csv format only"));
+  }
+  options.lists = ListsToRead(options.lists, {kAllBirthdays});
   return options;
 }
 
-// "All birthdays (paf)": the list and the last name of the database's directory, never the
-// path that leads there.
-std::string CalendarName(const FamilyList& list, const std::string& directory) {
-  const std::string title(InfoOf(list.kind()).title);
-  const std::string last = std::filesystem::path(directory).filename().string();
-  return last.empty() ? title : title + " (" + last + ")";
+// A directory name that says only that a PAF database is there, in any letter case: DATA,
+// DATABASE, PAF, PAFDATA, or PAF and a version number (PAF2, PAF5).
+bool IsGenericDirectoryName(std::string_view name) {
+  const std::string upper = AsciiUpper(name);
+  if (upper == "DATA" || upper == "DATABASE" || upper == "PAF" || upper == "PAFDATA") return true;
+  return upper.size() > 3 && upper.compare(0, 3, "PAF") == 0 &&
+         upper.find_first_not_of("0123456789", 3) == std::string::npos;
+}
+
+// The name a database goes by: the nearest name up its directory's path that is not a generic
+// one ("family" for ~/family/PAF/DATA), else the directory's own name.
+std::string DatabaseName(const std::string& directory) {
+  const std::filesystem::path path(directory);
+  for (std::filesystem::path up = path; up.has_filename(); up = up.parent_path()) {
+    std::string name = up.filename().string();
+    if (!IsGenericDirectoryName(name)) return name;
+  }
+  return path.filename().string();
+}
+
+// "All birthdays (paf)": the lists and the name the database goes by, never the path that
+// leads there.
+std::string CalendarName(const std::vector<const FamilyList*>& lists,
+                         const std::string& directory) {
+  std::string title;
+  for (const FamilyList* list : lists) {
+    if (!title.empty()) title += ", ";
+    title += Tr(InfoOf(list->kind()).title.data());
+  }
+  const std::string name = DatabaseName(directory);
+  return name.empty() ? title : title + " (" + name + ")";
 }
 
 // The latest change of the database's files: the calendar's DTSTAMP, so that two exports of an
@@ -120,30 +170,31 @@ std::time_t DatabaseStamp(const std::string& directory) {
   return latest;
 }
 
-void WriteList(const ExportOptions& options, const FamilyList& list, const std::string& directory,
-               CalendarDate today, std::ostream& out) {
+void WriteLists(const ExportOptions& options, const std::vector<const FamilyList*>& lists,
+                const std::string& directory, CalendarDate today, std::ostream& out) {
   switch (options.format) {
     case Format::kIcs: {
       CalendarSettings settings;
-      settings.calendarName = options.name.value_or(CalendarName(list, directory));
+      settings.calendarName = options.name.value_or(CalendarName(lists, directory));
       settings.stamp = DatabaseStamp(directory);
       settings.years = options.years;
       settings.from = today;
-      WriteCalendar(list, settings, out);
+      WriteCalendar(lists, settings, out);
       break;
     }
     case Format::kCsv:
-      WriteCsv(list, today, out);
+      WriteCsv(lists, today, options.byteOrderMark, out);
       break;
     case Format::kText:
-      WriteText(list, out);
+      WriteText(lists, out);
       break;
   }
 }
 
 }  // namespace
 
-int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunExport(HostFileSystem& hostFiles, const std::vector<std::string>& arguments,
+              std::ostream& out, std::ostream& err) {
   return RunReporting("export", err, [&] {
     const ExportOptions options = ParseExportOptions(arguments);
     if (options.help) {
@@ -158,21 +209,21 @@ int RunExport(const std::vector<std::string>& arguments, std::ostream& out, std:
     } else {
       CheckStandardOutputIsNotDatabase(directory);
     }
-    const DatabaseList database(directory, options.list, today);
-    const FamilyList& list = database.list();
+    const DatabaseList database(hostFiles, directory, options.lists, today);
+    const std::vector<const FamilyList*>& lists = database.lists();
     if (!toFile) {
       // Every entry is read once before anything is written, so that a database that cannot
       // be read leaves no output behind; the entries are read again as they are written.
       database.Read([&] {
-        list.CheckEntries();
-        WriteList(options, list, directory, today, out);
+        for (const FamilyList* list : lists) list->CheckEntries();
+        WriteLists(options, lists, directory, today, out);
       });
       FlushStandardOutput(out);
       return 0;
     }
     // The file is replaced only once complete: a failed read leaves nothing behind.
     WriteOutputFile(options.output, [&](std::ostream& file) {
-      database.Read([&] { WriteList(options, list, directory, today, file); });
+      database.Read([&] { WriteLists(options, lists, directory, today, file); });
     });
     return 0;
   });

@@ -8,14 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "lists/list_entries.h"
 #include "lists/list_settings.h"
-#include "lists/report.h"
-#include "lists/selection.h"
 #include "paf/record_files.h"
 #include "platform/code_page_437.h"
 #include "tests/support/export_fixture.h"
-#include "tests/support/headless_machine.h"
+#include "tests/support/interactive_report.h"
 
 namespace qm::testing {
 namespace {
@@ -137,25 +134,8 @@ class ExportAgainstReportTest : public ExportTest, public ::testing::WithParamIn
   // The interactive program's report file of the list, on the same database and year, in UTF-8
   // with LF line ends.
   std::string InteractiveReport() {
-    HeadlessMachine headless;
-    const std::filesystem::path directory = headless.root() / "FAMILY";
-    std::filesystem::copy(database_, directory);
-    ListSettings state;
-    state.currentYear = 2026;
-    state.databasePath = "C:\\FAMILY\\";
-    state.individualCount =
-        ReadRecordCount(headless.machine().files, state.databasePath, "INDIV2.DAT");
-    state.marriageCount =
-        ReadRecordCount(headless.machine().files, state.databasePath, "MARR2.DAT");
-    state.listKind = GetParam().listKind;
-    state.outputTarget = kTargetFile;
-    DosFiles::Handle outputChannel = headless.files().CreateOutput("C:\\REPORT.TXT");
-    ListEntries entries;
-    CollectEntries(headless.machine(), state, entries);
-    SortEntries(entries);
-    WriteReport(headless.machine(), state, entries, outputChannel);
+    std::string bytes = InteractiveReportFile(database_, GetParam().listKind, 2026);
     // Line by line: code page 437 shows CR and LF as glyphs of their own.
-    std::string bytes = ReadTestFile(headless.root() / "REPORT.TXT");
     ReplaceAll(bytes, "\r\n", "\n");
     std::string report;
     for (const std::string& line : Lines(bytes)) report += Cp437ToUtf8(line) + "\n";
@@ -216,6 +196,26 @@ TEST_F(ExportTest, CsvRowsGiveTheYearAndTheAgeOnlyWhereTheDateHasAYear) {
   EXPECT_EQ(lines[7], "birthdays,7,4,,4 Jul _____,4,Elisabeth SCHÄFER,\r");
   EXPECT_EQ(Export({"--format", "csv", "--list", "anniversaries"}).out.substr(0, 43),
             "list,month,day,year,date,MRIN,names,years\r\n");
+}
+
+// Several lists make one CSV in date order, its list column saying which; --bom puts the UTF-8
+// byte order mark in front and changes nothing else.
+TEST_F(ExportTest, CsvOfSeveralListsIsInDateOrderAndMayBeginWithAByteOrderMark) {
+  const CommandResult csv =
+      Export({"--format", "csv", "--list", "deaths", "--list", "anniversaries"});
+  ASSERT_EQ(csv.status, 0) << csv.err;
+  const std::vector<std::string> lines = Lines(csv.out);
+  ASSERT_EQ(lines.size(), 9u);
+  EXPECT_EQ(lines[0], "list,month,day,year,date,record,names,years\r");
+  EXPECT_EQ(lines[1], "anniversaries,1,2,1977,2 Jan 1977,1,Karl MÜLLER and Anna MÜLLER,50\r");
+  EXPECT_EQ(lines[2], "deaths,1,2,2010,2 Jan 2010,6,Emma WEBER,17\r");
+  EXPECT_EQ(lines[8], "anniversaries,12,30,1990,30 Dec 1990,6,Paul OLD and Maria WEBER,\r");
+
+  const std::string plain = Export({"--format", "csv"}).out;
+  EXPECT_EQ(Export({"--format", "csv", "--bom"}).out, "\xEF\xBB\xBF" + plain);
+  const CommandResult icsWithBom = Export({"--bom"});
+  EXPECT_EQ(icsWithBom.status, 2);
+  EXPECT_NE(icsWithBom.err.find("--bom is for the csv format only"), std::string::npos);
 }
 
 TEST_F(ExportTest, DeathAnniversariesLeaveOutMarkDAndDatesWithoutDayOrMonth) {

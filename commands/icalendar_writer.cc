@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <string_view>
 
-#include "commands/entry_texts.h"
 #include "commands/ics_text.h"
-#include "commands/utf8_names.h"
+#include "family/entry_texts.h"
+#include "family/merged_lists.h"
+#include "family/utf8_names.h"
+#include "host/common/words.h"
 
 namespace qm {
 
@@ -23,11 +25,11 @@ struct OccasionNames {
 OccasionNames NamesOf(Occasion occasion) {
   switch (occasion) {
     case Occasion::kBirthday:
-      return {"birthday", "Birthday"};
+      return {"birthday", Tr("Birthday")};
     case Occasion::kWedding:
-      return {"wedding", "Wedding anniversary"};
+      return {"wedding", Tr("Wedding anniversary")};
     case Occasion::kDeath:
-      return {"death", "Death anniversary"};
+      return {"death", Tr("Death anniversary")};
   }
   return {"entry", ""};
 }
@@ -77,13 +79,9 @@ class ContentHash {
 
 class CalendarWriter {
  public:
-  CalendarWriter(const FamilyList& list, const CalendarSettings& settings, std::ostream& out)
-      : list_(list),
-        settings_(settings),
-        out_(out),
-        occasion_(list.occasion()),
-        names_(NamesOf(occasion_)),
-        stamp_(StampValue(settings.stamp)) {}
+  CalendarWriter(const std::vector<const FamilyList*>& lists, const CalendarSettings& settings,
+                 std::ostream& out)
+      : lists_(lists), settings_(settings), out_(out), stamp_(StampValue(settings.stamp)) {}
 
   void Write() {
     Line("BEGIN", "VCALENDAR");
@@ -95,8 +93,10 @@ class CalendarWriter {
     if (settings_.years > 0) {
       anyEvent = WriteOccurrences();
     } else {
-      for (size_t index = 0; index < list_.size(); ++index) WriteRecurring(list_.Entry(index));
-      anyEvent = list_.size() > 0;
+      ForEachEntryInDateOrder(lists_, [&](size_t list, size_t index) {
+        WriteRecurring(lists_[list]->occasion(), lists_[list]->Entry(index));
+        anyEvent = true;
+      });
     }
     if (!anyEvent) WriteUtcZone();
     Line("END", "VCALENDAR");
@@ -112,17 +112,18 @@ class CalendarWriter {
     buffer_.clear();
   }
 
-  std::string Uid(const FamilyEntry& entry, int year) const {
+  static std::string Uid(std::string_view kind, const FamilyEntry& entry, int year) {
     ContentHash hash;
-    hash.Add(names_.kind);
+    hash.Add(kind);
     hash.Add(std::to_string(entry.record));
-    hash.Add(std::string_view(reinterpret_cast<const char*>(entry.storedDate.data()),
-                              entry.storedDate.size()));
+    hash.Add(entry.storedDate);
     for (const FamilyMember& member : entry.people) {
       hash.Add(std::to_string(member.rin));
-      hash.Add(member.name);
+      // A partner not recorded is "Unknown" in every language, so that a calendar exported
+      // under another locale keeps its UIDs.
+      hash.Add(member.rin == 0 ? std::string_view("Unknown") : std::string_view(member.name));
     }
-    std::string uid(names_.kind);
+    std::string uid(kind);
     uid += '-' + std::to_string(entry.record);
     if (year != 0) uid += '-' + std::to_string(year);
     uid += '-' + hash.Hex() + "@quillmark";
@@ -130,30 +131,31 @@ class CalendarWriter {
   }
 
   // One all-day event on `day`; rule is its RRULE, or "" for none.
-  void Event(const FamilyEntry& entry, CalendarDate day, int uidYear, const std::string& summary,
-             std::string_view rule) {
+  void Event(Occasion occasion, const FamilyEntry& entry, CalendarDate day, int uidYear,
+             const std::string& summary, std::string_view rule) {
+    const OccasionNames names = NamesOf(occasion);
     Line("BEGIN", "VEVENT");
-    Line("UID", Uid(entry, uidYear));
+    Line("UID", Uid(names.kind, entry, uidYear));
     Line("DTSTAMP", stamp_);
     Line("DTSTART;VALUE=DATE", DateValue(day));
     if (day != kLastCalendarDay) Line("DTEND;VALUE=DATE", DateValue(AddDays(day, 1)));
     if (!rule.empty()) Line("RRULE", rule);
     Line("SUMMARY", EscapedText(summary));
-    Line("DESCRIPTION", EscapedText(DateInWords(occasion_, entry)));
-    Line("CATEGORIES", EscapedText(names_.category));
+    Line("DESCRIPTION", EscapedText(DateInWords(occasion, entry)));
+    Line("CATEGORIES", EscapedText(names.category));
     Line("TRANSP", "TRANSPARENT");
     Line("END", "VEVENT");
     if (buffer_.size() >= kFlushBytes) Flush();
   }
 
-  void WriteRecurring(const FamilyEntry& entry) {
+  void WriteRecurring(Occasion occasion, const FamilyEntry& entry) {
     const int startYear = entry.year != 0 ? entry.year : kNominalYear;
     const CalendarDate start = OccurrenceIn(startYear, entry.month, entry.day);
     std::string rule = "FREQ=YEARLY";
     if (RecursOnLastDay(entry.month, entry.day)) {
       rule += ";BYMONTH=" + std::to_string(entry.month) + ";BYMONTHDAY=-1";
     }
-    Event(entry, start, 0, RecurringSummary(occasion_, entry), rule);
+    Event(occasion, entry, start, 0, RecurringSummary(occasion, entry), rule);
   }
 
   // True when there was an event.
@@ -165,12 +167,14 @@ class CalendarWriter {
     CalendarDate last = AddDays(end, -1);
     if (std::chrono::sys_days{last} > std::chrono::sys_days{kLastCalendarDay})
       last = kLastCalendarDay;
-    OccurrenceWalk walk = list_.Occurrences(from, last);
+    MergedOccurrenceWalk walk(lists_, from, last);
     bool any = false;
-    for (Occurrence occurrence; walk.Next(occurrence);) {
-      const FamilyEntry entry = list_.Entry(occurrence.index);
-      Event(entry, occurrence.day, YearOf(occurrence.day),
-            OccurrenceSummary(occasion_, entry, occurrence), "");
+    size_t list = 0;
+    for (Occurrence occurrence; walk.Next(list, occurrence);) {
+      const Occasion occasion = lists_[list]->occasion();
+      const FamilyEntry entry = lists_[list]->Entry(occurrence.index);
+      Event(occasion, entry, occurrence.day, YearOf(occurrence.day),
+            OccurrenceSummary(occasion, entry, occurrence), "");
       any = true;
     }
     return any;
@@ -188,19 +192,18 @@ class CalendarWriter {
     Line("END", "VTIMEZONE");
   }
 
-  const FamilyList& list_;
+  const std::vector<const FamilyList*>& lists_;
   const CalendarSettings& settings_;
   std::ostream& out_;
-  const Occasion occasion_;
-  const OccasionNames names_;
   const std::string stamp_;
   std::string buffer_;
 };
 
 }  // namespace
 
-void WriteCalendar(const FamilyList& list, const CalendarSettings& settings, std::ostream& out) {
-  CalendarWriter(list, settings, out).Write();
+void WriteCalendar(const std::vector<const FamilyList*>& lists, const CalendarSettings& settings,
+                   std::ostream& out) {
+  CalendarWriter(lists, settings, out).Write();
 }
 
 }  // namespace qm

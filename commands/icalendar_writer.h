@@ -3,7 +3,7 @@
 //
 //   BEGIN:VCALENDAR
 //   PRODID:-//Quillmark//Quillmark VERSION//EN, VERSION:2.0, CALSCALE:GREGORIAN
-//   X-WR-CALNAME:All birthdays (paf)       the list and the directory's own name, or --name
+//   X-WR-CALNAME:All birthdays (paf)       the lists and the directory's own name, or --name
 //   one VEVENT per entry:
 //     UID          KIND-RECORD-CONTENT@quillmark, KIND birthday, wedding or death (the same
 //                  for a person's birthday in either birthday list), RECORD the RIN or MRIN,
@@ -16,7 +16,7 @@
 //     RRULE        FREQ=YEARLY; a day that some years lack (29 February, or a day beyond its
 //                  month's length as stored) FREQ=YEARLY;BYMONTH=m;BYMONTHDAY=-1, so that it
 //                  falls on the month's last day in those years
-//     SUMMARY      "Birthday: Anna MÜLLER" ... (commands/entry_texts.h)
+//     SUMMARY      "Birthday: Anna MÜLLER" ... (family/entry_texts.h)
 //     DESCRIPTION  the date in words: "Born 12 March, year unknown; record 2"
 //     CATEGORIES   Birthday, Wedding anniversary or Death anniversary
 //     TRANSP:TRANSPARENT
@@ -36,9 +36,10 @@
 #include <ctime>
 #include <ostream>
 #include <string>
+#include <vector>
 
-#include "commands/calendar_dates.h"
-#include "commands/family_list.h"
+#include "family/calendar_dates.h"
+#include "family/family_list.h"
 
 namespace qm {
 
@@ -51,6 +52,8 @@ struct CalendarSettings {
   CalendarDate from{};  // the first day of the years counted
 };
 
-void WriteCalendar(const FamilyList& list, const CalendarSettings& settings, std::ostream& out);
+// One calendar of every entry of lists (one list or more), in date order.
+void WriteCalendar(const std::vector<const FamilyList*>& lists, const CalendarSettings& settings,
+                   std::ostream& out);
 
 }  // namespace qm

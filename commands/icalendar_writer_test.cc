@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -108,6 +109,42 @@ TEST_F(ExportTest, TheCalendarNamesTheListAndTheDatabase) {
                 .properties["X-WR-CALNAME"]
                 .rfind("Current wedding anniversaries (", 0),
             0u);
+  // A directory named only for what it holds is passed over, up the path.
+  const struct {
+    const char* directory;
+    const char* name;
+  } cases[] = {{"family/PAF/DATA", "All birthdays (family)"},
+               {"Smiths/Paf2/data", "All birthdays (Smiths)"},
+               {"Weber/pafdata", "All birthdays (Weber)"},
+               {"Weber/paf2b", "All birthdays (paf2b)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.directory);
+    const std::filesystem::path copy = root_ / c.directory;
+    std::filesystem::create_directories(copy);
+    std::filesystem::copy(database_, copy);
+    const CommandResult result = RunCommandInThisProcess({"export", copy.string()});
+    EXPECT_EQ(Parse(result.out).properties["X-WR-CALNAME"], c.name);
+  }
+}
+
+// Every --list given goes into the one calendar; a living list beside its whole list adds
+// nothing, so no event is there twice.
+TEST_F(ExportTest, EveryListGivenIsInTheOneCalendar) {
+  Calendar both = Parse(Export({"--list", "birthdays", "--list", "deaths"}).out);
+  EXPECT_EQ(both.properties["X-WR-CALNAME"], "All birthdays, Death anniversaries (family)");
+  EXPECT_EQ(both.events.size(), Parse(Export({}).out).events.size() +
+                                    Parse(Export({"--list", "deaths"}).out).events.size());
+  EXPECT_NE(Find(both, "Birthday: Anna MÜLLER"), nullptr);
+  EXPECT_NE(Find(both, "Death anniversary: Emma WEBER"), nullptr);
+  EXPECT_EQ(Export({"--list", "living-birthdays", "--list", "birthdays"}).out, Export({}).out);
+  // With --years, the days of both lists in date order.
+  const Calendar days =
+      Parse(Export({"--years", "1", "--list", "anniversaries", "--list", "deaths"}).out);
+  std::vector<std::string> starts;
+  for (const Event& event : days.events) starts.push_back(event.start);
+  EXPECT_TRUE(std::is_sorted(starts.begin(), starts.end()));
+  EXPECT_NE(Find(days, "Karl and Anna MÜLLER: 50th wedding anniversary"), nullptr);
+  EXPECT_NE(Find(days, "Emma WEBER died 2010, 17 years ago"), nullptr);
 }
 
 TEST_F(ExportTest, EachEntryIsAYearlyAllDayEvent) {

@@ -1,9 +1,11 @@
 // The CSV and text forms of a list.
 #include "commands/table_formats.h"
 
+#include <algorithm>
 #include <string>
 
-#include "commands/entry_texts.h"
+#include "family/entry_texts.h"
+#include "family/merged_lists.h"
 #include "lists/list_line.h"
 
 namespace qm {
@@ -34,25 +36,35 @@ void AppendCsvField(std::string& row, std::string_view field) {
 
 }  // namespace
 
-void WriteCsv(const FamilyList& list, CalendarDate from, std::ostream& out) {
-  const FamilyListInfo& info = InfoOf(list.kind());
-  switch (info.occasion) {
-    case Occasion::kBirthday:
-      out << "list,month,day,year,date,RIN,name,age\r\n";
-      break;
-    case Occasion::kWedding:
-      out << "list,month,day,year,date,MRIN,names,years\r\n";
-      break;
-    case Occasion::kDeath:
-      out << "list,month,day,year,date,RIN,name,years\r\n";
-      break;
+void WriteCsv(const std::vector<const FamilyList*>& lists, CalendarDate from, bool byteOrderMark,
+              std::ostream& out) {
+  if (byteOrderMark) out << "\xEF\xBB\xBF";
+  const Occasion occasion = lists.front()->occasion();
+  const bool oneOccasion = std::all_of(lists.begin(), lists.end(), [&](const FamilyList* list) {
+    return list->occasion() == occasion;
+  });
+  if (!oneOccasion) {
+    out << "list,month,day,year,date,record,names,years\r\n";
+  } else {
+    switch (occasion) {
+      case Occasion::kBirthday:
+        out << "list,month,day,year,date,RIN,name,age\r\n";
+        break;
+      case Occasion::kWedding:
+        out << "list,month,day,year,date,MRIN,names,years\r\n";
+        break;
+      case Occasion::kDeath:
+        out << "list,month,day,year,date,RIN,name,years\r\n";
+        break;
+    }
   }
   std::string row;
-  for (size_t index = 0; index < list.size(); ++index) {
+  ForEachEntryInDateOrder(lists, [&](size_t which, size_t index) {
+    const FamilyList& list = *lists[which];
     const FamilyEntry entry = list.Entry(index);
     const int counted = list.NextOccurrence(index, from).countedYears;
     row.clear();
-    AppendCsvField(row, info.name);
+    AppendCsvField(row, InfoOf(list.kind()).name);
     AppendCsvField(row, std::to_string(entry.month));
     AppendCsvField(row, std::to_string(entry.day));
     AppendCsvField(row, entry.year != 0 ? std::to_string(entry.year) : "");
@@ -62,6 +74,13 @@ void WriteCsv(const FamilyList& list, CalendarDate from, std::ostream& out) {
     AppendCsvField(row, counted > 0 ? std::to_string(counted) : "");
     row.append("\r\n");
     out << row;
+  });
+}
+
+void WriteText(const std::vector<const FamilyList*>& lists, std::ostream& out) {
+  for (size_t which = 0; which < lists.size(); ++which) {
+    if (which > 0) out << '\n';
+    WriteText(*lists[which], out);
   }
 }
 

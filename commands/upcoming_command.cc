@@ -11,9 +11,14 @@
 // entry's own year (lists/occurrences.h). An empty window prints nothing.
 #include <cstdio>
 
-#include "commands/command_support.h"
 #include "commands/commands_internal.h"
-#include "commands/entry_texts.h"
+#include "family/database_list.h"
+#include "family/database_output.h"
+#include "family/entry_texts.h"
+#include "family/list_options.h"
+#include "family/merged_lists.h"
+#include "host/common/command_line.h"
+#include "host/common/command_output.h"
 
 namespace qm {
 
@@ -29,13 +34,16 @@ constexpr const char* kHelp =
     "                       at most 3660)\n"
     "      --from DATE      start on DATE (YYYY-MM-DD) instead of today\n"
     "  -l, --list LIST      birthdays (the default), living-birthdays, anniversaries,\n"
-    "                       current-anniversaries or deaths\n"
-    "  -h, --help           show this help\n";
+    "                       current-anniversaries or deaths; given more than once,\n"
+    "                       every list given, in one list in date order\n"
+    "  -h, --help           show this help\n"
+    "\n"
+    "The words of the lines follow LC_MESSAGES (German, else English).\n";
 
 constexpr int kDefaultDays = 14;
 
 struct UpcomingOptions {
-  FamilyListKind list = FamilyListKind::kBirthdays;
+  std::vector<ListKind> lists;
   int days = kDefaultDays;
   std::optional<CalendarDate> from;
   bool help = false;
@@ -60,13 +68,14 @@ UpcomingOptions ParseUpcomingOptions(const std::vector<std::string>& arguments) 
             options.from = DateOption("from", value);
             break;
           case 'l':
-            options.list = ListOption(value);
+            AddListOption(options.lists, value);
             break;
           case 'h':
             options.help = true;
             break;
         }
       });
+  options.lists = ListsToRead(options.lists, {kAllBirthdays});
   return options;
 }
 
@@ -82,7 +91,8 @@ std::string DayText(CalendarDate day) {
 
 }  // namespace
 
-int RunUpcoming(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunUpcoming(HostFileSystem& hostFiles, const std::vector<std::string>& arguments,
+                std::ostream& out, std::ostream& err) {
   return RunReporting("upcoming", err, [&] {
     const UpcomingOptions options = ParseUpcomingOptions(arguments);
     if (options.help) {
@@ -94,22 +104,25 @@ int RunUpcoming(const std::vector<std::string>& arguments, std::ostream& out, st
     const CalendarDate from = options.from.value_or(Today());
     // The last day a calendar holds is 31 December 9999.
     const CalendarDate last = std::min(AddDays(from, options.days - 1), kLastCalendarDay);
-    const DatabaseList database(directory, options.list, from);
-    const FamilyList& list = database.list();
-    const Occasion occasion = list.occasion();
+    const DatabaseList database(hostFiles, directory, options.lists, from);
+    const std::vector<const FamilyList*>& lists = database.lists();
 
     // The entries of the window are read once before anything is printed, so that a database
     // that cannot be read prints its message alone, and again for their lines.
     database.Read([&] {
-      OccurrenceWalk check = list.Occurrences(from, last);
-      for (Occurrence occurrence; check.Next(occurrence);) list.CheckEntry(occurrence.index);
-      OccurrenceWalk walk = list.Occurrences(from, last);
+      for (const FamilyList* list : lists) {
+        FamilyOccurrences check = list->Occurrences(from, last);
+        for (Occurrence occurrence; check.Next(occurrence);) list->CheckEntry(occurrence.index);
+      }
+      MergedOccurrenceWalk walk(lists, from, last);
       std::string line;
-      for (Occurrence occurrence; walk.Next(occurrence);) {
+      size_t which = 0;
+      for (Occurrence occurrence; walk.Next(which, occurrence);) {
+        const FamilyList& list = *lists[which];
         const FamilyEntry entry = list.Entry(occurrence.index);
         line = DayText(occurrence.day);
         line += "  ";
-        line += OccurrenceSummary(occasion, entry, occurrence);
+        line += OccurrenceSummary(list.occasion(), entry, occurrence);
         if (occurrence.moved) line += " " + StoredDayHint(entry);
         line += '\n';
         out << line;

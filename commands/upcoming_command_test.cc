@@ -45,6 +45,44 @@ TEST_F(UpcomingTest, EachListHasItsOwnWords) {
             "Sun  4 Jul 2027  Birthday: Elisabeth SCHÄFER\n");
 }
 
+// A double-dated year (the old and the new style of one year) counts from the later year; a
+// second year that is not the next leaves the count uncertain. The year text stays whole.
+TEST_F(UpcomingTest, DoubleDatedYearsCountFromTheLaterYear) {
+  std::filesystem::remove_all(database_);
+  WritePafDatabase(ParseDescription("individual 1: Otto /Gone/; born 1 Jan 1700; "
+                                    "died 10 Feb 1740/1741\n"
+                                    "individual 2: Anna /Alt/; born 10 Feb 1977/1987\n"
+                                    "individual 3: Karl /Alt/; born 10 Feb 1950/1951\n"
+                                    "individual 4: Eva /Alt/; born 1 Jan 1950\n"
+                                    "marriage 1: 3 + 4; married 10 Feb 1976/1977\n"
+                                    "marriage 2: 3 + 2; married 10 Feb 1976/1986\n"),
+                   database_);
+  EXPECT_EQ(Upcoming({"--from", "2027-02-10", "--days", "1"}).out,
+            "Wed 10 Feb 2027  Karl ALT turns 76\n"
+            "Wed 10 Feb 2027  Anna ALT born 1977/1987\n");
+  EXPECT_EQ(Upcoming({"--from", "2027-02-10", "--days", "1", "--list", "deaths"}).out,
+            "Wed 10 Feb 2027  Otto GONE died 1740/1741, 286 years ago\n");
+  EXPECT_EQ(Upcoming({"--from", "2027-02-10", "--days", "1", "--list", "anniversaries"}).out,
+            "Wed 10 Feb 2027  Karl and Eva ALT: 50th wedding anniversary\n"
+            "Wed 10 Feb 2027  Karl and Anna ALT married 1976/1986\n");
+}
+
+// Every --list given, in one list in date order; a living list beside its whole list adds
+// nothing twice.
+TEST_F(UpcomingTest, EveryListGivenIsInTheOneListInDateOrder) {
+  EXPECT_EQ(Upcoming({"--from", "2026-12-22", "--list", "birthdays", "--list", "anniversaries",
+                      "-l", "deaths"})
+                .out,
+            "Fri 25 Dec 2026  Anna MÜLLER turns 76\n"
+            "Wed 30 Dec 2026  Paul OLD and Maria WEBER married 1990, 36 years ago\n"
+            "Fri  1 Jan 2027  Emma WEBER born 1927, 100 years ago\n"
+            "Sat  2 Jan 2027  Karl and Anna MÜLLER: 50th wedding anniversary\n"
+            "Sat  2 Jan 2027  Emma WEBER died 2010, 17 years ago\n"
+            "Sun  3 Jan 2027  Zoë ÄBEL turns 26\n");
+  EXPECT_EQ(Upcoming({"--from", "2026-12-22", "-l", "living-birthdays", "-l", "birthdays"}).out,
+            Upcoming({"--from", "2026-12-22"}).out);
+}
+
 TEST_F(UpcomingTest, TheTwentyNinthOfFebruaryIsOnTheTwentyEighthInACommonYear) {
   EXPECT_EQ(Upcoming({"--from", "2027-02-26", "--days", "3"}).out,
             "Sun 28 Feb 2027  Oskar WEBER born 1932, 95 years ago (29 Feb)\n"  // he died in 1933

@@ -9,9 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "flow/progress.h"
+#include "flow/report.h"
 #include "flow/report_file.h"
 #include "flow/title_screen.h"
-#include "lists/report.h"
 #include "lists/selection.h"
 #include "paf/record_files.h"
 #include "platform/line_entry.h"
@@ -308,6 +309,7 @@ int RunQuillmark(Machine& machine, RunState& state) {
     state.outputChannel = -1;
     machine.printer.AbandonJob();
     state.failureMessage = error.what();
+    state.failureDetail = error.detail();
     if (error.kind() == RunError::Kind::Window) return 1;  // its message is on page 0
     ReportRunError(machine, error.what());
     WaitKey(machine);

@@ -19,9 +19,11 @@ struct RunState : ListSettings {
   // The current list, made afresh for each.
   ListEntries entries;
 
-  // The message of the failure that ended the run ("Path not found"), "" otherwise; the host
-  // repeats it once the terminal is given back.
+  // The message of the failure that ended the run ("Path not found"), "" otherwise; and what
+  // the host writes once the terminal is given back, which also names what failed
+  // ("Path not found: C:\FAMILY\PAF").
   std::string failureMessage;
+  std::string failureDetail;
 };
 
 }  // namespace qm

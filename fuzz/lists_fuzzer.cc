@@ -18,9 +18,10 @@
 #include <string>
 #include <string_view>
 
+#include "flow/progress.h"
+#include "flow/report.h"
 #include "lists/list_entries.h"
 #include "lists/list_settings.h"
-#include "lists/report.h"
 #include "lists/selection.h"
 #include "paf/record_files.h"
 #include "platform/host.h"
@@ -151,7 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (reportEnded) {
     if (target == qm::kTargetFile) {
       Check(outputChannel == -1);
-      Check(hostFiles.files().count("REPORT.TXT") == 1);
+      Check(hostFiles.Holds("REPORT.TXT"));
     }
     if (target == qm::kTargetPrinter) Check(printer.EndJobCalled);
   }

@@ -17,39 +17,89 @@ using std::chrono::sys_days;
 
 int YearOf(CalendarDate date) { return static_cast<int>(date.year()); }
 
-// A plain year, at least one year before the occurrence's.
-bool CountsFrom(const DateParts& parts, int yearsSince) {
-  return parts.year != 0 && parts.modifier == 2 && yearsSince >= 1;
-}
-
-// The recorded death is known to be before day: by its year, then its month and day where it
-// gives them. A death without a year (a status word, a day and month alone) is not known to be.
-bool DiedBefore(const PafDate& deathDate, CalendarDate day) {
-  if (IsEmptyDate(deathDate)) return false;
+CountedDate CountedDateOf(const PafDate& date) {
   DateParts parts;
-  DecodeDateNumbers(deathDate, parts);
-  if (parts.year == 0) return false;
-  if (parts.year != YearOf(day)) return parts.year < YearOf(day);
-  const auto month = static_cast<int>(static_cast<unsigned>(day.month()));
-  if (parts.month == 0 || parts.month != month) return parts.month != 0 && parts.month < month;
-  return parts.day != 0 && parts.day < static_cast<int>(static_cast<unsigned>(day.day()));
+  DecodeDateNumbers(date, parts);
+  return {parts.day, parts.month, parts.year, SecondYear(date),
+          parts.year != 0 && parts.modifier == 2};
 }
 
 bool SpouseDiedBefore(DosFiles& files, const ListSettings& settings, int16_t rin,
                       CalendarDate day) {
   if (rin == 0) return false;
-  return DiedBefore(ReadIndividual(files, settings.databasePath, int32_t{rin}).deathDate, day);
+  const PafDate death = ReadIndividual(files, settings.databasePath, int32_t{rin}).deathDate;
+  return !IsEmptyDate(death) && DiedBefore(CountedDateOf(death), day);
+}
+
+// The rule over the entry's records: the listed date's numbers, then what a death takes away;
+// a spouse's record is read only where the years would count.
+OccurrenceCounts CountsFromRecord(DosFiles& files, const ListSettings& settings, int32_t record,
+                                  CalendarDate day) {
+  if (ListsMarriages(settings.listKind)) {
+    const MarriageRecord marriage = ReadMarriage(files, settings.databasePath, record);
+    OccurrenceCounts counts =
+        CountsOn(settings.listKind, CountedDateOf(marriage.marriageDate), day);
+    if (counts.countedYears != 0 &&
+        (SpouseDiedBefore(files, settings, marriage.firstSpouseRin, day) ||
+         SpouseDiedBefore(files, settings, marriage.secondSpouseRin, day))) {
+      counts.countedYears = 0;
+    }
+    return counts;
+  }
+  const IndividualRecord individual = ReadIndividual(files, settings.databasePath, record);
+  if (settings.listKind == kAllDeaths) {
+    return CountsOn(settings.listKind, CountedDateOf(individual.deathDate), day);
+  }
+  OccurrenceCounts counts = CountsOn(settings.listKind, CountedDateOf(individual.birthDate), day);
+  if (!IsEmptyDate(individual.deathDate)) counts.countedYears = 0;
+  return counts;
 }
 
 }  // namespace
 
-CalendarDate OccurrenceIn(int year, int month, int day) {
+int CountingYear(int year, int secondYear, int modifier) {
+  if (year == 0 || modifier != 2) return 0;
+  if (secondYear == 0) return year;
+  return secondYear == year + 1 ? secondYear : 0;
+}
+
+int CountingYear(const CountedDate& date) {
+  return CountingYear(date.year, date.secondYear, date.plainYear ? 2 : 0);
+}
+
+OccurrenceCounts CountsOn(int16_t listKind, const CountedDate& listed, CalendarDate day) {
+  OccurrenceCounts counts;
+  if (listed.year == 0) return counts;
+  // From the counting year, or from the date's own year where it has none.
+  const int countingYear = CountingYear(listed);
+  counts.yearsSince = YearOf(day) - (countingYear != 0 ? countingYear : listed.year);
+  if (countingYear == 0 || counts.yearsSince < 1) return counts;
+  const int limit = ListsMarriages(listKind) ? kMaxMarriageYears
+                    : listKind == kAllDeaths ? counts.yearsSince
+                                             : kMaxLivingAge;
+  if (counts.yearsSince <= limit) counts.countedYears = counts.yearsSince;
+  return counts;
+}
+
+bool DiedBefore(const CountedDate& death, CalendarDate day) {
+  if (death.year == 0) return false;
+  if (death.year != YearOf(day)) return death.year < YearOf(day);
+  const auto month = static_cast<int>(static_cast<unsigned>(day.month()));
+  if (death.month == 0 || death.month != month) return death.month != 0 && death.month < month;
+  return death.day != 0 && death.day < static_cast<int>(static_cast<unsigned>(day.day()));
+}
+
+int DaysInMonth(int year, int month) {
   using namespace std::chrono;
   const year_month_day_last last{std::chrono::year{year},
                                  month_day_last{std::chrono::month{static_cast<unsigned>(month)}}};
-  const unsigned shortened = std::min(static_cast<unsigned>(day), unsigned{last.day()});
+  return static_cast<int>(static_cast<unsigned>(last.day()));
+}
+
+CalendarDate OccurrenceIn(int year, int month, int day) {
+  const int shortened = std::min(day, DaysInMonth(year, month));
   return CalendarDate{std::chrono::year{year}, std::chrono::month{static_cast<unsigned>(month)},
-                      std::chrono::day{shortened}};
+                      std::chrono::day{static_cast<unsigned>(shortened)}};
 }
 
 CalendarDate NextOccurrence(int32_t key, CalendarDate from) {
@@ -59,55 +109,35 @@ CalendarDate NextOccurrence(int32_t key, CalendarDate from) {
   return OccurrenceIn(year + 1, KeyMonth(key), KeyDay(key));
 }
 
-namespace {
-
-int CountedYears(DosFiles& files, const ListSettings& settings, int32_t record, int32_t key,
-                 CalendarDate day) {
-  const int yearsSince = KeyYear(key) == 0 ? 0 : YearOf(day) - KeyYear(key);
-  DateParts parts;
-  if (ListsMarriages(settings.listKind)) {
-    const MarriageRecord marriage = ReadMarriage(files, settings.databasePath, record);
-    DecodeDateNumbers(marriage.marriageDate, parts);
-    if (!CountsFrom(parts, yearsSince) || yearsSince > kMaxMarriageYears) return 0;
-    if (SpouseDiedBefore(files, settings, marriage.firstSpouseRin, day) ||
-        SpouseDiedBefore(files, settings, marriage.secondSpouseRin, day)) {
-      return 0;
-    }
-    return yearsSince;
-  }
-  const IndividualRecord individual = ReadIndividual(files, settings.databasePath, record);
-  if (settings.listKind == kAllDeaths) {
-    DecodeDateNumbers(individual.deathDate, parts);
-    return CountsFrom(parts, yearsSince) ? yearsSince : 0;
-  }
-  DecodeDateNumbers(individual.birthDate, parts);
-  if (!CountsFrom(parts, yearsSince) || yearsSince > kMaxLivingAge) return 0;
-  return IsEmptyDate(individual.deathDate) ? yearsSince : 0;
+CountOfEntry CountFromRecords(DosFiles& files, const ListSettings& settings,
+                              const ListEntries& entries) {
+  return [&files, &settings, &entries](size_t index, CalendarDate day) {
+    return CountsFromRecord(files, settings, entries.records()[index], day);
+  };
 }
 
-}  // namespace
-
-Occurrence OccurrenceOn(DosFiles& files, const ListSettings& settings, const ListEntries& entries,
-                        size_t index, CalendarDate day) {
+Occurrence OccurrenceOn(const ListEntries& entries, size_t index, CalendarDate day,
+                        const CountOfEntry& count) {
   const int32_t key = entries.keys()[index];
   Occurrence occurrence;
   occurrence.day = day;
   occurrence.index = index;
   occurrence.record = entries.records()[index];
   occurrence.moved = static_cast<int>(static_cast<unsigned>(day.day())) != KeyDay(key);
-  occurrence.yearsSince = KeyYear(key) == 0 ? 0 : YearOf(day) - KeyYear(key);
-  occurrence.countedYears = CountedYears(files, settings, occurrence.record, key, day);
+  const OccurrenceCounts counts = count(index, day);
+  occurrence.yearsSince = counts.yearsSince;
+  occurrence.countedYears = counts.countedYears;
   return occurrence;
 }
 
-OccurrenceWalk::OccurrenceWalk(DosFiles& files, const ListSettings& settings,
-                               const ListEntries& entries, CalendarDate from, CalendarDate to)
-    : files_(files),
-      settings_(settings),
-      entries_(entries),
-      from_(from),
-      to_(to),
-      year_(YearOf(from)) {}
+Occurrence OccurrenceOn(DosFiles& files, const ListSettings& settings, const ListEntries& entries,
+                        size_t index, CalendarDate day) {
+  return OccurrenceOn(entries, index, day, CountFromRecords(files, settings, entries));
+}
+
+OccurrenceWalk::OccurrenceWalk(const ListEntries& entries, CountOfEntry count, CalendarDate from,
+                               CalendarDate to)
+    : entries_(entries), count_(std::move(count)), from_(from), to_(to), year_(YearOf(from)) {}
 
 bool OccurrenceWalk::Next(Occurrence& occurrence) {
   const auto keys = entries_.keys();
@@ -121,7 +151,7 @@ bool OccurrenceWalk::Next(Occurrence& occurrence) {
         position_ = keys.size();  // the rest of this year falls later still
         break;
       }
-      occurrence = OccurrenceOn(files_, settings_, entries_, index, day);
+      occurrence = OccurrenceOn(entries_, index, day, count_);
       return true;
     }
   }

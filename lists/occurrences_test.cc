@@ -86,6 +86,10 @@ TEST_F(OccurrencesTest, WhatAnOccurrenceCounts) {
   const int16_t diedThatYear = person({"Flo", "F", Date(3, 3, 1950), Date(0, 0, 2027)});
   const int16_t diedThatMonth = person({"Gil", "G", Date(3, 3, 1950), Date(0, 3, 2027)});
   const int16_t diedDayBefore = person({"Hal", "H", Date(3, 3, 1950), Date(2, 3, 2027)});
+  const int16_t doubleDated = person({"Ida", "I", Date(3, 3, 1950, 2, 1)});
+  const int16_t farApart = person({"Jo", "J", Date(3, 3, 1950, 2, 10)});
+  const int16_t diedDoubleDated = person({"Kai", "K", Date(1, 1, 1700), Date(3, 3, 1740, 2, 1)});
+  const int16_t diedFarApart = person({"Lu", "L", Date(1, 1, 1700), Date(3, 3, 1740, 2, 9)});
   const int32_t withLiving = Add({alive, diedLater, Date(3, 3, 1980)});
   const int32_t withDead = Add({alive, died, Date(3, 3, 1980)});
   const int32_t yearOnlyDeath = Add({alive, diedThatYear, Date(3, 3, 1980)});
@@ -93,6 +97,8 @@ TEST_F(OccurrencesTest, WhatAnOccurrenceCounts) {
   const int32_t dayBefore = Add({diedDayBefore, alive, Date(3, 3, 1980)});
   const int32_t unknownSpouse = Add({0, alive, Date(3, 3, 1980)});
   const int32_t long_ = Add({alive, 0, Date(3, 3, 1940)});
+  const int32_t doubleWedding = Add({alive, 0, Date(3, 3, 1979, 2, 1)});
+  const int32_t farApartWedding = Add({alive, 0, Date(3, 3, 1979, 2, 2)});
   WriteDatabase();
 
   struct Case {
@@ -100,20 +106,27 @@ TEST_F(OccurrencesTest, WhatAnOccurrenceCounts) {
     int16_t listKind;
     int32_t record;
     int counted;
+    int yearsSince;
   };
   const Case cases[] = {
-      {"the age reached", kAllBirthdays, alive, 77},
-      {"a year about", kAllBirthdays, qualified, 0},
-      {"one who died", kAllBirthdays, died, 0},
-      {"past 105 years", kAllBirthdays, old, 0},
-      {"a spouse who died before the day", kAllMarriages, withDead, 0},
-      {"a death later that day's year", kAllMarriages, withLiving, 47},
-      {"a death in that year, its day unknown", kAllMarriages, yearOnlyDeath, 47},
-      {"a death in that month, its day unknown", kAllMarriages, monthOnlyDeath, 47},
-      {"a death the day before", kAllMarriages, dayBefore, 0},
-      {"a spouse not recorded", kAllMarriages, unknownSpouse, 47},
-      {"past 84 years", kAllMarriages, long_, 0},
-      {"the years since a death", kAllDeaths, died, 27},
+      {"the age reached", kAllBirthdays, alive, 77, 77},
+      {"a year about", kAllBirthdays, qualified, 0, 77},
+      {"one who died", kAllBirthdays, died, 0, 77},
+      {"past 105 years", kAllBirthdays, old, 0, 107},
+      {"a double-dated year, from the later year", kAllBirthdays, doubleDated, 76, 76},
+      {"a second year that is not the next", kAllBirthdays, farApart, 0, 77},
+      {"a spouse who died before the day", kAllMarriages, withDead, 0, 47},
+      {"a death later that day's year", kAllMarriages, withLiving, 47, 47},
+      {"a death in that year, its day unknown", kAllMarriages, yearOnlyDeath, 47, 47},
+      {"a death in that month, its day unknown", kAllMarriages, monthOnlyDeath, 47, 47},
+      {"a death the day before", kAllMarriages, dayBefore, 0, 47},
+      {"a spouse not recorded", kAllMarriages, unknownSpouse, 47, 47},
+      {"past 84 years", kAllMarriages, long_, 0, 87},
+      {"a double-dated wedding", kAllMarriages, doubleWedding, 47, 47},
+      {"a wedding's second year not the next", kAllMarriages, farApartWedding, 0, 48},
+      {"the years since a death", kAllDeaths, died, 27, 27},
+      {"a double-dated death", kAllDeaths, diedDoubleDated, 286, 286},
+      {"a death's second year not the next", kAllDeaths, diedFarApart, 0, 287},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -125,8 +138,25 @@ TEST_F(OccurrencesTest, WhatAnOccurrenceCounts) {
     ASSERT_NE(found, records.end());
     const auto index = static_cast<size_t>(found - records.begin());
     const CalendarDate day = NextOccurrence(entries_.keys()[index], Day(2027, 1, 1));
-    EXPECT_EQ(OccurrenceOn(machine().files, settings_, entries_, index, day).countedYears,
-              c.counted);
+    const Occurrence occurrence = OccurrenceOn(machine().files, settings_, entries_, index, day);
+    EXPECT_EQ(occurrence.countedYears, c.counted);
+    EXPECT_EQ(occurrence.yearsSince, c.yearsSince);
+  }
+}
+
+// The one rule of the year counted from, as every reader of dates gives it its numbers.
+TEST(CountingYearTest, TheLaterOfADoubleDatedYearAndNothingWhereUncertain) {
+  const struct {
+    int year, secondYear, modifier, expected;
+  } cases[] = {
+      {1950, 0, 2, 1950}, {1740, 1741, 2, 1741}, {1977, 1987, 2, 0},
+      {1977, 1977, 2, 0}, {1950, 0, 1, 0},       {1740, 1741, 0, 0},
+      {1950, 0, 3, 0},    {0, 0, 2, 0},          {0, 5, -1, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.year) + "/" + std::to_string(c.secondYear) + " modifier " +
+                 std::to_string(c.modifier));
+    EXPECT_EQ(CountingYear(c.year, c.secondYear, c.modifier), c.expected);
   }
 }
 

@@ -1,9 +1,8 @@
 // Collecting a list: one walk over INDIV2.DAT or MARR2.DAT in record order, keeping the records
 // the list kind admits with their calendar keys; then the Shell sort that orders them. Reading
-// and decoding are paf/'s; the progress display, when there is one, is progress.cc's.
+// and decoding are paf/'s; the progress display, when there is one, is the caller's.
 #include "lists/selection.h"
 
-#include "lists/progress.h"
 #include "paf/packed_dates.h"
 #include "paf/record_files.h"
 #include "platform/ascii_case.h"
@@ -32,25 +31,18 @@ bool HasDeathDate(DosFiles& files, const ListSettings& settings, int16_t rin) {
 }
 
 // The walk every collector shares: records 1 to count in order, the progress shown before each
-// is read. Nothing else draws while it walks, so a record whose figures are those the screen
-// shows already (about 160 records in a row share a percentage) is not drawn again: the
-// cells, the cursor and the colours are as that drawing would leave them.
+// is read.
 class RecordWalk {
  public:
   RecordWalk(const ProgressDisplay* progress, int32_t count) : progress_(progress), count_(count) {}
   int32_t count() const { return count_; }
   void Before(int32_t record) {
-    if (progress_ == nullptr) return;
-    const ProgressFigures figures = FiguresOfProgress(record, count_);
-    if (record > 1 && figures == shown_) return;
-    shown_ = figures;
-    progress_->Show(record, count_);
+    if (progress_ != nullptr) progress_->Show(record, count_);
   }
 
  private:
   const ProgressDisplay* progress_;
   int32_t count_;
-  ProgressFigures shown_;
 };
 
 void CollectBirthdays(DosFiles& files, const ListSettings& settings, ListEntries& entries,

@@ -1,5 +1,5 @@
 // Choosing the entries of a list and putting them in calendar order. Records are read through
-// paf/record_files and dates decoded by paf/packed_dates; the report (lists/report) reads the
+// paf/record_files and dates decoded by paf/packed_dates; the report (flow/report) reads the
 // entries afterwards.
 //
 // The list (lists/list_entries.h): entryKeys and entryRecords, parallel signed 32-bit arrays
@@ -21,10 +21,9 @@
 
 #include "lists/list_entries.h"
 #include "lists/list_settings.h"
-#include "lists/progress.h"
+#include "lists/progress_display.h"
 #include "paf/packed_dates.h"
 #include "platform/dos_files.h"
-#include "platform/machine.h"
 
 namespace qm {
 
@@ -50,13 +49,6 @@ constexpr int KeyYear(int32_t key) { return key % 10'000; }
 // 0.
 void CollectEntries(DosFiles& files, const ListSettings& settings, ListEntries& entries,
                     const ProgressDisplay* progress);
-
-// The interactive program's collection: through the machine's files, with the progress display
-// on its screen in settings.progressColours.
-inline void CollectEntries(Machine& machine, const ListSettings& settings, ListEntries& entries) {
-  const ProgressDisplay progress(machine, settings.progressColours);
-  CollectEntries(machine.files, settings, entries, &progress);
-}
 
 // Shell sort of entries 1..entryCount by key, each record number moving with its key: the gap
 // starts at entryCount / 2 and halves down to 1; for i from gap to entryCount - 1, j from

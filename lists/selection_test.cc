@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "lists/progress.h"
 #include "platform/dos_files.h"
 #include "platform/run_error.h"
 #include "tests/support/fake_file_system.h"
@@ -16,13 +15,22 @@
 namespace qm::testing {
 namespace {
 
+// The progress the collection tells, each position with its total.
+struct RecordedProgress final : ProgressDisplay {
+  mutable std::vector<std::pair<int32_t, int32_t>> shown;
+  void Show(int32_t position, int32_t total) const override { shown.emplace_back(position, total); }
+};
+
 class SelectionTest : public ListTest {
  protected:
+  void CollectWithProgress() { CollectEntries(machine().files, settings_, entries_, &progress_); }
   std::vector<int32_t> Collect(int16_t kind) {
     settings_.listKind = kind;
-    CollectEntries(machine(), settings_, entries_);
+    CollectWithProgress();
     return Entries();
   }
+
+  RecordedProgress progress_;
 };
 
 TEST_F(SelectionTest, BirthdayListsAdmitByMarkDateAndAge) {
@@ -123,8 +131,7 @@ TEST_F(SelectionTest, AnEmptyFileGivesAnEmptyListAndNoProgress) {
     EXPECT_EQ(Collect(kind), std::vector<int32_t>{});
     EXPECT_EQ(entries_.entryRecords.size(), 1u);
   }
-  EXPECT_EQ(headless_.RowText(0, 24), std::string(80, ' '));
-  EXPECT_EQ(headless_.RowText(0, 25), std::string(80, ' '));
+  EXPECT_TRUE(progress_.shown.empty());
 }
 
 TEST_F(SelectionTest, TooManyRecordsIsASubscriptErrorBeforeAnythingIsRead) {
@@ -143,13 +150,13 @@ TEST_F(SelectionTest, TooManyRecordsIsASubscriptErrorBeforeAnythingIsRead) {
     settings_.marriageCount = c.marriages;
     settings_.listKind = c.kind;
     try {
-      CollectEntries(machine(), settings_, entries_);
+      CollectWithProgress();
       ADD_FAILURE() << "no error";
     } catch (const RunError& error) {
       EXPECT_STREQ(error.what(), "Subscript out of range");
     }
   }
-  EXPECT_EQ(headless_.RowText(0, 24), std::string(80, ' '));  // no record was examined
+  EXPECT_TRUE(progress_.shown.empty());  // no record was examined
 }
 
 TEST_F(SelectionTest, TheLargestFileStillFits) {
@@ -158,7 +165,8 @@ TEST_F(SelectionTest, TheLargestFileStillFits) {
   settings_.individualCount = 16383;  // the records past the file's end read as zeros
   EXPECT_EQ(Collect(kAllBirthdays), std::vector<int32_t>{1});
   EXPECT_EQ(entries_.entryRecords.size(), 16384u);
-  EXPECT_EQ(headless_.RowText(0, 25).substr(0, 6), "  100 ");
+  ASSERT_EQ(progress_.shown.size(), 16383u);
+  EXPECT_EQ(progress_.shown.back(), std::make_pair(16383, 16383));
 }
 
 TEST_F(SelectionTest, ProgressIsShownBeforeEachRecordIsRead) {
@@ -167,56 +175,8 @@ TEST_F(SelectionTest, ProgressIsShownBeforeEachRecordIsRead) {
   std::filesystem::create_directory(directory() / "INDIV2.DAT");  // unreadable
   settings_.individualCount = 200;
   settings_.listKind = kAllBirthdays;
-  EXPECT_THROW(CollectEntries(machine(), settings_, entries_), RunError);
-  EXPECT_EQ(headless_.RowText(0, 24).substr(0, 8), "   %  1 ");
-  EXPECT_EQ(headless_.RowText(0, 25).substr(0, 7), "    0  ");
-}
-
-// At every record read the progress rows, the cursor and the colours are as drawing the
-// progress for that record would leave them, though the walk draws only when the figures change.
-TEST_F(SelectionTest, TheProgressAtEachReadIsThatOfItsRecord) {
-  // What the screen shows of the progress: rows 24 and 25, cell by cell, the cursor, the colours.
-  const auto shown = [](const VideoPages& video) {
-    std::string text;
-    for (int row = 24; row <= 25; ++row) {
-      for (int column = 1; column <= 80; ++column) {
-        const Cell& cell = video.At(0, row, column);
-        text += {static_cast<char>(cell.character), static_cast<char>(cell.foreground),
-                 static_cast<char>(cell.background)};
-      }
-    }
-    return text + std::to_string(video.CursorRow()) + "," + std::to_string(video.CursorColumn()) +
-           "," + std::to_string(video.Foreground()) + "," + std::to_string(video.Background());
-  };
-  // Each record read begins with the host's OnWork: the screen is looked at there.
-  struct LookingHost final : Host {
-    const VideoPages* video = nullptr;
-    std::function<std::string(const VideoPages&)> look;
-    std::vector<std::string> seen;
-    void OnKeyPoll() override {}
-    void OnWork() override { seen.push_back(look(*video)); }
-  } host;
-  host.look = shown;
-  FakeFileSystem database("/db");
-  database.Put("INDIV2.DAT", "");  // every record reads as zeros
-  DosFiles files(database, host);
-  files.MapDrive('C', "/db");
-  settings_.databasePath = "C:\\";
-  settings_.listKind = kAllBirthdays;
-  for (const int32_t count : {1, 7, 1000, 333}) {
-    SCOPED_TRACE(count);
-    settings_.individualCount = count;
-    host.seen.clear();
-    HeadlessMachine walked, drawn;
-    host.video = &walked.video();
-    const ProgressDisplay progress(walked.machine(), settings_.progressColours);
-    CollectEntries(files, settings_, entries_, &progress);
-    ASSERT_EQ(host.seen.size(), static_cast<size_t>(count));
-    for (int32_t record = 1; record <= count; ++record) {
-      ShowProgress(drawn.machine(), settings_.progressColours, record, count);
-      ASSERT_EQ(host.seen[static_cast<size_t>(record - 1)], shown(drawn.video())) << record;
-    }
-  }
+  EXPECT_THROW(CollectWithProgress(), RunError);
+  EXPECT_EQ(progress_.shown, (std::vector<std::pair<int32_t, int32_t>>{{1, 200}}));
 }
 
 TEST_F(SelectionTest, SortingPutsTheListInCalendarOrder) {
@@ -230,7 +190,7 @@ TEST_F(SelectionTest, SortingPutsTheListInCalendarOrder) {
   for (const auto& person : people) Add(Person{"Ann", "Smith", person.birth});
   WriteDatabase();
   settings_.listKind = kAllBirthdays;
-  CollectEntries(machine(), settings_, entries_);
+  CollectEntries(machine().files, settings_, entries_, nullptr);
   SortEntries(entries_);
   std::vector<int32_t> expected(std::size(people));
   for (size_t i = 0; i < std::size(people); ++i) {
@@ -247,7 +207,7 @@ TEST_F(SelectionTest, EqualKeysEndWhereTheSortStepsLeaveThem) {
   }
   WriteDatabase();
   settings_.listKind = kAllBirthdays;
-  CollectEntries(machine(), settings_, entries_);
+  CollectEntries(machine().files, settings_, entries_, nullptr);
   SortEntries(entries_);
   EXPECT_EQ(Entries(), (std::vector<int32_t>{3, 2, 1, 4, 5}));
 }

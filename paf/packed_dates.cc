@@ -21,9 +21,15 @@ constexpr std::string_view kModifierPrefixes[] = {"BEF ", "ABT ", "", "AFT "};
 
 }  // namespace
 
-std::string DateWord(int number) {
+std::string_view DateWord(int number) {
   if (number < 1 || number >= static_cast<int>(std::size(kDateWords))) return {};
-  return std::string(kDateWords[number]);
+  return kDateWords[number];
+}
+
+int SecondYear(const PafDate& date) {
+  DateParts parts;
+  DecodeDateNumbers(date, parts);
+  return date[3] != 0 && parts.year != 0 ? parts.year + date[3] : 0;
 }
 
 void DecodeDateNumbers(const PafDate& date, DateParts& parts) {
@@ -69,7 +75,7 @@ void DecodePafDate(const PafDate& date, DateParts& parts) {
       text += std::to_string(day);
       text += ' ';
     }
-    text += number == 0 ? std::string("____") : DateWord(number);
+    text += number == 0 ? std::string_view("____") : DateWord(number);
     text += year == 0 ? std::string(" _____") : " " + std::to_string(year);
     if (secondYearOffset != 0) text += "/ " + std::to_string(year + secondYearOffset);
   }

@@ -21,6 +21,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace qm {
 
@@ -55,6 +56,10 @@ void DecodePafDate(const PafDate& date, DateParts& parts);
 void DecodeDateNumbers(const PafDate& date, DateParts& parts);
 
 // "Jan" .. "Dec" for 1-12, the status words for 13-24, "" otherwise.
-std::string DateWord(int number);
+std::string_view DateWord(int number);
+
+// The second year of a double-dated year ("1851/ 1852"): year + byte 4, or 0 when byte 4 is 0
+// or the date gives no year.
+int SecondYear(const PafDate& date);
 
 }  // namespace qm

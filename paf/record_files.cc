@@ -116,9 +116,10 @@ MarriageRecord ReadMarriage(DosFiles& files, std::string_view databasePath, int3
 
 std::string ReadNameText(DosFiles& files, std::string_view databasePath, uint16_t namePointer) {
   auto bytes = ReadRecord<kNameRecordLength>(files, databasePath, kNameFile, namePointer);
+  // The text is offsets 2-18; offsets 19-20 are the right link, never part of a name.
   constexpr size_t kTextStart = 2;
-  auto end = std::find(bytes.begin() + kTextStart, bytes.end(), 0);
-  if (end == bytes.end()) return {};
+  constexpr size_t kTextEnd = kTextStart + 17;
+  auto end = std::find(bytes.begin() + kTextStart, bytes.begin() + kTextEnd, 0);
   return std::string(bytes.begin() + kTextStart, end);
 }
 

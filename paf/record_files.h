@@ -90,10 +90,9 @@ void ProtectDatabaseFiles(DosFiles& files, std::string_view databasePath);
 IndividualRecord ReadIndividual(DosFiles& files, std::string_view databasePath, int32_t rin);
 MarriageRecord ReadMarriage(DosFiles& files, std::string_view databasePath, int32_t mrin);
 
-// The name text (0-18 characters) of a name pointer (record pointer + 1 of NAME2.DAT, 1 to
-// 65536): the bytes from offset 2 up to the first
-// zero byte at or after it, searching to the record's end, so that a 17-character name runs on
-// into rightLink. No zero byte, or a zero byte at offset 2, gives "".
+// The name text (0-17 characters) of a name pointer (record pointer + 1 of NAME2.DAT, 1 to
+// 65536): the bytes of the text field (offsets 2-18) up to its first zero byte, all 17 when it
+// has none. The right link after it is never read as text, whatever its bytes.
 std::string ReadNameText(DosFiles& files, std::string_view databasePath, uint16_t namePointer);
 
 }  // namespace qm

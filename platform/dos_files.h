@@ -4,7 +4,9 @@
 // directory, "\" and "/" both separating, each name found without regard to letter case (an
 // exact match first). Failures throw RunError with the DOS run-time message
 // ("Path not found", "File not found", "Permission denied", "Disk full", "Disk not ready",
-// "Bad file name", "Path/File access error", "Device I/O error", ...).
+// "Bad file name", "Path/File access error", "Device I/O error", ...) and, as its detail, the
+// message with the DOS path as the program gave it: the file, or for "Path not found" the
+// directory it is in ("Path not found: C:\FAMILY\PAF").
 #pragma once
 
 #include <cstddef>
@@ -66,13 +68,21 @@ class DosFiles {
   bool FindFirst(std::string_view pattern, uint16_t attributes);
 
  private:
+  // An open output file, and the path it was created by, which its failures name.
+  struct Output {
+    HostFileSystem::Handle handle;
+    std::string path;
+  };
+
   // Opens a record file whose name as asked was not found.
-  std::error_code OpenFoundForReading(HostFileSystem::Handle& handle);
+  std::error_code OpenFoundForReading(std::string_view path, HostFileSystem::Handle& handle);
+  // The open output file; "Bad file number" for a handle that is none.
+  std::vector<Output>::iterator FindOutput(Handle handle);
 
   HostFileSystem& hostFiles_;
   Host& host_;
   DosPaths paths_;
-  std::vector<HostFileSystem::Handle> outputs_;
+  std::vector<Output> outputs_;
   std::vector<HostFileSystem::DirectoryEntry> entries_;  // FindFirst's listing, reused
 };
 

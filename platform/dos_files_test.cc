@@ -57,14 +57,16 @@ class DosFilesTest : public ::testing::Test {
     size_t got = files_.ReadAt(path, offset, buffer, missing);
     return std::string(buffer.begin(), buffer.begin() + static_cast<long>(got));
   }
-  std::string ErrorOf(const std::function<void()>& action) {
+  // The failure's message, or what the error stream says of it.
+  std::string ErrorOf(const std::function<void()>& action, bool detail = false) {
     try {
       action();
     } catch (const RunError& error) {
-      return error.what();
+      return detail ? error.detail() : error.what();
     }
     return "(no error)";
   }
+  std::string DetailOf(const std::function<void()>& action) { return ErrorOf(action, true); }
   std::vector<std::string> Names(const fs::path& directory) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(directory)) {
@@ -142,18 +144,29 @@ TEST_F(DosFilesTest, RecordFileInADirectoryThatCannotBeListed) {
 }
 
 // Each way a path names no file has its message; which paths those are is dos_paths_test's.
+// The message, and beside it for the error stream the path as given, in UTF-8: for a missing
+// directory the directory.
 TEST_F(DosFilesTest, ReadFailuresGiveDosMessages) {
   struct Case {
     const char* path;
     const char* message;
+    const char* detail;
   } cases[] = {
-      {"C:\\NOWHERE\\INDIV2.DAT", "Path not found"}, {"A:INDIV2.DAT", "Disk not ready"},
-      {"C:\\PAF\\DATA", "Path/File access error"},  // a directory
-      {"C:\\PAF\\DATA\\", "Bad file name"},          {"C:\\PAF\\*.DAT", "Bad file name"},
+      {"C:\\NOWHERE\\INDIV2.DAT", "Path not found", "Path not found: C:\\NOWHERE"},
+      {"C:\\PAF\\NOWHERE\\INDIV2.DAT", "Path not found", "Path not found: C:\\PAF\\NOWHERE"},
+      {"nowhere/indiv2.dat", "Path not found", "Path not found: nowhere"},
+      {"C:\\PAF\\MARR2.DAT", "File not found", "File not found: C:\\PAF\\MARR2.DAT"},
+      {"\\G\x82N\\INDIV2.DAT", "Path not found", "Path not found: \\G\u00e9N"},
+      {"A:INDIV2.DAT", "Disk not ready", "Disk not ready: A:INDIV2.DAT"},
+      {"C:\\PAF\\DATA", "Path/File access error",
+       "Path/File access error: C:\\PAF\\DATA"},  // a directory
+      {"C:\\PAF\\DATA\\", "Bad file name", "Bad file name: C:\\PAF\\DATA\\"},
+      {"C:\\PAF\\*.DAT", "Bad file name", "Bad file name: C:\\PAF\\*.DAT"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_EQ(ErrorOf([&] { Read(c.path); }), c.message);
+    EXPECT_EQ(DetailOf([&] { Read(c.path); }), c.detail);
   }
   EXPECT_FALSE(fs::exists(root_ / "NOWHERE"));
   EXPECT_EQ(Names(root_ / "PAF"), (std::vector<std::string>{"DATA"}));
@@ -197,8 +210,10 @@ TEST_F(DosFilesTest, OutputFailuresGiveDosMessages) {
   if (fs::exists("/dev/full")) {
     files_.MapDrive('D', "/dev");
     DosFiles::Handle handle = files_.CreateOutput("D:\\full");
-    EXPECT_EQ(ErrorOf([&] { files_.Write(handle, "x"); }), "Disk full");
+    EXPECT_EQ(DetailOf([&] { files_.Write(handle, "x"); }), "Disk full: D:\\full");
   }
+  EXPECT_EQ(DetailOf([&] { files_.CreateOutput("C:\\NOWHERE\\PRINT.DAT"); }),
+            "Path not found: C:\\NOWHERE");
 }
 
 // The database's files are named as the program names them; the report may name them in any

@@ -8,6 +8,19 @@
 
 namespace qm {
 
+// How failures travel. The program's way is one: a RunError carrying the run-time message
+// (platform/run_error.h), thrown by the PC's services and the program's own checks and caught
+// only by the main loop. The host's way, below the PC's services, is one as well: a host call
+// that can fail returns a std::error_code, empty on success (a std::errc where the system gave
+// an errno, else an enumerator of the adapter's own error category), and chooses no words of its
+// own. The layer that called it says what the user reads: the DOS file services the run-time
+// message (platform/dos_messages.h), app/ the line on standard error. Nothing on the host side
+// throws but the host's shutdown (below).
+//
+// The files are written so (HostFileSystem, host/files/, host/common/). Not yet: the printer
+// sinks throw RunError with a message they choose (PrinterSink, platform/printer_port.h), and
+// the terminal's start returns false with its line for standard error (host/terminal/).
+
 class Keyboard;     // platform/keyboard.h
 class MouseDriver;  // platform/mouse_driver.h
 class VideoPages;   // platform/video.h

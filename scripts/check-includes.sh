@@ -2,17 +2,11 @@
 # The host fence and the layers, checked (a test of make test) against the layer map that CMake
 # reads too (cmake/layer_map.txt): each folder includes its own headers and those of the folders
 # it uses, and nothing else of ours. The program's folders include only the C++ standard library
-# besides; the host adapters and the commands include system and library headers too, but no
-# other host adapter (host/common/, which they share, is none):
-#
-#   flow/ -> lists/ -> paf/, ui/ -> platform/
-#   host/files/, host/printer/, host/terminal/ -> platform/; host/printer/ -> host/common/
-#   commands/ -> lists/, paf/, ui/, platform/, host/files/, host/common/
-#   calendar/ -> commands/ and what it uses, host/printer/
+# besides; the host folders include system and library headers too. Every source of the tree
+# lies in a folder of the map: a source in a folder without a row fails the check.
 #
 # Tests beside the code (*_test.cc, and what lies in a folder's tests/) may also include
-# GoogleTest, tests/ and the sample databases of tools/. app/, the composition root, is the one
-# folder above them all.
+# GoogleTest, tests/ and the sample databases of tools/.
 # Usage: check-includes.sh [SOURCE_DIR]; prints each offending include and exits 1 if any.
 set -euo pipefail
 cd "${1:-$(dirname "$0")/..}"
@@ -41,13 +35,15 @@ while read -r folder library folder_kind used; do
   uses[$folder]="$folder $used"
 done < cmake/layer_map.txt
 
-# The folder of the map that a path lies in (the longest that fits), or the path's first name.
+# The folder of the map that a path lies in (the longest that fits), or the path's first name,
+# into found (set here rather than printed, so that no subshell is started for each path).
+found=""
 folder_of() {
   local path=$1 best="" folder
   for folder in "${folders[@]}"; do
     if [[ "$path" == "$folder/"* && ${#folder} -gt ${#best} ]]; then best=$folder; fi
   done
-  echo "${best:-${path%%/*}}"
+  found=${best:-${path%%/*}}
 }
 
 include_line='^[[:space:]]*#[[:space:]]*include[[:space:]]*([<"])([^>"]*)[>"]'
@@ -57,10 +53,21 @@ fail() {
   failures=$((failures + 1))
 }
 
+# Every source of the tree, outside the build directories, lies in a folder of the map.
+while IFS= read -r file; do
+  file=${file#./}
+  folder_of "$file"
+  [[ -n "${kind[$found]:-}" ]] && continue
+  fail "$file" "$found/ has no row in cmake/layer_map.txt"
+done < <(find . \( -name '.git' -o -name 'build*' \) -prune -o -type f \
+  \( -name '*.h' -o -name '*.cc' \) -print | sort)
+
 for layer in "${folders[@]}"; do
+  [[ -d "$layer" ]] || continue  # a folder of the map whose code is still to come
   while IFS= read -r file; do
     # A file of a folder further down the map (host/files/ inside host/) is checked there.
-    [[ "$(folder_of "$file")" == "$layer" ]] || continue
+    folder_of "$file"
+    [[ "$found" == "$layer" ]] || continue
     test_file=0
     [[ "$file" == *_test.cc || "$file" == "$layer"/tests/* ]] && test_file=1
     line_number=0
@@ -79,7 +86,8 @@ for layer in "${folders[@]}"; do
         fail "$where" "<$header> is not a C++ standard library header; only host code may include it"
         continue
       fi
-      folder=$(folder_of "$header")
+      folder_of "$header"
+      folder=$found
       if [[ "$folder" == "$header" ]]; then
         fail "$where" "\"$header\": include our headers by their folder, \"$layer/$header\""
         continue
@@ -96,7 +104,7 @@ for layer in "${folders[@]}"; do
 done
 
 if ((failures > 0)); then
-  echo "$failures include(s) outside the layer map"
+  echo "$failures finding(s) against the layer map"
   exit 1
 fi
-echo "includes: every folder of cmake/layer_map.txt uses only what the map lets it"
+echo "includes: every source lies in a folder of cmake/layer_map.txt and uses only what it lets it"

@@ -212,26 +212,11 @@ struct TreeNode {
   int right = -1;
 };
 
-// Builds a balanced tree over sorted[low, high); a full-length name is put where it has
-// nothing on its right.
+// Builds a balanced tree over sorted[low, high).
 int BuildTree(const std::vector<std::string>& sorted, size_t low, size_t high,
               std::vector<TreeNode>& nodes) {
   if (low >= high) return -1;
   size_t middle = low + (high - low) / 2;
-  if (sorted[middle].size() == kNameTextLength) {
-    size_t choice = high - 1;  // the last of the range never has a right subtree
-    for (size_t distance = 1; distance < high - low; ++distance) {
-      if (middle + distance < high && sorted[middle + distance].size() < kNameTextLength) {
-        choice = middle + distance;
-        break;
-      }
-      if (middle >= low + distance && sorted[middle - distance].size() < kNameTextLength) {
-        choice = middle - distance;
-        break;
-      }
-    }
-    middle = choice;
-  }
   int self = static_cast<int>(nodes.size());
   nodes.push_back({middle});
   int left = BuildTree(sorted, low, middle, nodes);

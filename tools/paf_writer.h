@@ -83,8 +83,6 @@ SampleDatabase ParseDescription(std::string_view text);
 // The files of a database: headers with the highest RIN and MRIN as decimal text (RINs left out
 // are zero records), and every distinct name part once in NAME2.DAT as a binary search tree
 // rooted at pointer 1, ordered without regard to case (pointer 0 is an empty record: no name).
-// A 17-character name is never given a right subtree, so that its text, which runs on into the
-// right link, still ends there.
 PafFiles BuildPafFiles(const SampleDatabase& database);
 
 // Writes INDIV2.DAT, MARR2.DAT and NAME2.DAT into directory (created when missing).

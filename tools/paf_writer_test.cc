@@ -223,8 +223,8 @@ TEST(PafWriterTest, FilesHoldCountsGapsAndNamesOnce) {
   EXPECT_EQ(files.names.substr(0, 21), std::string(21, '\0'));
 }
 
-TEST(PafWriterTest, FullLengthNamesEndAtTheirRightLink) {
-  // Names of 17 characters all around: whatever the tree, each reads back whole.
+TEST(PafWriterTest, FullLengthNamesReadBackWholeWhateverTheirRightLink) {
+  // Names of 17 characters all around, some with a right subtree: each reads back whole.
   std::string description;
   const char* surnames[] = {
       "Aaaaaaaaaaaaaaaaa", "Bb", "Ccccccccccccccccc", "Dd", "Eeeeeeeeeeeeeeeee",

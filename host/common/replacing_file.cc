@@ -3,19 +3,26 @@
 // files that a signal handler can walk, and the handlers that walk it.
 #include "host/common/replacing_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <climits>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <random>
+#include <string_view>
+#include <thread>
+#include <vector>
 
 #include "host/common/descriptor_buffer.h"
 
@@ -119,13 +126,193 @@ std::string StandInName(const std::string& directory) {
   return name;
 }
 
+// The descriptor that /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N names, or -1.
+int DescriptorNamed(const std::string& path) {
+  if (path == "/dev/stdout") return STDOUT_FILENO;
+  if (path == "/dev/stderr") return STDERR_FILENO;
+  for (const std::string_view prefix : {"/dev/fd/", "/proc/self/fd/"}) {
+    if (path.size() <= prefix.size() || path.compare(0, prefix.size(), prefix) != 0) continue;
+    int descriptor = 0;
+    for (const char c : std::string_view(path).substr(prefix.size())) {
+      if (c < '0' || c > '9' || descriptor > 100000) return -1;
+      descriptor = descriptor * 10 + (c - '0');
+    }
+    return descriptor;
+  }
+  return -1;
+}
+
 mode_t NewFileMode() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
   return 0666 & ~mask;
 }
 
+// A stand-in's name: ".quillmark-" and six letters or digits, as mkstemp and StandInName make.
+bool IsStandInName(std::string_view name) {
+  constexpr std::string_view kPrefix = ".quillmark-";
+  if (name.size() != kPrefix.size() + 6 || name.substr(0, kPrefix.size()) != kPrefix) return false;
+  for (const char c : name.substr(kPrefix.size())) {
+    const bool letterOrDigit =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!letterOrDigit) return false;
+  }
+  return true;
+}
+
+// The directory, opened to be locked: a writer holds it shared while its named stand-in is made
+// and locked, a sweep of stale stand-ins holds it alone; so a sweep never finds a live writer's
+// stand-in between the two. Where directories cannot be locked, there is no sweep.
+class DirectoryLock {
+ public:
+  DirectoryLock(const std::string& directory, int operation)
+      : descriptor_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+    // A sweep is brief: a writer waits a little for it, then goes on without the lock (which
+    // leaves the sweep nothing to find unlocked but a moment's stand-in).
+    for (int attempt = 0; descriptor_ >= 0 && attempt < 50; ++attempt) {
+      if (::flock(descriptor_, operation | LOCK_NB) == 0) {
+        locked_ = true;
+        return;
+      }
+      if (errno != EWOULDBLOCK || operation == LOCK_EX) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  ~DirectoryLock() {
+    if (descriptor_ >= 0) ::close(descriptor_);
+  }
+  DirectoryLock(const DirectoryLock&) = delete;
+  DirectoryLock& operator=(const DirectoryLock&) = delete;
+
+  bool locked() const { return locked_; }
+
+ private:
+  int descriptor_;
+  bool locked_ = false;
+};
+
+// Removes the stand-ins that a run ended by SIGKILL (or a power cut) left in the directory:
+// only regular files of this user with a stand-in's name and no other name, that no live
+// writer holds (each holds its stand-in locked from the moment it is made).
+void RemoveStaleStandIns(const std::string& directory) {
+  const DirectoryLock sweep(directory, LOCK_EX);
+  if (!sweep.locked()) return;
+  DIR* stream = ::opendir(directory.c_str());
+  if (stream == nullptr) return;
+  std::vector<std::string> names;
+  while (const dirent* entry = ::readdir(stream)) {
+    if (IsStandInName(entry->d_name)) names.emplace_back(entry->d_name);
+  }
+  ::closedir(stream);
+  for (const std::string& name : names) {
+    const std::string path = directory + "/" + name;
+    const int descriptor =
+        ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (descriptor < 0) continue;
+    struct stat opened {};
+    struct stat named {};
+    if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
+        opened.st_uid == ::geteuid() && opened.st_nlink == 1 &&
+        ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
+      ::unlink(path.c_str());
+    }
+    ::close(descriptor);
+  }
+}
+
+// The extended attributes of the file at path (its ACL, system.posix_acl_access, among them)
+// given to the new file; an ACL that the new file has from its directory's default and the
+// old file had not is taken away. Fails where one cannot be given and the new file has not
+// already the same.
+bool CopyExtendedAttributes(const std::string& path, int descriptor) {
+  std::vector<char> names(1024);
+  ssize_t length;
+  while ((length = ::listxattr(path.c_str(), names.data(), names.size())) < 0 && errno == ERANGE) {
+    names.resize(names.size() * 4);
+  }
+  if (length < 0) {
+    // A file system without extended attributes: the new file has none either.
+    return errno == ENOTSUP;
+  }
+  bool hasAccessList = false;
+  std::vector<char> value;
+  std::vector<char> given;
+  for (ssize_t at = 0; at < length; at += static_cast<ssize_t>(std::strlen(&names[at])) + 1) {
+    const char* name = &names[static_cast<size_t>(at)];
+    hasAccessList = hasAccessList || std::strcmp(name, "system.posix_acl_access") == 0;
+    ssize_t size = ::getxattr(path.c_str(), name, nullptr, 0);
+    if (size < 0) return false;
+    value.resize(static_cast<size_t>(size) + 1);
+    size = ::getxattr(path.c_str(), name, value.data(), value.size());
+    if (size < 0) return false;
+    value.resize(static_cast<size_t>(size));
+    if (::fsetxattr(descriptor, name, value.data(), value.size(), 0) == 0) continue;
+    given.resize(value.size() + 1);
+    const ssize_t has = ::fgetxattr(descriptor, name, given.data(), given.size());
+    if (has != size || std::memcmp(given.data(), value.data(), value.size()) != 0) return false;
+  }
+  if (!hasAccessList && ::fremovexattr(descriptor, "system.posix_acl_access") != 0 &&
+      errno != ENODATA && errno != ENOTSUP) {
+    return false;
+  }
+  return true;
+}
+
+// The new file given the replaced one's owner, group, permissions and extended attributes;
+// false when they are not all its own afterwards (a user who may write the file but not give
+// it away, a group the user is not in, an attribute only the privileged may set).
+bool KeepAccess(int descriptor, const std::string& path, const struct stat& old) {
+  struct stat now {};
+  if (::fstat(descriptor, &now) != 0) return false;
+  // Where the new file is the user's as the old one was, nothing is asked of the file system
+  // (a FAT volume gives every file the mounting user's).
+  if ((now.st_uid != old.st_uid || now.st_gid != old.st_gid) &&
+      ::fchown(descriptor, old.st_uid, old.st_gid) != 0) {
+    return false;
+  }
+  // After the owner, which takes set-user-ID away; a volume with fixed permissions may refuse
+  // and still have them.
+  (void)::fchmod(descriptor, old.st_mode & 07777);
+  if (!CopyExtendedAttributes(path, descriptor)) return false;
+  return ::fstat(descriptor, &now) == 0 && now.st_uid == old.st_uid && now.st_gid == old.st_gid &&
+         (now.st_mode & 07777) == (old.st_mode & 07777);
+}
+
+class AccessCategory final : public std::error_category {
+ public:
+  const char* name() const noexcept override { return "replacing file"; }
+  std::string message(int) const override {
+    return "its owner, group or access rights cannot be kept";
+  }
+  std::error_condition default_error_condition(int) const noexcept override {
+    return std::errc::operation_not_permitted;
+  }
+};
+
+// Errors of no file system call: the durable parts of a replacement that failed.
+bool Unsupported(int error) {
+  return error == EINVAL || error == ENOTSUP || error == ENOSYS || error == EBADF ||
+         error == EACCES || error == EROFS;
+}
+
+// The directory's entries (the new name) on the disk; a directory that cannot be opened or
+// synced as such has nothing to say.
+std::error_code SyncDirectory(const std::string& directory) {
+  const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0) return {};
+  std::error_code error;
+  if (::fsync(descriptor) != 0 && !Unsupported(errno)) error = LastError();
+  ::close(descriptor);
+  return error;
+}
+
 }  // namespace
+
+std::error_code AccessNotKept() {
+  static const AccessCategory category;
+  return {EPERM, category};
+}
 
 void RemoveUnfinishedFiles() noexcept {
   for (std::atomic<char*>& slot : gUnfinished) {
@@ -142,6 +329,16 @@ void RemoveUnfinishedFilesOnEndingSignals() {
 std::unique_ptr<ReplacingFile> ReplacingFile::Open(const std::string& path, std::error_code& error,
                                                    NewFile newFile) {
   std::unique_ptr<ReplacingFile> file(new ReplacingFile);
+  if (const int named = DescriptorNamed(path); named >= 0) {
+    // Written as the shell opened it (2>> log appends), never followed to a file and replaced.
+    file->target_ = path;
+    file->descriptor_ = ::fcntl(named, F_DUPFD_CLOEXEC, 0);
+    if (file->descriptor_ < 0) {
+      error = LastError();
+      return nullptr;
+    }
+    return file;
+  }
   struct stat status {};
   const bool exists = ::stat(path.c_str(), &status) == 0;
   if (exists && !S_ISREG(status.st_mode)) {
@@ -162,10 +359,13 @@ std::unique_ptr<ReplacingFile> ReplacingFile::Open(const std::string& path, std:
   // Beside the file itself, so that the rename replaces it and not a link to it.
   file->target_ = FinalTarget(path);
   const std::string directory = DirectoryOf(file->target_);
+  RemoveStaleStandIns(directory);
   if (newFile == NewFile::UnnamedFirst && CanNameUnnamedFiles()) {
     file->descriptor_ = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (file->descriptor_ >= 0) {
       file->kind_ = Kind::Unnamed;
+      // Held from the start, so that the name it takes at Commit is never found unheld.
+      (void)::flock(file->descriptor_, LOCK_EX | LOCK_NB);
     } else if (!MakesNoUnnamedFiles(errno)) {
       error = LastError();
       return nullptr;
@@ -173,17 +373,22 @@ std::unique_ptr<ReplacingFile> ReplacingFile::Open(const std::string& path, std:
   }
   if (file->descriptor_ < 0) {
     // Listed before it is made, with signals held until the slot has the name mkstemp chose
-    // (the same length), so that no signal finds the file made and not listed.
+    // (the same length), so that no signal finds the file made and not listed. Locked before
+    // the directory is let go, so that no other run's sweep takes it for a stale one.
     std::string pattern = directory + "/.quillmark-XXXXXX";
     file->slot_ = Remember(pattern);
     std::error_code made;
     {
+      const DirectoryLock making(directory, LOCK_SH);
       SignalsHeld held;
       file->descriptor_ = ::mkostemp(pattern.data(), O_CLOEXEC);
       if (file->descriptor_ < 0) {
         made = LastError();
-      } else if (file->slot_ >= 0) {
-        std::memcpy(gUnfinished[file->slot_].load(), pattern.c_str(), pattern.size());
+      } else {
+        (void)::flock(file->descriptor_, LOCK_EX | LOCK_NB);
+        if (file->slot_ >= 0) {
+          std::memcpy(gUnfinished[file->slot_].load(), pattern.c_str(), pattern.size());
+        }
       }
     }
     if (made) {
@@ -194,10 +399,18 @@ std::unique_ptr<ReplacingFile> ReplacingFile::Open(const std::string& path, std:
     file->namedPath_ = pattern;
   }
   // mkstemp makes a file readable by its owner alone, and the unnamed one has the umask's
-  // permissions: the new file is an ordinary one, or keeps the permissions of the one it
-  // replaces.
+  // permissions: the new file is an ordinary one, or keeps who may read and write the one it
+  // replaces; where it cannot, the old file stays and nothing is written.
   if (exists) {
-    (void)::fchmod(file->descriptor_, status.st_mode & 07777);
+    struct stat old {};
+    if (::stat(file->target_.c_str(), &old) != 0) {
+      error = LastError();
+      return nullptr;
+    }
+    if (!KeepAccess(file->descriptor_, file->target_, old)) {
+      error = AccessNotKept();
+      return nullptr;
+    }
   } else if (file->kind_ == Kind::Named) {
     (void)::fchmod(file->descriptor_, NewFileMode());
   }
@@ -232,39 +445,50 @@ std::error_code ReplacingFile::Commit() {
     if (buffer_->error()) return buffer_->error();
     if (!stream_) return std::make_error_code(std::errc::io_error);
   }
-  // From the name the new file takes here to the rename, no handler runs; a failure on the way
-  // removes the stand-in's name at once.
-  SignalsHeld held;
-  const bool standIn = kind_ == Kind::Unnamed;
-  const auto failed = [&](std::error_code error) {
-    if (standIn && !namedPath_.empty() && ::unlink(namedPath_.c_str()) == 0) namedPath_.clear();
-    return error;
-  };
-  if (standIn) {
-    const std::string self = "/proc/self/fd/" + std::to_string(descriptor_);
-    const std::string directory = DirectoryOf(target_);
-    for (int attempt = 0; attempt < 100 && namedPath_.empty(); ++attempt) {
-      std::string candidate = StandInName(directory);
-      if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-        namedPath_ = std::move(candidate);
-      } else if (errno != EEXIST) {
-        return LastError();
+  if (kind_ == Kind::Direct) {
+    const int descriptor = descriptor_;
+    descriptor_ = -1;
+    // A failed close still releases the descriptor; EINTR says nothing about the data.
+    if (::close(descriptor) != 0 && errno != EINTR) return LastError();
+    committed_ = true;
+    return {};
+  }
+  // The data on the disk before the name: after a power cut the target is the old file or the
+  // new one whole, never an empty one.
+  if (::fsync(descriptor_) != 0 && !Unsupported(errno)) return LastError();
+  const std::string directory = DirectoryOf(target_);
+  {
+    // From the name the new file takes here to the rename, no handler runs; a failure on the
+    // way removes the stand-in's name at once.
+    SignalsHeld held;
+    const bool standIn = kind_ == Kind::Unnamed;
+    const auto failed = [&](std::error_code error) {
+      if (standIn && !namedPath_.empty() && ::unlink(namedPath_.c_str()) == 0) namedPath_.clear();
+      return error;
+    };
+    if (standIn) {
+      const std::string self = "/proc/self/fd/" + std::to_string(descriptor_);
+      for (int attempt = 0; attempt < 100 && namedPath_.empty(); ++attempt) {
+        std::string candidate = StandInName(directory);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+          namedPath_ = std::move(candidate);
+        } else if (errno != EEXIST) {
+          return LastError();
+        }
       }
+      if (namedPath_.empty()) return std::make_error_code(std::errc::file_exists);
     }
-    if (namedPath_.empty()) return std::make_error_code(std::errc::file_exists);
+    // Still open, and so still locked, while it has the stand-in's name.
+    if (std::rename(namedPath_.c_str(), target_.c_str()) != 0) return failed(LastError());
+    namedPath_.clear();
+    committed_ = true;
+    Forget(slot_);
+    slot_ = -1;
   }
   const int descriptor = descriptor_;
   descriptor_ = -1;
-  // A failed close still releases the descriptor; EINTR says nothing about the data.
-  if (::close(descriptor) != 0 && errno != EINTR) return failed(LastError());
-  if (!namedPath_.empty()) {
-    if (std::rename(namedPath_.c_str(), target_.c_str()) != 0) return failed(LastError());
-    namedPath_.clear();
-  }
-  committed_ = true;
-  Forget(slot_);
-  slot_ = -1;
-  return {};
+  if (::close(descriptor) != 0 && errno != EINTR) return LastError();
+  return SyncDirectory(directory);
 }
 
 }  // namespace qm

@@ -1,18 +1,26 @@
 // A file replaced only once complete: a command's output file, the wall calendar, a PDF printer
 // file. What is written goes to a new file in the directory of the file the path leads to
-// (through its links, so that a link stays a link), which takes that file's name, and its
-// permissions, only at Commit(); until then the earlier file stays as it was. A new target
-// gets 0666 less the umask.
+// (through its links, so that a link stays a link), which takes that file's name only at
+// Commit(), its data synced to the disk first and the directory after; until then the earlier
+// file stays as it was. The new file has the earlier one's owner, group, permissions, ACL and
+// other extended attributes from the start; where they cannot all be given it, Open fails
+// (AccessNotKept) and the earlier file stays. A new target gets 0666 less the umask.
 //
 // The new file is unnamed (O_TMPFILE), so whatever ends the process (a full disk, a signal,
 // SIGKILL, a crash) leaves nothing behind: an unnamed file goes with its last descriptor. Where
 // the file system makes no unnamed files, a ".quillmark-XXXXXX" file beside the target stands
 // in, removed by the destructor unless committed and by RemoveUnfinishedFiles() from a handler
 // of a signal that ends the program. Either way the names made beside the target are short, so
-// that a target name as long as the file system allows still works.
+// that a target name as long as the file system allows still works. A SIGKILL or a power cut
+// can still leave a stand-in (where there are no unnamed files, or between the moment an
+// unnamed file is named and its rename): each stand-in is locked (flock) by its writer for as
+// long as it lives, and Open removes the unlocked ones of this user that it finds in the
+// directory it writes in.
 //
-// A target that exists and is not a regular file (a device, /dev/stdout, a FIFO) is written
-// directly, opened without blocking: a FIFO that nobody reads is ENXIO at once.
+// A target that exists and is not a regular file (a device, a FIFO) is written directly, opened
+// without blocking: a FIFO that nobody reads is ENXIO at once. A name of one of the program's
+// own descriptors (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N) is written through that
+// descriptor as it is, whatever file it is: a log appended to keeps its earlier lines.
 //
 // Keeping the file off a database's files is the caller's, which knows the database (before
 // Open, and again before Commit where the database may have changed); so is what the errors
@@ -69,6 +77,11 @@ class ReplacingFile {
   int slot_ = -1;  // in the list of named files that a signal handler removes
   bool committed_ = false;
 };
+
+// The error of an Open whose new file cannot be given the earlier file's owner, group, permissions
+// or extended attributes: EPERM, "Permission denied" to the DOS messages, and a message that says
+// what could not be kept.
+std::error_code AccessNotKept();
 
 // Removes every ReplacingFile's named new file that is not yet committed. Async-signal-safe.
 void RemoveUnfinishedFiles() noexcept;

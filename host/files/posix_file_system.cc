@@ -9,9 +9,6 @@
 #include <cerrno>
 
 #include <algorithm>
-#include <climits>
-
-#include "platform/ascii_case.h"
 
 namespace qm {
 
@@ -52,29 +49,6 @@ std::error_code ClearNonBlocking(int descriptor) {
   return {};
 }
 
-// The directory and the last name of a path: "." for a bare name.
-std::pair<std::string, std::string> SplitPath(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return {".", path};
-  return {slash == 0 ? "/" : path.substr(0, slash), path.substr(slash + 1)};
-}
-
-// The path that an open of path would reach through the symbolic links at its end, whether or
-// not anything is there: an open with O_CREAT makes a dangling link's target.
-std::string FinalTarget(std::string path) {
-  constexpr int kMostLinks = 40;  // as the kernel follows them before ELOOP
-  for (int link = 0; link < kMostLinks; ++link) {
-    struct stat status {};
-    if (::lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode)) break;
-    char target[PATH_MAX];
-    const ssize_t length = ::readlink(path.c_str(), target, sizeof target);
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof target) break;
-    std::string next(target, static_cast<size_t>(length));
-    path = next.front() == '/' ? next : SplitPath(path).first + "/" + next;
-  }
-  return path;
-}
-
 // A read at an offset of what cannot be read so: a FIFO or socket is refused as at its open; a
 // device that cannot seek (a terminal) gives its own error.
 std::error_code UnseekableError(int descriptor) {
@@ -88,14 +62,6 @@ std::error_code UnseekableError(int descriptor) {
 
 void PosixFileSystem::Interrupted() {
   if (host_ != nullptr) host_->OnWork();
-}
-
-void PosixFileSystem::Protect(Identity identity) {
-  if (!IsProtected(identity)) protected_.push_back(identity);
-}
-
-bool PosixFileSystem::IsProtected(Identity identity) const {
-  return std::find(protected_.begin(), protected_.end(), identity) != protected_.end();
 }
 
 std::error_code PosixFileSystem::IsDirectory(const std::string& path, bool& isDirectory) {
@@ -155,7 +121,7 @@ std::error_code PosixFileSystem::OpenForReading(const std::string& path, Handle&
   } else if (IsPipeOrSocket(status.st_mode)) {
     error = NotAFile();
   } else if (S_ISREG(status.st_mode)) {
-    Protect({status.st_dev, status.st_ino});
+    guard_.ProtectIdentity({status.st_dev, status.st_ino});
     if (lookedAt_.size() == kMostLookedAt) lookedAt_.erase(lookedAt_.begin());
     lookedAt_.push_back(path);
   }
@@ -204,8 +170,8 @@ std::error_code PosixFileSystem::CreateForWriting(const std::string& path, Handl
     error = LastError();
   } else if (IsPipeOrSocket(status.st_mode)) {
     error = NotAFile();
-  } else if (IsProtected({status.st_dev, status.st_ino})) {
-    error = Error(std::errc::permission_denied);  // a link put in place since the stat
+  } else if (guard_.GuardsOpenFile(descriptor)) {
+    error = Error(std::errc::permission_denied);  // a link put in place since the look
   } else if (S_ISREG(status.st_mode)) {
     if (::ftruncate(descriptor, 0) != 0) {
       error = LastError();
@@ -247,37 +213,11 @@ void PosixFileSystem::ProtectFromWriting(const std::string& path) {
   // A database chosen (again): the files that its names now lead to are looked at afresh, and
   // protected, at their next reads.
   lookedAt_.clear();
-  struct stat status {};
-  if (::stat(path.c_str(), &status) == 0) Protect({status.st_dev, status.st_ino});
-  auto [directory, name] = SplitPath(path);
-  if (::stat(directory.c_str(), &status) != 0) return;
-  const Identity identity{status.st_dev, status.st_ino};
-  for (const ProtectedName& each : protectedNames_) {
-    if (each.directory == identity && each.name == name) return;
-  }
-  protectedNames_.push_back({identity, std::move(name)});
+  guard_.Protect(path);
 }
 
-bool PosixFileSystem::Guards(const std::string& path) {
-  const std::string target = FinalTarget(path);
-  struct stat status {};
-  if (::stat(target.c_str(), &status) == 0 && IsProtected({status.st_dev, status.st_ino})) {
-    return true;
-  }
-  const std::pair<std::string, std::string> parts = SplitPath(target);
-  const std::string& directory = parts.first;
-  const std::string& name = parts.second;
-  if (::stat(directory.c_str(), &status) != 0) return false;
-  const Identity identity{status.st_dev, status.st_ino};
-  return std::any_of(protectedNames_.begin(), protectedNames_.end(),
-                     [&](const ProtectedName& each) {
-                       return each.directory == identity && SameIgnoringAsciiCase(each.name, name);
-                     });
-}
+bool PosixFileSystem::Guards(const std::string& path) { return guard_.Guards(path); }
 
-bool PosixFileSystem::GuardsOpenFile(int descriptor) {
-  struct stat status {};
-  return ::fstat(descriptor, &status) == 0 && IsProtected({status.st_dev, status.st_ino});
-}
+bool PosixFileSystem::GuardsOpenFile(int descriptor) { return guard_.GuardsOpenFile(descriptor); }
 
 }  // namespace qm

@@ -7,9 +7,9 @@
 // that has nothing to give fails at once; only a report file is written without it. Only
 // an open for writing creates a file; a record file that is missing stays missing. Any file
 // named to ProtectFromWriting, or that a record file's name led to at its first read since then,
-// is never opened for writing (permission_denied), whatever name or link leads to it; as an
-// OutputGuard it tells the printer the same, and names the files a database's directory would
-// be found to hold. A record file's name is looked at (fstat) once, not at every read.
+// is never opened for writing (permission_denied), whatever name, letter case or link leads to
+// it (database_guard.h); as an OutputGuard it tells the printer the same. A record file's name is
+// looked at (fstat) once, not at every read.
 #pragma once
 
 #include <sys/types.h>
@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "host/files/database_guard.h"
 #include "platform/host.h"
 #include "platform/host_file_system.h"
 #include "platform/output_guard.h"
@@ -28,7 +29,9 @@ class PosixFileSystem final : public HostFileSystem, public OutputGuard {
  public:
   // A call that a signal interrupts tells host->OnWork() (when host is given), which may end the
   // run by throwing, before it is made again.
-  explicit PosixFileSystem(Host* host = nullptr) : host_(host) {}
+  // lookup is what the guard of the database's files looks at (file_lookup.h).
+  explicit PosixFileSystem(Host* host = nullptr, FileLookup& lookup = RealFileLookup())
+      : host_(host), guard_(lookup) {}
 
   std::error_code IsDirectory(const std::string& path, bool& isDirectory) override;
   std::error_code ListDirectory(const std::string& path,
@@ -45,20 +48,8 @@ class PosixFileSystem final : public HostFileSystem, public OutputGuard {
   bool GuardsOpenFile(int descriptor) override;
 
  private:
-  // A file as the kernel knows it, whatever its names: device and inode.
-  using Identity = std::pair<dev_t, ino_t>;
-
   // Lets the host see a signal that interrupted a call.
   void Interrupted();
-  void Protect(Identity identity);
-  bool IsProtected(Identity identity) const;
-
-  // A name in a directory, as ProtectFromWriting was given it: the program finds the file
-  // there under that name in any letter case, whether or not it exists yet.
-  struct ProtectedName {
-    Identity directory;
-    std::string name;
-  };
 
   // Whether an open of path has looked at the regular file it reached (and protected it).
   bool WasLookedAt(const std::string& path) const;
@@ -69,8 +60,7 @@ class PosixFileSystem final : public HostFileSystem, public OutputGuard {
 
   Host* host_ = nullptr;
   std::vector<std::string> lookedAt_;
-  std::vector<Identity> protected_;
-  std::vector<ProtectedName> protectedNames_;
+  DatabaseGuard guard_;
 };
 
 }  // namespace qm

@@ -12,9 +12,11 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/printer/paper_size.h"
@@ -34,6 +36,11 @@ constexpr const char* kDeviceTimeout = "Device timeout";
 constexpr const char* kDeviceFault = "Device fault";
 
 constexpr int kConnectMilliseconds = 10000;
+// Connecting is tried in steps that grow to this, so that a slow network still connects and
+// the host is asked at least this often.
+constexpr int kLongestConnectStepMilliseconds = 1000;
+// The wait for a job's cancelling while the job is dropped.
+constexpr auto kDroppingWait = std::chrono::seconds(2);
 constexpr auto kFirstPoll = std::chrono::milliseconds(10);
 constexpr auto kLongestPoll = std::chrono::milliseconds(200);
 
@@ -74,15 +81,19 @@ struct ReasonMessage {
   std::string_view reason;
   const char* message;
   std::chrono::milliseconds grace;
+  const char* words;  // the reason for the error stream
 };
 
 constexpr ReasonMessage kReasonMessages[] = {
-    {"media-empty", kOutOfPaper, std::chrono::milliseconds(1000)},
-    {"media-needed", kOutOfPaper, std::chrono::milliseconds(1000)},
-    {"offline", kDeviceTimeout, std::chrono::milliseconds(1000)},
-    {"timed-out", kDeviceTimeout, std::chrono::milliseconds(1000)},
-    {"connecting-to-device", kDeviceTimeout, std::chrono::milliseconds(10000)},
+    {"media-empty", kOutOfPaper, std::chrono::milliseconds(1000), "the printer is out of paper"},
+    {"media-needed", kOutOfPaper, std::chrono::milliseconds(1000), "the printer is out of paper"},
+    {"offline", kDeviceTimeout, std::chrono::milliseconds(1000), "the printer is offline"},
+    {"timed-out", kDeviceTimeout, std::chrono::milliseconds(1000), "the printer does not answer"},
+    {"connecting-to-device", kDeviceTimeout, std::chrono::milliseconds(10000),
+     "the printer cannot be reached"},
 };
+
+constexpr const char* kServerSilent = "the print server does not answer";
 
 const ReasonMessage* FaultReason(const std::vector<std::string>& reasons) {
   for (const ReasonMessage& entry : kReasonMessages) {
@@ -109,9 +120,11 @@ bool Contains(const std::vector<std::string>& keywords, std::string_view keyword
   return false;
 }
 
-http_t* Connect() {
-  return httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(), 1,
-                      kConnectMilliseconds, nullptr);
+// The print server as a user would name it: a host and port, or a local socket's path.
+std::string ServerName() {
+  const char* server = cupsServer();
+  if (server != nullptr && server[0] == '/') return server;
+  return std::string(server != nullptr ? server : "localhost") + ":" + std::to_string(ippPort());
 }
 
 // What the scheduler says about one job and its printer.
@@ -124,8 +137,8 @@ struct JobStatus {
 
 class CupsPrinterSink final : public PrinterSink {
  public:
-  CupsPrinterSink(std::string queue, PrinterDocument document, Host* host)
-      : queue_(std::move(queue)), document_(document), host_(host) {}
+  CupsPrinterSink(std::string queue, PrinterDocument document, Host* host, PrintServerWaits waits)
+      : queue_(std::move(queue)), document_(document), host_(host), waits_(std::move(waits)) {}
   ~CupsPrinterSink() override { AbandonJob(); }
   CupsPrinterSink(const CupsPrinterSink&) = delete;
   CupsPrinterSink& operator=(const CupsPrinterSink&) = delete;
@@ -148,13 +161,35 @@ class CupsPrinterSink final : public PrinterSink {
   void AwaitOutcome();
   bool Query(JobStatus& status);
   std::string PrinterUri() const;
+  // A connection to the server whose waits give way to the host (connecting too, in short
+  // steps); null when there is none.
+  http_t* Connect();
+  // libcups's question after kPrintServerLook of silence: 1 to wait on, 0 to give up.
+  static int KeepWaiting(http_t* http, void* sink);
+  bool KeepWaiting() noexcept;
+  // What the host threw while libcups waited, thrown now that libcups has returned.
+  void ThrowIfEnding();
   // A failure of the connection itself: a timeout, or a fault.
-  const char* ConnectionMessage() const;
-  [[noreturn]] void Fail(const char* message);
+  [[noreturn]] void FailConnection();
+  // The server stayed silent (or the host ends the run).
+  bool ConnectionTimedOut() const;
+  // Drops the job and throws the message; its detail names the printer, when known, and why.
+  [[noreturn]] void Fail(const char* message, const std::string& reason);
+  // The scheduler's own words for the last request that failed, or its silence.
+  [[noreturn]] void FailRequest(const char* message);
 
   std::string queue_;
   PrinterDocument document_;
   Host* host_ = nullptr;
+  PrintServerWaits waits_;
+  // The server's present silence, from libcups's questions: when it began, when libcups last
+  // asked (a later question more than two looks on begins a new silence), whether it was said.
+  Clock::time_point silentSince_{};
+  Clock::time_point lastAsked_{};
+  bool silenceSaid_ = false;
+  bool gaveUp_ = false;    // on a silent server
+  bool givingUp_ = false;  // the job is being dropped: no host, a short wait
+  std::exception_ptr ending_;
   std::string jobTitle_ = "Quillmark report";
   std::string printerName_;
   http_t* http_ = nullptr;
@@ -197,48 +232,136 @@ std::string CupsPrinterSink::PrinterUri() const {
   return uri;
 }
 
-const char* CupsPrinterSink::ConnectionMessage() const {
-  return http_ != nullptr && httpError(http_) == ETIMEDOUT ? kDeviceTimeout : kDeviceFault;
+bool CupsPrinterSink::ConnectionTimedOut() const { return ending_ || gaveUp_; }
+
+void CupsPrinterSink::FailConnection() {
+  if (ConnectionTimedOut() || (http_ != nullptr && httpError(http_) == ETIMEDOUT)) {
+    Fail(kDeviceTimeout, kServerSilent);
+  }
+  Fail(kDeviceFault, "the connection to the print server failed");
 }
 
-void CupsPrinterSink::Fail(const char* message) {
+int CupsPrinterSink::KeepWaiting(http_t* /*http*/, void* sink) {
+  return static_cast<CupsPrinterSink*>(sink)->KeepWaiting() ? 1 : 0;
+}
+
+bool CupsPrinterSink::KeepWaiting() noexcept {
+  const Clock::time_point now = Clock::now();
+  if (now - lastAsked_ > 2 * kPrintServerLook) silentSince_ = now - kPrintServerLook;
+  lastAsked_ = now;
+  if (givingUp_) return now - silentSince_ < kDroppingWait;
+  if (host_ != nullptr && !ending_) {
+    // libcups is C: what the host throws waits here until libcups has returned.
+    try {
+      host_->WaitForDevice(-1, std::chrono::milliseconds(0));
+    } catch (...) {
+      ending_ = std::current_exception();
+    }
+  }
+  if (ending_) return false;
+  if (!silenceSaid_ && waits_.notice && now - silentSince_ >= waits_.noticeAfter) {
+    silenceSaid_ = true;
+    try {
+      waits_.notice("waiting for the print server at " + ServerName() + " to answer");
+    } catch (...) {
+    }
+  }
+  gaveUp_ = now - silentSince_ >= waits_.giveUpAfter;
+  return !gaveUp_;
+}
+
+void CupsPrinterSink::ThrowIfEnding() {
+  if (!ending_) return;
+  const std::exception_ptr ending = std::exchange(ending_, nullptr);
+  // The run ends: the job, if the server ever took it, is left to the scheduler, as asking a
+  // silent server to cancel it would be one more wait.
+  jobId_ = 0;
   AbandonJob();
-  throw RunError(message);
+  std::rethrow_exception(ending);
+}
+
+http_t* CupsPrinterSink::Connect() {
+  const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(kConnectMilliseconds);
+  int step = givingUp_ ? static_cast<int>(std::chrono::milliseconds(kDroppingWait).count())
+                       : static_cast<int>(kPrintServerLook.count());
+  while (true) {
+    if (http_t* http = httpConnect2(cupsServer(), ippPort(), nullptr, AF_UNSPEC, cupsEncryption(),
+                                    1, step, nullptr)) {
+      httpSetTimeout(http, std::chrono::duration<double>(kPrintServerLook).count(),
+                     &CupsPrinterSink::KeepWaiting, this);
+      return http;
+    }
+    if (errno != ETIMEDOUT || givingUp_ || Clock::now() >= deadline) return nullptr;
+    if (host_ != nullptr) host_->WaitForDevice(-1, std::chrono::milliseconds(0));
+    step = std::min(step * 2, kLongestConnectStepMilliseconds);
+  }
+}
+
+void CupsPrinterSink::Fail(const char* message, const std::string& reason) {
+  ThrowIfEnding();
+  AbandonJob();
+  const std::string& printer = printerName_.empty() ? queue_ : printerName_;
+  throw RunError(
+      message, (printer.empty() ? "cannot print: " : "cannot print to " + printer + ": ") + reason);
+}
+
+void CupsPrinterSink::FailRequest(const char* message) {
+  if (ConnectionTimedOut()) Fail(kDeviceTimeout, kServerSilent);
+  const char* words = cupsLastErrorString();
+  Fail(message, std::string("the print server refused the job") +
+                    (words != nullptr && *words != 0 ? std::string(": ") + words : ""));
 }
 
 void CupsPrinterSink::StartJob() {
+  silenceSaid_ = false;
+  gaveUp_ = false;
+  printerName_.clear();
   http_ = Connect();
   if (http_ == nullptr) {
-    throw RunError(errno == ETIMEDOUT ? kDeviceTimeout : kDeviceUnavailable);
+    const bool timedOut = errno == ETIMEDOUT;
+    Fail(timedOut ? kDeviceTimeout : kDeviceUnavailable,
+         timedOut ? kServerSilent : "the print server is not running");
   }
+  // The server answers first: for a queue it does not know, cupsGetNamedDest goes on to look
+  // for one through a connection of libcups's own, whose waits nothing can end.
+  ippDelete(cupsDoRequest(http_, ippNewRequest(IPP_OP_CUPS_GET_DEFAULT), "/"));
+  if (ConnectionTimedOut()) Fail(kDeviceTimeout, kServerSilent);
   cups_dest_t* dest = cupsGetNamedDest(http_, queue_.empty() ? nullptr : queue_.c_str(), nullptr);
-  if (dest == nullptr) Fail(kDeviceUnavailable);
+  if (dest == nullptr && ConnectionTimedOut()) Fail(kDeviceTimeout, kServerSilent);
+  if (dest == nullptr) {
+    Fail(kDeviceUnavailable, queue_.empty() ? "no default printer is set" : "no such printer");
+  }
   printerName_ = dest->name;
   const char* accepting =
       cupsGetOption("printer-is-accepting-jobs", dest->num_options, dest->options);
   const char* state = cupsGetOption("printer-state", dest->num_options, dest->options);
-  const bool refuses = (accepting != nullptr && std::strcmp(accepting, "false") == 0) ||
-                       (state != nullptr && std::atoi(state) == kPrinterStopped);
+  const bool rejects = accepting != nullptr && std::strcmp(accepting, "false") == 0;
+  const bool refuses = rejects || (state != nullptr && std::atoi(state) == kPrinterStopped);
   if (!refuses && document_ == PrinterDocument::Pdf) paper_ = DefaultMedia(http_, dest);
   cupsFreeDests(1, dest);
-  if (refuses) Fail(kDeviceUnavailable);
+  if (refuses) {
+    Fail(kDeviceUnavailable,
+         rejects ? "the printer is not accepting jobs" : "the printer is stopped");
+  }
+  // The media asked for had no answer.
+  if (ConnectionTimedOut()) Fail(kDeviceTimeout, kServerSilent);
 
   jobId_ = cupsCreateJob(http_, printerName_.c_str(), jobTitle_.c_str(), 0, nullptr);
-  if (jobId_ == 0) Fail(MessageForStatus(cupsLastError()));
+  if (jobId_ == 0) FailRequest(MessageForStatus(cupsLastError()));
   if (document_ == PrinterDocument::Raw) StartDocument(CUPS_FORMAT_RAW);
 }
 
 void CupsPrinterSink::StartDocument(const char* format) {
   if (cupsStartDocument(http_, printerName_.c_str(), jobId_, "report", format, 1) !=
       HTTP_STATUS_CONTINUE) {
-    Fail(ConnectionMessage());
+    FailConnection();
   }
   documentOpen_ = true;
 }
 
 void CupsPrinterSink::SendData(std::string_view bytes) {
   if (cupsWriteRequestData(http_, bytes.data(), bytes.size()) != HTTP_STATUS_CONTINUE) {
-    Fail(ConnectionMessage());
+    FailConnection();
   }
 }
 
@@ -274,7 +397,7 @@ void CupsPrinterSink::PrintDocument(const std::string& title,
 }
 
 void CupsPrinterSink::SendPdf(const std::string& pdf) {
-  if (pdf.empty()) Fail(kDeviceFault);
+  if (pdf.empty()) Fail(kDeviceFault, "the PDF could not be made");
   StartDocument(CUPS_FORMAT_PDF);
   SendData(pdf);
 }
@@ -282,7 +405,9 @@ void CupsPrinterSink::SendPdf(const std::string& pdf) {
 void CupsPrinterSink::FinishJob() {
   documentOpen_ = false;
   const ipp_status_t status = cupsFinishDocument(http_, printerName_.c_str());
-  if (status > IPP_STATUS_OK_EVENTS_COMPLETE) Fail(MessageForStatus(status));
+  if (status > IPP_STATUS_OK_EVENTS_COMPLETE) {
+    FailRequest(MessageForStatus(status));
+  }
   AwaitOutcome();
   jobId_ = 0;
   httpClose(http_);
@@ -336,28 +461,34 @@ void CupsPrinterSink::AwaitOutcome() {
   Clock::time_point reasonSince{};
   JobStatus status;
   while (true) {
-    if (!Query(status)) Fail(ConnectionMessage());
+    if (!Query(status)) FailConnection();
+    ThrowIfEnding();
     const ReasonMessage* fault = FaultReason(status.printerReasons);
     const char* failure = fault != nullptr ? fault->message : kDeviceFault;
+    auto because = [&](const char* otherwise) {
+      return fault != nullptr ? fault->words : otherwise;
+    };
 
     if (status.jobState == kJobCompleted) return;
     if (status.jobState == kJobHeld) {
       if (Contains(status.jobReasons, "job-hold-until-specified")) return;  // held on purpose
-      Fail(failure);
+      Fail(failure, because("the printer failed the job"));
     }
     if (status.jobState == kJobPending) {
-      if (status.printerState == kPrinterStopped) Fail(failure);
+      if (status.printerState == kPrinterStopped) Fail(failure, because("the printer stopped"));
       // Queued behind another job: what the printer shows now is that job's.
       if (status.printerState == kPrinterProcessing) return;
     }
-    if (status.jobState > kJobProcessing) Fail(failure);  // stopped, cancelled or aborted
+    if (status.jobState > kJobProcessing) {  // stopped, cancelled or aborted
+      Fail(failure, because("the job was stopped before it was printed"));
+    }
 
     if (status.jobState == kJobProcessing && fault != nullptr) {
       if (fault != reasonSeen) {
         reasonSeen = fault;
         reasonSince = Clock::now();
       } else if (Clock::now() - reasonSince >= fault->grace) {
-        Fail(fault->message);
+        Fail(fault->message, fault->words);
       }
     } else {
       reasonSeen = nullptr;
@@ -387,23 +518,30 @@ void CupsPrinterSink::AbandonJob() noexcept {
   documentOpen_ = false;
   report_.clear();
   if (jobId_ == 0) return;
+  // A short wait of its own, which no host ends: the run may be ending already.
+  givingUp_ = true;
   if (http_t* http = Connect()) {
     cupsCancelJob2(http, printerName_.c_str(), jobId_, 0);
     httpClose(http);
   }
+  givingUp_ = false;
   jobId_ = 0;
 }
 
 }  // namespace
 
 std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue, PrinterDocument document,
-                                                 Host* host) {
-  return std::make_unique<CupsPrinterSink>(std::move(queue), document, host);
+                                                 Host* host, PrintServerWaits waits) {
+  return std::make_unique<CupsPrinterSink>(std::move(queue), document, host, std::move(waits));
 }
 
 void PrintPdfDocument(const std::string& queue, const std::string& title,
-                      const std::function<std::string(PaperSize)>& render) {
-  CupsPrinterSink(queue, PrinterDocument::Pdf, nullptr).PrintDocument(title, render);
+                      const std::function<std::string(PaperSize)>& render,
+                      const PrintServerNotice& notice) {
+  PrintServerWaits waits;
+  waits.notice = notice;
+  CupsPrinterSink(queue, PrinterDocument::Pdf, nullptr, std::move(waits))
+      .PrintDocument(title, render);
 }
 
 }  // namespace qm

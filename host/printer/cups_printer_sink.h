@@ -6,6 +6,7 @@
 // printer unchanged.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,14 +36,31 @@ namespace qm {
 // sent whole, stays with the scheduler then.
 inline constexpr int kCupsJobWaitSeconds = 30;
 
+// What a wait on the print server says once it has lasted a few seconds, for a caller that has
+// somewhere to say it ("waiting for the print server at localhost:631 to answer").
+using PrintServerNotice = std::function<void(const std::string& what)>;
+
+// Every request to the print server, the connection included, gives way at once to the host
+// (when given): libcups asks every kPrintServerLook of silence whether to wait on, and the
+// sink asks the host, whose ending signal or hang-up then ends the run (the job, when one was
+// made, is left to the scheduler). A server silent for noticeAfter is said through notice; one
+// silent for giveUpAfter (a stopped scheduler, a remote one gone away) is "Device timeout".
+struct PrintServerWaits {
+  std::chrono::milliseconds noticeAfter = std::chrono::seconds(3);
+  std::chrono::milliseconds giveUpAfter = std::chrono::seconds(10);
+  PrintServerNotice notice = {};
+};
+inline constexpr std::chrono::milliseconds kPrintServerLook{100};
+
 std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue,
                                                  PrinterDocument document = PrinterDocument::Pdf,
-                                                 Host* host = nullptr);
+                                                 Host* host = nullptr, PrintServerWaits waits = {});
 
 // A document that is a PDF of its own (the wall calendar) as one job named title, with the
 // failures above: render gets the destination's default media, as a report is laid out on,
 // and returns the PDF ("" when it cannot be made: "Device fault").
 void PrintPdfDocument(const std::string& queue, const std::string& title,
-                      const std::function<std::string(PaperSize)>& render);
+                      const std::function<std::string(PaperSize)>& render,
+                      const PrintServerNotice& notice = {});
 
 }  // namespace qm

@@ -9,6 +9,8 @@
 #include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "host/printer/printer_sinks.h"
 #include "tests/support/printer_reports.h"
@@ -122,37 +124,77 @@ TEST_F(CupsSinkTest, PdfJobsHaveAPagePerReportPageAndTheReportsText) {
   EXPECT_NE(cupsd_->ErrorLog().find("pdftopdf"), std::string::npos) << cupsd_->LogTail();
 }
 
+// Each fault on a queue of its own for each document, all printed at once: a printer's fault
+// counts only once it has shown for its grace time (a second), which the cases then share.
 TEST_F(CupsSinkTest, FaultsGiveTheirMessagesAndDropTheJob) {
-  StartCupsd({{"office"},
-              {"paperless"},
-              {"unplugged"},
-              {"broken"},
-              {"closed", /*accepting=*/false},
-              {"paused", /*accepting=*/true, /*stopped=*/true}},
-             "office");
-  if (HasFatalFailure() || IsSkipped()) return;
-  cupsd_->SetFault("paperless", PrivateCupsd::Fault::MediaEmpty);
-  cupsd_->SetFault("unplugged", PrivateCupsd::Fault::Offline);
-  cupsd_->SetFault("broken", PrivateCupsd::Fault::Fails);
-
   const struct {
     const char* queue;
     const char* message;
+    const char* reason;  // what the error stream says after "cannot print to QUEUE: "
   } cases[] = {
-      {"paperless", "Out of paper"},    {"unplugged", "Device timeout"},
-      {"broken", "Device fault"},       {"closed", "Device unavailable"},
-      {"paused", "Device unavailable"}, {"nowhere", "Device unavailable"},
+      {"paperless", "Out of paper", "the printer is out of paper"},
+      {"unplugged", "Device timeout", "the printer is offline"},
+      {"broken", "Device fault", "the printer failed the job"},
+      {"closed", "Device unavailable", "the printer is not accepting jobs"},
+      {"paused", "Device unavailable", "the printer is stopped"},
+      {"nowhere", "Device unavailable", "no such printer"},
   };
-  const std::string report = SampleReport(2);
-  for (const PrinterDocument document : {PrinterDocument::Pdf, PrinterDocument::Raw}) {
+  const struct {
+    PrinterDocument document;
+    const char* suffix;
+  } documents[] = {{PrinterDocument::Pdf, "-pdf"}, {PrinterDocument::Raw, "-raw"}};
+  std::vector<PrivateCupsd::Queue> queues = {{"office"}};
+  for (const auto& d : documents) {
+    const std::string suffix = d.suffix;
+    queues.push_back({"paperless" + suffix});
+    queues.push_back({"unplugged" + suffix});
+    queues.push_back({"broken" + suffix});
+    queues.push_back({"closed" + suffix, /*accepting=*/false});
+    queues.push_back({"paused" + suffix, /*accepting=*/true, /*stopped=*/true});
+  }
+  StartCupsd(queues, "office");
+  if (HasFatalFailure() || IsSkipped()) return;
+  for (const auto& d : documents) {
+    const std::string suffix = d.suffix;
+    cupsd_->SetFault("paperless" + suffix, PrivateCupsd::Fault::MediaEmpty);
+    cupsd_->SetFault("unplugged" + suffix, PrivateCupsd::Fault::Offline);
+    cupsd_->SetFault("broken" + suffix, PrivateCupsd::Fault::Fails);
+  }
+
+  struct Run {
+    std::string queue;
+    PrinterDocument document;
+    std::string expected;
+    std::string expectedDetail;
+    std::string outcome;
+    std::string detail;
+  };
+  std::vector<Run> runs;
+  for (const auto& d : documents) {
     for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.queue) + (document == PrinterDocument::Raw ? ", raw" : ", PDF"));
-      auto sink = MakePrinterSink(c.queue, document);
-      EXPECT_EQ(Outcome(*sink, report), c.message) << cupsd_->LogTail();
-      EXPECT_EQ(cupsd_->Output(c.queue), "");
-      if (std::string(c.queue) != "nowhere") {
-        EXPECT_EQ(cupsd_->ActiveJobs(c.queue), 0);
-      }
+      const std::string queue = c.queue + std::string(d.suffix);
+      runs.push_back(
+          {queue, d.document, c.message, "cannot print to " + queue + ": " + c.reason, "", ""});
+    }
+  }
+  const std::string report = SampleReport(2);
+  {
+    std::vector<std::thread> printing;
+    for (Run& run : runs) {
+      printing.emplace_back([&run, &report] {
+        auto sink = MakePrinterSink(run.queue, run.document);
+        run.outcome = Outcome(*sink, report, &run.detail);
+      });
+    }
+    for (std::thread& thread : printing) thread.join();
+  }
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.queue);
+    EXPECT_EQ(run.outcome, run.expected) << cupsd_->LogTail();
+    EXPECT_EQ(run.detail, run.expectedDetail);
+    EXPECT_EQ(cupsd_->Output(run.queue), "");
+    if (!run.queue.starts_with("nowhere")) {
+      EXPECT_EQ(cupsd_->ActiveJobs(run.queue), 0);
     }
   }
 }
@@ -161,7 +203,9 @@ TEST_F(CupsSinkTest, NoDefaultDestinationIsUnavailable) {
   StartCupsd({{"office"}}, "");
   if (HasFatalFailure() || IsSkipped()) return;
   auto sink = MakePrinterSink("");
-  EXPECT_EQ(Outcome(*sink, SampleReport(1)), "Device unavailable");
+  std::string detail;
+  EXPECT_EQ(Outcome(*sink, SampleReport(1), &detail), "Device unavailable");
+  EXPECT_EQ(detail, "cannot print: no default printer is set");
 }
 
 TEST_F(CupsSinkTest, AnAbandonedJobIsCancelled) {
@@ -178,12 +222,21 @@ TEST_F(CupsSinkTest, AnAbandonedJobIsCancelled) {
   }
 }
 
-// A host that ends the run (as a signal or a hang-up of the terminal would) at its first wait.
+// A host that ends the run (as a signal or a hang-up of the terminal would) at its first wait
+// once it is armed.
 class EndingHost final : public Host {
  public:
   struct Ended {};
+  explicit EndingHost(bool armed = true) : armed_(armed) {}
+  void Arm() { armed_ = true; }
   void OnKeyPoll() override {}
-  bool WaitForDevice(int, std::chrono::milliseconds) override { throw Ended{}; }
+  bool WaitForDevice(int, std::chrono::milliseconds) override {
+    if (armed_) throw Ended{};
+    return false;
+  }
+
+ private:
+  bool armed_;
 };
 
 // The run ends while the job prints (here it waits for a printer that is off): the wait ends at
@@ -192,14 +245,54 @@ TEST_F(CupsSinkTest, TheHostEndsTheWaitForAPrintingJob) {
   StartCupsd({{"office"}}, "office");
   if (HasFatalFailure() || IsSkipped()) return;
   cupsd_->SetFault("office", PrivateCupsd::Fault::Offline);
-  EndingHost host;
+  EndingHost host(false);
   auto sink = MakePrinterSink("", PrinterDocument::Raw, &host);
   Send(*sink, SampleReport(1));
+  host.Arm();
   const auto start = std::chrono::steady_clock::now();
   EXPECT_THROW(sink->EndJob(), EndingHost::Ended);
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
   sink->AbandonJob();
   EXPECT_EQ(cupsd_->ActiveJobs("office"), 1) << cupsd_->LogTail();
+}
+
+// A scheduler that stops answering while the report is sent and finished: the run ends at
+// once, not when libcups gives up minutes later.
+TEST_F(CupsSinkTest, TheHostEndsAWaitOnAStoppedScheduler) {
+  StartCupsd({{"office"}}, "office");
+  if (HasFatalFailure() || IsSkipped()) return;
+  EndingHost host(false);
+  auto sink = MakePrinterSink("", PrinterDocument::Pdf, &host);
+  sink->Write(SampleReport(1));
+  cupsd_->Pause();
+  host.Arm();
+  EXPECT_THROW(sink->EndJob(), EndingHost::Ended);
+  sink->AbandonJob();
+  cupsd_->Resume();
+}
+
+// A print server that takes the connection and never answers.
+TEST(CupsSilentServerTest, EveryWaitGivesWayToTheHost) {
+  testing::SilentPrintServer server;
+  // The default destination's PDF, and a named queue's raw job, which the server does not know.
+  for (const auto& [queue, document] :
+       {std::pair{"", PrinterDocument::Pdf}, std::pair{"office", PrinterDocument::Raw}}) {
+    SCOPED_TRACE(queue);
+    EndingHost host;
+    auto sink = MakePrinterSink(queue, document, &host);
+    EXPECT_THROW(sink->Write(SampleReport(1)), EndingHost::Ended);
+  }
+}
+
+TEST(CupsSilentServerTest, TheWaitIsSaidThenADeviceTimeout) {
+  testing::SilentPrintServer server;
+  std::vector<std::string> said;
+  PrintServerWaits waits{std::chrono::milliseconds(200), std::chrono::milliseconds(600),
+                         [&](const std::string& what) { said.push_back(what); }};
+  auto sink = MakeCupsPrinterSink("", PrinterDocument::Pdf, nullptr, waits);
+  EXPECT_EQ(Outcome(*sink, SampleReport(1)), "Device timeout");
+  ASSERT_EQ(said.size(), 1u);
+  EXPECT_EQ(said[0], "waiting for the print server at " + server.socketPath() + " to answer");
 }
 
 TEST(CupsSinkWithoutSchedulerTest, NoSchedulerIsUnavailable) {
@@ -208,7 +301,9 @@ TEST(CupsSinkWithoutSchedulerTest, NoSchedulerIsUnavailable) {
   ::setenv("CUPS_SERVER", "/nonexistent/quillmark/cups.sock", 1);
   cupsSetServer(nullptr);
   auto sink = MakePrinterSink("");
-  EXPECT_EQ(Outcome(*sink, SampleReport(1)), "Device unavailable");
+  std::string detail;
+  EXPECT_EQ(Outcome(*sink, SampleReport(1), &detail), "Device unavailable");
+  EXPECT_EQ(detail, "cannot print: the print server is not running");
   if (old != nullptr) {
     ::setenv("CUPS_SERVER", saved.c_str(), 1);
   } else {

@@ -43,9 +43,15 @@ std::string MessageFor(int error, bool characterDevice) {
 }  // namespace
 
 void DevicePrinterSink::Fail(int error) {
-  const bool characterDevice = characterDevice_;
+  const std::string message = MessageFor(error, characterDevice_);
+  FailWith(message, message);
+}
+
+void DevicePrinterSink::FailDocument() { FailWith("Device fault", "the PDF could not be made"); }
+
+void DevicePrinterSink::FailWith(const std::string& message, const std::string& reason) {
   AbandonJob();
-  throw RunError(MessageFor(error, characterDevice));
+  throw RunError(message, "cannot print to " + path_ + ": " + reason);
 }
 
 void DevicePrinterSink::WaitStep(Clock::time_point deadline, int descriptor) {
@@ -87,10 +93,35 @@ void DevicePrinterSink::OpenPdf() {
   if (guard_ != nullptr && guard_->Guards(path_)) Fail(EACCES);
   pdfJob_ = true;
   struct stat status {};
-  if (pdfFile_ || (::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode))) return;
+  pdfDevice_ = ::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
+  if (pdfDevice_) return;
   std::error_code error;
   pdfFile_ = ReplacingFile::Open(path_, error);
   if (!pdfFile_) Fail(error.value());
+}
+
+void DevicePrinterSink::EndPdfReport() {
+  pdfJob_ = false;
+  const std::unique_ptr<ReplacingFile> file = std::move(pdfFile_);
+  std::string pdf;
+  if (file && finishedReports_.empty()) {
+    // The run's first report is drawn straight into the file, as it is made; its bytes are kept
+    // for the next report to join.
+    DrawPdf([&](std::string_view bytes) {
+      WriteFile(file->descriptor(), bytes);
+      pdf.append(bytes);
+    });
+    if (!finishedReports_.Add(std::move(pdf))) FailDocument();
+  } else {
+    DrawPdf([&pdf](std::string_view bytes) { pdf.append(bytes); });
+    if (!finishedReports_.Add(std::move(pdf))) FailDocument();
+    if (!file) return;  // a device: at the run's end
+    WritePdf([&](std::string_view bytes) { WriteFile(file->descriptor(), bytes); });
+  }
+  // The program may have chosen another database since the report began: the new file takes
+  // the name of none of its files.
+  if (guard_ != nullptr && guard_->Guards(file->target())) Fail(EACCES);
+  if (const std::error_code error = file->Commit()) Fail(error.value());
 }
 
 void DevicePrinterSink::Write(std::string_view bytes) {
@@ -121,12 +152,12 @@ void DevicePrinterSink::WriteAll(std::string_view bytes) {
   }
 }
 
-// The document goes out as cairo makes it. A failure (or the host ending the run while a
-// device waits) is held until cairo has returned, and thrown then.
-void DevicePrinterSink::WritePdf(std::string_view reports,
-                                 const std::function<void(std::string_view)>& write) {
+// The document goes out as cairo or qpdf makes it. A failure (or the host ending the run while a
+// device waits) is held until they have returned, and thrown then.
+void DevicePrinterSink::MakePdf(const std::function<bool(const PdfWriter&)>& make,
+                                const std::function<void(std::string_view)>& write) {
   std::exception_ptr failure;
-  const bool made = RenderReportPdf(reports, SystemPaperSize(), [&](std::string_view bytes) {
+  const bool made = make([&](std::string_view bytes) {
     try {
       write(bytes);
       return true;
@@ -136,7 +167,18 @@ void DevicePrinterSink::WritePdf(std::string_view reports,
     }
   });
   if (failure) std::rethrow_exception(failure);
-  if (!made) throw RunError("Device fault");
+  if (!made) FailDocument();
+}
+
+void DevicePrinterSink::DrawPdf(const std::function<void(std::string_view)>& write) {
+  const std::string report = std::move(report_);  // a failure abandons the job meanwhile
+  report_.clear();
+  MakePdf([&](const PdfWriter& to) { return RenderReportPdf(report, SystemPaperSize(), to); },
+          write);
+}
+
+void DevicePrinterSink::WritePdf(const std::function<void(std::string_view)>& write) {
+  MakePdf([this](const PdfWriter& to) { return finishedReports_.Write(to); }, write);
 }
 
 void DevicePrinterSink::WriteFile(int descriptor, std::string_view bytes) {
@@ -155,19 +197,12 @@ void DevicePrinterSink::WriteFile(int descriptor, std::string_view bytes) {
 void DevicePrinterSink::Close() {
   const int fd = fd_;
   fd_ = -1;
-  if (::close(fd) != 0 && errno != EINTR) throw RunError(MessageFor(errno, characterDevice_));
+  if (::close(fd) != 0 && errno != EINTR) Fail(errno);
 }
 
 void DevicePrinterSink::EndJob() {
   if (document_ == PrinterDocument::Pdf) {
-    if (!pdfJob_) return;
-    pdfJob_ = false;
-    if (finishedReports_.empty()) {
-      finishedReports_.swap(report_);  // the run's first report: no copy of it
-    } else {
-      finishedReports_ += report_;
-    }
-    report_.clear();
+    if (pdfJob_) EndPdfReport();
     return;
   }
   if (fd_ >= 0) Close();
@@ -176,6 +211,7 @@ void DevicePrinterSink::EndJob() {
 void DevicePrinterSink::AbandonJob() noexcept {
   report_.clear();
   pdfJob_ = false;
+  pdfFile_.reset();
   if (fd_ < 0) return;
   ::close(fd_);
   fd_ = -1;
@@ -184,22 +220,12 @@ void DevicePrinterSink::AbandonJob() noexcept {
 void DevicePrinterSink::EndRun() {
   if (document_ != PrinterDocument::Pdf) return;
   AbandonJob();
-  const std::unique_ptr<ReplacingFile> file = std::move(pdfFile_);
-  const std::string reports = std::move(finishedReports_);
-  finishedReports_.clear();
-  if (reports.empty()) return;  // no report finished: the file stays as it was
+  if (!pdfDevice_ || finishedReports_.empty()) return;
+  pdfDevice_ = false;  // written once
   SigpipeGuard guard;
-  if (!file) {
-    Open(Clock::now() + noProgressTimeout_);  // a device or FIFO named *.pdf
-    WritePdf(reports, [this](std::string_view bytes) { WriteAll(bytes); });
-    Close();
-    return;
-  }
-  WritePdf(reports, [&](std::string_view bytes) { WriteFile(file->descriptor(), bytes); });
-  // The program may have chosen another database since the first report: the new file takes
-  // the name of none of its files.
-  if (guard_ != nullptr && guard_->Guards(file->target())) Fail(EACCES);
-  if (const std::error_code error = file->Commit()) Fail(error.value());
+  Open(Clock::now() + noProgressTimeout_);
+  WritePdf([this](std::string_view bytes) { WriteAll(bytes); });
+  Close();
 }
 
 }  // namespace qm

@@ -3,10 +3,11 @@
 // written. Opened at a report's first byte and closed at its end.
 //
 // Or, for a PDF file, the run's reports as one PDF document (pdf_report.h) on the system's
-// paper, each report's pages drawn once: the finished reports are kept until the run ends, then
-// drawn into a new file (host/common/replacing_file.h) that replaces a file there before only
-// once it is complete. A device or FIFO named *.pdf gets the document written to it at the
-// run's end.
+// paper: at each report's end its pages are drawn, once, and join those of the reports before
+// (joined_pdf.h), and the whole document goes into a new file (host/common/replacing_file.h)
+// that replaces the one there only once it is complete. So the file is whole after every
+// report and holds every report of the run so far. A device or FIFO named *.pdf, which cannot
+// be written again, gets the document written to it at the run's end.
 #pragma once
 
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <string>
 
 #include "host/common/replacing_file.h"
+#include "host/printer/joined_pdf.h"
 #include "host/printer/printer_document.h"
 #include "platform/output_guard.h"
 #include "platform/printer_port.h"
@@ -49,21 +51,27 @@ class DevicePrinterSink final : public PrinterSink {
   // denied", "Path not found", "Device I/O error", ..., "Out of paper" for a character device
   // that reports ENOSPC, as the Linux printer drivers do when the paper runs out, "Device
   // timeout" when the device has taken nothing for noProgressTimeout, and "Device fault" for a
-  // PDF that cannot be made.
+  // PDF that cannot be made; its detail names the file ("cannot print to /dev/full: Out of
+  // paper"). A PDF file's failures come at a report's first byte or its end.
   void Write(std::string_view bytes) override;
   void EndJob() override;
   void AbandonJob() noexcept override;
-  // A PDF file: draws the run's finished reports into it. Nothing to draw leaves the file as
-  // it was.
+  // A device named *.pdf: writes the run's finished reports to it. A file has them already.
   void EndRun() override;
 
  private:
   using Clock = std::chrono::steady_clock;
 
   [[noreturn]] void Fail(int error);
+  // A PDF that cannot be made (out of memory): "Device fault".
+  [[noreturn]] void FailDocument();
+  // Drops the job and throws the message, its detail naming the file and the reason.
+  [[noreturn]] void FailWith(const std::string& message, const std::string& reason);
   void Open(Clock::time_point deadline);
-  // A PDF file's first report: the new file, or nothing yet for a device or FIFO.
+  // A PDF file's report: the new file, or nothing yet for a device or FIFO.
   void OpenPdf();
+  // The report just finished joins the document, which goes into the new file.
+  void EndPdfReport();
   // Waits one step (or until the descriptor takes data, when it is given) and lets the host
   // see any signal; "Device timeout" once the deadline has passed.
   void WaitStep(Clock::time_point deadline, int descriptor);
@@ -71,7 +79,14 @@ class DevicePrinterSink final : public PrinterSink {
   // Writes to a regular file, which never waits.
   void WriteFile(int descriptor, std::string_view bytes);
   void Close();
-  void WritePdf(std::string_view reports, const std::function<void(std::string_view)>& write);
+  // Makes a document through make, its bytes to write, which may throw; a document that cannot
+  // be made is "Device fault".
+  void MakePdf(const std::function<bool(const PdfWriter&)>& make,
+               const std::function<void(std::string_view)>& write);
+  // Draws the report being written, its document to write, as MakePdf.
+  void DrawPdf(const std::function<void(std::string_view)>& write);
+  // The joined document to write, as MakePdf.
+  void WritePdf(const std::function<void(std::string_view)>& write);
   bool IsJobOpen() const { return fd_ >= 0 || pdfJob_; }
 
   std::string path_;
@@ -81,12 +96,13 @@ class DevicePrinterSink final : public PrinterSink {
   std::chrono::milliseconds noProgressTimeout_;
   int fd_ = -1;
   bool characterDevice_ = false;
-  // A PDF file: the new file (none for a device), the reports finished so far and the one
-  // being written.
-  std::unique_ptr<ReplacingFile> pdfFile_;
+  // A PDF file: the report being written and its new file (none for a device), and the
+  // reports finished so far.
   bool pdfJob_ = false;
-  std::string finishedReports_;
+  bool pdfDevice_ = false;  // the *.pdf is a device or FIFO
   std::string report_;
+  std::unique_ptr<ReplacingFile> pdfFile_;
+  JoinedPdf finishedReports_;
 };
 
 }  // namespace qm

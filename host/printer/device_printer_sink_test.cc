@@ -49,9 +49,10 @@ std::set<std::string> Names(const fs::path& directory) {
   return names;
 }
 
-// --printer PATH.pdf: the run's finished reports as one PDF, each report page a page, whatever
-// the letter case of ".pdf", replacing the earlier file (its permissions kept) only at the end
-// of the run; with --printer-raw the bytes as they are.
+// --printer PATH.pdf: after each report the file is whole and holds the run's finished reports
+// as one PDF, each report page a page, whatever the letter case of ".pdf"; the first replaces
+// the earlier file (its permissions kept), an abandoned report adds nothing, and the run's end
+// changes nothing. With --printer-raw the bytes as they are.
 TEST_F(DeviceSinkTest, APdfFileGetsTheReportsAsPdf) {
   ASSERT_EQ(testing::PdfToolsProblem(), "");
   const std::string first = SampleReport(2, /*everyByte=*/false);
@@ -62,17 +63,25 @@ TEST_F(DeviceSinkTest, APdfFileGetsTheReportsAsPdf) {
   std::ofstream(list) << older;
   fs::permissions(list, fs::perms(0640));
   auto sink = MakePrinterSink(list.string());
+  sink->Write(first);
+  EXPECT_EQ(ReadTestFile(list), older) << "replaced before the report was finished";
+  sink->AbandonJob();
+  EXPECT_EQ(ReadTestFile(list), older);
   ASSERT_EQ(Outcome(*sink, first), "");
+  EXPECT_EQ(testing::PdfPageCount(list), 2);
+  EXPECT_EQ(SqueezedPdfText(list), ExpectedPdfText(first));
   // An abandoned report adds nothing.
   sink->Write(second);
   sink->AbandonJob();
+  EXPECT_EQ(testing::PdfPageCount(list), 2);
   ASSERT_EQ(Outcome(*sink, second), "");
-  EXPECT_EQ(ReadTestFile(list), older);
-  EXPECT_EQ(Names(list.parent_path()), std::set<std::string>{"list.pdf"});
-  ASSERT_EQ(testing::EndRunOutcome(*sink), "");
   EXPECT_EQ(testing::PdfPageCount(list), 5);
   EXPECT_EQ(SqueezedPdfText(list), ExpectedPdfText(first + second));
   EXPECT_EQ(fs::status(list).permissions(), fs::perms(0640));
+  EXPECT_EQ(Names(list.parent_path()), std::set<std::string>{"list.pdf"});
+  const std::string whole = ReadTestFile(list);
+  ASSERT_EQ(testing::EndRunOutcome(*sink), "");
+  EXPECT_TRUE(ReadTestFile(list) == whole);
   EXPECT_EQ(Names(list.parent_path()), std::set<std::string>{"list.pdf"});
 
   // Through a link the file it leads to is replaced, and the link stays.
@@ -80,7 +89,6 @@ TEST_F(DeviceSinkTest, APdfFileGetsTheReportsAsPdf) {
   fs::create_symlink(list, upper);
   auto upperSink = MakePrinterSink(upper.string());
   ASSERT_EQ(Outcome(*upperSink, first), "");
-  ASSERT_EQ(testing::EndRunOutcome(*upperSink), "");
   EXPECT_TRUE(fs::is_symlink(upper));
   EXPECT_EQ(testing::PdfPageCount(list), 2);
 
@@ -117,27 +125,34 @@ TEST_F(DeviceSinkTest, APdfDeviceGetsTheDocumentAtTheRunsEnd) {
   EXPECT_NE(document.find("%%EOF"), std::string::npos);
 }
 
-// Whatever ends the process before the run's end, a signal or a crash, the earlier file stays
-// as it was and nothing is left beside it.
-TEST_F(DeviceSinkTest, APdfFileIsLeftAsItWasByADeathBeforeTheEnd) {
+// Whatever ends the process while a report is written, a signal or a crash, the file stays as
+// it was, the earlier file or the run's reports before, and nothing is left beside it.
+TEST_F(DeviceSinkTest, APdfFileIsLeftWholeByADeathDuringAReport) {
   const fs::path list = directory_ / "list.pdf";
-  std::ofstream(list) << "an older file";
-  for (const int signal : {SIGTERM, SIGKILL}) {
-    SCOPED_TRACE(signal);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      auto sink = MakePrinterSink(list.string());
-      const bool sent = Outcome(*sink, SampleReport(3)).empty();
-      ::signal(signal, SIG_DFL);
-      if (sent) ::raise(signal);
-      ::_exit(1);
+  for (const bool earlierReport : {false, true}) {
+    for (const int signal : {SIGTERM, SIGKILL}) {
+      SCOPED_TRACE(std::to_string(signal) + (earlierReport ? " after a report" : ""));
+      std::ofstream(list) << "an older file";
+      const pid_t child = ::fork();
+      ASSERT_GE(child, 0);
+      if (child == 0) {
+        auto sink = MakePrinterSink(list.string());
+        if (earlierReport && !Outcome(*sink, SampleReport(1)).empty()) ::_exit(1);
+        testing::Send(*sink, SampleReport(3));
+        ::signal(signal, SIG_DFL);
+        ::raise(signal);
+        ::_exit(1);
+      }
+      int status = 0;
+      ASSERT_EQ(::waitpid(child, &status, 0), child);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
+      if (earlierReport) {
+        EXPECT_EQ(testing::PdfPageCount(list), 2);  // the sample's every-byte line has a form feed
+      } else {
+        EXPECT_EQ(ReadTestFile(list), "an older file");
+      }
+      EXPECT_EQ(Names(directory_), std::set<std::string>{"list.pdf"});
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == signal);
-    EXPECT_EQ(ReadTestFile(list), "an older file");
-    EXPECT_EQ(Names(directory_), std::set<std::string>{"list.pdf"});
   }
 }
 

@@ -5,13 +5,11 @@
 #include <string>
 
 #include "host/printer/printer_document.h"
+#include "host/printer/printer_files.h"
 #include "platform/output_guard.h"
 #include "platform/printer_port.h"
 
 namespace qm {
-
-// Whether a --printer setting names a PDF file: it ends in ".pdf", in any letter case.
-bool NamesPdfFile(const std::string& setting);
 
 // The sink a --printer setting names: empty for the CUPS default destination, a value with a
 // "/" or naming a PDF file for a file or device (appended to, as paper would collect reports),

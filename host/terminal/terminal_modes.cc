@@ -29,7 +29,8 @@ bool SetProgramModes() {
   modes.c_lflag &= ~static_cast<tcflag_t>(IEXTEN | ICANON | ECHO);
   modes.c_lflag |= ISIG;
   modes.c_cc[VQUIT] = _POSIX_VDISABLE;
-  modes.c_cc[VSUSP] = _POSIX_VDISABLE;
+  // VSUSP stays as the terminal has it: the suspend key stops the program as it stops any other
+  // one, at once, also while a list is made and nothing reads the keys.
   modes.c_cc[VMIN] = 1;
   modes.c_cc[VTIME] = 0;
   ::tcsetattr(STDIN_FILENO, TCSADRAIN, &modes);

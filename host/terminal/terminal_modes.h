@@ -2,9 +2,10 @@
 // back on every way out (also from a signal handler), and the program's own modes, set when the
 // session opens and again whenever the program continues after a stop (the shell that stopped it
 // has put its own modes in place meanwhile). The program's modes are curses' cbreak/noecho with
-// flow control, Ctrl+\ (quit), Ctrl+Z (suspend) and the IEXTEN keys turned off so those keys
-// reach the program as PC control codes, while Ctrl+C still raises SIGINT and so ends the
-// program, whatever type-ahead is waiting before it.
+// flow control, Ctrl+\ (quit) and the IEXTEN keys turned off so those keys reach the program as
+// PC control codes, while Ctrl+C still raises SIGINT and so ends the program, and the terminal's
+// suspend key (Ctrl+Z, unless `stty susp` says otherwise) still raises SIGTSTP and so hands the
+// terminal to the shell, whatever type-ahead is waiting before it.
 #pragma once
 
 namespace qm {

@@ -54,8 +54,8 @@ void OnResize(int) {
   Wake();
 }
 
-// A stop from outside (Ctrl+Z reaches the program as a key): the shell gets its terminal back
-// as the program found it, and the program stops as it would have.
+// A stop, from the terminal's suspend key (Ctrl+Z) or from outside: the shell gets its terminal
+// back as the program found it, and the program stops as it would have.
 void OnStop(int) {
   const int saved = errno;
   const sig_atomic_t continuesBefore = gContinues;

@@ -1,15 +1,20 @@
-// build/quillmark itself: the host options, a standard input that is no terminal, and the
-// terminal given back when the program is told to end.
+// build/quillmark itself: the host options, a standard input that is no terminal, the
+// terminal given back when the program is told to end, and the commands' words.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "tests/support/pty_terminal.h"
+#include "tools/paf_writer.h"
 
 namespace qm {
 namespace {
@@ -117,6 +122,43 @@ TEST(QuillmarkBinaryTest, HelpAndVersion) {
     EXPECT_EQ(version.status, 0);
     EXPECT_EQ(version.out.rfind("quillmark ", 0), 0u);
   }
+}
+
+// The commands find their catalogs beside the executables, in the build tree as when installed,
+// and write their words in the language of the locale; the calendar runs from libexec/.
+TEST(QuillmarkBinaryTest, CommandsWriteTheWordsOfTheLocale) {
+  const std::filesystem::path root =
+      std::filesystem::temp_directory_path() / ("quillmark-words-" + std::to_string(::getpid()));
+  WritePafDatabase(ParseDescription("individual 1: Anna /Alt/; born 29 Feb 1948\n"), root / "paf");
+  const std::string database = (root / "paf").string();
+  const std::string pdf = (root / "calendar.pdf").string();
+  const char* saved = std::getenv("LC_ALL");
+  const std::string before = saved != nullptr ? saved : "";
+  ::unsetenv("LANGUAGE");
+  const struct {
+    const char* locale;
+    const char* line;
+    const char* title;
+  } cases[] = {
+      {"de_DE.UTF-8", "So 28 Feb 2027  Anna ALT wird 79 (29. Feb)\n", "Quillmark-Kalender 2027"},
+      {"C", "Sun 28 Feb 2027  Anna ALT turns 79 (29 Feb)\n", "Quillmark calendar 2027"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.locale);
+    ::setenv("LC_ALL", c.locale, 1);
+    EXPECT_EQ(RunWithoutTerminal({"upcoming", "--from", "2027-02-28", "--days", "1", database}).out,
+              c.line);
+    ASSERT_EQ(RunWithoutTerminal({"calendar", "--year", "2027", "-o", pdf, database}).status, 0);
+    std::ifstream file(pdf, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_NE(bytes.find(std::string("/Title (") + c.title + ")"), std::string::npos);
+  }
+  if (saved != nullptr) {
+    ::setenv("LC_ALL", before.c_str(), 1);
+  } else {
+    ::unsetenv("LC_ALL");
+  }
+  std::filesystem::remove_all(root);
 }
 
 TEST(QuillmarkBinaryTest, StandardInputMustBeATerminal) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/menu_bar.h"
 #include "tests/support/pdf_reading.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/test_files.h"
@@ -171,7 +172,8 @@ TEST_F(QuillmarkSessionTest, ListWrittenToAFileByteForByte) {
             "  3 Mar 1950           1 Ann BAKER\r\n");
 }
 
-// --printer PATH.pdf: the printed list as a PDF, a page for each 54 entries, its text readable.
+// --printer PATH.pdf: the printed list as a PDF, a page for each 54 entries, its text readable;
+// whole as soon as the list is printed, and the next list's pages joining it.
 TEST_F(QuillmarkSessionTest, ListPrintedToAPdfFile) {
   ASSERT_EQ(testing::PdfToolsProblem(), "");
   std::string description = "individual 1: \u00c9mile /Roy/; born 12 Jan 1940\n";
@@ -182,18 +184,24 @@ TEST_F(QuillmarkSessionTest, ListPrintedToAPdfFile) {
   WritePafDatabase(ParseDescription(description), drive.path() / "PAF" / "DATA");
   fs::create_directories(drive.path() / "x");
   Start("x/list.pdf");
+  const fs::path pdf = drive.path() / "x" / "list.pdf";
   At(16, "or use mouse", "3");                         // 3.  C:\PAF\DATA
   At(11, "What is the location of the output?", "2");  // 2.  Printer
   At(10, "Generate list for", "1");                    // 1.  All birthdays
-  At(24, "Hit <Enter>", "x");
+  At(24, "Hit <Enter>", "");
+  EXPECT_EQ(testing::PdfPageCount(pdf), 2);  // 60 entries: 54 on the first page, 6 on the next
+  terminal.Send("x");
+  At(11, "What is the location of the output?", "2");
+  At(10, "Generate list for", "1");
+  At(24, "Hit <Enter>", "");
+  EXPECT_EQ(testing::PdfPageCount(pdf), 4);
+  terminal.Send("x");
   At(11, "What is the location of the output?", "1");
   At(10, "Generate list for", "0");
   EXPECT_EQ(terminal.WaitForExit(), 0);
 
-  const fs::path pdf = drive.path() / "x" / "list.pdf";
-  EXPECT_EQ(testing::PdfPageCount(pdf), 2);  // 60 entries: 54 on the first page, 6 on the next
   const auto pages = testing::PdfPagesText(pdf);
-  ASSERT_EQ(pages.size(), 2u);
+  ASSERT_EQ(pages.size(), 4u);
   for (const auto& page : pages) {
     ASSERT_FALSE(page.empty());
     EXPECT_NE(page[0].find("Birthday List"), std::string::npos);
@@ -216,6 +224,34 @@ TEST_F(QuillmarkSessionTest, FailureEndsWithStatus1AfterAKey) {
   }));
   terminal.Send("x");
   EXPECT_EQ(terminal.WaitForExit(), 1);
+}
+
+// Ctrl+Z under a shell with job control: the program stops and the shell has its terminal and
+// its prompt back; the `fg` typed there reaches the shell, not a menu, and brings the program
+// back with its whole screen drawn again and the menu where it was.
+TEST_F(QuillmarkSessionTest, CtrlZStopsTheProgramUntilFg) {
+  terminal.Start({"/bin/bash", "--norc", "--noprofile", "-i"}, "xterm-256color",
+                 {"LC_ALL=C.UTF-8", "PS1=$ ", "HISTFILE="});
+  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.ScreenContains("$ "); }));
+  terminal.Send("'" QUILLMARK_BINARY "' --drive C=" + drive.path().string() + "\r");
+  At(16, "or use mouse", "\x1a");
+  ASSERT_TRUE(terminal.WaitFor([&] {
+    return !terminal.AltScreen() && terminal.ScreenContains("Stopped");
+  })) << "row 25 shows \""
+      << terminal.RowText(25) << "\"";
+  terminal.Send("fg\r");
+  ASSERT_TRUE(terminal.WaitFor([&] {
+    return terminal.AltScreen() && terminal.RowText(6).find("* Quillmark *") != std::string::npos &&
+           terminal.RowText(12).find("1.  A:") != std::string::npos;
+  })) << "row 12 shows \""
+      << terminal.RowText(12) << "\"";
+  terminal.Settle(std::chrono::milliseconds(100));
+  EXPECT_TRUE(terminal.RowText(11).find("Where is the PAF database located?") != std::string::npos)
+      << "a key left the first menu: row 11 shows \"" << terminal.RowText(11) << "\"";
+  terminal.Send("\x03");  // Ctrl+C ends the program; the shell goes on
+  ASSERT_TRUE(terminal.WaitFor([&] { return !terminal.AltScreen(); }));
+  terminal.Send("exit\r");
+  EXPECT_TRUE(terminal.WaitForExit().has_value());
 }
 
 // The program started in a shell's current directory, with no --drive.
@@ -312,11 +348,12 @@ TEST_F(QuillmarkSessionTest, ADatabaseWithOnlyItsIndividualFile) {
   EXPECT_EQ(Names(family), std::vector<std::string>{"INDIV2.DAT"});
 }
 
-// Whether the menu with this title stays up, unchosen, for a while: a choice would bring the
-// next screen within milliseconds.
+// Whether the menu with this title is still up, unchosen, once the program has read what was
+// sent before: its bar then moves down at Down, where a choice would have brought the next
+// screen instead.
 bool MenuStaysUp(PtyTerminal& terminal, int row, std::string_view title) {
-  terminal.Settle(std::chrono::milliseconds(300));
-  return terminal.RowText(row).find(title) != std::string::npos &&
+  return testing::BarMovesDown(terminal, row, title) &&
+         terminal.RowText(row).find(title) != std::string::npos &&
          !ScreenShows(terminal, "Hit <Enter>") && !ScreenShows(terminal, "Birthday List") &&
          terminal.RowText(1).find("RIN") == std::string::npos;
 }

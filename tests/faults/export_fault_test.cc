@@ -16,7 +16,6 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
-#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -242,9 +241,10 @@ TEST(ExportFaultTest, AnOutputNameAsLongAsTheFileSystemAllows) {
   EXPECT_TRUE(fs::is_empty(run.output()));
 }
 
-// An address-space limit between what loading the program takes and what a calendar of every
-// day in 100 years of the largest database takes, found by halving: the command says "Out of
-// memory", writes nothing to standard output and leaves no file.
+// An address-space limit a little above what the program needs to load and answer --help (found
+// by halving, each run a few milliseconds), far below what reading the largest database takes:
+// the command says "Out of memory", writes nothing to standard output and leaves no file. The
+// limit is fixed from there, so no run reads the whole database, let alone writes its calendar.
 TEST(ExportFaultTest, OutOfMemoryIsSaidAndWritesNothing) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "AddressSanitizer's shadow memory does not fit under an address-space limit";
@@ -252,40 +252,28 @@ TEST(ExportFaultTest, OutOfMemoryIsSaidAndWritesNothing) {
   FaultRun run;
   run.WriteDatabase(LargeDatabase());
   const fs::path output = run.output() / "calendar.ics";
-  // MB: the program cannot load (below the least under which it answers --help, which a
-  // loader that fails or crashes does not); the export completes.
-  long long low = 1, high = 160;
-  while (high - low > 1) {
+  // KB: below low the program cannot answer --help (the loader fails, or the program does not
+  // get to its answer); at high it does.
+  long long low = 1 << 10, high = 160 << 10;
+  while (high - low > 64) {
     const long long middle = (low + high) / 2;
-    (RunExport({"--help"}, {.memory = middle << 20}).status == 0 ? high : low) = middle;
+    (RunExport({"--help"}, {.memory = middle << 10}).status == 0 ? high : low) = middle;
   }
-  low = high - 1;
-  high = 160;
-  std::optional<long long> found;
-  while (!found && high - low > 1) {
-    const long long middle = (low + high) / 2;
-    fs::remove(output);
-    const ExportResult result = RunExport(LargeExport(output, run), {.memory = middle << 20});
-    if (result.status == 127) {
-      low = middle;  // the loader's own message: no program ran
-    } else if (result.status == 0) {
-      high = middle;
-    } else {
-      SCOPED_TRACE(std::to_string(middle) + " MB");
-      EXPECT_EQ(result.status, 1);
-      EXPECT_EQ(result.err, "quillmark: Out of memory\n");
-      EXPECT_FALSE(fs::exists(output));
-      EXPECT_TRUE(Temporaries(run.output()).empty());
-      found = middle;
-    }
+  // What the database's three files alone take in memory (1.7 MB) does not fit in this margin.
+  const long long limit = (high << 10) + (2 << 20);
+  SCOPED_TRACE(std::to_string(limit >> 10) + " KB of address space");
+  for (const bool toFile : {true, false}) {
+    SCOPED_TRACE(toFile ? "-o calendar.ics" : "standard output");
+    const std::vector<std::string> arguments =
+        toFile ? LargeExport(output, run)
+               : std::vector<std::string>{"--years", "100", run.database().string()};
+    const ExportResult result = RunExport(arguments, {.memory = limit});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quillmark: Out of memory\n");
+    EXPECT_EQ(result.out, "");
+    EXPECT_FALSE(fs::exists(output));
+    EXPECT_TRUE(Temporaries(run.output()).empty());
   }
-  ASSERT_TRUE(found.has_value()) << "no limit made the command run out of memory (" << low
-                                 << " MB: not loaded, " << high << " MB: complete)";
-  const ExportResult result =
-      RunExport({"--years", "100", run.database().string()}, {.memory = *found << 20});
-  EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "quillmark: Out of memory\n");
-  EXPECT_EQ(result.out, "");
 }
 
 TEST(ExportFaultTest, AFullStandardOutputIsADiskFull) {

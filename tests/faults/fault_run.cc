@@ -136,7 +136,7 @@ bool FaultRun::ShowsFailure(std::string_view message) const {
   return false;
 }
 
-void FaultRun::ExpectFailure(std::string_view message) {
+void FaultRun::ExpectFailure(std::string_view message, std::string_view detail) {
   const bool shown = terminal.WaitFor([&] { return ShowsFailure(message); }, kScreenWait);
   std::string screen;
   for (const std::string& row : Screen()) screen += row + "\n";
@@ -148,17 +148,28 @@ void FaultRun::ExpectFailure(std::string_view message) {
   EXPECT_FALSE(terminal.WaitForExit(std::chrono::milliseconds(0)).has_value());
   terminal.Send("x");
   ExpectExit(1);
-  // The terminal is back and the screen gone: the message is said again on standard error.
-  const std::string line = "quillmark: " + std::string(message);
-  EXPECT_TRUE(terminal.WaitFor(
+  // The terminal is back and the screen gone: the message is said again on standard error,
+  // with what failed after it, or a printer's failure in its words (the detail given, when
+  // given).
+  const std::string line = "quillmark: " + std::string(detail.empty() ? message : detail);
+  std::string said;
+  const bool found = terminal.WaitFor(
       [&] {
-        const auto rows = Screen();
-        return std::any_of(rows.begin(), rows.end(), [&](const std::string& row) {
-          return row.starts_with(line) && row.find_first_not_of(' ', line.size()) == row.npos;
-        });
+        for (const std::string& row : Screen()) {
+          if (!row.starts_with("quillmark: ")) continue;
+          said = row.substr(0, row.find_last_not_of(' ') + 1);
+          if (said == line) return true;
+          // A file's failure names its path after the message; a printer's names the printer.
+          if (detail.empty() &&
+              (said.starts_with(line + ": ") || said.starts_with("quillmark: cannot print"))) {
+            return true;
+          }
+        }
+        return false;
       },
-      kScreenWait))
-      << "no \"" << line << "\" once the terminal was given back";
+      kScreenWait);
+  EXPECT_TRUE(found) << "no \"" << line << "\" once the terminal was given back; \"" << said
+                     << "\"";
 }
 
 void FaultRun::ExpectExit(int status) {

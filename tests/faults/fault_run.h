@@ -71,8 +71,9 @@ class FaultRun {
   // The failure's line, with "Hit any key to return to system" on the row below it.
   bool ShowsFailure(std::string_view message) const;
   // Waits for the failure's lines, answers with a key, expects exit status 1, the terminal
-  // given back and the message said again on it, as "quillmark: MESSAGE".
-  void ExpectFailure(std::string_view message);
+  // given back and the message said again on it, as "quillmark: MESSAGE: WHAT FAILED", or as
+  // "quillmark: DETAIL" when the detail is given.
+  void ExpectFailure(std::string_view message, std::string_view detail = {});
   void ExpectExit(int status);
   // Mouse reporting off, the cursor shown, out of the alternate screen, echo and line input on.
   void ExpectTerminalBack();

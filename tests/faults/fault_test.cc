@@ -29,6 +29,8 @@
 #include "paf/packed_dates.h"
 #include "tests/faults/fault_run.h"
 #include "tests/faults/fault_steps.h"
+#include "tests/support/menu_bar.h"
+#include "tests/support/pdf_reading.h"
 #include "tests/support/private_cupsd.h"
 #include "tests/support/test_files.h"
 
@@ -42,6 +44,16 @@ using namespace testing;
 // The database on drive A:, all birthdays to the printer.
 const std::vector<Step> kPrinterReport = {
     {kLocationMenu, "1"}, {kOutputMenu, "2"}, {kListMenu, "1"}};
+
+// The small database's birthdays printed on the CUPS queue of the print server at socket.
+bool PrintOnQueue(FaultRun& run, const std::string& queue, const std::string& socket) {
+  run.WriteDatabase(SmallDatabase());
+  Launch launch;
+  launch.printer = queue;
+  launch.environment = {"CUPS_SERVER=" + socket};
+  run.Start(launch);
+  return Play(run, kPrinterReport);
+}
 
 // Runs that a failure ends: its message, then a key, exit status 1, the terminal given back
 // with the message said again, the database's files unchanged, and no file made in the tree but
@@ -239,6 +251,51 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
   }
 }
 
+// Once the terminal is given back, standard error says what failed beside the message: the
+// path as the program had it (the directory that is missing, for "Path not found"), or the
+// printer and why.
+TEST(FaultTest, TheErrorStreamNamesWhatFailed) {
+  constexpr Prompt kLocationPrompt{18, "Location of PAF database: "};
+  const struct {
+    const char* name;
+    std::string printer;
+    std::vector<Step> steps;
+    const char* message;
+    const char* detail;
+  } cases[] = {
+      {"a typed database directory that is not there",
+       "",
+       {{kLocationMenu, "4"}, {kLocationPrompt, "C:\\FAMILY\\PAF\r"}},
+       "Path not found",
+       "Path not found: C:\\FAMILY\\PAF"},
+      {"a directory without a database",
+       "",
+       {{kLocationMenu, "2"}},
+       "File not found",
+       "File not found: B:INDIV2.DAT"},
+      {"a report file in a directory that is not there",
+       "",
+       {{kLocationMenu, "1"}, {kOutputMenu, "3"}, {kFilePrompt, "B:\\NO\\REPORT.TXT\r"}},
+       "Path not found",
+       "Path not found: B:\\NO"},
+      {"a printer device out of paper", "/dev/full", kPrinterReport, "Out of paper",
+       "cannot print to /dev/full: Out of paper"},
+      {"a printer queue without a print server", "kitchen", kPrinterReport, "Device unavailable",
+       "cannot print to kitchen: the print server is not running"},
+  };
+  for (const auto& each : cases) {
+    SCOPED_TRACE(each.name);
+    FaultRun run;
+    run.WriteDatabase(SmallDatabase());
+    Launch launch;
+    launch.printer = each.printer;
+    launch.environment = {"CUPS_SERVER=" + (run.root() / "no-cupsd.sock").string()};
+    run.Start(launch);
+    if (!Play(run, each.steps)) continue;
+    run.ExpectFailure(each.message, each.detail);
+  }
+}
+
 TEST(FaultTest, PrinterRunsOutOfPaperWhilePrinting) {
   using testing::PrivateCupsd;
   const std::string program = PrivateCupsd::FindCupsd();
@@ -254,12 +311,7 @@ TEST(FaultTest, PrinterRunsOutOfPaperWhilePrinting) {
   cupsd.SetFault("paper", PrivateCupsd::Fault::MediaEmpty);
 
   FaultRun run;
-  run.WriteDatabase(SmallDatabase());
-  Launch launch;
-  launch.printer = "paper";
-  launch.environment = {"CUPS_SERVER=" + cupsd.socketPath()};
-  run.Start(launch);
-  ASSERT_TRUE(Play(run, {{kLocationMenu, "1"}, {kOutputMenu, "2"}, {kListMenu, "1"}}));
+  ASSERT_TRUE(PrintOnQueue(run, "paper", cupsd.socketPath()));
   run.ExpectFailure("Out of paper");
   // No half-printed job is left waiting for paper.
   EXPECT_EQ(cupsd.ActiveJobs("paper"), 0);
@@ -440,36 +492,42 @@ TEST(FaultTest, AnEndingSignalLeavesAPdfPrinterFileWholeOrAsItWas) {
   }
 }
 
-// An ending signal while the PDF printer file is written, at the end of the run, when nothing
-// polls for the signal: the document is finished (its reports were printed whole) and the run
-// ends with the signal's status all the same, not as if the user had left.
-TEST(FaultTest, AnEndingSignalWhileThePdfIsWrittenEndsWithItsStatus) {
-  FaultRun run;
-  run.WriteDatabase(LargeDatabase());
-  const fs::path pdf = run.output() / "list.pdf";
-  Launch launch;
-  launch.printer = pdf.string();
-  run.Start(launch);
-  if (!Play(run, {{kLocationMenu, "1"},
-                  {kOutputMenu, "2"},
-                  {kListMenu, "1"},
-                  {kListDone, "\r"},
-                  {kOutputMenu, "2"},
-                  {kListMenu, "0"}})) {
-    return;
+// An ending signal while a report goes to the PDF printer file, at moments from its start to its
+// end, where it is drawn, joined to the reports before and written and nothing polls for the
+// signal: the run ends with the signal's status, and the file is whole, holding the report
+// before or that one and this one, and nothing is left beside it.
+TEST(FaultTest, AnEndingSignalWhileAReportGoesToThePdfLeavesItWhole) {
+  for (const int delay : {0, 250, 500}) {
+    SCOPED_TRACE("the signal " + std::to_string(delay) + " ms into the report");
+    FaultRun run;
+    run.WriteDatabase(LargeDatabase());
+    const fs::path pdf = run.output() / "list.pdf";
+    Launch launch;
+    launch.printer = pdf.string();
+    run.Start(launch);
+    if (!Play(run, {{kLocationMenu, "1"}, {kOutputMenu, "2"}, {kListMenu, "4"}, {kListDone, ""}})) {
+      continue;
+    }
+    const int before = testing::PdfPageCount(pdf);
+    ASSERT_GT(before, 0);
+    if (!Play(run, {{kListDone, "\r"}, {kOutputMenu, "2"}, {kListMenu, "1"}})) continue;
+    run.terminal.Settle(std::chrono::milliseconds(delay));
+    run.terminal.Signal(SIGTERM);
+    run.ExpectExit(128 + SIGTERM);
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(run.output())) {
+      names.insert(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::set<std::string>{"list.pdf"});
+    const std::string written = testing::ReadTestFile(pdf);
+    EXPECT_TRUE(written.starts_with("%PDF-")) << written.substr(0, 20);
+    EXPECT_TRUE(written.ends_with("%%EOF\n")) << "the document is not whole";
+    // A printed page holds 54 entries.
+    const int birthdayPages = (BirthdayReportLines(LargeDatabase()) - 1 + 53) / 54;
+    const int after = testing::PdfPageCount(pdf);
+    EXPECT_TRUE(after == before || after == before + birthdayPages)
+        << after << " pages, " << before << " before";
   }
-  // The list menu gone and the document under way.
-  run.terminal.Settle(std::chrono::milliseconds(50));
-  run.terminal.Signal(SIGTERM);
-  run.ExpectExit(128 + SIGTERM);
-  std::set<std::string> names;
-  for (const auto& entry : fs::directory_iterator(run.output())) {
-    names.insert(entry.path().filename().string());
-  }
-  EXPECT_EQ(names, std::set<std::string>{"list.pdf"});
-  const std::string written = testing::ReadTestFile(pdf);
-  EXPECT_TRUE(written.starts_with("%PDF-")) << written.substr(0, 20);
-  EXPECT_TRUE(written.ends_with("%%EOF\n")) << "the document was not finished";
 }
 
 // The terminal closed (its window shut, the connection lost) while the printer keeps the program
@@ -499,6 +557,29 @@ TEST(FaultTest, AHangUpEndsAPrinterWaitAtOnce) {
     run.terminal.Settle(std::chrono::milliseconds(300));  // the printer's open or write waits
     run.terminal.HangUp();
     EXPECT_EQ(run.terminal.WaitForExit(std::chrono::seconds(1)), std::optional<int>(128 + SIGHUP));
+  }
+}
+
+// A print server that takes the connection and never answers (a stopped scheduler, a remote
+// one gone silent): Ctrl+C and a hang-up each end the run within about a second, not
+// when libcups gives up minutes later.
+TEST(FaultTest, ASilentPrintServerGivesWayToEndingSignals) {
+  testing::SilentPrintServer server;
+  const struct {
+    const char* name;
+    std::function<void(FaultRun&)> end;
+    int status;
+  } cases[] = {
+      {"Ctrl+C", [](FaultRun& run) { run.terminal.Send("\x03"); }, 128 + SIGINT},
+      {"hang-up", [](FaultRun& run) { run.terminal.HangUp(); }, 128 + SIGHUP},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultRun run;
+    ASSERT_TRUE(PrintOnQueue(run, "office", server.socketPath()));
+    run.terminal.Settle(std::chrono::milliseconds(300));  // the first request waits
+    c.end(run);
+    EXPECT_EQ(run.terminal.WaitForExit(std::chrono::seconds(3)), std::optional<int>(c.status));
   }
 }
 
@@ -744,8 +825,8 @@ TEST(FaultTest, KeysWhileTheTerminalIsTooSmallDoNothing) {
   run.terminal.Settle(std::chrono::milliseconds(300));
   run.terminal.Resize(25, 80);
   EXPECT_TRUE(run.terminal.WaitFor([&] { return run.Screen() == menu; }, kScreenWait));
-  run.terminal.Settle(std::chrono::milliseconds(300));
-  EXPECT_EQ(run.Screen(), menu);
+  // Once all of it is read, the menu is still up: its bar moves at Down.
+  EXPECT_TRUE(testing::BarMovesDown(run.terminal, kOutputMenu.row, kOutputMenu.text));
   // The menu still takes keys, and the run still ends with Ctrl+C while the terminal is small.
   ASSERT_TRUE(Play(run, {{kOutputMenu, "1"}, {kListMenu, ""}}));
   run.terminal.Resize(20, 70);

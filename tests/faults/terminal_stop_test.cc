@@ -12,6 +12,7 @@
 
 #include "tests/faults/fault_run.h"
 #include "tests/faults/fault_steps.h"
+#include "tests/support/menu_bar.h"
 
 namespace qm {
 namespace {
@@ -97,8 +98,8 @@ TEST(FaultTest, MouseReportsOffTheScreenChooseNothing) {
   run.terminal.Send(
       "\x1b[M \xff\xff\x1b[M#\xff\xff\x1b[M \x40\xf0"  // X10: press, release, press
       "\x1b[<0;81;12M\x1b[<0;81;12m\x1b[<0;10;26M\x1b[<0;10;26m");
-  run.terminal.Settle(std::chrono::milliseconds(500));
-  EXPECT_NE(run.terminal.RowText(kLocationMenu.row).find(kLocationMenu.text), std::string::npos)
+  // Once they are read, the menu is still there and its bar moves at Down.
+  EXPECT_TRUE(testing::BarMovesDown(run.terminal, kLocationMenu.row, kLocationMenu.text))
       << "row 11 shows \"" << run.terminal.RowText(kLocationMenu.row) << "\"";
   EXPECT_FALSE(run.terminal.WaitForExit(std::chrono::milliseconds(0)).has_value());
   // The menu still takes a key.

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "commands/commands.h"
+#include "tests/support/real_file_system.h"
 #include "tests/support/test_files.h"
 #include "tools/paf_writer.h"
 
@@ -30,7 +31,8 @@ inline CommandResult RunCommandInThisProcess(const std::vector<std::string>& arg
   std::ostringstream out;
   std::ostringstream err;
   CommandResult result;
-  result.status = RunCommand(arguments, out, err);
+  const std::unique_ptr<HostFileSystem> files = MakeRealFileSystem();
+  result.status = RunCommand(*files, arguments, out, err);
   result.out = out.str();
   result.err = err.str();
   return result;

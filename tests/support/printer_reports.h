@@ -47,14 +47,17 @@ inline void Send(PrinterSink& sink, const std::string& report) {
   }
 }
 
-// The message a whole report fails with; "" when it goes through.
-inline std::string Outcome(PrinterSink& sink, const std::string& report) {
+// The message a whole report fails with; "" when it goes through. And, when asked, what the
+// error stream says of the failure.
+inline std::string Outcome(PrinterSink& sink, const std::string& report,
+                           std::string* detail = nullptr) {
   try {
     Send(sink, report);
     sink.EndJob();
     return "";
   } catch (const RunError& error) {
     sink.AbandonJob();
+    if (detail != nullptr) *detail = error.detail();
     return error.what();
   }
 }

@@ -7,11 +7,16 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -292,6 +297,37 @@ std::string PrivateCupsd::LogTail() const {
     }
   }
   return log.substr(start);
+}
+
+void PrivateCupsd::Pause() const { ::kill(pid_, SIGSTOP); }
+
+void PrivateCupsd::Resume() const { ::kill(pid_, SIGCONT); }
+
+SilentPrintServer::SilentPrintServer() : directory_(MakeDirectory()) {
+  socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  const std::string path = socketPath();
+  path.copy(address.sun_path, sizeof address.sun_path - 1);
+  if (::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(socket_, 64) != 0) {
+    throw std::runtime_error("cannot listen on " + path + ": " + std::strerror(errno));
+  }
+  if (const char* server = std::getenv("CUPS_SERVER")) savedServer_ = server;
+  ::setenv("CUPS_SERVER", path.c_str(), 1);
+  cupsSetServer(nullptr);
+}
+
+SilentPrintServer::~SilentPrintServer() {
+  ::close(socket_);
+  if (savedServer_) {
+    ::setenv("CUPS_SERVER", savedServer_->c_str(), 1);
+  } else {
+    ::unsetenv("CUPS_SERVER");
+  }
+  cupsSetServer(nullptr);
+  std::error_code ignored;
+  fs::remove_all(directory_, ignored);
 }
 
 }  // namespace qm::testing

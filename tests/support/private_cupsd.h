@@ -7,6 +7,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,10 @@ class PrivateCupsd {
   std::string LogTail() const;
   // All of the scheduler's error log.
   std::string ErrorLog() const;
+  // Stops the scheduler (SIGSTOP), as a hung one is: its socket takes connections and requests
+  // and answers none. Resume() lets it go on.
+  void Pause() const;
+  void Resume() const;
 
  private:
   void WriteConfiguration();
@@ -70,6 +75,24 @@ class PrivateCupsd {
   std::string defaultQueue_;
   std::filesystem::path directory_;
   int pid_ = -1;
+};
+
+// A print server that takes connections and never answers, as a stopped scheduler or a remote
+// one gone silent does: a socket listened on that nobody accepts from. CUPS_SERVER names it for
+// as long as it lives, and is given back after.
+class SilentPrintServer {
+ public:
+  SilentPrintServer();
+  ~SilentPrintServer();
+  SilentPrintServer(const SilentPrintServer&) = delete;
+  SilentPrintServer& operator=(const SilentPrintServer&) = delete;
+
+  std::string socketPath() const { return (directory_ / "cups.sock").string(); }
+
+ private:
+  std::filesystem::path directory_;
+  int socket_ = -1;
+  std::optional<std::string> savedServer_;
 };
 
 }  // namespace qm::testing

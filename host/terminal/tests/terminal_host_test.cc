@@ -224,8 +224,11 @@ TEST_F(TerminalHostTest, WithoutMouse) {
 
 TEST_F(TerminalHostTest, ShowsOnlyTheVisiblePage) {
   StartProbe();
-  terminal.Send("\x1bOR");  // F3: draws on page 1, page 0 stays visible
-  terminal.Settle();
+  // F3: draws on page 1, page 0 stays visible. F2 after it hides the cursor, which shows that F3
+  // has been read and what it drew presented.
+  ASSERT_TRUE(terminal.CursorVisible());
+  terminal.Send("\x1bOR\x1bOQ");
+  ASSERT_TRUE(terminal.WaitFor([&] { return !terminal.CursorVisible(); }));
   EXPECT_EQ(Trimmed(terminal.RowText(kStatusRow)), "");
   terminal.Send("\x1bOS");  // F4: shows page 1
   EXPECT_TRUE(terminal.WaitForText(kStatusRow, "drawn on page 1"));
@@ -249,10 +252,10 @@ TEST_F(TerminalHostTest, NoticeWhileTheTerminalIsTooSmall) {
     return terminal.CellAt(6, 20).chars[0] == U'│' && terminal.CellAt(25, 80).chars[0] == U'Z';
   }));
   EXPECT_EQ(terminal.RowText(1).find("80 x 25"), std::string::npos);
-  terminal.Settle();
   EXPECT_EQ(terminal.RowText(kKeyRow), keysBefore);
-  EXPECT_EQ(terminal.RowText(kMouseRow), mouseBefore);
+  // The first key the program gets; by then it has read the click too, and counted none.
   ExpectKeys("b", "98");
+  EXPECT_EQ(terminal.RowText(kMouseRow), mouseBefore);
 }
 
 // A terminal keeps what it shows when the window shrinks and shows it again when the window

@@ -1,0 +1,148 @@
+// The words of the entries.
+#include "family/entry_texts.h"
+
+#include "family/calendar_dates.h"
+#include "host/common/words.h"
+
+namespace qm {
+
+namespace {
+
+// "Karl and Anna".
+std::string Joined(const std::string& first, const std::string& second) {
+  return Format(Tr("%s and %s"), first.c_str(), second.c_str());
+}
+
+std::string Labels(const FamilyEntry& entry) {
+  std::string names;
+  for (const FamilyMember& member : entry.people) {
+    names = names.empty() ? PersonLabel(member) : Joined(names, PersonLabel(member));
+  }
+  return names;
+}
+
+// "Karl and Anna MÜLLER" where both spouses are named as a couple.
+std::string CoupleNames(const FamilyEntry& entry) {
+  const FamilyMember& first = entry.people[0];
+  const FamilyMember& second = entry.people[1];
+  if (NamedAsCouple(first, second)) {
+    return Joined(first.givenNames, second.givenNames) + " " + first.surname;
+  }
+  return Labels(entry);
+}
+
+// "about 1851/1852": text with the qualifier's words.
+std::string Qualified(DateQualifier qualifier, const std::string& text) {
+  switch (qualifier) {
+    case DateQualifier::kBefore:
+      return Format(Tr("before %s"), text.c_str());
+    case DateQualifier::kAbout:
+      return Format(Tr("about %s"), text.c_str());
+    case DateQualifier::kAfter:
+      return Format(Tr("after %s"), text.c_str());
+    case DateQualifier::kExact:
+      return text;
+  }
+  return text;
+}
+
+// The formats of an occasion, each with the names (and the year) to fill in.
+struct OccasionWords {
+  const char* recurring;    // "Birthday: Anna MÜLLER"
+  const char* inYear;       // "Anna MÜLLER born about 1851"
+  const char* yearAgo;      // "Anna MÜLLER born 1927, 1 year ago"
+  const char* yearsAgo;     // "Anna MÜLLER born 1927, 100 years ago"
+  const char* dateInWords;  // "Born 12 March 1950; record 2"
+};
+
+const OccasionWords& WordsOf(Occasion occasion) {
+  static constexpr OccasionWords kBirthday{
+      N_("Birthday: %s"), N_("%s born %s"),
+      N_PLURAL("%s born %s, %d year ago", "%s born %s, %d years ago"), N_("Born %s; record %d")};
+  static constexpr OccasionWords kWedding{
+      N_("Wedding anniversary: %s"), N_("%s married %s"),
+      N_PLURAL("%s married %s, %d year ago", "%s married %s, %d years ago"),
+      N_("Married %s; record %d")};
+  static constexpr OccasionWords kDeath{
+      N_("Death anniversary: %s"), N_("%s died %s"),
+      N_PLURAL("%s died %s, %d year ago", "%s died %s, %d years ago"), N_("Died %s; record %d")};
+  switch (occasion) {
+    case Occasion::kBirthday:
+      return kBirthday;
+    case Occasion::kWedding:
+      return kWedding;
+    case Occasion::kDeath:
+      return kDeath;
+  }
+  return kBirthday;
+}
+
+}  // namespace
+
+std::string YearText(const FamilyEntry& entry) {
+  std::string text = std::to_string(entry.year);
+  if (entry.secondYear != 0) text += "/" + std::to_string(entry.secondYear);
+  return text;
+}
+
+std::string PersonLabel(const FamilyMember& member) {
+  return member.name.empty() ? Format(Tr("RIN %d"), member.rin) : member.name;
+}
+
+bool NamedAsCouple(const FamilyMember& first, const FamilyMember& second) {
+  return first.rin != 0 && second.rin != 0 && !first.surname.empty() &&
+         first.surname == second.surname && !first.givenNames.empty() && !second.givenNames.empty();
+}
+
+std::string EntryNames(const FamilyEntry& entry) {
+  std::string names;
+  for (const FamilyMember& member : entry.people) {
+    names = names.empty() ? member.name : Joined(names, member.name);
+  }
+  return names;
+}
+
+std::string ShownDate(const FamilyEntry& entry) {
+  const size_t start = entry.dateText.find_first_not_of(' ');
+  return start == std::string::npos ? std::string() : entry.dateText.substr(start);
+}
+
+std::string RecurringSummary(Occasion occasion, const FamilyEntry& entry) {
+  return Format(Tr(WordsOf(occasion).recurring), Labels(entry).c_str());
+}
+
+std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
+                              const Occurrence& occurrence) {
+  if (entry.year == 0 || occurrence.yearsSince < 1) return RecurringSummary(occasion, entry);
+  const std::string names = occasion == Occasion::kWedding ? CoupleNames(entry) : Labels(entry);
+  const OccasionWords& words = WordsOf(occasion);
+  if (CountingYear(ListedDate(entry)) == 0) {
+    return Format(Tr(words.inYear), names.c_str(),
+                  Qualified(entry.qualifier, YearText(entry)).c_str());
+  }
+  const int years = occurrence.countedYears;
+  if (years > 0 && occasion == Occasion::kBirthday) {
+    return Format(Tr("%s turns %d"), names.c_str(), years);
+  }
+  if (years > 0 && occasion == Occasion::kWedding) {
+    return Format(Tr("%s: %s wedding anniversary"), names.c_str(), Ordinal(years).c_str());
+  }
+  const int since = occurrence.yearsSince;
+  return Format(TrPlural(words.yearAgo, words.yearsAgo, static_cast<unsigned long>(since)),
+                names.c_str(), YearText(entry).c_str(), since);
+}
+
+std::string DateInWords(Occasion occasion, const FamilyEntry& entry) {
+  const std::string month(FullMonthName(entry.month));
+  const std::string date =
+      entry.year != 0 ? Qualified(entry.qualifier, Format(Tr("%d %s %s"), entry.day, month.c_str(),
+                                                          YearText(entry).c_str()))
+                      : Format(Tr("%d %s, year unknown"), entry.day, month.c_str());
+  return Format(Tr(WordsOf(occasion).dateInWords), date.c_str(), int{entry.record});
+}
+
+std::string StoredDayHint(const FamilyEntry& entry) {
+  return Format(Tr("(%d %s)"), entry.day, std::string(MonthName(entry.month)).c_str());
+}
+
+}  // namespace qm

@@ -1,0 +1,55 @@
+// How an entry is worded in the calendars and in the list of what is coming up:
+//   recurring     "Birthday: Anna MÜLLER"
+//                 "Wedding anniversary: Karl MÜLLER and Anna SCHÄFER"
+//                 "Death anniversary: Anna MÜLLER"
+//   one occurrence, by what it counts (lists/occurrences.h):
+//     counted     "Anna MÜLLER turns 75"
+//                 "Karl and Anna MÜLLER: 50th wedding anniversary"
+//                 "Anna MÜLLER died 1983, 43 years ago"
+//     a plain year, not counted (one who died, a spouse who died before the day, past the
+//     living lists' years)
+//                 "Emma WEBER born 1927, 100 years ago"
+//                 "Karl MÜLLER and Anna SCHÄFER married 1930, 96 years ago"
+//     a double-dated year counts from the later year
+//                 "Otto GONE died 1740/1741, 286 years ago"
+//     a year before, about or after, or a second year that is not the next (no count)
+//                 "Johann Georg WEBER born about 1851/1852"
+//                 "Anna MÜLLER born 1977/1987"
+//     no year, or the day of the event itself: the recurring text.
+// A person without a name is "RIN 12" here, a spouse not recorded "Unknown".
+#pragma once
+
+#include <string>
+
+#include "family/family_list.h"
+
+namespace qm {
+
+std::string RecurringSummary(Occasion occasion, const FamilyEntry& entry);
+std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
+                              const Occurrence& occurrence);
+
+// A person as the summaries and the wall calendar name them: the display name, or "RIN 12" for a
+// record without one ("Unknown" for a spouse not recorded).
+std::string PersonLabel(const FamilyMember& member);
+// Whether two spouses are named as a couple, given names first and one surname after ("Karl and
+// Anna MÜLLER"): both recorded, both with given names, the same surname.
+bool NamedAsCouple(const FamilyMember& first, const FamilyMember& second);
+
+// The date's year as it stands: "1851", or "1851/1852" for a double-dated one.
+std::string YearText(const FamilyEntry& entry);
+
+// The name, or both spouses' names joined by " and " ("Unknown" for one not recorded).
+std::string EntryNames(const FamilyEntry& entry);
+
+// The date as the lists show it, without the blanks in front: "ABT  10 Feb 1851/ 1852".
+std::string ShownDate(const FamilyEntry& entry);
+
+// The date and record in words: "Born 12 March, year unknown; record 2",
+// "Married about 2 January 1977; record 1", "Died 29 February 2000/2001; record 10".
+std::string DateInWords(Occasion occasion, const FamilyEntry& entry);
+
+// "(29 Feb)": the day as stored, for an occurrence moved to its month's last day.
+std::string StoredDayHint(const FamilyEntry& entry);
+
+}  // namespace qm

@@ -1,0 +1,50 @@
+// An entry of a family list as every modern output reads it, whatever kind of database it comes
+// from: the record it is (a PAF RIN or MRIN, or another database's number for it), its date in
+// numbers and as the lists show it, and its people with their names in UTF-8. Nothing here is
+// of one database's own layout: a source (family_source.h) fills it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "lists/occurrences.h"
+
+namespace qm {
+
+// How a date's year is meant. A date without a year is kExact: no word goes with it.
+enum class DateQualifier { kExact, kBefore, kAbout, kAfter };
+
+// One person of an entry, in UTF-8. A spouse not recorded (RIN 0) is "Unknown".
+struct FamilyMember {
+  int16_t rin = 0;             // the person's record, 0 for a spouse not recorded
+  std::string givenNames;      // the given names as the display name has them, "" for none
+  std::string surname;         // in capitals, accented letters too
+  std::string name;            // the display name: given names, blank, surname, no trailing blanks
+  bool deathRecorded = false;  // the record holds a death date
+  // The recorded death's numbers, all 0 where none is recorded or it gives no year (a status
+  // word): what the anniversaries' counting reads (lists/occurrences.h).
+  CountedDate deathDate;
+};
+
+struct FamilyEntry {
+  int32_t record = 0;  // RIN, or MRIN for the anniversary lists
+  // The listed date as the database stores it (PAF: its four bytes), for what must change when
+  // the date does (a calendar event's identifier).
+  std::string storedDate;
+  std::string dateText;                             // as the lists show it, leading blank included
+  int day = 0;                                      // 1-31
+  int month = 0;                                    // 1-12
+  int year = 0;                                     // Gregorian; 0: not given
+  int secondYear = 0;                               // the second year ("1851/1852"), 0 for none
+  DateQualifier qualifier = DateQualifier::kExact;  // of the year
+  std::vector<FamilyMember> people;  // the person, or the two spouses in record order
+};
+
+// The numbers of the entry's date that the counting rule reads (lists/occurrences.h).
+inline CountedDate ListedDate(const FamilyEntry& entry) {
+  return {entry.day, entry.month, entry.year, entry.secondYear,
+          entry.year != 0 && entry.qualifier == DateQualifier::kExact};
+}
+
+}  // namespace qm

@@ -1,0 +1,89 @@
+// A command's list, as the modern front ends read it: its kind, the year its living lists count
+// from, and its entries in list order from a source (family_source.h), each read in full, in
+// UTF-8, when it is written.
+//
+// From a PAF 2.x database (MakePafFamilySource): collected and ordered by the list core
+// (lists/selection) from the database in memory, keeping only each entry's record number and
+// calendar key; an entry's names and date are read again when it is written, as the report
+// reads each record again for its line, and what an occurrence counts is the list core's rule
+// (lists/occurrences.h).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "family/family_entry.h"
+#include "family/family_source.h"
+#include "family/list_names.h"
+#include "lists/occurrences.h"
+#include "platform/dos_files.h"
+
+namespace qm {
+
+// The entries of kind from the PAF 2.x database at databasePath in files (a DOS path ending in
+// "\" or ":"), collected and sorted here; the living lists count their limits from currentYear.
+// Failures, here and in the source's reads, are the program's RunErrors ("File not found",
+// "Subscript out of range", ...). files must outlive the source.
+std::unique_ptr<FamilySource> MakePafFamilySource(DosFiles& files, std::string_view databasePath,
+                                                  ListKind kind, int16_t currentYear);
+
+// The occurrences of a stretch of days from a list, one after the other.
+class FamilyOccurrences {
+ public:
+  explicit FamilyOccurrences(std::unique_ptr<OccurrenceCursor> cursor)
+      : cursor_(std::move(cursor)) {}
+  // The next occurrence; false when there is none left.
+  bool Next(Occurrence& occurrence) { return cursor_->Next(occurrence); }
+
+ private:
+  std::unique_ptr<OccurrenceCursor> cursor_;
+};
+
+class FamilyList {
+ public:
+  FamilyList(ListKind kind, int16_t currentYear, std::unique_ptr<FamilySource> source)
+      : kind_(kind), currentYear_(currentYear), source_(std::move(source)) {}
+  // The list of a PAF 2.x database (MakePafFamilySource).
+  FamilyList(DosFiles& files, std::string_view databasePath, ListKind kind, int16_t currentYear)
+      : FamilyList(kind, currentYear, MakePafFamilySource(files, databasePath, kind, currentYear)) {
+  }
+
+  ListKind kind() const { return kind_; }
+  Occasion occasion() const { return InfoOf(kind_).occasion; }
+  int16_t currentYear() const { return currentYear_; }
+  size_t size() const { return source_->size(); }
+  // Entry index's calendar key (lists/selection.h), which runs by month, day and year in list
+  // order.
+  int32_t Key(size_t index) const { return source_->Key(index); }
+
+  // Entry index (from 0), read in full from the database.
+  FamilyEntry Entry(size_t index) const { return source_->Entry(index); }
+
+  // Reads the records of entry index as Entry() does and forgets them: a database that fails in
+  // Entry() fails here, before anything of the list is written. The names are not read: they
+  // come from the database in memory, where a name read cannot fail.
+  void CheckEntry(size_t index) const { source_->CheckEntry(index); }
+  // CheckEntry for every entry.
+  void CheckEntries() const {
+    for (size_t index = 0; index < size(); ++index) CheckEntry(index);
+  }
+
+  // The occurrences from `from` to `to`, both included, with what each counts
+  // (lists/occurrences.h).
+  FamilyOccurrences Occurrences(CalendarDate from, CalendarDate to) const {
+    return FamilyOccurrences(source_->Occurrences(from, to));
+  }
+  // Entry index's next occurrence on or after from, with what it counts.
+  Occurrence NextOccurrence(size_t index, CalendarDate from) const {
+    return source_->NextOccurrence(index, from);
+  }
+
+ private:
+  ListKind kind_;
+  int16_t currentYear_;
+  std::unique_ptr<FamilySource> source_;
+};
+
+}  // namespace qm

@@ -1,0 +1,25 @@
+// What the commands' command lines say of a list: which list (--list) and the day counted from
+// (--from, or today). Each bad value throws UsageError naming the option.
+#pragma once
+
+#include <vector>
+
+#include "family/calendar_dates.h"
+#include "family/list_names.h"
+
+namespace qm {
+
+ListKind ListOption(const char* value);
+// --list given once or more: adds the list to lists unless it is there already.
+void AddListOption(std::vector<ListKind>& lists, const char* value);
+// The lists to read: those given, or defaults when none was; a list of the living is left out
+// beside the whole list it is part of (living-birthdays beside birthdays), whose entries it
+// would only give a second time.
+std::vector<ListKind> ListsToRead(const std::vector<ListKind>& given,
+                                  const std::vector<ListKind>& defaults);
+CalendarDate DateOption(const char* option, const char* value);
+
+// The local date today.
+CalendarDate Today();
+
+}  // namespace qm
