@@ -23,11 +23,12 @@ constexpr const char* kHelp =
     "  -h, --help        show this help\n"
     "  -V, --version     show the version\n"
     "\n"
-    "Commands, which read the database in DIR without a terminal and write nothing there;\n"
-    "each has its own help, 'quillmark COMMAND --help':\n"
-    "  export DIR        write a list as an iCalendar file, CSV or text\n"
-    "  upcoming DIR      show the birthdays and anniversaries of the coming days\n"
-    "  calendar DIR      make a wall calendar of a year, a PDF of twelve months\n";
+    "Commands, which read a PAF database (the directory DIR) or a GEDCOM file\n"
+    "(GEDFILE) without a terminal and write nothing beside it; each has its own help,\n"
+    "'quillmark COMMAND --help':\n"
+    "  export DIR|GEDFILE    write a list as an iCalendar file, CSV or text\n"
+    "  upcoming DIR|GEDFILE  show the birthdays and anniversaries of the coming days\n"
+    "  calendar DIR|GEDFILE  make a wall calendar of a year, a PDF of twelve months\n";
 
 }  // namespace
 

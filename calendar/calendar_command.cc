@@ -25,10 +25,11 @@ namespace qm {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: quillmark calendar [OPTION]... DIR\n"
-    "Makes a wall calendar of a year as a PDF from the PAF database in the directory DIR:\n"
-    "one landscape page a month, each birthday and wedding anniversary in its day's\n"
-    "square with the age or the years married. Nothing in DIR is written.\n"
+    "Usage: quillmark calendar [OPTION]... DIR|GEDFILE\n"
+    "Makes a wall calendar of a year as a PDF from a PAF database (the directory DIR)\n"
+    "or a GEDCOM file (GEDFILE): one landscape page a month, each birthday and\n"
+    "wedding anniversary in its day's square with the age or the years married.\n"
+    "Nothing in DIR, or beside GEDFILE, is written.\n"
     "\n"
     "  -y, --year YYYY           the year (default: this year; from 1 December on,\n"
     "                            the coming year)\n"
@@ -43,7 +44,7 @@ constexpr const char* kHelp =
     "  -o, --output FILE         write FILE (replaced only once complete) instead of\n"
     "                            standard output\n"
     "  -p, --printer [QUEUE]     print on the printer queue QUEUE (--printer=QUEUE, or\n"
-    "                            the word before DIR), or on the default one\n"
+    "                            the word before DIR or GEDFILE), or on the default one\n"
     "  -h, --help                show this help\n"
     "\n"
     "Month and weekday names follow LC_TIME, the other words LC_MESSAGES. Without\n"
@@ -148,14 +149,15 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
 
 // The entries of every list, each day's in the lists' order.
 std::vector<CalendarEntry> ReadEntries(HostFileSystem& hostFiles, const CalendarOptions& options,
-                                       const std::string& directory, int year) {
+                                       const std::string& directory, int year, std::ostream& err) {
   // The living lists count from the first day of the year, as export --from YYYY-01-01 does.
   const CalendarDate firstDay = MakeDate(year, 1, 1);
   std::vector<CalendarEntry> entries;
-  for (const ListKind kind : options.lists) {
-    const DatabaseList database(hostFiles, directory, kind, firstDay);
+  const DatabaseList database(hostFiles, directory, options.lists, firstDay);
+  WriteWarnings(database, err);
+  for (const FamilyList* list : database.lists()) {
     database.Read([&] {
-      std::vector<CalendarEntry> listed = CalendarEntriesOf(database.list(), year);
+      std::vector<CalendarEntry> listed = CalendarEntriesOf(*list, year);
       entries.insert(entries.end(), std::make_move_iterator(listed.begin()),
                      std::make_move_iterator(listed.end()));
     });
@@ -197,7 +199,8 @@ int RunCalendar(const CalendarHost& host, const std::vector<std::string>& argume
     const int year = options.year.value_or(DefaultCalendarYear(Today()));
     CalendarNames names = LocaleCalendarNames();
     if (options.weekStart) names.weekStart = *options.weekStart;
-    const std::vector<CalendarEntry> entries = ReadEntries(host.files, options, directory, year);
+    const std::vector<CalendarEntry> entries =
+        ReadEntries(host.files, options, directory, year, err);
 
     if (options.print) {
       try {

@@ -19,6 +19,7 @@
 #include "tests/support/pdf_reading.h"
 #include "tests/support/private_cupsd.h"
 #include "tests/support/real_file_system.h"
+#include "tests/support/sample_gedcom.h"
 #include "tests/support/test_files.h"
 #include "tools/paf_writer.h"
 
@@ -253,6 +254,31 @@ TEST_F(CalendarPdfTest, EveryEntryIsOnItsMonthsPageInItsDaysCell) {
 
 // The default lists are those a family pins up: the living's birthdays (none without a year,
 // none past 105 years, none of the dead) and the current marriages.
+// The calendar family as a GEDCOM file: every word on the same page at the same place.
+TEST_F(CalendarPdfTest, AGedcomFileGivesThePafDatabasesCalendar) {
+  SampleDatabase family = ParseDescription(ReadTestFile(QUILLMARK_CALENDAR_FAMILY));
+  for (SampleIndividual& individual : family.individuals) individual.mark = ' ';
+  for (SampleMarriage& marriage : family.marriages) marriage.mark = ' ';
+  fs::remove_all(database_);
+  WritePafDatabase(family, database_);
+  const fs::path gedcom = root_ / "family.ged";
+  testing::WriteTestFile(gedcom, testing::SampleGedcom(family));
+  const std::vector<std::string> lists = {"--year", "2027",          "--list", "birthdays",
+                                          "--list", "anniversaries", "--list", "deaths"};
+  const std::vector<PdfWordBox> paf = Calendar(lists);
+  ASSERT_GT(paf.size(), 40u);
+  database_ = gedcom;
+  const std::vector<PdfWordBox> read = Calendar(lists);
+  ASSERT_EQ(read.size(), paf.size());
+  for (size_t i = 0; i < paf.size(); ++i) {
+    SCOPED_TRACE(paf[i].word);
+    EXPECT_EQ(read[i].word, paf[i].word);
+    EXPECT_EQ(read[i].page, paf[i].page);
+    EXPECT_NEAR(read[i].xMin, paf[i].xMin, 0.01);
+    EXPECT_NEAR(read[i].yMin, paf[i].yMin, 0.01);
+  }
+}
+
 TEST_F(CalendarPdfTest, TheDefaultListsAreTheLivingsBirthdaysAndCurrentMarriages) {
   const std::vector<PdfWordBox> boxes = Calendar({"--year", "2027"});
   ExpectEntry(boxes, {2, 28, "Karl MÜLLER 79 (29 Feb)"});

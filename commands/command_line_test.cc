@@ -130,10 +130,11 @@ INSTANTIATE_TEST_SUITE_P(
                         {"export", "ROOT/nowhere"},
                         1,
                         "quillmark: ROOT/nowhere: Path not found"},
-        CommandLineCase{"DirectoryIsAFile",
+        CommandLineCase{"DatabaseFileForItsDirectory",
                         {"upcoming", "DB/INDIV2.DAT"},
                         1,
-                        "quillmark: ROOT/family/INDIV2.DAT: Path not found"},
+                        "quillmark: ROOT/family/INDIV2.DAT: not a GEDCOM file (a PAF database is "
+                        "read from its directory)"},
         CommandLineCase{"NoDatabaseInTheDirectory",
                         {"export", "ROOT/empty"},
                         1,
@@ -164,9 +165,9 @@ TEST_F(ExportTest, HelpIsPrintedWithStatusZero) {
     for (const char* option : {"--help", "-h"}) {
       const CommandResult result = RunCommandInThisProcess({command, option});
       EXPECT_EQ(result.status, 0);
-      EXPECT_EQ(
-          result.out.rfind(std::string("Usage: quillmark ") + command + " [OPTION]... DIR\n", 0),
-          0u);
+      EXPECT_EQ(result.out.rfind(
+                    std::string("Usage: quillmark ") + command + " [OPTION]... DIR|GEDFILE\n", 0),
+                0u);
       EXPECT_EQ(result.err, "");
     }
   }

@@ -21,9 +21,10 @@ namespace qm {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: quillmark export [OPTION]... DIR\n"
-    "Writes a list of family dates from the PAF database in the directory DIR as an\n"
-    "iCalendar file, CSV or text, in UTF-8. Nothing in DIR is written.\n"
+    "Usage: quillmark export [OPTION]... DIR|GEDFILE\n"
+    "Writes a list of family dates from a PAF database (the directory DIR) or a\n"
+    "GEDCOM file (GEDFILE) as an iCalendar file, CSV or text, in UTF-8. Nothing in\n"
+    "DIR, or beside GEDFILE, is written.\n"
     "\n"
     "  -l, --list LIST      birthdays (the default), living-birthdays, anniversaries,\n"
     "                       current-anniversaries or deaths; given more than once,\n"
@@ -38,7 +39,8 @@ constexpr const char* kHelp =
     "  -n, --name TEXT      ics only: the calendar's name (default: the lists and the\n"
     "                       database's name, the nearest directory up its path not\n"
     "                       named DATA, PAF, PAF2 or the like, such as \"All birthdays\n"
-    "                       (family)\" for ~/family/PAF/DATA)\n"
+    "                       (family)\" for ~/family/PAF/DATA; a GEDCOM file's name\n"
+    "                       without its extension)\n"
     "      --from DATE      count from DATE (YYYY-MM-DD) instead of today: the living\n"
     "                       lists' limits, the --years and the CSV's ages\n"
     "  -h, --help           show this help\n"
@@ -137,6 +139,8 @@ bool IsGenericDirectoryName(std::string_view name) {
 // one ("family" for ~/family/PAF/DATA), else the directory's own name.
 std::string DatabaseName(const std::string& directory) {
   const std::filesystem::path path(directory);
+  // A GEDCOM file goes by its name without its extension ("smith" for smith.ged).
+  if (IsGedcomFile(directory)) return path.stem().string();
   for (std::filesystem::path up = path; up.has_filename(); up = up.parent_path()) {
     std::string name = up.filename().string();
     if (!IsGenericDirectoryName(name)) return name;
@@ -162,6 +166,10 @@ std::string CalendarName(const std::vector<const FamilyList*>& lists,
 std::time_t DatabaseStamp(const std::string& directory) {
   std::time_t latest = 0;
   std::error_code error;
+  if (IsGedcomFile(directory)) {
+    struct stat status {};
+    return ::stat(directory.c_str(), &status) == 0 ? status.st_mtime : 0;
+  }
   for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
     if (!IsDatabaseFileName(entry.path().filename().string())) continue;
     struct stat status {};
@@ -210,6 +218,7 @@ int RunExport(HostFileSystem& hostFiles, const std::vector<std::string>& argumen
       CheckStandardOutputIsNotDatabase(directory);
     }
     const DatabaseList database(hostFiles, directory, options.lists, today);
+    WriteWarnings(database, err);
     const std::vector<const FamilyList*>& lists = database.lists();
     if (!toFile) {
       // Every entry is read once before anything is written, so that a database that cannot

@@ -25,10 +25,11 @@ namespace qm {
 namespace {
 
 constexpr const char* kHelp =
-    "Usage: quillmark upcoming [OPTION]... DIR\n"
-    "Lists the birthdays, anniversaries or death anniversaries of the coming days from\n"
-    "the PAF database in the directory DIR, one line each, in UTF-8; prints nothing when\n"
-    "there are none. Nothing in DIR is written.\n"
+    "Usage: quillmark upcoming [OPTION]... DIR|GEDFILE\n"
+    "Lists the birthdays, anniversaries or death anniversaries of the coming days\n"
+    "from a PAF database (the directory DIR) or a GEDCOM file (GEDFILE), one line\n"
+    "each, in UTF-8; prints nothing when there are none. Nothing in DIR, or beside\n"
+    "GEDFILE, is written.\n"
     "\n"
     "  -d, --days N         the days to look at, the start day included (default 14,\n"
     "                       at most 3660)\n"
@@ -105,6 +106,7 @@ int RunUpcoming(HostFileSystem& hostFiles, const std::vector<std::string>& argum
     // The last day a calendar holds is 31 December 9999.
     const CalendarDate last = std::min(AddDays(from, options.days - 1), kLastCalendarDay);
     const DatabaseList database(hostFiles, directory, options.lists, from);
+    WriteWarnings(database, err);
     const std::vector<const FamilyList*>& lists = database.lists();
 
     // The entries of the window are read once before anything is printed, so that a database

@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "family/database_in_memory.h"
+#include "family/gedcom_source.h"
 #include "host/common/command_line.h"
 #include "host/common/words.h"
 #include "platform/run_error.h"
@@ -17,12 +18,18 @@ std::string DatabaseDirectory(const std::vector<std::string>& operands) {
   }
   const std::string& given = operands[0];
   std::error_code error;
-  if (given.empty() || !std::filesystem::is_directory(given, error)) {
+  if (given.empty() || (!std::filesystem::is_directory(given, error) &&
+                        !std::filesystem::is_regular_file(given, error))) {
     throw CommandFailure(given + ": Path not found");
   }
   const std::filesystem::path canonical = std::filesystem::canonical(given, error);
   if (error) throw CommandFailure(given + ": Path not found");
   return canonical.string();
+}
+
+bool IsGedcomFile(const std::string& path) {
+  std::error_code error;
+  return std::filesystem::is_regular_file(path, error);
 }
 
 DatabaseList::DatabaseList(HostFileSystem& hostFiles, const std::string& directory, ListKind kind,
@@ -32,18 +39,34 @@ DatabaseList::DatabaseList(HostFileSystem& hostFiles, const std::string& directo
 DatabaseList::DatabaseList(HostFileSystem& hostFiles, const std::string& directory,
                            const std::vector<ListKind>& kinds, CalendarDate today)
     : directory_(directory) {
+  const auto currentYear = static_cast<int16_t>(YearOf(today));
+  if (IsGedcomFile(directory)) {
+    gedcom::GedcomWarnings warnings(directory);
+    gedcom_ = ReadGedcomDatabase(directory, warnings);
+    warnings_ = warnings.Summary();
+    for (const ListKind kind : kinds) {
+      lists_.push_back(std::make_unique<FamilyList>(
+          kind, currentYear, MakeGedcomFamilySource(gedcom_, kind, currentYear)));
+      views_.push_back(lists_.back().get());
+    }
+    return;
+  }
   Read([&] {
     database_ = std::make_unique<DatabaseInMemory>(hostFiles, directory);
     for (const ListKind kind : kinds) {
-      lists_.push_back(std::make_unique<FamilyList>(database_->files(),
-                                                    DatabaseInMemory::kDatabasePath, kind,
-                                                    static_cast<int16_t>(YearOf(today))));
+      lists_.push_back(std::make_unique<FamilyList>(
+          database_->files(), DatabaseInMemory::kDatabasePath, kind, currentYear));
       views_.push_back(lists_.back().get());
     }
   });
 }
 
 DatabaseList::~DatabaseList() = default;
+
+void WriteWarnings(const DatabaseList& database, std::ostream& err) {
+  for (const std::string& line : database.warnings()) err << "quillmark: " << line << "\n";
+  err.flush();
+}
 
 void DatabaseList::Read(const std::function<void()>& body) const {
   try {

@@ -1,10 +1,12 @@
 // A list of the database that a command names: the operand checked, the database read into
-// memory through the host's files that the caller hands in, and the list made from it. Failures
+// memory (a PAF 2.x database through the host's files that the caller hands in, a GEDCOM file
+// in one pass of its own), and the list made from it. Failures
 // are the commands' (host/common/command_line.h).
 #pragma once
 
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -14,11 +16,15 @@
 
 namespace qm {
 
-// The database directory: exists and is a directory ("DIR: Path not found" otherwise), made
-// canonical.
+// The database a command names, made canonical: a directory (a PAF 2.x database) or a regular
+// file (a GEDCOM file, whatever its name). Anything else is "PATH: Path not found".
 std::string DatabaseDirectory(const std::vector<std::string>& operands);
 
+// Whether the database at path (as DatabaseDirectory gives it) is a GEDCOM file.
+bool IsGedcomFile(const std::string& path);
+
 class DatabaseInMemory;
+struct GedcomDatabase;
 
 // The list of the database in a directory, read into memory, which stays as long as the list:
 // its entries are read from there as they are written. Failures of the reads become
@@ -43,11 +49,20 @@ class DatabaseList {
   // CommandFailure as above.
   void Read(const std::function<void()>& body) const;
 
+  // What reading a GEDCOM file found to warn of: the first few lines ("PATH:1234: line
+  // skipped: ...") and how many more there were. None for a PAF database.
+  const std::vector<std::string>& warnings() const { return warnings_; }
+
  private:
   std::string directory_;
   std::unique_ptr<DatabaseInMemory> database_;
+  std::shared_ptr<const GedcomDatabase> gedcom_;
+  std::vector<std::string> warnings_;
   std::vector<std::unique_ptr<FamilyList>> lists_;
   std::vector<const FamilyList*> views_;
 };
+
+// The warnings of the database's reading on err, each as "quillmark: PATH:1234: ...".
+void WriteWarnings(const DatabaseList& database, std::ostream& err);
 
 }  // namespace qm

@@ -7,6 +7,7 @@
 
 #include <vector>
 
+#include "family/database_list.h"
 #include "host/common/command_line.h"
 #include "host/files/database_guard.h"
 
@@ -22,6 +23,10 @@ namespace {
 // The database's three files, as the program protects them.
 DatabaseGuard GuardOf(const std::string& directory, FileLookup& lookup) {
   DatabaseGuard guard(lookup);
+  if (IsGedcomFile(directory)) {
+    guard.Protect(directory);  // a GEDCOM file is its database's one file
+    return guard;
+  }
   for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) {
     guard.Protect(directory + "/" + name);
   }

@@ -1,6 +1,8 @@
 // Entries held in memory, ordered and counted by the list core.
 #include "family/entries_source.h"
 
+#include <array>
+
 #include "lists/list_entries.h"
 #include "lists/selection.h"
 
@@ -69,13 +71,12 @@ class EntriesSource final : public FamilySource {
   CountOfEntry Count() const {
     return [this](size_t index, CalendarDate day) {
       const FamilyEntry& entry = At(index);
-      OccurrenceCounts counts = CountsOn(kind_, ListedDate(entry), day);
-      if (counts.countedYears == 0 || kind_ == kAllDeaths) return counts;
+      std::array<MemberDeath, 2> deaths;
+      size_t people = 0;
       for (const FamilyMember& member : entry.people) {
-        if (!member.deathRecorded) continue;
-        if (!ListsMarriages(kind_) || DiedBefore(member.deathDate, day)) counts.countedYears = 0;
+        if (people < deaths.size()) deaths[people++] = {member.deathRecorded, member.deathDate};
       }
-      return counts;
+      return EntryCountsOn(kind_, ListedDate(entry), std::span(deaths.data(), people), day);
     };
   }
 
@@ -85,6 +86,17 @@ class EntriesSource final : public FamilySource {
 };
 
 }  // namespace
+
+OccurrenceCounts EntryCountsOn(ListKind kind, const CountedDate& listed,
+                               std::span<const MemberDeath> people, CalendarDate day) {
+  OccurrenceCounts counts = CountsOn(kind, listed, day);
+  if (counts.countedYears == 0 || kind == kAllDeaths) return counts;
+  for (const MemberDeath& member : people) {
+    if (!member.recorded) continue;
+    if (!ListsMarriages(kind) || DiedBefore(member.date, day)) counts.countedYears = 0;
+  }
+  return counts;
+}
 
 std::unique_ptr<FamilySource> MakeEntriesSource(ListKind kind, std::vector<FamilyEntry> entries) {
   return std::make_unique<EntriesSource>(kind, std::move(entries));

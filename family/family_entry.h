@@ -17,7 +17,7 @@ enum class DateQualifier { kExact, kBefore, kAbout, kAfter };
 
 // One person of an entry, in UTF-8. A spouse not recorded (RIN 0) is "Unknown".
 struct FamilyMember {
-  int16_t rin = 0;             // the person's record, 0 for a spouse not recorded
+  int32_t rin = 0;             // the person's record, 0 for a spouse not recorded
   std::string givenNames;      // the given names as the display name has them, "" for none
   std::string surname;         // in capitals, accented letters too
   std::string name;            // the display name: given names, blank, surname, no trailing blanks

@@ -23,7 +23,7 @@ void AppendRecordField(std::string& text, int32_t record);
 // entryText, appended to text.
 void AppendPersonText(std::string& text, int32_t rin, std::string_view name);
 struct Spouse {
-  int16_t rin = 0;  // 0: not recorded, "Unknown"
+  int32_t rin = 0;  // 0: not recorded, "Unknown"
   std::string_view name;
 };
 void AppendCoupleText(std::string& text, int32_t mrin, Spouse first, Spouse second);

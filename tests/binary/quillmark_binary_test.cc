@@ -105,7 +105,8 @@ TEST(QuillmarkBinaryTest, HelpAndVersion) {
               std::string::npos);
     EXPECT_NE(help.out.find("--printer-raw"), std::string::npos);
     // Every command, and where its own help is.
-    for (const char* command : {"\n  export DIR ", "\n  upcoming DIR ", "\n  calendar DIR "}) {
+    for (const char* command :
+         {"\n  export DIR|GEDFILE ", "\n  upcoming DIR|GEDFILE ", "\n  calendar DIR|GEDFILE "}) {
       EXPECT_NE(help.out.find(command), std::string::npos) << command;
     }
     EXPECT_NE(help.out.find("'quillmark COMMAND --help'"), std::string::npos);

@@ -1,0 +1,168 @@
+// The commands over a GEDCOM file: the same lists, words and ages as over the PAF database of
+// the same family; what a file that cannot be read, or only in part, gives; the file only read.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "tests/support/export_fixture.h"
+#include "tests/support/sample_gedcom.h"
+
+namespace qm::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class GedcomCommandsTest : public ExportTest {
+ protected:
+  void SetUp() override {
+    ExportTest::SetUp();
+    // The export family without its marks, which GEDCOM has no word for, as PAF and as GEDCOM.
+    SampleDatabase family = ParseDescription(ReadTestFile(QUILLMARK_EXPORT_FAMILY));
+    for (SampleIndividual& individual : family.individuals) individual.mark = ' ';
+    for (SampleMarriage& marriage : family.marriages) marriage.mark = ' ';
+    fs::remove_all(database_);
+    WritePafDatabase(family, database_);
+    gedcom_ = root_ / "family.ged";
+    WriteTestFile(gedcom_, SampleGedcom(family));
+  }
+
+  CommandResult Run(std::vector<std::string> arguments, const fs::path& database) {
+    arguments.insert(arguments.begin() + 1, {"--from", "2026-12-22"});
+    arguments.push_back(database.string());
+    return RunCommandInThisProcess(arguments);
+  }
+
+  fs::path gedcom_;
+};
+
+// Every line but the calendar's UIDs and stamps, which hang on the records' own identities and
+// the files' times.
+std::string WithoutIdentities(const std::string& ics) {
+  std::string kept;
+  for (const std::string& line : Lines(ics)) {
+    if (line.rfind("UID:", 0) == 0 || line.rfind("DTSTAMP:", 0) == 0) continue;
+    kept += line + "\n";
+  }
+  return kept;
+}
+
+TEST_F(GedcomCommandsTest, EveryListAndFormatIsThePafDatabases) {
+  for (const char* list : {"birthdays", "living-birthdays", "anniversaries", "deaths"}) {
+    for (const char* format : {"csv", "text", "ics"}) {
+      SCOPED_TRACE(std::string(list) + " as " + format);
+      const std::vector<std::string> command = {"export", "--list", list, "--format", format};
+      const CommandResult paf = Run(command, database_);
+      const CommandResult gedcom = Run(command, gedcom_);
+      ASSERT_EQ(gedcom.status, 0) << gedcom.err;
+      EXPECT_EQ(gedcom.err, "");
+      EXPECT_EQ(WithoutIdentities(gedcom.out), WithoutIdentities(paf.out));
+    }
+    SCOPED_TRACE(list);
+    EXPECT_EQ(Run({"upcoming", "--days", "366", "--list", list}, gedcom_).out,
+              Run({"upcoming", "--days", "366", "--list", list}, database_).out);
+  }
+}
+
+// A couple is current in a GEDCOM file only while neither is known to have died; a PAF
+// database's current marriages need only one of them living.
+TEST_F(GedcomCommandsTest, ACurrentMarriageHasNoSpouseKnownDead) {
+  const std::vector<std::string> command = {"export", "--list", "current-anniversaries", "--format",
+                                            "text"};
+  const std::vector<std::string> paf = Lines(Run(command, database_).out);
+  const std::vector<std::string> gedcom = Lines(Run(command, gedcom_).out);
+  std::vector<std::string> living;
+  std::copy_if(paf.begin(), paf.end(), std::back_inserter(living), [](const std::string& line) {
+    // The couples of the export family with one spouse dead: 3 (an unknown spouse and
+    // Elisabeth, died 1983) and 6 (Maria, died 2000).
+    return line.find("(4)") == std::string::npos && line.find("(10)") == std::string::npos;
+  });
+  EXPECT_EQ(gedcom, living);
+  EXPECT_LT(gedcom.size(), paf.size());
+}
+
+TEST_F(GedcomCommandsTest, TheCalendarIsNamedByTheFileAndItsEventsOutliveAReexport) {
+  const CommandResult first = Run({"export"}, gedcom_);
+  EXPECT_NE(first.out.find("X-WR-CALNAME:All birthdays (family)\r\n"), std::string::npos);
+  auto uids = [](const std::string& ics) {
+    std::set<std::string> set;
+    for (const std::string& line : Lines(ics)) {
+      if (line.rfind("UID:", 0) == 0) set.insert(line);
+    }
+    return set;
+  };
+  // The same tree written again: its records in another order, with CR LF, notes and sources.
+  std::string text = ReadTestFile(gedcom_.string());
+  std::vector<std::string> records;
+  for (const std::string& line : Lines(text)) {
+    if (line[0] == '0' || records.empty()) records.emplace_back();
+    records.back() += line + "\r\n";
+    if (line.rfind("1 NAME", 0) == 0) records.back() += "2 NOTE copied from the church book\r\n";
+  }
+  std::reverse(records.begin() + 1, records.end() - 1);
+  std::string again;
+  for (const std::string& record : records) again += record;
+  WriteTestFile(gedcom_, again);
+  EXPECT_EQ(uids(Run({"export"}, gedcom_).out), uids(first.out));
+  // A name corrected is a new event for that person alone.
+  WriteTestFile(gedcom_, std::string(again).replace(again.find("Anna /"), 6, "Anne /"));
+  const std::set<std::string> before = uids(first.out);
+  const std::set<std::string> corrected = uids(Run({"export"}, gedcom_).out);
+  std::vector<std::string> changed;
+  std::set_difference(corrected.begin(), corrected.end(), before.begin(), before.end(),
+                      std::back_inserter(changed));
+  EXPECT_EQ(corrected.size(), before.size());
+  EXPECT_EQ(changed.size(), 1u);
+}
+
+TEST_F(GedcomCommandsTest, AFileThatIsNoGedcomFileIsSaidAndNothingIsWritten) {
+  const fs::path notes = root_ / "notes.txt";
+  WriteTestFile(notes, "My family's dates\n");
+  const fs::path output = root_ / "out.ics";
+  const CommandResult result = Run({"export", "-o", output.string()}, notes);
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.err, "quillmark: " + fs::canonical(notes).string() + ": not a GEDCOM file\n");
+  EXPECT_FALSE(fs::exists(output));
+}
+
+TEST_F(GedcomCommandsTest, LinesThatCannotBeReadAreToldAndTheRestIsListed) {
+  std::string text = ReadTestFile(gedcom_.string());
+  const size_t trailer = text.find("0 TRLR");
+  for (int i = 0; i < 8; ++i) text.insert(trailer, "not a GEDCOM line\n");
+  WriteTestFile(gedcom_, text);
+  const CommandResult result = Run({"export", "--format", "text"}, gedcom_);
+  EXPECT_EQ(result.status, 0);
+  const std::vector<std::string> warnings = Lines(result.err);
+  ASSERT_EQ(warnings.size(), 6u) << result.err;
+  const std::string path = fs::canonical(gedcom_).string();
+  EXPECT_EQ(warnings[0].substr(0, ("quillmark: " + path + ":").size()), "quillmark: " + path + ":");
+  EXPECT_NE(warnings[0].find(": line skipped: it does not begin with a level number"),
+            std::string::npos);
+  EXPECT_EQ(warnings[5], "quillmark: " + path + ": 3 more warnings");
+  EXPECT_EQ(result.out, Run({"export", "--format", "text"}, database_).out);
+}
+
+TEST_F(GedcomCommandsTest, TheFileIsOnlyReadAndCanBeNoOutput) {
+  const std::string before = ReadTestFile(gedcom_.string());
+  const fs::path link = root_ / "link.ics";
+  fs::create_symlink(gedcom_, link);
+  for (const fs::path& output : {gedcom_, link}) {
+    SCOPED_TRACE(output);
+    const CommandResult result = Run({"export", "-o", output.string()}, gedcom_);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quillmark: " + output.string() + ": Permission denied\n");
+  }
+  EXPECT_EQ(ReadTestFile(gedcom_.string()), before);
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(root_)) names.insert(entry.path().filename());
+  EXPECT_EQ(names, (std::set<std::string>{"family", "family.ged", "link.ics"}));
+}
+
+}  // namespace
+}  // namespace qm::testing

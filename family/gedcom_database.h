@@ -1,0 +1,32 @@
+// A GEDCOM file as the family layer reads it: the tree read once (gedcom/gedcom_reader.h), and
+// the record number each person and family goes by in the lists. GEDCOM names its records by
+// xref ("@I0042@"); a list shows the number in it (42), as it shows a PAF record's RIN, and a
+// record whose xref holds no number (or one too large) goes by its place among the file's
+// records of its kind, from 1. The calendars' UIDs hash the xref itself besides, so that two
+// records whose xrefs share a number ("@I42@", "@P42@") are two events.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "gedcom/gedcom_reader.h"
+
+namespace qm {
+
+struct GedcomDatabase {
+  gedcom::GedcomRead read;
+  std::vector<int32_t> personNumbers;  // by the tree's person index
+  std::vector<int32_t> familyNumbers;  // by the tree's family index
+};
+
+// The number an xref goes by: its last run of digits, when that is 1 to 2^31 - 1; else position.
+int32_t RecordNumberOf(std::string_view xref, size_t position);
+
+// Reads the GEDCOM file at path (given as the user named it: the warnings say so). Failures are
+// CommandFailure("PATH: MESSAGE") (host/common/command_line.h); the warnings are for the caller
+// to show.
+std::shared_ptr<const GedcomDatabase> ReadGedcomDatabase(const std::string& path,
+                                                         gedcom::GedcomWarnings& warnings);
+
+}  // namespace qm

@@ -1,0 +1,176 @@
+#include "family/gedcom_source.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "family/calendar_dates.h"
+#include "family/database_list.h"
+#include "family/entry_texts.h"
+#include "family/family_list.h"
+#include "paf/packed_dates.h"
+#include "platform/code_page_437.h"
+#include "tests/support/real_file_system.h"
+#include "tests/support/sample_gedcom.h"
+#include "tests/support/test_files.h"
+#include "tools/paf_writer.h"
+
+namespace qm::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+// An entry as every output reads it, and its occurrences over two years with what they count.
+using Seen = std::tuple<int32_t, int32_t, std::string, int, int, int, int, int, std::string,
+                        std::vector<std::tuple<int, int, int>>>;
+
+std::vector<Seen> Read(const FamilyList& list) {
+  std::vector<Seen> seen;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const FamilyEntry entry = list.Entry(i);
+    std::string people;
+    for (const FamilyMember& member : entry.people) {
+      people += std::to_string(member.rin) + " " + member.name + " " + member.givenNames + "/" +
+                member.surname + (member.deathRecorded ? " died " : " ") +
+                std::to_string(member.deathDate.year) + "-" +
+                std::to_string(member.deathDate.month) + "-" +
+                std::to_string(member.deathDate.day) + "; ";  // what DiedBefore reads
+    }
+    std::vector<std::tuple<int, int, int>> counts;
+    for (const int year : {2026, 2027}) {
+      const Occurrence next = list.NextOccurrence(i, MakeDate(year, 1, 1));
+      counts.emplace_back(YearOf(next.day), next.yearsSince, next.countedYears);
+    }
+    seen.emplace_back(entry.month * 100 + entry.day, entry.record, entry.dateText, entry.day,
+                      entry.month, entry.year, entry.secondYear, static_cast<int>(entry.qualifier),
+                      people, counts);
+  }
+  std::sort(seen.begin(), seen.end());
+  return seen;
+}
+
+// The same family as a PAF database and as a GEDCOM file: the same lists, dates, names, ages and
+// years, but for what only PAF records (an individual marked "D" is in no GEDCOM list's
+// exclusions) and the current marriages' rule (a couple is current in GEDCOM only while neither
+// spouse is known dead).
+TEST(GedcomSourceTest, AFamilyReadsAsItsPafDatabaseReads) {
+  const fs::path root =
+      fs::temp_directory_path() / ("quillmark-gedcom-" + std::to_string(::getpid()));
+  const std::unique_ptr<HostFileSystem> files = MakeRealFileSystem();
+  std::vector<std::pair<std::string, SampleDatabase>> families;
+  for (const char* description :
+       {QUILLMARK_EXPORT_FAMILY, QUILLMARK_EXPORT_CASES, QUILLMARK_DEMO_DESCRIPTION}) {
+    families.emplace_back(description, ParseDescription(ReadTestFile(description)));
+  }
+  families.emplace_back("made up", MakeBenchmarkDatabase(3000, 1500, 7));
+  for (const auto& [name, sample] : families) {
+    fs::remove_all(root);
+    WritePafDatabase(sample, root / "paf");
+    const fs::path gedcomPath = root / "family.ged";
+    std::ofstream(gedcomPath) << SampleGedcom(sample);
+    gedcom::GedcomWarnings warnings("family.ged");
+    const auto gedcom = ReadGedcomDatabase(gedcomPath.string(), warnings);
+    EXPECT_EQ(warnings.count(), 0)
+        << name << ": " << (warnings.kept().empty() ? "" : warnings.kept()[0]);
+    for (const ListKind kind :
+         {kAllBirthdays, kLivingBirthdays, kAllMarriages, kLivingMarriages, kAllDeaths}) {
+      SCOPED_TRACE(name + ", list " + std::to_string(kind));
+      const CalendarDate today = MakeDate(2026, 12, 22);
+      const DatabaseList paf(*files, (root / "paf").string(), kind, today);
+      const FamilyList read(kind, 2026, MakeGedcomFamilySource(gedcom, kind, 2026));
+      std::vector<Seen> expected = Read(paf.list());
+      std::vector<Seen> got = Read(read);
+      auto marked = [&](const Seen& seen) {
+        const int32_t record = std::get<1>(seen);
+        if (ListsMarriages(kind)) {
+          for (const auto& m : sample.marriages) {
+            if (m.mrin == record) return m.mark == 'D' || m.mark == 'd';
+          }
+        }
+        for (const auto& i : sample.individuals) {
+          if (i.rin == record) return i.mark == 'D';
+        }
+        return false;
+      };
+      std::erase_if(got, marked);
+      if (kind == kLivingMarriages) {
+        // One spouse dead: current for PAF, not for GEDCOM.
+        std::erase_if(expected, [](const Seen& seen) {
+          const std::string& people = std::get<8>(seen);
+          size_t deaths = 0;
+          for (size_t at = people.find(" died "); at != std::string::npos;
+               at = people.find(" died ", at + 1))
+            ++deaths;
+          return deaths == 1;
+        });
+      }
+      EXPECT_EQ(got.size(), expected.size());
+      for (size_t i = 0; i < std::min(got.size(), expected.size()); ++i) {
+        if (got[i] != expected[i]) {
+          ADD_FAILURE() << "entry " << i << ": GEDCOM " << std::get<1>(got[i]) << " "
+                        << std::get<2>(got[i]) << " | " << std::get<8>(got[i]) << "\nPAF "
+                        << std::get<1>(expected[i]) << " " << std::get<2>(expected[i]) << " | "
+                        << std::get<8>(expected[i]);
+          break;
+        }
+      }
+    }
+  }
+  fs::remove_all(root);
+}
+
+}  // namespace
+}  // namespace qm::testing
+
+namespace qm::testing {
+namespace {
+
+TEST(GedcomSourceTest, ARecordGoesByTheNumberInItsXref) {
+  const struct {
+    const char* xref;
+    int32_t number;
+  } cases[] = {{"I42", 42},        {"I0042", 42},      {"@P7@", 7}, {"F12a", 12},
+               {"JOHN_SMITH", 5},  {"I0", 5},          {"", 5},     {"I2147483647", 2147483647},
+               {"I2147483648", 5}, {"X99999999999", 5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.xref);
+    EXPECT_EQ(RecordNumberOf(c.xref, 4), c.number);
+  }
+}
+
+// Numbers beyond a PAF record's 16 bits, a spouse not recorded, a person without a name.
+TEST(GedcomSourceTest, LargeNumbersUnknownSpousesAndNamelessPeopleAreShown) {
+  const fs::path path =
+      fs::temp_directory_path() / ("quillmark-gedcom-large-" + std::to_string(::getpid()) + ".ged");
+  std::ofstream(path)
+      << "0 HEAD\n0 @I40000@ INDI\n1 NAME Karl /Weber/\n1 BIRT\n2 DATE 1 MAR 1950\n"
+         "0 @I70000@ INDI\n1 BIRT\n2 DATE 2 MAR 1951\n"
+         "0 @F90000@ FAM\n1 HUSB @I40000@\n1 WIFE @I70000@\n1 MARR\n2 DATE 3 MAR 1980\n"
+         "0 @F5@ FAM\n1 WIFE @I70000@\n1 MARR\n2 DATE 4 MAR 1990\n0 TRLR\n";
+  gedcom::GedcomWarnings warnings("large.ged");
+  const auto gedcom = ReadGedcomDatabase(path.string(), warnings);
+  fs::remove(path);
+  const FamilyList births(kAllBirthdays, 2026, MakeGedcomFamilySource(gedcom, kAllBirthdays, 2026));
+  ASSERT_EQ(births.size(), 2u);
+  EXPECT_EQ(births.Entry(0).record, 40000);
+  EXPECT_EQ(PersonLabel(births.Entry(1).people[0]), "RIN 70000");
+  const FamilyList weddings(kAllMarriages, 2026,
+                            MakeGedcomFamilySource(gedcom, kAllMarriages, 2026));
+  ASSERT_EQ(weddings.size(), 2u);
+  const FamilyEntry couple = weddings.Entry(0);
+  EXPECT_EQ(couple.record, 90000);
+  EXPECT_EQ(couple.people[0].rin, 40000);
+  EXPECT_EQ(couple.people[1].rin, 70000);
+  EXPECT_EQ(EntryNames(weddings.Entry(1)), "Unknown and ");
+  EXPECT_EQ(weddings.Entry(1).people[0].rin, 0);
+}
+
+}  // namespace
+}  // namespace qm::testing
