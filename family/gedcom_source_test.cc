@@ -70,7 +70,9 @@ TEST(GedcomSourceTest, AFamilyReadsAsItsPafDatabaseReads) {
     families.emplace_back(description, ParseDescription(ReadTestFile(description)));
   }
   families.emplace_back("made up", MakeBenchmarkDatabase(3000, 1500, 7));
-  for (const auto& [name, sample] : families) {
+  for (const auto& named : families) {
+    const std::string& name = named.first;
+    const SampleDatabase& sample = named.second;
     fs::remove_all(root);
     WritePafDatabase(sample, root / "paf");
     const fs::path gedcomPath = root / "family.ged";
