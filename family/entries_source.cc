@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "family/listed_source.h"
 #include "lists/list_entries.h"
 #include "lists/selection.h"
 
@@ -10,7 +11,7 @@ namespace qm {
 
 namespace {
 
-class EntriesSource final : public FamilySource {
+class EntriesSource final : public ListedSource {
  public:
   EntriesSource(ListKind kind, std::vector<FamilyEntry> entries)
       : kind_(kind), entries_(std::move(entries)) {
@@ -30,37 +31,11 @@ class EntriesSource final : public FamilySource {
     SortEntries(listed_);
   }
 
-  size_t size() const override { return entries_.size(); }
-  int32_t Key(size_t index) const override { return listed_.keys()[index]; }
   FamilyEntry Entry(size_t index) const override { return At(index); }
   void CheckEntry(size_t) const override {}
 
-  std::unique_ptr<OccurrenceCursor> Occurrences(CalendarDate from, CalendarDate to) const override {
-    return std::make_unique<Cursor>(*this, from, to);
-  }
-  Occurrence NextOccurrence(size_t index, CalendarDate from) const override {
-    Occurrence occurrence =
-        OccurrenceOn(listed_, index, qm::NextOccurrence(listed_.keys()[index], from), Count());
-    occurrence.record = At(index).record;
-    return occurrence;
-  }
-
  private:
-  // The list core's walk, each occurrence given its entry's record.
-  class Cursor final : public OccurrenceCursor {
-   public:
-    Cursor(const EntriesSource& source, CalendarDate from, CalendarDate to)
-        : source_(source), walk_(source.listed_, source.Count(), from, to) {}
-    bool Next(Occurrence& occurrence) override {
-      if (!walk_.Next(occurrence)) return false;
-      occurrence.record = source_.At(occurrence.index).record;
-      return true;
-    }
-
-   private:
-    const EntriesSource& source_;
-    OccurrenceWalk walk_;
-  };
+  int32_t RecordOf(size_t index) const override { return At(index).record; }
 
   const FamilyEntry& At(size_t index) const {
     return entries_[static_cast<size_t>(listed_.records()[index])];
@@ -68,7 +43,7 @@ class EntriesSource final : public FamilySource {
 
   // The rule: the years of the listed date, then a birthday's person's recorded death, or an
   // anniversary's spouse known to have died before the day.
-  CountOfEntry Count() const {
+  CountOfEntry Count() const override {
     return [this](size_t index, CalendarDate day) {
       const FamilyEntry& entry = At(index);
       std::array<MemberDeath, 2> deaths;
@@ -82,7 +57,6 @@ class EntriesSource final : public FamilySource {
 
   ListKind kind_;
   std::vector<FamilyEntry> entries_;
-  ListEntries listed_;
 };
 
 }  // namespace

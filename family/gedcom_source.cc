@@ -10,6 +10,7 @@
 #include <numeric>
 
 #include "family/entries_source.h"
+#include "family/listed_source.h"
 #include "host/common/words.h"
 #include "lists/selection.h"
 #include "paf/packed_dates.h"
@@ -102,7 +103,7 @@ std::string Capitals(std::string_view name) {
   return out;
 }
 
-class GedcomFamilySource final : public FamilySource {
+class GedcomFamilySource final : public ListedSource {
  public:
   GedcomFamilySource(std::shared_ptr<const GedcomDatabase> database, ListKind kind,
                      int16_t currentYear)
@@ -129,9 +130,6 @@ class GedcomFamilySource final : public FamilySource {
       listed_.entryRecords[i + 1] = static_cast<int32_t>(chosen[i].second);
     }
   }
-
-  size_t size() const override { return listed_.size(); }
-  int32_t Key(size_t index) const override { return listed_.keys()[index]; }
 
   FamilyEntry Entry(size_t index) const override {
     const size_t record = TreeIndex(index);
@@ -168,33 +166,7 @@ class GedcomFamilySource final : public FamilySource {
 
   void CheckEntry(size_t) const override {}
 
-  std::unique_ptr<OccurrenceCursor> Occurrences(CalendarDate from, CalendarDate to) const override {
-    return std::make_unique<Cursor>(*this, from, to);
-  }
-
-  Occurrence NextOccurrence(size_t index, CalendarDate from) const override {
-    Occurrence occurrence =
-        OccurrenceOn(listed_, index, qm::NextOccurrence(listed_.keys()[index], from), Count());
-    occurrence.record = RecordNumber(index);
-    return occurrence;
-  }
-
  private:
-  class Cursor final : public OccurrenceCursor {
-   public:
-    Cursor(const GedcomFamilySource& source, CalendarDate from, CalendarDate to)
-        : source_(source), walk_(source.listed_, source.Count(), from, to) {}
-    bool Next(Occurrence& occurrence) override {
-      if (!walk_.Next(occurrence)) return false;
-      occurrence.record = source_.RecordNumber(occurrence.index);
-      return true;
-    }
-
-   private:
-    const GedcomFamilySource& source_;
-    OccurrenceWalk walk_;
-  };
-
   size_t TreeIndex(size_t index) const { return static_cast<size_t>(listed_.records()[index]); }
 
   // The writers read the entries one after the other: the records a few entries on are asked
@@ -214,7 +186,7 @@ class GedcomFamilySource final : public FamilySource {
       }
     }
   }
-  int32_t RecordNumber(size_t index) const {
+  int32_t RecordOf(size_t index) const override {
     const size_t record = TreeIndex(index);
     return ListsMarriages(kind_) ? database_->familyNumbers[record]
                                  : database_->personNumbers[record];
@@ -276,7 +248,7 @@ class GedcomFamilySource final : public FamilySource {
   }
 
   // The family layer's rule, over the tree's numbers.
-  CountOfEntry Count() const {
+  CountOfEntry Count() const override {
     return [this](size_t index, CalendarDate day) {
       const size_t record = TreeIndex(index);
       const gedcom::GedcomTree& tree = database_->read.tree;
@@ -302,7 +274,6 @@ class GedcomFamilySource final : public FamilySource {
 
   std::shared_ptr<const GedcomDatabase> database_;
   ListKind kind_;
-  ListEntries listed_;  // each entry's record is its tree index
 };
 
 }  // namespace
