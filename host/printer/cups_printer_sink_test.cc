@@ -246,6 +246,7 @@ class SlowStatusAnswers {
 
   void Pass(int client, int server) {
     bool statusAsked = false;
+    std::string request;  // since the last request was told apart
     char buffer[65536];
     while (!stop_) {
       pollfd ends[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
@@ -254,16 +255,21 @@ class SlowStatusAnswers {
         if (ends[from].revents == 0) continue;
         const ssize_t length = ::read(ends[from].fd, buffer, sizeof buffer);
         if (length <= 0) return;
-        std::string_view bytes(buffer, static_cast<size_t>(length));
-        const size_t body = bytes.find("\r\n\r\n");
+        const std::string_view bytes(buffer, static_cast<size_t>(length));
         if (from == 0) {
           // The request's IPP body: version, then the operation (Get-Job-Attributes is 9).
-          if (body != std::string_view::npos && bytes.size() >= body + 8) {
-            statusAsked = bytes[body + 6] == 0 && bytes[body + 7] == 9;
+          request.append(bytes);
+          const size_t body = request.find("\r\n\r\n");
+          if (body != std::string::npos && request.size() >= body + 8) {
+            statusAsked = request[body + 6] == 0 && request[body + 7] == 9;
+            request.clear();
           }
           SendAll(server, bytes);
-        } else if (statusAsked && bytes.starts_with("HTTP/1.1 200") &&
-                   body != std::string_view::npos) {
+          continue;
+        }
+        const size_t answer = bytes.find("HTTP/1.1 200");
+        const size_t body = bytes.find("\r\n\r\n", answer);
+        if (statusAsked && answer != std::string_view::npos && body != std::string_view::npos) {
           statusAsked = false;
           ++held_;
           SendAll(client, bytes.substr(0, body + 4));
