@@ -176,7 +176,9 @@ TEST(MonthLayoutTest, EveryEntryIsWholeInItsDaysCellHoweverCrowded) {
       ASSERT_NE(found, sheet.texts.end());
       const double legendTop = found->baseline - found->size;
       for (const PlacedText& text : sheet.texts) {
-        if (&text != &*found) EXPECT_LT(text.baseline, legendTop) << text.text;
+        if (&text != &*found) {
+          EXPECT_LT(text.baseline, legendTop) << text.text;
+        }
       }
       for (const PlacedBox& box : sheet.boxes) EXPECT_LT(box.y + box.height, legendTop);
     }
@@ -267,7 +269,9 @@ TEST(MonthLayoutTest, APageShrinksToKeepALongNameWholeDownToAFloor) {
         LayOutMonth(2027, 3, entries, EnglishNames(), kA4Landscape, FixedMeasure());
     ASSERT_EQ(sheets.size(), 1u);
     for (const PlacedText& text : sheets[0].texts) {
-      if (!text.bold) EXPECT_EQ(text.size, c.size) << text.text;
+      if (!text.bold) {
+        EXPECT_EQ(text.size, c.size) << text.text;
+      }
     }
   }
 }

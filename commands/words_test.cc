@@ -101,7 +101,9 @@ TEST(WordsTest, WithoutACatalogTheTextsAreEnglish) {
   ASSERT_TRUE(UseMessageCatalogs(QUILLMARK_BUILD_LOCALE_DIRECTORY, "C"));
   EXPECT_STREQ(Tr("Unknown"), "Unknown");  // not the German one remembered
   EXPECT_EQ(Format(TrPlural("%d year", "%d years", 1), 1), "1 year");
-  EXPECT_EQ(Format("%2$s %1$s", "a", "b"), "b a");
+  // A translation may reorder the arguments (the compiler's format check knows no positions).
+  const char* reordered = "%2$s %1$s";
+  EXPECT_EQ(Format(reordered, "a", "b"), "b a");
   const std::string longer(300, 'x');
   EXPECT_EQ(Format("%s!", longer.c_str()), longer + "!");
   UseMessageCatalogs(QUILLMARK_BUILD_LOCALE_DIRECTORY, saved.c_str());

@@ -160,6 +160,9 @@ class CupsPrinterSink final : public PrinterSink {
   void FinishJob();
   void AwaitOutcome();
   bool Query(JobStatus& status);
+  // The server's response to the request (deleted), or null.
+  ipp_t* Ask(ipp_t* request);
+  static ssize_t ReadResponse(void* sink, ipp_uchar_t* buffer, size_t length);
   std::string PrinterUri() const;
   // A connection to the server whose waits give way to the host (connecting too, in short
   // steps); null when there is none.
@@ -414,6 +417,51 @@ void CupsPrinterSink::FinishJob() {
   http_ = nullptr;
 }
 
+// libcups's cupsDoRequest reads a response's IPP body waiting at most one look for each part
+// of it, without asking KeepWaiting: a server that pauses between a response's header and its
+// body (a loaded one, or one far away) fails the request. The status polls read the body
+// through httpRead2, whose waits ask KeepWaiting as every other wait does.
+ipp_t* CupsPrinterSink::Ask(ipp_t* request) {
+  http_status_t status = cupsSendRequest(http_, request, "/", ippLength(request));
+  if (status == HTTP_STATUS_CONTINUE || status == HTTP_STATUS_OK) {
+    int attempts = 0;  // as cupsGetResponse: a few interim answers at most
+    do {
+      status = httpUpdate(http_);
+    } while (status == HTTP_STATUS_CONTINUE && ++attempts < 4);
+  }
+  if (status != HTTP_STATUS_OK) {
+    httpFlush(http_);
+    if (status == HTTP_STATUS_ERROR) {
+      ippDelete(request);
+      return nullptr;
+    }
+    // Authentication, an upgrade to encryption, a refusal: libcups's own round.
+    return cupsDoRequest(http_, request, "/");
+  }
+  ippDelete(request);
+  ipp_t* response = ippNew();
+  for (ipp_state_t state = IPP_STATE_IDLE; state != IPP_STATE_DATA;) {
+    state = ippReadIO(this, &CupsPrinterSink::ReadResponse, 1, nullptr, response);
+    if (state == IPP_STATE_ERROR) {
+      ippDelete(response);
+      httpFlush(http_);
+      return nullptr;
+    }
+  }
+  return response;
+}
+
+ssize_t CupsPrinterSink::ReadResponse(void* sink, ipp_uchar_t* buffer, size_t length) {
+  http_t* http = static_cast<CupsPrinterSink*>(sink)->http_;
+  size_t done = 0;
+  while (done < length) {
+    const ssize_t read = httpRead2(http, reinterpret_cast<char*>(buffer) + done, length - done);
+    if (read <= 0) break;
+    done += static_cast<size_t>(read);
+  }
+  return static_cast<ssize_t>(done);
+}
+
 bool CupsPrinterSink::Query(JobStatus& status) {
   const std::string printerUri = PrinterUri();
 
@@ -425,7 +473,7 @@ bool CupsPrinterSink::Query(JobStatus& status) {
   static const char* const kJobAttributes[] = {"job-state", "job-state-reasons"};
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
                 kJobAttributes);
-  ipp_t* response = cupsDoRequest(http_, request, "/");
+  ipp_t* response = Ask(request);
   if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
     ippDelete(response);
     return false;
@@ -439,7 +487,7 @@ bool CupsPrinterSink::Query(JobStatus& status) {
   static const char* const kPrinterAttributes[] = {"printer-state", "printer-state-reasons"};
   ippAddStrings(request, IPP_TAG_OPERATION, IPP_TAG_KEYWORD, "requested-attributes", 2, nullptr,
                 kPrinterAttributes);
-  response = cupsDoRequest(http_, request, "/");
+  response = Ask(request);
   if (response == nullptr || ippGetStatusCode(response) > IPP_STATUS_OK_EVENTS_COMPLETE) {
     ippDelete(response);
     return false;

@@ -50,7 +50,10 @@ struct PrintServerWaits {
   std::chrono::milliseconds giveUpAfter = std::chrono::seconds(10);
   PrintServerNotice notice = {};
 };
-inline constexpr std::chrono::milliseconds kPrintServerLook{100};
+// Some of libcups's own reads (an answer's body after its header) wait only this long without
+// asking, so it is no shorter than a loaded server's pause; an ending signal still takes effect
+// within about a second (libcups's fixed wait for "100 Continue" is one second too).
+inline constexpr std::chrono::milliseconds kPrintServerLook{500};
 
 std::unique_ptr<PrinterSink> MakeCupsPrinterSink(std::string queue,
                                                  PrinterDocument document = PrinterDocument::Pdf,

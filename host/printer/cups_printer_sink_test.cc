@@ -4,8 +4,13 @@
 
 #include <cups/cups.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <stdlib.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <string>
@@ -197,6 +202,128 @@ TEST_F(CupsSinkTest, FaultsGiveTheirMessagesAndDropTheJob) {
       EXPECT_EQ(cupsd_->ActiveJobs(run.queue), 0);
     }
   }
+}
+
+// Between the sink and the scheduler, on a socket of its own: passes everything on, but holds
+// each answer to a job's status request for a while between its header and its body, as a
+// loaded scheduler may.
+class SlowStatusAnswers {
+ public:
+  SlowStatusAnswers(std::string server, std::string path)
+      : server_(std::move(server)), path_(std::move(path)) {
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const sockaddr_un address = Address(path_);
+    if (::bind(listener_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 &&
+        ::listen(listener_, 8) == 0) {
+      thread_ = std::thread([this] { Serve(); });
+    }
+  }
+  ~SlowStatusAnswers() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    ::close(listener_);
+    ::unlink(path_.c_str());
+  }
+  SlowStatusAnswers(const SlowStatusAnswers&) = delete;
+  SlowStatusAnswers& operator=(const SlowStatusAnswers&) = delete;
+
+  int held() const { return held_; }
+
+ private:
+  static sockaddr_un Address(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    path.copy(address.sun_path, sizeof address.sun_path - 1);
+    return address;
+  }
+
+  // One connection at a time, as the sink makes them.
+  void Serve() {
+    while (!stop_) {
+      pollfd waiting{listener_, POLLIN, 0};
+      if (::poll(&waiting, 1, 50) <= 0) continue;
+      const int client = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+      if (client < 0) continue;
+      const int server = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+      const sockaddr_un address = Address(server_);
+      if (::connect(server, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+        Pass(client, server);
+      }
+      ::close(server);
+      ::close(client);
+    }
+  }
+
+  void Pass(int client, int server) {
+    bool statusAsked = false;
+    std::string request;  // since the last request was told apart
+    char buffer[65536];
+    while (!stop_) {
+      pollfd ends[2] = {{client, POLLIN, 0}, {server, POLLIN, 0}};
+      if (::poll(ends, 2, 50) <= 0) continue;
+      for (int from = 0; from < 2; ++from) {
+        if (ends[from].revents == 0) continue;
+        const ssize_t length = ::read(ends[from].fd, buffer, sizeof buffer);
+        if (length <= 0) return;
+        const std::string_view bytes(buffer, static_cast<size_t>(length));
+        if (from == 0) {
+          // The request's IPP body: version, then the operation (Get-Job-Attributes is 9).
+          request.append(bytes);
+          const size_t body = request.find("\r\n\r\n");
+          if (body != std::string::npos && request.size() >= body + 8) {
+            statusAsked = request[body + 6] == 0 && request[body + 7] == 9;
+            request.clear();
+          }
+          SendAll(server, bytes);
+          continue;
+        }
+        const size_t answer = bytes.find("HTTP/1.1 200");
+        const size_t body = bytes.find("\r\n\r\n", answer);
+        if (statusAsked && answer != std::string_view::npos && body != std::string_view::npos) {
+          statusAsked = false;
+          ++held_;
+          SendAll(client, bytes.substr(0, body + 4));
+          std::this_thread::sleep_for(std::chrono::milliseconds(300));
+          SendAll(client, bytes.substr(body + 4));
+        } else {
+          SendAll(client, bytes);
+        }
+      }
+    }
+  }
+
+  static void SendAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+      const ssize_t sent = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+      if (sent <= 0) return;
+      bytes.remove_prefix(static_cast<size_t>(sent));
+    }
+  }
+
+  std::string server_;
+  std::string path_;
+  int listener_ = -1;
+  std::atomic<bool> stop_{false};
+  std::atomic<int> held_{0};
+  std::thread thread_;
+};
+
+// The scheduler pauses between the header and the body of its answers on the job's state: the
+// sink waits for the rest, as for any slow answer, and the job goes through.
+TEST_F(CupsSinkTest, ASlowAnswerOnTheJobsStateIsWaitedFor) {
+  StartCupsd({{"office"}}, "office");
+  if (HasFatalFailure() || IsSkipped()) return;
+  const std::string proxy = (cupsd_->directory() / "slow.sock").string();
+  SlowStatusAnswers slow(cupsd_->socketPath(), proxy);
+  ::setenv("CUPS_SERVER", proxy.c_str(), 1);
+  cupsSetServer(nullptr);
+  const std::string report = SampleReport(1);
+  auto sink = MakePrinterSink("", PrinterDocument::Raw);
+  EXPECT_EQ(Outcome(*sink, report), "") << cupsd_->LogTail();
+  EXPECT_GT(slow.held(), 0);
+  EXPECT_TRUE(cupsd_->Output("office") == report);
+  ::setenv("CUPS_SERVER", cupsd_->socketPath().c_str(), 1);
+  cupsSetServer(nullptr);
 }
 
 TEST_F(CupsSinkTest, NoDefaultDestinationIsUnavailable) {

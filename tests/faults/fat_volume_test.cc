@@ -23,6 +23,7 @@
 #include "tests/faults/fault_run.h"
 #include "tests/faults/fault_steps.h"
 #include "tests/support/test_files.h"
+#include "tools/paf_writer.h"
 
 namespace qm {
 namespace {
@@ -160,39 +161,44 @@ TEST(FatVolumeTest, CommandsNeverWriteIntoTheDatabase) {
 // database's own while the caches drop again and again as the list is gathered (so that every
 // identity taken from the database's files since it was chosen is stale when the printer file
 // is opened).
-TEST(FatVolumeTest, ThePrinterFileIsNeverTheDatabase) {
-  for (const bool sameSpelling : {false, true}) {
-    SCOPED_TRACE(sameSpelling ? "the database's spelling, caches dropping" : "another spelling");
-    FaultRun run;
-    FatVolume volume(run.database());
-    if (!volume.mounted()) GTEST_SKIP() << volume.why();
-    if (sameSpelling && !DropCaches()) GTEST_SKIP() << "the caches cannot be dropped here";
-    fs::create_directories(run.database() / "Family");
-    WritePafDatabase(sameSpelling ? LargeDatabase() : SmallDatabase(), run.database() / "Family");
-    const std::map<std::string, std::string> database = Contents(run.database() / "Family");
-    run.NoteDatabase();
-    Launch launch;
-    launch.printer =
-        (run.database() / (sameSpelling ? "Family/INDIV2.DAT" : "FAMILY/INDIV2.DAT")).string();
-    run.Start(launch);
-    ASSERT_TRUE(Play(run, {{kLocationMenu, "4"},
-                           {{18, "Location of PAF database: "}, "A:\\Family\r"},
-                           {kOutputMenu, "2"},
-                           {kListMenu, ""}}));
-    std::atomic<bool> listed = false;
-    std::thread dropping([&] {
-      while (sameSpelling && !listed) {
-        (void)DropCaches();
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      }
-    });
-    const bool played = Play(run, {{kListMenu, "1"}});
-    if (played) run.ExpectFailure("Permission denied");
-    listed = true;
-    dropping.join();
-    EXPECT_EQ(Contents(run.database() / "Family"), database);
-    run.ExpectDatabaseUnchanged();  // while the volume is there
-  }
+void ExpectPrinterFileRefused(bool sameSpelling) {
+  FaultRun run;
+  FatVolume volume(run.database());
+  if (!volume.mounted()) GTEST_SKIP() << volume.why();
+  if (sameSpelling && !DropCaches()) GTEST_SKIP() << "the caches cannot be dropped here";
+  fs::create_directories(run.database() / "Family");
+  // A database whose list takes long enough to gather for the caches to drop many times.
+  static const SampleDatabase gathered = MakeBenchmarkDatabase(4000, 2000, 11);
+  WritePafDatabase(sameSpelling ? gathered : SmallDatabase(), run.database() / "Family");
+  const std::map<std::string, std::string> database = Contents(run.database() / "Family");
+  run.NoteDatabase();
+  Launch launch;
+  launch.printer =
+      (run.database() / (sameSpelling ? "Family/INDIV2.DAT" : "FAMILY/INDIV2.DAT")).string();
+  run.Start(launch);
+  ASSERT_TRUE(Play(run, {{kLocationMenu, "4"},
+                         {{18, "Location of PAF database: "}, "A:\\Family\r"},
+                         {kOutputMenu, "2"},
+                         {kListMenu, ""}}));
+  std::atomic<bool> listed = false;
+  std::thread dropping([&] {
+    while (sameSpelling && !listed) {
+      (void)DropCaches();
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  });
+  const bool played = Play(run, {{kListMenu, "1"}});
+  if (played) run.ExpectFailure("Permission denied");
+  listed = true;
+  dropping.join();
+  EXPECT_EQ(Contents(run.database() / "Family"), database);
+  run.ExpectDatabaseUnchanged();  // while the volume is there
+}
+
+TEST(FatVolumeTest, ThePrinterFileIsNeverTheDatabase) { ExpectPrinterFileRefused(false); }
+
+TEST(FatVolumeTest, ThePrinterFileIsNeverTheDatabaseWhileCachesDrop) {
+  ExpectPrinterFileRefused(true);
 }
 
 }  // namespace

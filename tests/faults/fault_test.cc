@@ -556,7 +556,9 @@ TEST(FaultTest, AHangUpEndsAPrinterWaitAtOnce) {
     if (!Play(run, kPrinterReport)) continue;
     run.terminal.Settle(std::chrono::milliseconds(300));  // the printer's open or write waits
     run.terminal.HangUp();
-    EXPECT_EQ(run.terminal.WaitForExit(std::chrono::seconds(1)), std::optional<int>(128 + SIGHUP));
+    // On a loaded machine the list may still be gathering when the terminal goes: the wait then
+    // ends as soon as it starts. Five seconds tells that apart from the printer's 30 s timeout.
+    EXPECT_EQ(run.terminal.WaitForExit(std::chrono::seconds(5)), std::optional<int>(128 + SIGHUP));
   }
 }
 
