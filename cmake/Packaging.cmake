@@ -8,7 +8,7 @@ set(CPACK_PACKAGE_NAME quillmark)
 set(CPACK_PACKAGE_VENDOR "Quillmark")
 set(CPACK_PACKAGE_CONTACT "Quillmark maintainers <quillmark@localhost>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
-    "birthday and anniversary calendars from a PAF genealogy database")
+    "birthday and anniversary calendars from PAF and GEDCOM family trees")
 # The long description below the summary line; CPack indents it and marks the empty line.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "Quillmark reads a Personal Ancestral File (PAF) 2.x database and makes a
@@ -20,7 +20,8 @@ file. Three commands without a terminal serve the modern desktop:
 quillmark export writes the same lists as iCalendar, CSV or text for phone
 and desktop calendars, quillmark upcoming prints what falls in the coming
 days, and quillmark calendar makes a wall calendar of the year as a PDF,
-twelve month grids with every name and age, or prints it.
+twelve month grids with every name and age, or prints it. The three
+commands also read a GEDCOM file, which every genealogy program exports.
 
 It runs full screen in a terminal and never writes to an existing database
 file.")
