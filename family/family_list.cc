@@ -32,7 +32,10 @@ FamilyMember MemberOf(DosFiles& files, std::string_view databasePath, int16_t ri
   member.deathRecorded = !IsEmptyDate(individual->deathDate);
   DateParts death;
   DecodeDateNumbers(individual->deathDate, death);
-  if (death.year != 0) member.deathDate = {death.day, death.month, death.year, death.modifier == 2};
+  if (death.year != 0) {
+    member.deathDate = {death.day, death.month, death.year, SecondYear(individual->deathDate),
+                        death.modifier == 2};
+  }
   member.givenNames = std::move(name.givenNames);
   member.surname = std::move(name.surname);
   member.name = std::move(name.name);
