@@ -21,7 +21,11 @@ bool BeginsLikeFormula(std::string_view field) {
 void AppendCsvField(std::string& row, std::string_view field) {
   if (!row.empty()) row.push_back(',');
   const std::string_view guard = BeginsLikeFormula(field) ? "'" : "";
-  if (field.find_first_of(",\"\r\n") == std::string_view::npos) {
+  // A plain loop: find_first_of calls memchr once for each byte of the field.
+  const bool plain = std::none_of(field.begin(), field.end(), [](char c) {
+    return c == ',' || c == '"' || c == '\r' || c == '\n';
+  });
+  if (plain) {
     row.append(guard).append(field);
     return;
   }

@@ -82,6 +82,14 @@ std::string ShownDate(const GedcomDate& date) {
 // A surname in capitals, accented letters and other scripts too (MÜLLER, ŁUKASIEWICZ, ЕГОРОВ); ß
 // stays, as in a PAF database's names.
 std::string Capitals(std::string_view name) {
+  // Most names are ASCII, whose capitals need no case tables.
+  if (std::all_of(name.begin(), name.end(), [](char c) { return (c & 0x80) == 0; })) {
+    std::string out(name);
+    for (char& c : out) {
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return out;
+  }
   std::string out;
   size_t start = 0;
   while (start <= name.size()) {

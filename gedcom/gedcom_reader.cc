@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 #include "gedcom/gedcom_dates.h"
 #include "gedcom/gedcom_encoding.h"
@@ -318,22 +319,23 @@ class TreeReader {
     // after it ("/Nagy/ Ferenc").
     std::string given, surname, suffix;
     if (name_) {
-      const std::string name = DecodedName(name_);
+      const std::string decoded = DecodedName(name_);
+      const std::string_view name = decoded;  // its parts cut without copies of their own
       const size_t open = name.find('/');
-      if (open == std::string::npos) {
-        given = name;
+      if (open == std::string_view::npos) {
+        given = decoded;
       } else {
         const size_t close = name.find('/', open + 1);
-        const std::string before = Collapsed(name.substr(0, open));
+        std::string before = Collapsed(name.substr(0, open));
         surname = Collapsed(name.substr(
-            open + 1, close == std::string::npos ? std::string::npos : close - open - 1));
-        const std::string after =
-            close == std::string::npos ? std::string() : Collapsed(name.substr(close + 1));
+            open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
+        std::string after =
+            close == std::string_view::npos ? std::string() : Collapsed(name.substr(close + 1));
         if (before.empty()) {
-          given = after;
+          given = std::move(after);
         } else {
-          given = before;
-          suffix = after;
+          given = std::move(before);
+          suffix = std::move(after);
         }
       }
     }
