@@ -12,9 +12,10 @@
 namespace qm {
 
 std::string DatabaseDirectory(const std::vector<std::string>& operands) {
-  if (operands.empty()) throw UsageError(Tr("the database directory is missing"));
+  if (operands.empty())
+    throw UsageError(Tr("the database (a directory or a GEDCOM file) is missing"));
   if (operands.size() > 1) {
-    throw UsageError(Format(Tr("one database directory only: '%s'"), operands[1].c_str()));
+    throw UsageError(Format(Tr("one database only: '%s'"), operands[1].c_str()));
   }
   const std::string& given = operands[0];
   std::error_code error;
