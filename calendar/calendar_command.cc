@@ -74,7 +74,8 @@ WeekStart WeekStartOption(const char* value) {
 // As "--printer=$UNSET" or "--printer '' DIR" gives it: not the default queue, which --printer
 // alone is, as "-o ''" is not standard output.
 UsageError EmptyQueueName() {
-  return UsageError("--printer: the queue name is empty (--printer alone is the default printer)");
+  return UsageError(
+      Tr("--printer: the queue name is empty (--printer alone is the default printer)"));
 }
 
 PaperSize PaperOption(const char* value) {
