@@ -40,4 +40,19 @@ size_t FileByteSource::Read(char* buffer, size_t size, std::error_code& error) {
   }
 }
 
+size_t FileRangeByteSource::Read(char* buffer, size_t size, std::error_code& error) {
+  const size_t wanted = static_cast<size_t>(std::min<uint64_t>(size, end_ - at_));
+  if (wanted == 0) return 0;
+  for (;;) {
+    const ssize_t count = pread(descriptor_, buffer, wanted, static_cast<off_t>(at_));
+    if (count >= 0) {
+      at_ += static_cast<uint64_t>(count);
+      return static_cast<size_t>(count);
+    }
+    if (errno == EINTR) continue;
+    error = std::error_code(errno, std::generic_category());
+    return 0;
+  }
+}
+
 }  // namespace qm::gedcom

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -39,10 +40,25 @@ class FileByteSource : public ByteSource {
 
   std::error_code error() const { return openError_; }
   size_t Read(char* buffer, size_t size, std::error_code& error) override;
+  int descriptor() const { return descriptor_; }
 
  private:
   int descriptor_ = -1;
   std::error_code openError_;
+};
+
+// The bytes [begin, end) of a file open for reading, read with pread(2): one part of a file that
+// several readers share.
+class FileRangeByteSource : public ByteSource {
+ public:
+  FileRangeByteSource(int descriptor, uint64_t begin, uint64_t end)
+      : descriptor_(descriptor), at_(begin), end_(end) {}
+  size_t Read(char* buffer, size_t size, std::error_code& error) override;
+
+ private:
+  int descriptor_;
+  uint64_t at_;
+  uint64_t end_;
 };
 
 }  // namespace qm::gedcom

@@ -122,6 +122,13 @@ bool IsBelow(std::string_view text, int level) {
 
 }  // namespace
 
+bool IsRecordLine(std::string_view text, std::string_view& tag) {
+  const Parsed parsed = ParseLine(text);
+  if (parsed.blank || parsed.error != nullptr || parsed.level != 0) return false;
+  tag = text.substr(parsed.tag, parsed.tagSize);
+  return true;
+}
+
 GedcomLineReader::GedcomLineReader(ByteSource& source, GedcomWarnings& warnings, size_t blockSize)
     : source_(&source), warnings_(warnings), buffer_(std::max<size_t>(blockSize, 16)) {}
 

@@ -47,6 +47,10 @@ bool TagIs(std::string_view tag, const char (&name)[N]) {
   return tag.size() == N - 1 && std::memcmp(tag.data(), name, N - 1) == 0;
 }
 
+// Whether text, one line without its terminator, reads as the first line of a record: level 0
+// and a tag, which it gives.
+bool IsRecordLine(std::string_view text, std::string_view& tag);
+
 class GedcomLineReader {
  public:
   static constexpr size_t kLongestLine = 64 * 1024 * 1024;

@@ -2,10 +2,19 @@
 // are under) and the few texts kept, decoded into UTF-8 when the record ends.
 #include "gedcom/gedcom_reader.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 #include <utility>
+#include <vector>
 
 #include "gedcom/gedcom_dates.h"
 #include "gedcom/gedcom_encoding.h"
@@ -60,12 +69,36 @@ std::string_view PointerOf(std::string_view value) {
   return {};
 }
 
+constexpr const char* kNoTrailer = "the file ends without its TRLR line: it may be cut short";
+
+void SayUnknownCharset(GedcomWarnings& warnings, const std::string& charset) {
+  warnings.AddOnce(GedcomWarnings::Once::UnknownCharset, 1,
+                   "the character set \"" + charset +
+                       "\" is unknown; its texts are read as UTF-8 where they are, else as ANSEL");
+}
+
+// How a part of a file read on its own begins: after the file's header, which was read first.
+struct PartStart {
+  ByteOrderMark mark = ByteOrderMark::None;
+  GedcomHeader header;
+};
+
 class TreeReader {
  public:
-  TreeReader(GedcomLineReader& lines, GedcomWarnings& warnings, GedcomRead& read)
-      : lines_(lines), warnings_(warnings), read_(read) {}
+  // part: for a part of the file after its header, which this reader reads alone.
+  TreeReader(GedcomLineReader& lines, GedcomWarnings& warnings, GedcomRead& read,
+             const PartStart* part = nullptr)
+      : lines_(lines), warnings_(warnings), read_(read), part_(part) {
+    if (part_ != nullptr) read_.header = part_->header;
+  }
 
   void Run() {
+    if (!ReadRecords() && !lines_.readError()) warnings_.Add(lines_.lineCount(), kNoTrailer);
+    read_.tree.Finish(warnings_);
+  }
+
+  // Reads the records up to the TRLR line or the end of the bytes; true when TRLR ended them.
+  bool ReadRecords() {
     GedcomLine line;
     bool ended = false;
     while (lines_.Next(line)) {
@@ -89,11 +122,14 @@ class TreeReader {
       }
     }
     EndRecord();
-    if (!ended && !lines_.readError()) {
-      warnings_.Add(lines_.lineCount(), "the file ends without its TRLR line: it may be cut short");
-    }
-    read_.tree.Finish(warnings_);
+    return ended;
   }
+
+  // Whether a record other than a header began: the texts' character set was settled.
+  bool recordsBegan() const { return decoder_ != nullptr; }
+  // Whether a header record was read (in a part: one more header, which the part cannot know
+  // the meaning of alone).
+  bool headerRead() const { return headerRead_; }
 
  private:
   void StartRecord(const GedcomLine& line) {
@@ -101,6 +137,7 @@ class TreeReader {
     under_ = Under::Nothing;
     if (TagIs(line.tag, "HEAD")) {
       record_ = Record::Header;
+      headerRead_ = true;
       return;
     }
     if (decoder_ == nullptr) MakeDecoder();
@@ -240,17 +277,14 @@ class TreeReader {
   }
 
   void MakeDecoder() {
-    const ByteOrderMark mark = lines_.byteOrderMark();
+    const ByteOrderMark mark = part_ != nullptr ? part_->mark : lines_.byteOrderMark();
     bool unknown = false;
     decoder_ = std::make_unique<TextDecoder>(mark != ByteOrderMark::None, read_.header.charset,
                                              read_.header.version, unknown);
     seven_ = !read_.header.version.empty() && read_.header.version[0] >= '7' &&
              read_.header.version[0] <= '9';
-    if (unknown) {
-      warnings_.Add(1, "the character set \"" + read_.header.charset +
-                           "\" is unknown; its texts are read as UTF-8 where they are, else as "
-                           "ANSEL");
-    }
+    // A part leaves this to the reader of the whole file, which says it once, for line 1.
+    if (unknown && part_ == nullptr) SayUnknownCharset(warnings_, read_.header.charset);
   }
 
   // The kept text in UTF-8, with what its decoding had to do said once (or for each line where
@@ -259,14 +293,13 @@ class TreeReader {
     TextDecoder::Repair repair = TextDecoder::Repair::None;
     std::string text = decoder_->ToUtf8(kept.bytes, repair);
     const std::string set = read_.header.charset.empty() ? "UTF-8" : read_.header.charset;
-    if (repair == TextDecoder::Repair::ReadAsUtf8 && !saidUtf8_) {
-      saidUtf8_ = true;
-      warnings_.Add(kept.lineNumber, "the file says its character set is " + set +
-                                         " but holds UTF-8; its texts are read as UTF-8");
-    } else if (repair == TextDecoder::Repair::ReadAsWindows1252 && !saidWindows1252_) {
-      saidWindows1252_ = true;
-      warnings_.Add(kept.lineNumber,
-                    "text that is not UTF-8; read as Windows-1252 where it is not");
+    if (repair == TextDecoder::Repair::ReadAsUtf8) {
+      warnings_.AddOnce(GedcomWarnings::Once::ReadAsUtf8, kept.lineNumber,
+                        "the file says its character set is " + set +
+                            " but holds UTF-8; its texts are read as UTF-8");
+    } else if (repair == TextDecoder::Repair::ReadAsWindows1252) {
+      warnings_.AddOnce(GedcomWarnings::Once::ReadAsWindows1252, kept.lineNumber,
+                        "text that is not UTF-8; read as Windows-1252 where it is not");
     } else if (repair == TextDecoder::Repair::Replaced) {
       warnings_.Add(kept.lineNumber,
                     "characters that are not " + set + " are shown as \"\xEF\xBF\xBD\"");
@@ -356,10 +389,10 @@ class TreeReader {
   GedcomLineReader& lines_;
   GedcomWarnings& warnings_;
   GedcomRead& read_;
+  const PartStart* part_;
+  bool headerRead_ = false;
   std::unique_ptr<TextDecoder> decoder_;
   bool seven_ = false;
-  bool saidUtf8_ = false;
-  bool saidWindows1252_ = false;
 
   Record record_ = Record::Other;
   Under under_ = Under::Nothing;
@@ -372,16 +405,230 @@ class TreeReader {
   std::string birthText_, deathText_;
 };
 
+// Why bytes that do not begin as a GEDCOM file were refused.
+std::string StartError(const GedcomLineReader& lines) {
+  return lines.readError()    ? lines.readError().message()
+         : lines.zipArchive() ? "not a GEDCOM file but a ZIP archive (unzip it: a GEDCOM 7 "
+                                ".gdz file holds its tree as gedcom.ged)"
+                              : "not a GEDCOM file";
+}
+
+// The first line start in (from, limit) whose line reads as a record's first line (with notHead,
+// of a record other than a header), or limit when there is none. The lines are read from the
+// file up to fileEnd; a line of more than kLongestCandidate bytes is taken for none, which only
+// makes a part larger.
+uint64_t NextRecordStart(int descriptor, uint64_t from, uint64_t limit, uint64_t fileEnd,
+                         bool notHead, std::error_code& error) {
+  constexpr size_t kWindow = 1 << 16;
+  constexpr size_t kLongestCandidate = kWindow / 2;
+  std::vector<char> window(kWindow);
+  uint64_t windowStart = 0;
+  size_t windowSize = 0;
+  auto load = [&](uint64_t at) {
+    windowStart = at;
+    windowSize = 0;
+    FileRangeByteSource source(descriptor, at, std::min<uint64_t>(fileEnd, at + kWindow));
+    while (windowSize < kWindow) {
+      const size_t count = source.Read(window.data() + windowSize, kWindow - windowSize, error);
+      if (count == 0) break;
+      windowSize += count;
+    }
+  };
+  auto isTerminator = [](char c) { return c == '\n' || c == '\r'; };
+  load(from);
+  uint64_t at = from;  // where the next line end is looked for
+  while (!error) {
+    const char* begin = window.data() + (at - windowStart);
+    const char* end = window.data() + windowSize;
+    const char* terminator = std::find_if(begin, end, isTerminator);
+    if (terminator == end) {
+      if (windowStart + windowSize >= std::min(limit, fileEnd)) return limit;
+      load(windowStart + windowSize);
+      at = windowStart;
+      continue;
+    }
+    const uint64_t start = windowStart + static_cast<uint64_t>(terminator - window.data()) + 1;
+    if (start >= limit) return limit;
+    if (start + kLongestCandidate > windowStart + windowSize &&
+        windowStart + windowSize < fileEnd) {
+      load(start);
+    }
+    const char* line = window.data() + (start - windowStart);
+    const char* windowEnd = window.data() + windowSize;
+    const char* lineEnd = std::find_if(line, windowEnd, isTerminator);
+    const bool whole = lineEnd != windowEnd || windowStart + windowSize == fileEnd;
+    std::string_view tag;
+    if (whole && IsRecordLine(std::string_view(line, static_cast<size_t>(lineEnd - line)), tag) &&
+        !(notHead && TagIs(tag, "HEAD"))) {
+      return start;
+    }
+    at = start;
+  }
+  return limit;
+}
+
+// One part of a file after its header, read by a thread of its own.
+struct FilePart {
+  FilePart(const std::string& fileName, uint64_t begin, uint64_t end)
+      : begin(begin), end(end), warnings(fileName, GedcomWarnings::kKept + 3) {}
+  uint64_t begin, end;
+  GedcomWarnings warnings;
+  GedcomRead read;
+  int64_t lineCount = 0;
+  bool ended = false;       // by the TRLR line
+  bool headerRead = false;  // one more header in it
+  bool recordsBegan = false;
+  std::string error;
+  std::exception_ptr failure;
+  bool done = false;  // under the parts' mutex
+
+  void Read(int descriptor, const PartStart& start) {
+    try {
+      FileRangeByteSource source(descriptor, begin, end);
+      GedcomLineReader lines(source, warnings);
+      TreeReader reader(lines, warnings, read, &start);
+      ended = reader.ReadRecords();
+      if (lines.readError()) error = lines.readError().message();
+      lineCount = lines.lineCount();
+      headerRead = reader.headerRead();
+      recordsBegan = reader.recordsBegan();
+    } catch (const std::length_error& tooLarge) {
+      error = tooLarge.what();
+    } catch (...) {
+      failure = std::current_exception();
+    }
+  }
+};
+
+// Reads the file in parts, each by a thread of its own, and joins them, so that the result and
+// the warnings are those of one pass. False with fallback set where that cannot be so (UTF-16,
+// one more header after the first, a file too short to share): then the file is to be read in
+// one pass.
+bool ReadInParts(int descriptor, uint64_t fileSize, const GedcomReadOptions& options,
+                 unsigned threads, GedcomWarnings& warnings, GedcomRead& read, std::string& error,
+                 bool& fallback) {
+  fallback = true;
+  std::error_code scanError;
+  const uint64_t headerEnd = NextRecordStart(descriptor, 0, fileSize, fileSize, true, scanError);
+  if (scanError || headerEnd >= fileSize) return false;
+
+  GedcomWarnings said(warnings.fileName(), GedcomWarnings::kKept + 3);
+  GedcomRead whole;
+  FileRangeByteSource headerSource(descriptor, 0, headerEnd);
+  GedcomLineReader headerLines(headerSource, said);
+  if (!headerLines.Start()) {
+    fallback = false;
+    error = StartError(headerLines);
+    return false;
+  }
+  PartStart start;
+  start.mark = headerLines.byteOrderMark();
+  if (start.mark == ByteOrderMark::Utf16LittleEndian ||
+      start.mark == ByteOrderMark::Utf16BigEndian) {
+    return false;
+  }
+  TreeReader header(headerLines, said, whole);
+  const bool endedInHeader = header.ReadRecords();
+  if (headerLines.readError() || endedInHeader) return false;
+  start.header = whole.header;
+
+  // The parts: the bytes after the header shared out, each part beginning at a record.
+  const uint64_t rest = fileSize - headerEnd;
+  const uint64_t partBytes = options.partBytes != 0
+                                 ? options.partBytes
+                                 : std::max<uint64_t>(uint64_t{4} << 20, rest / (threads * 4));
+  const uint64_t partCount = std::max<uint64_t>(1, (rest + partBytes - 1) / partBytes);
+  std::vector<uint64_t> starts = {headerEnd};
+  for (uint64_t i = 1; i < partCount; ++i) {
+    // A record beginning at the share's first byte or after it, and before the next share.
+    const uint64_t from = std::max(starts.back(), headerEnd + rest * i / partCount);
+    const uint64_t limit = headerEnd + rest * (i + 1) / partCount;
+    const uint64_t next = NextRecordStart(descriptor, from - 1, limit, fileSize, false, scanError);
+    if (scanError) return false;
+    if (next > starts.back() && next < limit) starts.push_back(next);
+  }
+  std::vector<std::unique_ptr<FilePart>> parts;
+  for (size_t i = 0; i < starts.size(); ++i) {
+    parts.push_back(std::make_unique<FilePart>(warnings.fileName(), starts[i],
+                                               i + 1 < starts.size() ? starts[i + 1] : fileSize));
+  }
+  // The parts are read by the workers, and joined here in the file's order as they come, up to
+  // the one that holds the TRLR line.
+  std::mutex mutex;
+  std::condition_variable partDone;
+  std::atomic<size_t> nextPart = 0;
+  std::atomic<bool> stop = false;
+  auto work = [&] {
+    for (size_t i = nextPart++; i < parts.size() && !stop; i = nextPart++) {
+      parts[i]->Read(descriptor, start);
+      const std::lock_guard lock(mutex);
+      parts[i]->done = true;
+      partDone.notify_all();
+    }
+  };
+  std::vector<std::jthread> workers;
+  for (unsigned i = 0; i < std::min<size_t>(threads, parts.size()); ++i) workers.emplace_back(work);
+  // Whatever ends the joining, the workers are stopped and waited for.
+  struct Stop {
+    std::atomic<bool>& stop;
+    std::vector<std::jthread>& workers;
+    ~Stop() {
+      stop = true;
+      workers.clear();
+    }
+  } stopWorkers{stop, workers};
+
+  int64_t lineOffset = headerLines.lineCount();
+  bool ended = false;
+  for (size_t i = 0; i < parts.size() && !ended; ++i) {
+    FilePart& part = *parts[i];
+    {
+      std::unique_lock lock(mutex);
+      partDone.wait(lock, [&part] { return part.done; });
+    }
+    if (part.failure) std::rethrow_exception(part.failure);
+    if (part.headerRead) return false;
+    // What one pass says when the first record after the header begins.
+    if (i == 0 && part.recordsBegan) {
+      bool unknown = false;
+      const TextDecoder decoder(start.mark != ByteOrderMark::None, start.header.charset,
+                                start.header.version, unknown);
+      if (unknown) SayUnknownCharset(said, start.header.charset);
+    }
+    if (!part.error.empty()) {
+      fallback = false;
+      error = part.error;
+      return false;
+    }
+    said.Absorb(part.warnings, lineOffset);
+    try {
+      whole.tree.Append(std::move(part.read.tree), lineOffset);
+    } catch (const std::length_error&) {
+      return false;  // parts' blocks not full; one pass packs them closer
+    }
+    lineOffset += part.lineCount;
+    ended = part.ended;
+  }
+  fallback = false;
+  if (!ended) said.Add(lineOffset, kNoTrailer);
+  try {
+    whole.tree.Finish(said, threads);
+  } catch (const std::length_error& tooLarge) {
+    error = tooLarge.what();
+    return false;
+  }
+  warnings.Absorb(said, 0);
+  read = std::move(whole);
+  return true;
+}
+
 }  // namespace
 
 bool ReadGedcom(ByteSource& source, GedcomWarnings& warnings, GedcomRead& read,
                 std::string& error) {
   GedcomLineReader lines(source, warnings);
   if (!lines.Start()) {
-    error = lines.readError()    ? lines.readError().message()
-            : lines.zipArchive() ? "not a GEDCOM file but a ZIP archive (unzip it: a GEDCOM 7 "
-                                   ".gdz file holds its tree as gedcom.ged)"
-                                 : "not a GEDCOM file";
+    error = StartError(lines);
     return false;
   }
   try {
@@ -398,12 +645,25 @@ bool ReadGedcom(ByteSource& source, GedcomWarnings& warnings, GedcomRead& read,
 }
 
 bool ReadGedcomFile(const std::string& path, GedcomWarnings& warnings, GedcomRead& read,
-                    std::string& error) {
+                    std::string& error, const GedcomReadOptions& options) {
   FileByteSource source(path);
   if (source.error()) {
     error = source.error().message();
     return false;
   }
+  unsigned threads = options.threads;
+  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
+  struct stat status {};
+  if (threads > 1 && ::fstat(source.descriptor(), &status) == 0 && S_ISREG(status.st_mode) &&
+      static_cast<uint64_t>(status.st_size) >= options.partsFrom) {
+    bool fallback = false;
+    if (ReadInParts(source.descriptor(), static_cast<uint64_t>(status.st_size), options, threads,
+                    warnings, read, error, fallback)) {
+      return true;
+    }
+    if (!fallback) return false;
+  }
+  // Read by pread(2) alone, the file is still at its start.
   return ReadGedcom(source, warnings, read, error);
 }
 

@@ -13,6 +13,7 @@
 // and the rest read. Only bytes that are no GEDCOM file at all, or a failing read, fail.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "gedcom/byte_source.h"
@@ -38,8 +39,16 @@ struct GedcomRead {
 // or reading them failed (the system's message), with error saying so.
 bool ReadGedcom(ByteSource& source, GedcomWarnings& warnings, GedcomRead& read, std::string& error);
 
+// How a file is read: a large one in parts, each by a thread of its own, the parts joined into
+// what one pass would have given (the same tree, the same warnings).
+struct GedcomReadOptions {
+  unsigned threads = 0;                     // 0: as many as the machine has, 8 at most
+  uint64_t partsFrom = uint64_t{16} << 20;  // smaller files are read in one pass
+  uint64_t partBytes = 0;                   // 0: four parts a thread, of 4 MiB at least
+};
+
 // The same for the file at path, opened for reading only.
 bool ReadGedcomFile(const std::string& path, GedcomWarnings& warnings, GedcomRead& read,
-                    std::string& error);
+                    std::string& error, const GedcomReadOptions& options = {});
 
 }  // namespace qm::gedcom

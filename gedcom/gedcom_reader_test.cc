@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -278,6 +280,113 @@ TEST(GedcomReaderTest, BytesThatAreNoGedcomFileOrCannotBeReadFail) {
   EXPECT_EQ(error, std::make_error_code(std::errc::io_error).message());
   EXPECT_FALSE(ReadGedcomFile("/nonexistent/family.ged", warnings, read, error));
   EXPECT_EQ(error, std::make_error_code(std::errc::no_such_file_or_directory).message());
+}
+
+// Everything a read of path gives, written out: the same text for a read in parts as for one
+// pass is the same read.
+std::string ReadFileWith(const std::string& path, const GedcomReadOptions& options) {
+  GedcomWarnings warnings("family.ged");
+  GedcomRead read;
+  std::string error;
+  const bool ok = ReadGedcomFile(path, warnings, read, error, options);
+  std::string text = (ok ? "read" : "failed: " + error) + "\n" + read.header.version + "|" +
+                     read.header.charset + "|" + read.header.program + "\n";
+  for (size_t i = 0; i < read.tree.peopleCount(); ++i) {
+    const GedcomPerson person = read.tree.person(i);
+    text += Describe(person) + " @" + std::to_string(person.lineNumber) + " " +
+            std::to_string(static_cast<int>(person.birth.qualifier)) + "/" +
+            std::to_string(person.death.year) + "\n";
+  }
+  for (const std::string& family : Families(read.tree)) text += family + "\n";
+  for (const std::string& line : warnings.Summary()) text += line + "\n";
+  return text + std::to_string(warnings.count()) + " warnings\n";
+}
+
+// A tree with a fault of every kind the reader warns of, spread over its records, so that any
+// cut into parts falls beside some of them.
+std::string FaultyTree(std::string_view endOfLine) {
+  std::string text = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n1 SOUR Sample\n";
+  for (int i = 1; i <= 40; ++i) {
+    const std::string n = std::to_string(i);
+    // Some names not in UTF-8, which is said once.
+    text += "0 @I" + n + "@ INDI\n1 NAME " + (i % 13 == 1 ? "J\xFCrgen" : "Anna") + n +
+            " /M\xC3\xBCller/\n";
+    if (i % 5 == 0) text += "1 NAME Second /Name/\n";
+    text += "1 BIRT\n2 DATE " + std::to_string(i % 28 + 1) + " MAR 18" + n + "\n";
+    if (i % 7 == 0) text += "2 DATE 1 JAN 1700\n";
+    if (i % 6 == 0) text += "1 DEAT Y\n";
+    if (i % 9 == 0) text += "1 NOTE a note\n2 CONC  continued\n2 CONT and more\n";
+    if (i % 8 == 0) text += "no level at all\n3 LEVEL too deep\n";
+    if (i % 11 == 0) text += "1 BIRT\n2 DATE sometime\n";
+    if (i % 10 == 0) text += "\n\n   \n";
+    text += "0 @F" + n + "@ FAM\n1 HUSB @I" + n + "@\n1 WIFE @I" + std::to_string(i * 3) + "@\n";
+    text += "1 MARR\n2 DATE ABT " + std::to_string(i % 12 + 1) + " JUN 19" + n + "\n";
+    if (i % 4 == 0) text += "1 DIV\n";
+    if (i == 17) text += "0 @I3@ INDI\n1 NAME Twice /Same/\n";
+    if (i == 23) text += "0 @X1 INDI\n1 NAME Bad /Xref/\n";
+    if (i == 29) text += "0 @S1@ SOUR\n1 TITL A source\n";
+  }
+  text += "0 TRLR\n";
+  std::string out;
+  for (const char c : text) {
+    if (c == '\n') {
+      out += endOfLine;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+TEST(GedcomReaderTest, AFileReadInPartsGivesWhatOnePassGives) {
+  const std::string directory = ::testing::TempDir();
+  struct Case {
+    std::string name;
+    std::string bytes;
+  };
+  std::vector<Case> cases;
+  for (const char* name : {"ansel.ged", "ansi.ged", "ascii.ged", "gedcom7.ged", "ibmpc.ged",
+                           "utf16be.ged", "utf16le.ged", "utf8-bom-crlf.ged", "utf8.ged"}) {
+    cases.push_back({name, FileBytes(name)});
+  }
+  for (const char* endOfLine : {"\n", "\r\n", "\r"}) {
+    cases.push_back({"faults, ends " + std::to_string(std::string_view(endOfLine).size()),
+                     FaultyTree(endOfLine)});
+  }
+  const std::string faulty = FaultyTree("\n");
+  const size_t middle = faulty.find("0 @I20@");
+  cases.push_back({"cut short", faulty.substr(0, faulty.size() - 7)});
+  cases.push_back(
+      {"trailer in the middle", faulty.substr(0, middle) + "0 TRLR\n" + faulty.substr(middle)});
+  cases.push_back({"a second header",
+                   faulty.substr(0, middle) + "0 HEAD\n1 CHAR ANSEL\n" + faulty.substr(middle)});
+  cases.push_back(
+      {"unknown set", "0 HEAD\n1 CHAR KLINGON\n" + faulty.substr(faulty.find("0 @I1@"))});
+  std::string noisy = "0 HEAD\n1 CHAR UTF-8\n";  // what is said once comes after many warnings
+  for (int i = 1; i <= 6; ++i) {
+    noisy += "0 @I" + std::to_string(i) + "@ INDI\n" + std::string(10 * 9, 'x') + "\n";
+    for (int j = 0; j < 10; ++j) noisy += "no level\n";
+    noisy += "1 NAME J\xFCrgen /Weiss/\n";
+  }
+  cases.push_back({"said once after many warnings", noisy + "0 TRLR\n"});
+  cases.push_back({"header only", "0 HEAD\n1 CHAR UTF-8\n0 TRLR\n"});
+  cases.push_back({"no GEDCOM", "0 @I1@ INDI\n" + faulty});
+  cases.push_back({"trailer first", "0 HEAD\n0 TRLR\n" + faulty});
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    const std::string path = directory + "/parts.ged";
+    {
+      std::ofstream file(path, std::ios::binary | std::ios::trunc);
+      file << test.bytes;
+    }
+    const std::string onePass = ReadFileWith(path, {.threads = 1});
+    for (const uint64_t partBytes : {1, 5, 40, 300, 4096}) {
+      SCOPED_TRACE(partBytes);
+      EXPECT_EQ(ReadFileWith(path, {.threads = 4, .partsFrom = 0, .partBytes = partBytes}),
+                onePass);
+    }
+    std::remove(path.c_str());
+  }
 }
 
 }  // namespace

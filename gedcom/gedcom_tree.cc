@@ -1,14 +1,29 @@
 // The tree's store and its index by xref.
 #include "gedcom/gedcom_tree.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace qm::gedcom {
 
 namespace {
 
 constexpr uint32_t kLongText = 0x80000000;  // an offset with this bit is an index of longTexts_
+
+// Runs work(i) for i from 0 to count, shared among threads.
+template <typename Work>
+void Shared(size_t count, unsigned threads, const Work& work) {
+  std::atomic<size_t> next = 0;
+  auto run = [&] {
+    for (size_t i = next++; i < count; i = next++) work(i);
+  };
+  std::vector<std::jthread> workers;
+  for (unsigned i = 1; i < std::min<size_t>(threads, count); ++i) workers.emplace_back(run);
+  run();
+}
 
 }  // namespace
 
@@ -127,6 +142,53 @@ void GedcomTree::AddFamily(const FamilyParts& parts) {
   family.wifeHash = Hash(parts.wifeXref);
 }
 
+GedcomTree::TextRef GedcomTree::Moved(TextRef ref, size_t blocks, size_t longTexts) {
+  if (ref.size == 0) return ref;
+  if ((ref.offset & kLongText) != 0) {
+    ref.offset += static_cast<uint32_t>(longTexts);
+  } else {
+    ref.offset += static_cast<uint32_t>(blocks * kBlockSize);
+  }
+  return ref;
+}
+
+void GedcomTree::Append(GedcomTree&& part, int64_t lineOffset) {
+  const size_t blocks = blocks_.size();
+  const size_t longTexts = longTexts_.size();
+  if ((blocks + part.blocks_.size()) * kBlockSize > kLongText) {
+    throw std::length_error("the tree's names and dates are more than 2 GiB");
+  }
+  for (auto& block : part.blocks_) blocks_.push_back(std::move(block));
+  if (!part.blocks_.empty()) blockUsed_ = part.blockUsed_;
+  for (auto& text : part.longTexts_) longTexts_.push_back(std::move(text));
+  auto moved = [&](TextRef ref) { return Moved(ref, blocks, longTexts); };
+  // Taken one by one from the front, so that the two copies of the records never all exist at
+  // once.
+  while (!part.people_.empty()) {
+    StoredPerson person = part.people_.front();
+    part.people_.pop_front();
+    person.xref = moved(person.xref);
+    person.givenNames = moved(person.givenNames);
+    person.surname = moved(person.surname);
+    person.nameSuffix = moved(person.nameSuffix);
+    person.birth.text = moved(person.birth.text);
+    person.death.text = moved(person.death.text);
+    person.lineNumber += lineOffset;
+    people_.push_back(person);
+  }
+  while (!part.families_.empty()) {
+    StoredFamily family = part.families_.front();
+    part.families_.pop_front();
+    family.xref = moved(family.xref);
+    family.husbandXref = moved(family.husbandXref);
+    family.wifeXref = moved(family.wifeXref);
+    family.marriage.text = moved(family.marriage.text);
+    family.lineNumber += lineOffset;
+    families_.push_back(family);
+  }
+  part = GedcomTree();
+}
+
 GedcomPerson GedcomTree::person(size_t index) const {
   const StoredPerson& stored = people_[index];
   GedcomPerson person;
@@ -178,24 +240,36 @@ std::optional<size_t> GedcomTree::FindPerson(std::string_view xref) const {
   return index - 1;
 }
 
-int32_t GedcomTree::Resolve(TextRef xref, uint32_t hash, int64_t line,
-                            GedcomWarnings& warnings) const {
+int32_t GedcomTree::Resolve(TextRef xref, uint32_t hash, bool& missing) const {
   const std::string_view text = Text(xref);
   if (text.empty() || text == "VOID") return -1;  // none, or GEDCOM 7's pointer to nothing
   const auto index = static_cast<uint32_t>(byXref_[Slot(text, hash)]);
-  if (index == 0) {
-    warnings.Add(line, "a spouse of the family, @" + std::string(text) +
-                           "@, is no person of the file: unknown");
-    return -1;
+  missing = index == 0;
+  return static_cast<int32_t>(index) - 1;
+}
+
+void GedcomTree::ResolveFamilies(size_t begin, size_t end, std::vector<Missing>& missing) {
+  // The slots are far apart in memory: each is asked for a few families ahead of its use.
+  constexpr size_t kAhead = 16;
+  for (size_t i = begin; i < end; ++i) {
+    if (i + kAhead < end) {
+      Prefetch(families_[i + kAhead].husbandHash);
+      Prefetch(families_[i + kAhead].wifeHash);
+    }
+    StoredFamily& family = families_[i];
+    bool husbandMissing = false, wifeMissing = false;
+    family.husband = Resolve(family.husbandXref, family.husbandHash, husbandMissing);
+    family.wife = Resolve(family.wifeXref, family.wifeHash, wifeMissing);
+    if (husbandMissing) missing.push_back({family.lineNumber, family.husbandXref});
+    if (wifeMissing) missing.push_back({family.lineNumber, family.wifeXref});
   }
-  return static_cast<int32_t>(index - 1);
 }
 
 void GedcomTree::Prefetch(uint32_t hash) const {
   __builtin_prefetch(&byXref_[hash & (byXref_.size() - 1)]);
 }
 
-void GedcomTree::Finish(GedcomWarnings& warnings) {
+void GedcomTree::Finish(GedcomWarnings& warnings, unsigned threads) {
   if (people_.size() >= static_cast<size_t>(INT32_MAX)) {
     throw std::length_error("the file holds more than 2,147,483,647 people");
   }
@@ -217,14 +291,18 @@ void GedcomTree::Finish(GedcomWarnings& warnings) {
     }
     entry = static_cast<uint64_t>(person.xrefHash) << 32 | static_cast<uint32_t>(i + 1);
   }
-  for (size_t i = 0; i < families_.size(); ++i) {
-    if (i + kAhead < families_.size()) {
-      Prefetch(families_[i + kAhead].husbandHash);
-      Prefetch(families_[i + kAhead].wifeHash);
+  // The families in stretches, one a thread, their warnings then said in the families' order.
+  constexpr size_t kStretch = 1 << 16;
+  const size_t stretches = std::max<size_t>(1, (families_.size() + kStretch - 1) / kStretch);
+  std::vector<std::vector<Missing>> missing(stretches);
+  Shared(stretches, threads, [&](size_t i) {
+    ResolveFamilies(i * kStretch, std::min(families_.size(), (i + 1) * kStretch), missing[i]);
+  });
+  for (const std::vector<Missing>& stretch : missing) {
+    for (const Missing& spouse : stretch) {
+      warnings.Add(spouse.lineNumber, "a spouse of the family, @" + std::string(Text(spouse.xref)) +
+                                          "@, is no person of the file: unknown");
     }
-    StoredFamily& family = families_[i];
-    family.husband = Resolve(family.husbandXref, family.husbandHash, family.lineNumber, warnings);
-    family.wife = Resolve(family.wifeXref, family.wifeHash, family.lineNumber, warnings);
   }
 }
 

@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,9 +79,13 @@ class GedcomTree {
   };
   void AddPerson(const PersonParts& parts);
   void AddFamily(const FamilyParts& parts);
+  // Takes on the people and families of the tree of a later part of the file, read on its own
+  // and not finished, whose lines are numbered from after lineOffset; part is left empty.
+  void Append(GedcomTree&& part, int64_t lineOffset);
   // Indexes the people by xref and finds each family's spouses; a second person of an xref, or a
   // spouse the tree does not hold, is a warning.
-  void Finish(GedcomWarnings& warnings);
+  // threads share the finding of the spouses.
+  void Finish(GedcomWarnings& warnings, unsigned threads = 1);
 
  private:
   // A text in the store.
@@ -116,11 +121,21 @@ class GedcomTree {
   };
 
   TextRef Store(std::string_view text);
+  // A text of a tree appended after blocks and longTexts of this one's.
+  static TextRef Moved(TextRef ref, size_t blocks, size_t longTexts);
+  static StoredDate Moved(StoredDate date, size_t blocks, size_t longTexts);
   std::string_view Text(TextRef ref) const;
   void PrefetchText(TextRef ref) const;
   StoredDate StoreDate(const GedcomDate& date);
   GedcomDate Date(const StoredDate& date) const;
-  int32_t Resolve(TextRef xref, uint32_t hash, int64_t line, GedcomWarnings& warnings) const;
+  // The person of a family's spouse xref, -1 for none; missing is set when the tree holds none.
+  int32_t Resolve(TextRef xref, uint32_t hash, bool& missing) const;
+  // Finds the spouses of families [begin, end), each spouse missing a warning in missing.
+  struct Missing {
+    int64_t lineNumber = 0;
+    TextRef xref;
+  };
+  void ResolveFamilies(size_t begin, size_t end, std::vector<Missing>& missing);
   void Prefetch(uint32_t hash) const;
   // The slot of xref in byXref_: its person's, or the empty one where it would go.
   size_t Slot(std::string_view xref, uint32_t hash) const;

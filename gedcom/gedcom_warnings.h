@@ -4,6 +4,7 @@
 // only counted, so a file with a million faults costs no memory and fills no screen.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -14,24 +15,48 @@ class GedcomWarnings {
  public:
   static constexpr size_t kKept = 5;
 
-  // fileName is how the messages name the file (the operand as given, or its last name).
-  explicit GedcomWarnings(std::string fileName) : fileName_(std::move(fileName)) {}
+  // What is said once for a whole file, however many of its texts it concerns.
+  enum class Once { UnknownCharset, ReadAsUtf8, ReadAsWindows1252 };
+
+  // fileName is how the messages name the file (the operand as given, or its last name); keep,
+  // how many messages are kept word for word.
+  explicit GedcomWarnings(std::string fileName, size_t keep = kKept)
+      : fileName_(std::move(fileName)), keep_(keep) {}
 
   void Add(int64_t lineNumber, const std::string& message);
+  // Adds the warning unless one of its kind has been added before.
+  void AddOnce(Once kind, int64_t lineNumber, const std::string& message);
+  // Takes on the warnings of a part of the file read on its own, whose lines are numbered from
+  // after lineOffset, as if they had been added here one by one: what is said once and the part
+  // says again is dropped. The part must keep at least kKept + 3 messages (one of each Once
+  // kind more) for the kept ones to come out as they would.
+  void Absorb(const GedcomWarnings& part, int64_t lineOffset);
 
   const std::string& fileName() const { return fileName_; }
-  // The first kKept messages found, each "fileName:line: message", in the order of their lines.
-  const std::vector<std::string>& kept() const { return kept_; }
+  // The first messages found (kKept at most), each "fileName:line: message", in the order of
+  // their lines; of one line, in the order found.
+  std::vector<std::string> kept() const;
   // Every warning, the kept ones included.
   int64_t count() const { return count_; }
   // The lines to show: the kept messages, then "fileName: N more warnings" when there were more.
   std::vector<std::string> Summary() const;
 
  private:
+  static constexpr int kNotOnce = -1;
+  struct Warning {
+    int64_t lineNumber = 0;
+    std::string message;
+    int once = kNotOnce;  // its Once kind, or kNotOnce
+  };
+
+  void Insert(int64_t lineNumber, const std::string& message, int once);
+
   std::string fileName_;
-  std::vector<std::string> kept_;
-  std::vector<int64_t> keptLines_;
+  size_t keep_;
+  std::vector<Warning> kept_;  // in the order found
   int64_t count_ = 0;
+  std::array<bool, 3> said_{};        // by Once kind
+  std::array<bool, 3> saidUnkept_{};  // of those, said but beyond the kept ones
 };
 
 }  // namespace qm::gedcom
