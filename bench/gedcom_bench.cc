@@ -1,10 +1,10 @@
 // The GEDCOM benchmark (part of make bench): writes a file of a million people, once plain and
 // once full of notes and source citations, and measures on each the reader alone and quillmark
 // export as CSV and as iCalendar (all birthdays) against the floor (gedcom_floor: read(2) and
-// split the lines, nothing else): the wall time, median of the runs with their spread, and the
-// peak memory of the process. Every run is a process of its
-// own, so that its peak is its own. Prints the figures and how they stand against the goals;
-// it measures, it does not pass or fail.
+// split the lines, nothing else): the wall time, median of the runs with their spread, the
+// processor time of all its threads, and the peak memory of the process. Every run is a process of
+// its own, so that its peak is its own. Prints the figures and how they stand against the goals; it
+// measures, it does not pass or fail.
 //
 // Then trees of 2,000-3,000 people as Gramps reads them beside us, where Gramps is installed.
 //
@@ -33,6 +33,7 @@ constexpr double kMemoryGoalMb = 400.0;
 
 struct Run {
   double seconds = 0;
+  double cpuSeconds = 0;  // user and system, every thread's
   double peakMb = 0;
   bool ok = false;
 };
@@ -57,38 +58,46 @@ Run Measure(const std::vector<std::string>& command) {
   wait4(child, &status, 0, &usage);
   Run run;
   run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  auto seconds = [](const timeval& time) {
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
+  };
+  run.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
   run.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
   run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
   return run;
 }
 
 struct Figures {
-  double median = 0, low = 0, high = 0, peakMb = 0;
+  double median = 0, low = 0, high = 0, cpu = 0, peakMb = 0;
   bool ok = true;
 };
 
 Figures Repeat(const std::vector<std::string>& command, int repeat) {
-  std::vector<double> times;
+  std::vector<double> times, cpu;
   Figures figures;
   for (int i = 0; i < repeat; ++i) {
     const Run run = Measure(command);
     figures.ok = figures.ok && run.ok;
     times.push_back(run.seconds);
+    cpu.push_back(run.cpuSeconds);
     figures.peakMb = std::max(figures.peakMb, run.peakMb);
   }
   std::sort(times.begin(), times.end());
+  std::sort(cpu.begin(), cpu.end());
+  figures.cpu = cpu[cpu.size() / 2];
   figures.median = times[times.size() / 2];
   figures.low = times.front();
   figures.high = times.back();
   return figures;
 }
 
-// The reader alone, in this process: what export, upcoming and calendar read before a list.
-int ReadOnly(const char* path) {
+// The reader alone, in this process: what export, upcoming and calendar read before a list;
+// threads 0 for as many as the reader takes.
+int ReadOnly(const char* path, unsigned threads) {
   qm::gedcom::GedcomWarnings warnings(path);
   qm::gedcom::GedcomRead read;
   std::string error;
-  if (!qm::gedcom::ReadGedcomFile(path, warnings, read, error)) {
+  if (!qm::gedcom::ReadGedcomFile(path, warnings, read, error, {.threads = threads})) {
     std::fprintf(stderr, "%s: %s\n", path, error.c_str());
     return 1;
   }
@@ -103,9 +112,9 @@ std::string Beside(const char* name) {
 }
 
 void Row(const char* what, const Figures& figures, const Figures& floor) {
-  std::printf("| %-34s | %7.3f s (%.3f-%.3f) | %6.1f MB | %5.2f× |%s\n", what, figures.median,
-              figures.low, figures.high, figures.peakMb, figures.median / floor.median,
-              figures.ok ? "" : " FAILED");
+  std::printf("| %-36s | %7.3f s (%.3f-%.3f) | %6.2f s | %6.1f MB | %5.2f× |%s\n", what,
+              figures.median, figures.low, figures.high, figures.cpu, figures.peakMb,
+              figures.median / floor.median, figures.ok ? "" : " FAILED");
 }
 
 // Whether a program is on the PATH.
@@ -155,7 +164,9 @@ void ComparePeer(const fs::path& directory, const std::string& generator, int re
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 3 && std::strcmp(argv[1], "--read") == 0) return ReadOnly(argv[2]);
+  if ((argc == 3 || argc == 4) && std::strcmp(argv[1], "--read") == 0) {
+    return ReadOnly(argv[2], argc == 4 ? static_cast<unsigned>(std::atoi(argv[3])) : 0);
+  }
   long people = 1'000'000;
   int repeat = 3;
   bool keep = false;
@@ -191,20 +202,24 @@ int main(int argc, char** argv) {
               people / 2, repeat);
   Measure({generator, std::to_string(people), plain});
   Measure({generator, "--notes", std::to_string(people), noted});
-  std::printf("| %-34s | %-24s | %-9s | floor  |\n", "run", "time", "peak");
-  std::printf("|%s|%s|%s|%s|\n", std::string(36, '-').c_str(), std::string(26, '-').c_str(),
-              std::string(11, '-').c_str(), std::string(8, '-').c_str());
+  std::printf("| %-36s | %-24s | %-8s | %-9s | floor  |\n", "run", "time", "cpu", "peak");
+  std::printf("|%s|%s|%s|%s|%s|\n", std::string(38, '-').c_str(), std::string(26, '-').c_str(),
+              std::string(10, '-').c_str(), std::string(11, '-').c_str(),
+              std::string(8, '-').c_str());
   double worstRatio = 0, worstPeak = 0, plainPeak = 0, notedPeak = 0;
   for (const auto& [file, name] :
        {std::pair{plain, "names and dates"}, std::pair{noted, "with notes and sources"}}) {
     const double megabytes = static_cast<double>(fs::file_size(file)) / 1e6;
     const Figures floor = Repeat({floorProgram, file}, repeat);
     const Figures reader = Repeat({self, "--read", file}, repeat);
+    const Figures onePass = Repeat({self, "--read", file, "1"}, repeat);
     char label[80];
     std::snprintf(label, sizeof label, "floor, %s (%.0f MB)", name, megabytes);
     Row(label, floor, floor);
     std::snprintf(label, sizeof label, "reader alone, %s", name);
     Row(label, reader, floor);
+    std::snprintf(label, sizeof label, "reader alone in one thread");
+    Row(label, onePass, floor);
     for (const char* format : {"csv", "ics"}) {
       const Figures exported = Repeat(
           {QUILLMARK_BINARY, "export", "--format", format, "--from", "2026-12-22", file}, repeat);

@@ -1,14 +1,49 @@
 // Fuzzes the GEDCOM reader over arbitrary bytes: the lines read through blocks of every small
 // size (so that a line, a CR LF or a UTF-16 unit is cut anywhere), the whole tree read and every
-// person and family looked at, and the bytes read as one date value.
+// person and family looked at, the file read in parts of every small size and held against one
+// pass, and the bytes read as one date value.
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 #include "gedcom/gedcom_dates.h"
+#include "gedcom/gedcom_dump.h"
 #include "gedcom/gedcom_lines.h"
 #include "gedcom/gedcom_reader.h"
+
+namespace {
+
+// The bytes as a file, read one way: all it gives, written out.
+std::string ReadAsFile(int descriptor, const qm::gedcom::GedcomReadOptions& options) {
+  qm::gedcom::GedcomWarnings warnings("fuzz.ged");
+  qm::gedcom::GedcomRead read;
+  std::string error;
+  const bool ok = qm::gedcom::ReadGedcomFile("/proc/self/fd/" + std::to_string(descriptor),
+                                             warnings, read, error, options);
+  std::string text = (ok ? "read\n" : error + "\n") + read.header.charset + "\n" +
+                     qm::gedcom::DumpTree(read.tree, true);
+  for (const std::string& line : warnings.Summary()) text += line + "\n";
+  return text + std::to_string(warnings.count());
+}
+
+// A read in parts must give what one pass gives.
+void CompareParts(std::string_view bytes, uint64_t partBytes) {
+  const int descriptor = memfd_create("fuzz.ged", MFD_CLOEXEC);
+  if (descriptor < 0) return;
+  if (write(descriptor, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size())) {
+    const std::string onePass = ReadAsFile(descriptor, {.threads = 1});
+    const std::string inParts =
+        ReadAsFile(descriptor, {.threads = 3, .partsFrom = 0, .partBytes = partBytes});
+    if (onePass != inParts) __builtin_trap();
+  }
+  close(descriptor);
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string_view bytes(reinterpret_cast<const char*>(data), size);
@@ -43,6 +78,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (family.wife) seen += tree.person(*family.wife).surname.size();
     }
   }
+  CompareParts(bytes, size < 2 ? 1 : 1 + data[1] % 97);
   const qm::gedcom::GedcomDate date = qm::gedcom::ParseGedcomDate(bytes.substr(0, 256));
   seen += static_cast<size_t>(date.day + date.month);
   return seen == static_cast<size_t>(-1) ? 1 : 0;

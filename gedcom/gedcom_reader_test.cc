@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "gedcom/gedcom_dump.h"
+
 namespace qm::gedcom {
 namespace {
 
@@ -290,14 +292,8 @@ std::string ReadFileWith(const std::string& path, const GedcomReadOptions& optio
   std::string error;
   const bool ok = ReadGedcomFile(path, warnings, read, error, options);
   std::string text = (ok ? "read" : "failed: " + error) + "\n" + read.header.version + "|" +
-                     read.header.charset + "|" + read.header.program + "\n";
-  for (size_t i = 0; i < read.tree.peopleCount(); ++i) {
-    const GedcomPerson person = read.tree.person(i);
-    text += Describe(person) + " @" + std::to_string(person.lineNumber) + " " +
-            std::to_string(static_cast<int>(person.birth.qualifier)) + "/" +
-            std::to_string(person.death.year) + "\n";
-  }
-  for (const std::string& family : Families(read.tree)) text += family + "\n";
+                     read.header.charset + "|" + read.header.program + "\n" +
+                     DumpTree(read.tree, true);
   for (const std::string& line : warnings.Summary()) text += line + "\n";
   return text + std::to_string(warnings.count()) + " warnings\n";
 }
