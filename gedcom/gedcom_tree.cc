@@ -25,6 +25,20 @@ void Shared(size_t count, unsigned threads, const Work& work) {
   run();
 }
 
+// Moves the records of from onto the end of to, each re-based by rebase and its line number
+// offset: one by one from the front, so that the two copies never all exist at once.
+template <typename Record, typename Rebase>
+void MoveRecords(std::deque<Record>& from, std::deque<Record>& to, int64_t lineOffset,
+                 const Rebase& rebase) {
+  while (!from.empty()) {
+    Record record = from.front();
+    from.pop_front();
+    rebase(record);
+    record.lineNumber += lineOffset;
+    to.push_back(record);
+  }
+}
+
 }  // namespace
 
 GedcomTree::GedcomTree() = default;
@@ -162,30 +176,20 @@ void GedcomTree::Append(GedcomTree&& part, int64_t lineOffset) {
   if (!part.blocks_.empty()) blockUsed_ = part.blockUsed_;
   for (auto& text : part.longTexts_) longTexts_.push_back(std::move(text));
   auto moved = [&](TextRef ref) { return Moved(ref, blocks, longTexts); };
-  // Taken one by one from the front, so that the two copies of the records never all exist at
-  // once.
-  while (!part.people_.empty()) {
-    StoredPerson person = part.people_.front();
-    part.people_.pop_front();
+  MoveRecords(part.people_, people_, lineOffset, [&](StoredPerson& person) {
     person.xref = moved(person.xref);
     person.givenNames = moved(person.givenNames);
     person.surname = moved(person.surname);
     person.nameSuffix = moved(person.nameSuffix);
     person.birth.text = moved(person.birth.text);
     person.death.text = moved(person.death.text);
-    person.lineNumber += lineOffset;
-    people_.push_back(person);
-  }
-  while (!part.families_.empty()) {
-    StoredFamily family = part.families_.front();
-    part.families_.pop_front();
+  });
+  MoveRecords(part.families_, families_, lineOffset, [&](StoredFamily& family) {
     family.xref = moved(family.xref);
     family.husbandXref = moved(family.husbandXref);
     family.wifeXref = moved(family.wifeXref);
     family.marriage.text = moved(family.marriage.text);
-    family.lineNumber += lineOffset;
-    families_.push_back(family);
-  }
+  });
   part = GedcomTree();
 }
 
