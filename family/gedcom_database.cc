@@ -36,15 +36,6 @@ std::shared_ptr<const GedcomDatabase> ReadGedcomDatabase(const std::string& path
     }
     throw CommandFailure(path + ": " + error);
   }
-  const gedcom::GedcomTree& tree = database->read.tree;
-  database->personNumbers.resize(tree.peopleCount());
-  for (size_t i = 0; i < tree.peopleCount(); ++i) {
-    database->personNumbers[i] = RecordNumberOf(tree.person(i).xref, i);
-  }
-  database->familyNumbers.resize(tree.familyCount());
-  for (size_t i = 0; i < tree.familyCount(); ++i) {
-    database->familyNumbers[i] = RecordNumberOf(tree.family(i).xref, i);
-  }
   return database;
 }
 

@@ -8,20 +8,26 @@
 
 #include <memory>
 #include <string>
-#include <vector>
+#include <string_view>
 
 #include "gedcom/gedcom_reader.h"
 
 namespace qm {
 
-struct GedcomDatabase {
-  gedcom::GedcomRead read;
-  std::vector<int32_t> personNumbers;  // by the tree's person index
-  std::vector<int32_t> familyNumbers;  // by the tree's family index
-};
-
 // The number an xref goes by: its last run of digits, when that is 1 to 2^31 - 1; else position.
 int32_t RecordNumberOf(std::string_view xref, size_t position);
+
+struct GedcomDatabase {
+  gedcom::GedcomRead read;
+
+  // The numbers by the tree's indexes, read from the xrefs when asked for (a few digits).
+  int32_t PersonNumber(size_t index) const {
+    return RecordNumberOf(read.tree.personXref(index), index);
+  }
+  int32_t FamilyNumber(size_t index) const {
+    return RecordNumberOf(read.tree.familyXref(index), index);
+  }
+};
 
 // Reads the GEDCOM file at path (given as the user named it: the warnings say so). Failures are
 // CommandFailure("PATH: MESSAGE") (host/common/command_line.h); the warnings are for the caller

@@ -148,14 +148,14 @@ class GedcomFamilySource final : public ListedSource {
     std::string_view xref;
     if (ListsMarriages(kind_)) {
       const gedcom::GedcomFamily family = tree.family(record);
-      entry.record = database_->familyNumbers[record];
+      entry.record = RecordNumberOf(family.xref, record);
       date = family.marriage;
       xref = family.xref;
       entry.people.push_back(MemberOf(family.husband));
       entry.people.push_back(MemberOf(family.wife));
     } else {
       const gedcom::GedcomPerson person = tree.person(record);
-      entry.record = database_->personNumbers[record];
+      entry.record = RecordNumberOf(person.xref, record);
       date = kind_ == kAllDeaths ? person.death : person.birth;
       xref = person.xref;
       entry.people.push_back(MemberOf(person, record));
@@ -196,8 +196,8 @@ class GedcomFamilySource final : public ListedSource {
   }
   int32_t RecordOf(size_t index) const override {
     const size_t record = TreeIndex(index);
-    return ListsMarriages(kind_) ? database_->familyNumbers[record]
-                                 : database_->personNumbers[record];
+    return ListsMarriages(kind_) ? database_->FamilyNumber(record)
+                                 : database_->PersonNumber(record);
   }
 
   // The date a record is listed by: a family's marriage, a person's birth or death.
@@ -237,7 +237,7 @@ class GedcomFamilySource final : public ListedSource {
 
   FamilyMember MemberOf(const gedcom::GedcomPerson& person, size_t index) const {
     FamilyMember member;
-    member.rin = database_->personNumbers[index];
+    member.rin = RecordNumberOf(person.xref, index);
     member.givenNames = std::string(person.givenNames);
     member.surname = Capitals(person.surname);
     member.name.reserve(member.givenNames.size() + member.surname.size() +

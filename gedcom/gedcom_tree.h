@@ -53,6 +53,8 @@ class GedcomTree {
   size_t familyCount() const { return families_.size(); }
   GedcomPerson person(size_t index) const;
   GedcomFamily family(size_t index) const;
+  std::string_view personXref(size_t index) const { return Text(people_[index].xref); }
+  std::string_view familyXref(size_t index) const { return Text(families_[index].xref); }
   // Asks the memory for what person(index) or family(index) will read, for a reader that knows
   // which it takes a few steps ahead: the record itself, or (once that is at hand) its texts and
   // a family's spouses. A list in calendar order takes the records in no order of the file's.
