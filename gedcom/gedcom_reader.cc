@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -567,7 +568,15 @@ bool ReadInParts(int descriptor, uint64_t fileSize, const GedcomReadOptions& opt
     }
   };
   std::vector<std::jthread> workers;
-  for (unsigned i = 0; i < std::min<size_t>(threads, parts.size()); ++i) workers.emplace_back(work);
+  try {
+    for (unsigned i = 0; i < std::min<size_t>(threads, parts.size()); ++i) {
+      workers.emplace_back(work);
+    }
+  } catch (const std::system_error&) {
+    // A system that gives fewer threads (a limit on processes) has the parts shared among
+    // those; one that gives none has the file read in one pass.
+    if (workers.empty()) return false;
+  }
   // Whatever ends the joining, the workers are stopped and waited for.
   struct Stop {
     std::atomic<bool>& stop;

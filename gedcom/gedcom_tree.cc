@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstring>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace qm::gedcom {
@@ -21,7 +22,11 @@ void Shared(size_t count, unsigned threads, const Work& work) {
     for (size_t i = next++; i < count; i = next++) work(i);
   };
   std::vector<std::jthread> workers;
-  for (unsigned i = 1; i < std::min<size_t>(threads, count); ++i) workers.emplace_back(run);
+  try {
+    for (unsigned i = 1; i < std::min<size_t>(threads, count); ++i) workers.emplace_back(run);
+  } catch (const std::system_error&) {
+    // A system that gives fewer threads (a limit on processes) has the work shared among those.
+  }
   run();
 }
 

@@ -33,8 +33,9 @@ using namespace testing;
 constexpr const char* kOldOutput = "the calendar of an earlier export\n";
 
 struct Limits {
-  long long fileSize = 0;  // bytes, as ulimit -f; 0 for none
-  long long memory = 0;    // bytes of address space, as ulimit -v; 0 for none
+  long long fileSize = 0;   // bytes, as ulimit -f; 0 for none
+  long long memory = 0;     // bytes of address space, as ulimit -v; 0 for none
+  long long processes = 0;  // processes and threads of the user "nobody", as ulimit -u; 0 none
 };
 
 struct ExportResult {
@@ -62,6 +63,10 @@ ExportResult RunExport(const std::vector<std::string>& arguments, const Limits& 
   if (limits.fileSize > 0)
     argv.insert(argv.end(), {"--file-size-limit", std::to_string(limits.fileSize)});
   if (limits.memory > 0) argv.insert(argv.end(), {"--memory-limit", std::to_string(limits.memory)});
+  if (limits.processes > 0) {
+    argv.insert(argv.end(),
+                {"--unprivileged", "--process-limit", std::to_string(limits.processes)});
+  }
   argv.insert(argv.end(), {"--", QUILLMARK_BINARY, "export"});
   argv.insert(argv.end(), arguments.begin(), arguments.end());
 
@@ -178,6 +183,44 @@ TEST(ExportFaultTest, AFifoWithoutAReaderIsUnavailableAtOnce) {
   ::close(reader);
   EXPECT_EQ(read.status, 0) << read.err;
   EXPECT_EQ(received, expected.out);
+}
+
+// A GEDCOM file large enough to be read in parts, and its entries many enough to be written on
+// several threads, exported where no thread can be started: the same bytes as with threads.
+TEST(ExportFaultTest, WithoutThreadsALargeGedcomFileGivesTheSameExport) {
+  FaultRun run;
+  std::string tree = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n";
+  for (int i = 1; i <= 90000; ++i) {
+    const std::string n = std::to_string(i);
+    tree += "0 @I" + n + "@ INDI\n1 NAME Anna" + n + " /M\xC3\xBCller/\n1 BIRT\n2 DATE " +
+            std::to_string(i % 28 + 1) + " MAR " + std::to_string(1800 + i % 200) + "\n1 NOTE " +
+            std::string(120, 'n') + "\n";
+  }
+  tree += "0 TRLR\n";
+  const fs::path file = run.output() / "large.ged";
+  WriteTestFile(file, tree);
+  ASSERT_GE(fs::file_size(file), 16u << 20);
+  // Standard output on a file: the test's pipe would fill long before the command ended.
+  const fs::path written = run.output() / "written";
+  auto exportWith = [&](const char* format, const Limits& limits) {
+    WriteTestFile(written, "");
+    fs::permissions(written, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
+                                 ~fs::perms::others_exec);
+    ExportResult result = RunExport({"--format", format, "--from", "2026-12-22", file.string()},
+                                    limits, {}, written.string());
+    result.out = ReadTestFile(written);
+    return result;
+  };
+  for (const char* format : {"csv", "ics"}) {
+    SCOPED_TRACE(format);
+    const ExportResult threads = exportWith(format, {});
+    const ExportResult none = exportWith(format, {.processes = 1});
+    EXPECT_EQ(threads.status, 0) << threads.err;
+    EXPECT_EQ(none.status, 0) << none.err;
+    EXPECT_EQ(none.err, threads.err);
+    EXPECT_GT(threads.out.size(), 90000u * 40);
+    EXPECT_TRUE(none.out == threads.out);
+  }
 }
 
 TEST(ExportFaultTest, AFileSizeLimitIsADiskFullThatKeepsTheOldOutput) {

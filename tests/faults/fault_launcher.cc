@@ -2,13 +2,16 @@
 // the terminal that the test gave it, so the program inherits that terminal unchanged.
 //
 //   fault_launcher [--unprivileged] [--file-size-limit BYTES] [--memory-limit BYTES]
-//                  [--under-shell] -- PROGRAM [ARGUMENT]...
+//                  [--process-limit N] [--under-shell] -- PROGRAM [ARGUMENT]...
 //
 // --unprivileged   run as the user "nobody" when started as root, so that file permissions
 //                  hold for the program as they would for any user; otherwise as the caller.
 // --file-size-limit   no file the program writes grows past BYTES, as under `ulimit -f`: a
 //                  write beyond raises SIGXFSZ, which kills a program that does not ignore it.
 // --memory-limit  the program's address space is at most BYTES, as under `ulimit -v`.
+// --process-limit  the program's user may have at most N processes and threads, as under
+//                  `ulimit -u` (not for root: with --unprivileged, after it); 1 lets the
+//                  program start no thread.
 // --under-shell    stay the terminal's session leader, as a shell does, and run the program as a
 //                  child in the foreground, passing no SIGHUP on: a hang-up of the terminal
 //                  then reaches the program only as the terminal's end. Ends with the program's
@@ -93,6 +96,8 @@ int main(int argc, char** argv) {
       Limit(RLIMIT_FSIZE, "--file-size-limit", argv[++at]);
     } else if (std::strcmp(argv[at], "--memory-limit") == 0 && at + 1 < argc) {
       Limit(RLIMIT_AS, "--memory-limit", argv[++at]);
+    } else if (std::strcmp(argv[at], "--process-limit") == 0 && at + 1 < argc) {
+      Limit(RLIMIT_NPROC, "--process-limit", argv[++at]);
     } else if (std::strcmp(argv[at], "--under-shell") == 0) {
       underShell = true;
     } else {
@@ -103,7 +108,8 @@ int main(int argc, char** argv) {
   if (at + 1 >= argc) {
     std::fprintf(stderr,
                  "usage: fault_launcher [--unprivileged] [--file-size-limit BYTES] "
-                 "[--memory-limit BYTES] [--under-shell] -- PROGRAM [ARGUMENT]...\n");
+                 "[--memory-limit BYTES] [--process-limit N] [--under-shell] -- PROGRAM "
+                 "[ARGUMENT]...\n");
     return kCannotStart;
   }
   if (underShell) return RunUnderShell(argv + at + 1);
