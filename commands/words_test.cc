@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <clocale>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/export_fixture.h"
 
@@ -92,6 +97,54 @@ TEST_F(GermanWordsTest, MessagesOfBadOptions) {
             "»quillmark upcoming --help« gibt weitere Informationen.\n");
   const CommandResult missing = RunCommandInThisProcess({"upcoming", "/no/such/directory"});
   EXPECT_EQ(missing.err, "quillmark: /no/such/directory: Path not found\n");
+}
+
+// The writers make their texts on several threads: each asks the catalog at once, and a thread
+// that asked before the language was taken anew is answered in the new one.
+TEST_F(GermanWordsTest, ThreadsAreAnsweredTogetherAndInTheLanguageTaken) {
+  // Texts the catalog does not hold, each its own address: asked for the first time, each is
+  // remembered anew.
+  static std::vector<std::string> texts;
+  texts.clear();
+  for (int i = 0; i < 4000; ++i) texts.push_back("text " + std::to_string(i));
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong = 0;
+  for (size_t first = 0; first < 8; ++first) {
+    threads.emplace_back([&, first] {
+      for (size_t i = 0; i < texts.size(); ++i) {
+        const char* text = texts[(first * 997 + i) % texts.size()].c_str();
+        if (Tr(text) != text) ++wrong;
+        if (std::string_view(Tr("Birthday")) != "Geburtstag") ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool asked = false;
+  bool english = false;
+  std::string before;
+  std::string after;
+  std::thread asking([&] {
+    std::unique_lock lock(mutex);
+    before = Tr("Birthday");
+    asked = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return english; });
+    after = Tr("Birthday");
+  });
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return asked; });
+    UseMessageCatalogs(QUILLMARK_BUILD_LOCALE_DIRECTORY, "C");
+    english = true;
+  }
+  changed.notify_all();
+  asking.join();
+  EXPECT_EQ(before, "Geburtstag");
+  EXPECT_EQ(after, "Birthday");
 }
 
 TEST(WordsTest, WithoutACatalogTheTextsAreEnglish) {

@@ -3,6 +3,7 @@
 
 #include <libintl.h>
 
+#include <atomic>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
@@ -17,6 +18,8 @@ constexpr const char* kDomain = "quillmark";
 // The catalog's answers by the address of the text asked for (and the count, for a plural):
 // gettext looks each text up again on every call, which a calendar of thousands of events
 // would pay for each event. The language is taken once, before the first word is written.
+// Each thread keeps its own answers (the writers make their texts on several threads), asked
+// again once the language has been taken anew.
 struct Question {
   const void* text;
   unsigned long count;
@@ -31,8 +34,16 @@ struct QuestionHash {
 
 using Answers = std::unordered_map<Question, const char*, QuestionHash>;
 
+std::atomic<unsigned> languageTaken{0};  // how often the language has been taken
+
 Answers& RememberedAnswers() {
-  static Answers answers;
+  thread_local Answers answers;
+  thread_local unsigned taken = 0;
+  const unsigned now = languageTaken.load(std::memory_order_acquire);
+  if (taken != now) {
+    answers.clear();
+    taken = now;
+  }
   return answers;
 }
 
@@ -76,10 +87,10 @@ std::string Format(const char* format, ...) {
 }
 
 bool UseMessageCatalogs(const std::string& directory, const char* locale) {
-  RememberedAnswers().clear();
   const bool taken = std::setlocale(LC_MESSAGES, locale) != nullptr;
   ::bindtextdomain(kDomain, directory.c_str());
   ::bind_textdomain_codeset(kDomain, "UTF-8");
+  languageTaken.fetch_add(1, std::memory_order_release);
   return taken;
 }
 
