@@ -173,6 +173,8 @@ class GedcomFamilySource final : public ListedSource {
   }
 
   void CheckEntry(size_t) const override {}
+  // Everything is read from the tree, which nothing changes once it is read.
+  bool ConcurrentReads() const override { return true; }
 
  private:
   size_t TreeIndex(size_t index) const { return static_cast<size_t>(listed_.records()[index]); }
