@@ -111,13 +111,43 @@ std::string Capitals(std::string_view name) {
   return out;
 }
 
+using Chosen = std::pair<int32_t, uint32_t>;  // an entry's calendar key, its record's tree index
+
+// The entries in calendar order, those of one key in the order they came: a counting sort, twice
+// (the key's low 12 bits, then the next 12), stable and linear where std::stable_sort of a
+// million entries spends most of the choice's time. A key of more bits (none a date gives)
+// is sorted by std::stable_sort.
+void SortByKey(std::vector<Chosen>& chosen) {
+  constexpr int kDigitBits = 12;
+  constexpr int32_t kDigits = 1 << kDigitBits;
+  const bool fits = std::all_of(chosen.begin(), chosen.end(), [](const Chosen& entry) {
+    return entry.first >= 0 && entry.first < kDigits * kDigits;
+  });
+  if (!fits) {
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [](const Chosen& a, const Chosen& b) { return a.first < b.first; });
+    return;
+  }
+  std::vector<Chosen> sorted(chosen.size());
+  for (const int shift : {0, kDigitBits}) {
+    auto digit = [shift](const Chosen& entry) {
+      return static_cast<size_t>(entry.first >> shift) & (kDigits - 1);
+    };
+    std::vector<size_t> start(kDigits + 1, 0);
+    for (const Chosen& entry : chosen) ++start[digit(entry) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    for (const Chosen& entry : chosen) sorted[start[digit(entry)]++] = entry;
+    chosen.swap(sorted);
+  }
+}
+
 class GedcomFamilySource final : public ListedSource {
  public:
   GedcomFamilySource(std::shared_ptr<const GedcomDatabase> database, ListKind kind,
                      int16_t currentYear)
       : database_(std::move(database)), kind_(kind) {
     const gedcom::GedcomTree& tree = database_->read.tree;
-    std::vector<std::pair<int32_t, uint32_t>> chosen;  // key, tree index
+    std::vector<Chosen> chosen;
     const size_t count = ListsMarriages(kind) ? tree.familyCount() : tree.peopleCount();
     for (size_t i = 0; i < count; ++i) {
       const GedcomDate date = ListedDateOf(i);
@@ -128,8 +158,7 @@ class GedcomFamilySource final : public ListedSource {
       parts.year = static_cast<int16_t>(std::min(ListedYear(date), 4095));
       chosen.emplace_back(CalendarKey(parts), static_cast<uint32_t>(i));
     }
-    std::stable_sort(chosen.begin(), chosen.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    SortByKey(chosen);
     listed_.entryCount = static_cast<int32_t>(chosen.size());
     listed_.entryKeys.assign(chosen.size() + 1, 0);
     listed_.entryRecords.assign(chosen.size() + 1, 0);
