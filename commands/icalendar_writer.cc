@@ -3,6 +3,7 @@
 #include "commands/icalendar_writer.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <string_view>
 
@@ -57,6 +58,19 @@ std::string StampValue(std::time_t stamp) {
   return text;
 }
 
+// A number's decimal digits, as std::to_string writes them, without a string made for them.
+class Decimal {
+ public:
+  explicit Decimal(int value) : end_(std::to_chars(digits_, digits_ + sizeof digits_, value).ptr) {}
+  Decimal(const Decimal&) = delete;
+  Decimal& operator=(const Decimal&) = delete;
+  std::string_view digits() const { return {digits_, static_cast<size_t>(end_ - digits_)}; }
+
+ private:
+  char digits_[12];
+  char* end_;
+};
+
 // FNV-1a, 64 bits, over the parts of an entry, each ended by a zero byte.
 class ContentHash {
  public:
@@ -64,10 +78,11 @@ class ContentHash {
     for (unsigned char c : part) Mix(c);
     Mix(0);
   }
-  std::string Hex() const {
-    char text[20];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash_));
-    return text;
+  // The hash as 16 hex digits, appended to text.
+  void AppendHex(std::string& text) const {
+    char digits[16];
+    for (int i = 0; i < 16; ++i) digits[i] = "0123456789abcdef"[(hash_ >> (60 - 4 * i)) & 0xF];
+    text.append(digits, sizeof digits);
   }
 
  private:
@@ -124,20 +139,24 @@ class CalendarWriter {
   }
 
   static std::string Uid(std::string_view kind, const FamilyEntry& entry, int year) {
+    Decimal record(entry.record);
     ContentHash hash;
     hash.Add(kind);
-    hash.Add(std::to_string(entry.record));
+    hash.Add(record.digits());
     hash.Add(entry.storedDate);
     for (const FamilyMember& member : entry.people) {
-      hash.Add(std::to_string(member.rin));
+      hash.Add(Decimal(member.rin).digits());
       // A partner not recorded is "Unknown" in every language, so that a calendar exported
       // under another locale keeps its UIDs.
       hash.Add(member.rin == 0 ? std::string_view("Unknown") : std::string_view(member.name));
     }
-    std::string uid(kind);
-    uid += '-' + std::to_string(entry.record);
-    if (year != 0) uid += '-' + std::to_string(year);
-    uid += '-' + hash.Hex() + "@quillmark";
+    std::string uid;
+    uid.reserve(64);
+    uid.append(kind).append(1, '-').append(record.digits());
+    if (year != 0) uid.append(1, '-').append(Decimal(year).digits());
+    uid.append(1, '-');
+    hash.AppendHex(uid);
+    uid.append("@quillmark");
     return uid;
   }
 
