@@ -18,7 +18,7 @@ namespace qm {
 
 struct BatchPlan {
   unsigned threads = 1;     // 1: everything on the calling thread
-  size_t batchSize = 4096;  // items a batch, at least 1
+  size_t batchSize = 1024;  // items a batch, at least 1
 };
 
 // The threads for count items: the machine's (at most kMostWriterThreads), or 1 where the items
