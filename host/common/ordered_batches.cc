@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -24,17 +25,24 @@ class OrderedBatches {
         ring_(size_t{plan.threads} * 2),
         make_(make) {}
 
-  void Run(unsigned threads, const std::function<void(std::string_view)>& write) {
+  // False, with nothing done, when not one thread could be started.
+  bool Run(unsigned threads, const std::function<void(std::string_view)>& write) {
     std::vector<std::thread> workers;
     workers.reserve(threads);
+    // A system that gives fewer threads (a limit on processes) has the work shared among those.
     try {
       for (unsigned i = 0; i < threads; ++i) workers.emplace_back([this] { Work(); });
+    } catch (const std::system_error&) {
+      if (workers.empty()) return false;
+    }
+    try {
       WriteAll(write);
     } catch (...) {
       Stop(std::current_exception());
     }
     for (std::thread& worker : workers) worker.join();
     if (failure_) std::rethrow_exception(failure_);
+    return true;
   }
 
  private:
@@ -119,16 +127,16 @@ void MakeInOrder(size_t count, const BatchPlan& plan,
                  const std::function<void(size_t begin, size_t end, std::string& text)>& make,
                  const std::function<void(std::string_view text)>& write) {
   const size_t batchSize = std::max<size_t>(plan.batchSize, 1);
-  if (plan.threads <= 1 || count <= batchSize) {
-    std::string text;
-    for (size_t begin = 0; begin < count; begin += batchSize) {
-      text.clear();
-      make(begin, std::min(begin + batchSize, count), text);
-      write(text);
-    }
+  if (plan.threads > 1 && count > batchSize &&
+      OrderedBatches(count, plan, make).Run(plan.threads, write)) {
     return;
   }
-  OrderedBatches(count, plan, make).Run(plan.threads, write);
+  std::string text;
+  for (size_t begin = 0; begin < count; begin += batchSize) {
+    text.clear();
+    make(begin, std::min(begin + batchSize, count), text);
+    write(text);
+  }
 }
 
 }  // namespace qm

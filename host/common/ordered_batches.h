@@ -28,9 +28,9 @@ inline constexpr size_t kFewestItemsForThreads = 20000;
 unsigned WriterThreads(size_t count, bool concurrent);
 
 // Calls make(begin, end, text) for each batch [begin, end) of the items 0 to count - 1, text empty
-// at the call, on plan.threads threads (the calling thread among them when 1), and write(text) on
-// the calling thread for each batch in order. make must be safe to call from several threads at
-// once; write is never called concurrently.
+// at the call, on plan.threads threads of its own (fewer where the system gives fewer; on the
+// calling thread when 1, or none), and write(text) on the calling thread for each batch in order.
+// make must be safe to call from several threads at once; write is never called concurrently.
 void MakeInOrder(size_t count, const BatchPlan& plan,
                  const std::function<void(size_t begin, size_t end, std::string& text)>& make,
                  const std::function<void(std::string_view text)>& write);
