@@ -3,10 +3,10 @@
 #include "commands/icalendar_writer.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <string_view>
 
+#include "commands/decimal_digits.h"
 #include "commands/ics_text.h"
 #include "family/entry_texts.h"
 #include "family/merged_lists.h"
@@ -57,19 +57,6 @@ std::string StampValue(std::time_t stamp) {
                 utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec);
   return text;
 }
-
-// A number's decimal digits, as std::to_string writes them, without a string made for them.
-class Decimal {
- public:
-  explicit Decimal(int value) : end_(std::to_chars(digits_, digits_ + sizeof digits_, value).ptr) {}
-  Decimal(const Decimal&) = delete;
-  Decimal& operator=(const Decimal&) = delete;
-  std::string_view digits() const { return {digits_, static_cast<size_t>(end_ - digits_)}; }
-
- private:
-  char digits_[12];
-  char* end_;
-};
 
 // FNV-1a, 64 bits, over the parts of an entry, each ended by a zero byte.
 class ContentHash {

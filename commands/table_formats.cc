@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "commands/decimal_digits.h"
 #include "family/entry_texts.h"
 #include "family/merged_lists.h"
 #include "lists/list_line.h"
@@ -71,13 +72,13 @@ void WriteCsv(const std::vector<const FamilyList*>& lists, CalendarDate from, bo
         const int counted = list.NextOccurrence(index, from).countedYears;
         const size_t start = row.size();
         AppendCsvField(row, start, InfoOf(list.kind()).name);
-        AppendCsvField(row, start, std::to_string(entry.month));
-        AppendCsvField(row, start, std::to_string(entry.day));
-        AppendCsvField(row, start, entry.year != 0 ? std::to_string(entry.year) : "");
+        AppendCsvField(row, start, Decimal(entry.month).digits());
+        AppendCsvField(row, start, Decimal(entry.day).digits());
+        AppendCsvField(row, start, entry.year != 0 ? Decimal(entry.year).digits() : "");
         AppendCsvField(row, start, ShownDate(entry));
-        AppendCsvField(row, start, std::to_string(entry.record));
+        AppendCsvField(row, start, Decimal(entry.record).digits());
         AppendCsvField(row, start, EntryNames(entry));
-        AppendCsvField(row, start, counted > 0 ? std::to_string(counted) : "");
+        AppendCsvField(row, start, counted > 0 ? Decimal(counted).digits() : "");
         row.append("\r\n");
       },
       out, batches);
