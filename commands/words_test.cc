@@ -8,6 +8,7 @@
 #include <atomic>
 #include <clocale>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -160,6 +161,27 @@ TEST(WordsTest, WithoutACatalogTheTextsAreEnglish) {
   const std::string longer(300, 'x');
   EXPECT_EQ(Format("%s!", longer.c_str()), longer + "!");
   UseMessageCatalogs(QUILLMARK_BUILD_LOCALE_DIRECTORY, saved.c_str());
+}
+
+// Format fills in plain %s and %d itself: the same text as printf's, and printf's for anything
+// else (widths, positions, %c).
+TEST(WordsTest, FormatWritesWhatPrintfWrites) {
+  // Each format takes a number, a string and a string.
+  const char* formats[] = {"%d %s %s",      "%d%% %s, %s",    "%d",
+                           "100%%: %d%s%s", "(%d %s)%s",      "%5d|%s|%s",
+                           "%d %-6s|%s",    "%3$s %1$d %2$s", "%d %s %s %%"};
+  const int numbers[] = {0, 7, -2147483647 - 1, 2147483647};
+  for (const char* format : formats) {
+    for (const int number : numbers) {
+      SCOPED_TRACE(std::string(format) + " with " + std::to_string(number));
+      char expected[256];
+      std::snprintf(expected, sizeof expected, format, number, "Müller", "");
+      EXPECT_EQ(Format(format, number, "Müller", ""), expected);
+    }
+  }
+  EXPECT_EQ(Format("plain"), "plain");
+  EXPECT_EQ(Format("%s and %s", "Karl", "Anna"), "Karl and Anna");
+  EXPECT_EQ(Format("%c%s", 'x', "y"), "xy");
 }
 
 }  // namespace
