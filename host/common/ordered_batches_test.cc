@@ -33,9 +33,9 @@ TEST(OrderedBatchesTest, WritesTheBatchesInOrder) {
     BatchPlan plan;
   };
   const Case cases[] = {
-      {0, {4, 3}},    {1, {4, 3}},      {2, {4, 3}},  {1000, {4, 3}}, {1000, {8, 1}},
-      {999, {3, 10}}, {1000, {1, 7}},   {10, {4, 0}}, {5, {4, 100}},  {4096, {2, 4096}},
-      {4097, {2, 4096}},
+      {0, {4, 3}},    {1, {4, 3}},       {2, {4, 3}},       {1000, {4, 3}},
+      {1000, {8, 1}}, {999, {3, 10}},    {1000, {1, 7}},    {10, {4, 0}},
+      {5, {4, 100}},  {4096, {2, 4096}}, {4097, {2, 4096}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.count) + " items, " + std::to_string(c.plan.threads) +
@@ -84,9 +84,9 @@ TEST(OrderedBatchesTest, AFailureStopsTheWritingAndIsThrownAgain) {
       if (begin == 500) throw std::runtime_error("batch 50");
       MakeNumbers(begin, end, text);
     };
-    EXPECT_THROW(MakeInOrder(1000, {threads, 10}, make,
-                             [&](std::string_view text) { written += text; }),
-                 std::runtime_error);
+    EXPECT_THROW(
+        MakeInOrder(1000, {threads, 10}, make, [&](std::string_view text) { written += text; }),
+        std::runtime_error);
     // What was written is the batches before the one that failed, or fewer, whole.
     EXPECT_LE(written.size(), Numbers(500).size());
     EXPECT_EQ(written, Numbers(500).substr(0, written.size()));
