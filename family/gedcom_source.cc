@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <future>
 #include <numeric>
+#include <system_error>
 
 #include "family/entries_source.h"
 #include "family/listed_source.h"
+#include "host/common/ordered_batches.h"
 #include "host/common/words.h"
 #include "lists/selection.h"
 #include "paf/packed_dates.h"
@@ -147,17 +150,8 @@ class GedcomFamilySource final : public ListedSource {
                      int16_t currentYear)
       : database_(std::move(database)), kind_(kind) {
     const gedcom::GedcomTree& tree = database_->read.tree;
-    std::vector<Chosen> chosen;
     const size_t count = ListsMarriages(kind) ? tree.familyCount() : tree.peopleCount();
-    for (size_t i = 0; i < count; ++i) {
-      const GedcomDate date = ListedDateOf(i);
-      if (date.day == 0 || date.month == 0 || !Admits(i, date, currentYear)) continue;
-      DateParts parts;
-      parts.day = static_cast<int16_t>(date.day);
-      parts.month = static_cast<int16_t>(date.month);
-      parts.year = static_cast<int16_t>(std::min(ListedYear(date), 4095));
-      chosen.emplace_back(CalendarKey(parts), static_cast<uint32_t>(i));
-    }
+    std::vector<Chosen> chosen = ChooseAll(count, currentYear);
     SortByKey(chosen);
     listed_.entryCount = static_cast<int32_t>(chosen.size());
     listed_.entryKeys.assign(chosen.size() + 1, 0);
@@ -229,6 +223,48 @@ class GedcomFamilySource final : public ListedSource {
     const size_t record = TreeIndex(index);
     return ListsMarriages(kind_) ? database_->familyNumbers[record]
                                  : database_->personNumbers[record];
+  }
+
+  // The entries of the records from begin to end, in the file's order.
+  std::vector<Chosen> Choose(size_t begin, size_t end, int16_t currentYear) const {
+    std::vector<Chosen> chosen;
+    for (size_t i = begin; i < end; ++i) {
+      const GedcomDate date = ListedDateOf(i);
+      if (date.day == 0 || date.month == 0 || !Admits(i, date, currentYear)) continue;
+      DateParts parts;
+      parts.day = static_cast<int16_t>(date.day);
+      parts.month = static_cast<int16_t>(date.month);
+      parts.year = static_cast<int16_t>(std::min(ListedYear(date), 4095));
+      chosen.emplace_back(CalendarKey(parts), static_cast<uint32_t>(i));
+    }
+    return chosen;
+  }
+
+  // The entries of all count records, in the file's order: in stretches, on as many threads as
+  // the writers take (the tree is only read), the stretches one after the other.
+  std::vector<Chosen> ChooseAll(size_t count, int16_t currentYear) const {
+    const size_t stretches = WriterThreads(count, true);
+    auto stretch = [&](size_t part) {
+      return Choose(count * part / stretches, count * (part + 1) / stretches, currentYear);
+    };
+    std::vector<std::future<std::vector<Chosen>>> started;
+    for (size_t part = 1; part < stretches; ++part) {
+      try {
+        started.push_back(std::async(std::launch::async, stretch, part));
+      } catch (const std::system_error&) {
+        break;  // fewer threads than asked for: the rest is chosen here
+      }
+    }
+    std::vector<Chosen> chosen = stretch(0);
+    for (std::future<std::vector<Chosen>>& part : started) {
+      const std::vector<Chosen> more = part.get();
+      chosen.insert(chosen.end(), more.begin(), more.end());
+    }
+    for (size_t part = started.size() + 1; part < stretches; ++part) {
+      const std::vector<Chosen> more = stretch(part);
+      chosen.insert(chosen.end(), more.begin(), more.end());
+    }
+    return chosen;
   }
 
   // The date a record is listed by: a family's marriage, a person's birth or death.
