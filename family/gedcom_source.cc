@@ -225,9 +225,10 @@ class GedcomFamilySource final : public ListedSource {
                                  : database_->personNumbers[record];
   }
 
-  // The entries of the records from begin to end, in the file's order.
-  std::vector<Chosen> Choose(size_t begin, size_t end, int16_t currentYear) const {
-    std::vector<Chosen> chosen;
+  // The entries of the records from begin to end, in the file's order, into chosen from begin;
+  // how many there are.
+  size_t Choose(size_t begin, size_t end, int16_t currentYear, std::vector<Chosen>& chosen) const {
+    size_t at = begin;
     for (size_t i = begin; i < end; ++i) {
       const GedcomDate date = ListedDateOf(i);
       if (date.day == 0 || date.month == 0 || !Admits(i, date, currentYear)) continue;
@@ -235,19 +236,21 @@ class GedcomFamilySource final : public ListedSource {
       parts.day = static_cast<int16_t>(date.day);
       parts.month = static_cast<int16_t>(date.month);
       parts.year = static_cast<int16_t>(std::min(ListedYear(date), 4095));
-      chosen.emplace_back(CalendarKey(parts), static_cast<uint32_t>(i));
+      chosen[at++] = {CalendarKey(parts), static_cast<uint32_t>(i)};
     }
-    return chosen;
+    return at - begin;
   }
 
   // The entries of all count records, in the file's order: in stretches, on as many threads as
-  // the writers take (the tree is only read), the stretches one after the other.
+  // the writers take (the tree is only read), each stretch's put after the one before.
   std::vector<Chosen> ChooseAll(size_t count, int16_t currentYear) const {
     const size_t stretches = WriterThreads(count, true);
+    std::vector<Chosen> chosen(count);
+    auto first = [&](size_t part) { return count * part / stretches; };
     auto stretch = [&](size_t part) {
-      return Choose(count * part / stretches, count * (part + 1) / stretches, currentYear);
+      return Choose(first(part), first(part + 1), currentYear, chosen);
     };
-    std::vector<std::future<std::vector<Chosen>>> started;
+    std::vector<std::future<size_t>> started;
     for (size_t part = 1; part < stretches; ++part) {
       try {
         started.push_back(std::async(std::launch::async, stretch, part));
@@ -255,15 +258,18 @@ class GedcomFamilySource final : public ListedSource {
         break;  // fewer threads than asked for: the rest is chosen here
       }
     }
-    std::vector<Chosen> chosen = stretch(0);
-    for (std::future<std::vector<Chosen>>& part : started) {
-      const std::vector<Chosen> more = part.get();
-      chosen.insert(chosen.end(), more.begin(), more.end());
+    std::vector<size_t> sizes;
+    sizes.push_back(stretch(0));
+    for (std::future<size_t>& part : started) sizes.push_back(part.get());
+    for (size_t part = sizes.size(); part < stretches; ++part) sizes.push_back(stretch(part));
+    size_t size = sizes[0];
+    for (size_t part = 1; part < stretches; ++part) {
+      const auto from = chosen.begin() + static_cast<ptrdiff_t>(first(part));
+      std::copy(from, from + static_cast<ptrdiff_t>(sizes[part]),
+                chosen.begin() + static_cast<ptrdiff_t>(size));
+      size += sizes[part];
     }
-    for (size_t part = started.size() + 1; part < stretches; ++part) {
-      const std::vector<Chosen> more = stretch(part);
-      chosen.insert(chosen.end(), more.begin(), more.end());
-    }
+    chosen.resize(size);
     return chosen;
   }
 
