@@ -2,9 +2,11 @@
 // and sent on when the buffer has grown, so that the whole calendar is never held.
 #include "commands/icalendar_writer.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
+#include "commands/decimal_digits.h"
 #include "commands/ics_text.h"
 #include "family/entry_texts.h"
 #include "family/merged_lists.h"
@@ -63,10 +65,11 @@ class ContentHash {
     for (unsigned char c : part) Mix(c);
     Mix(0);
   }
-  std::string Hex() const {
-    char text[20];
-    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash_));
-    return text;
+  // The hash as 16 hex digits, appended to text.
+  void AppendHex(std::string& text) const {
+    char digits[16];
+    for (int i = 0; i < 16; ++i) digits[i] = "0123456789abcdef"[(hash_ >> (60 - 4 * i)) & 0xF];
+    text.append(digits, sizeof digits);
   }
 
  private:
@@ -93,10 +96,17 @@ class CalendarWriter {
     if (settings_.years > 0) {
       anyEvent = WriteOccurrences();
     } else {
-      ForEachEntryInDateOrder(lists_, [&](size_t list, size_t index) {
-        WriteRecurring(lists_[list]->occasion(), lists_[list]->Entry(index));
-        anyEvent = true;
-      });
+      // The events are made on several threads where the lists allow it: WriteRecurring reads
+      // only what the writer holds and the list.
+      Flush();
+      WriteEntriesInDateOrder(
+          lists_,
+          [&](size_t list, size_t index, std::string& text) {
+            WriteRecurring(text, lists_[list]->occasion(), lists_[list]->Entry(index));
+          },
+          out_, settings_.batches);
+      anyEvent = std::any_of(lists_.begin(), lists_.end(),
+                             [](const FamilyList* list) { return list->size() > 0; });
     }
     if (!anyEvent) WriteUtcZone();
     Line("END", "VCALENDAR");
@@ -107,55 +117,61 @@ class CalendarWriter {
   void Line(std::string_view name, std::string_view value) {
     AppendContentLine(buffer_, name, value);
   }
+  static void Line(std::string& text, std::string_view name, std::string_view value) {
+    AppendContentLine(text, name, value);
+  }
   void Flush() {
     out_ << buffer_;
     buffer_.clear();
   }
 
   static std::string Uid(std::string_view kind, const FamilyEntry& entry, int year) {
+    Decimal record(entry.record);
     ContentHash hash;
     hash.Add(kind);
-    hash.Add(std::to_string(entry.record));
+    hash.Add(record.digits());
     hash.Add(entry.storedDate);
     for (const FamilyMember& member : entry.people) {
-      hash.Add(std::to_string(member.rin));
+      hash.Add(Decimal(member.rin).digits());
       // A partner not recorded is "Unknown" in every language, so that a calendar exported
       // under another locale keeps its UIDs.
       hash.Add(member.rin == 0 ? std::string_view("Unknown") : std::string_view(member.name));
     }
-    std::string uid(kind);
-    uid += '-' + std::to_string(entry.record);
-    if (year != 0) uid += '-' + std::to_string(year);
-    uid += '-' + hash.Hex() + "@quillmark";
+    std::string uid;
+    uid.reserve(64);
+    uid.append(kind).append(1, '-').append(record.digits());
+    if (year != 0) uid.append(1, '-').append(Decimal(year).digits());
+    uid.append(1, '-');
+    hash.AppendHex(uid);
+    uid.append("@quillmark");
     return uid;
   }
 
-  // One all-day event on `day`; rule is its RRULE, or "" for none.
-  void Event(Occasion occasion, const FamilyEntry& entry, CalendarDate day, int uidYear,
-             const std::string& summary, std::string_view rule) {
+  // One all-day event on `day`, appended to text; rule is its RRULE, or "" for none.
+  void Event(std::string& text, Occasion occasion, const FamilyEntry& entry, CalendarDate day,
+             int uidYear, const std::string& summary, std::string_view rule) const {
     const OccasionNames names = NamesOf(occasion);
-    Line("BEGIN", "VEVENT");
-    Line("UID", Uid(names.kind, entry, uidYear));
-    Line("DTSTAMP", stamp_);
-    Line("DTSTART;VALUE=DATE", DateValue(day));
-    if (day != kLastCalendarDay) Line("DTEND;VALUE=DATE", DateValue(AddDays(day, 1)));
-    if (!rule.empty()) Line("RRULE", rule);
-    Line("SUMMARY", EscapedText(summary));
-    Line("DESCRIPTION", EscapedText(DateInWords(occasion, entry)));
-    Line("CATEGORIES", EscapedText(names.category));
-    Line("TRANSP", "TRANSPARENT");
-    Line("END", "VEVENT");
-    if (buffer_.size() >= kFlushBytes) Flush();
+    Line(text, "BEGIN", "VEVENT");
+    Line(text, "UID", Uid(names.kind, entry, uidYear));
+    Line(text, "DTSTAMP", stamp_);
+    Line(text, "DTSTART;VALUE=DATE", DateValue(day));
+    if (day != kLastCalendarDay) Line(text, "DTEND;VALUE=DATE", DateValue(AddDays(day, 1)));
+    if (!rule.empty()) Line(text, "RRULE", rule);
+    Line(text, "SUMMARY", EscapedText(summary));
+    Line(text, "DESCRIPTION", EscapedText(DateInWords(occasion, entry)));
+    Line(text, "CATEGORIES", EscapedText(names.category));
+    Line(text, "TRANSP", "TRANSPARENT");
+    Line(text, "END", "VEVENT");
   }
 
-  void WriteRecurring(Occasion occasion, const FamilyEntry& entry) {
+  void WriteRecurring(std::string& text, Occasion occasion, const FamilyEntry& entry) const {
     const int startYear = entry.year != 0 ? entry.year : kNominalYear;
     const CalendarDate start = OccurrenceIn(startYear, entry.month, entry.day);
     std::string rule = "FREQ=YEARLY";
     if (RecursOnLastDay(entry.month, entry.day)) {
       rule += ";BYMONTH=" + std::to_string(entry.month) + ";BYMONTHDAY=-1";
     }
-    Event(occasion, entry, start, 0, RecurringSummary(occasion, entry), rule);
+    Event(text, occasion, entry, start, 0, RecurringSummary(occasion, entry), rule);
   }
 
   // True when there was an event.
@@ -173,8 +189,9 @@ class CalendarWriter {
     for (Occurrence occurrence; walk.Next(list, occurrence);) {
       const Occasion occasion = lists_[list]->occasion();
       const FamilyEntry entry = lists_[list]->Entry(occurrence.index);
-      Event(occasion, entry, occurrence.day, YearOf(occurrence.day),
+      Event(buffer_, occasion, entry, occurrence.day, YearOf(occurrence.day),
             OccurrenceSummary(occasion, entry, occurrence), "");
+      if (buffer_.size() >= kFlushBytes) Flush();
       any = true;
     }
     return any;

@@ -34,12 +34,14 @@
 #pragma once
 
 #include <ctime>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "family/calendar_dates.h"
 #include "family/family_list.h"
+#include "host/common/ordered_batches.h"
 
 namespace qm {
 
@@ -50,6 +52,9 @@ struct CalendarSettings {
   std::time_t stamp = 0;
   int years = 0;        // 0: recurring events
   CalendarDate from{};  // the first day of the years counted
+  // How the recurring events are made on several threads (family/merged_lists.h), where the
+  // lists allow it; none, as their size has it.
+  std::optional<BatchPlan> batches;
 };
 
 // One calendar of every entry of lists (one list or more), in date order.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "commands/decimal_digits.h"
 #include "family/entry_texts.h"
 #include "family/merged_lists.h"
 #include "lists/list_line.h"
@@ -18,8 +19,9 @@ bool BeginsLikeFormula(std::string_view field) {
          std::string_view("=+-@\t\r").find(field.front()) != std::string_view::npos;
 }
 
-void AppendCsvField(std::string& row, std::string_view field) {
-  if (!row.empty()) row.push_back(',');
+// Appends field to the row that begins at start in row.
+void AppendCsvField(std::string& row, size_t start, std::string_view field) {
+  if (row.size() > start) row.push_back(',');
   const std::string_view guard = BeginsLikeFormula(field) ? "'" : "";
   // A plain loop: find_first_of calls memchr once for each byte of the field.
   const bool plain = std::none_of(field.begin(), field.end(), [](char c) {
@@ -41,7 +43,7 @@ void AppendCsvField(std::string& row, std::string_view field) {
 }  // namespace
 
 void WriteCsv(const std::vector<const FamilyList*>& lists, CalendarDate from, bool byteOrderMark,
-              std::ostream& out) {
+              std::ostream& out, const std::optional<BatchPlan>& batches) {
   if (byteOrderMark) out << "\xEF\xBB\xBF";
   const Occasion occasion = lists.front()->occasion();
   const bool oneOccasion = std::all_of(lists.begin(), lists.end(), [&](const FamilyList* list) {
@@ -62,23 +64,24 @@ void WriteCsv(const std::vector<const FamilyList*>& lists, CalendarDate from, bo
         break;
     }
   }
-  std::string row;
-  ForEachEntryInDateOrder(lists, [&](size_t which, size_t index) {
-    const FamilyList& list = *lists[which];
-    const FamilyEntry entry = list.Entry(index);
-    const int counted = list.NextOccurrence(index, from).countedYears;
-    row.clear();
-    AppendCsvField(row, InfoOf(list.kind()).name);
-    AppendCsvField(row, std::to_string(entry.month));
-    AppendCsvField(row, std::to_string(entry.day));
-    AppendCsvField(row, entry.year != 0 ? std::to_string(entry.year) : "");
-    AppendCsvField(row, ShownDate(entry));
-    AppendCsvField(row, std::to_string(entry.record));
-    AppendCsvField(row, EntryNames(entry));
-    AppendCsvField(row, counted > 0 ? std::to_string(counted) : "");
-    row.append("\r\n");
-    out << row;
-  });
+  WriteEntriesInDateOrder(
+      lists,
+      [&](size_t which, size_t index, std::string& row) {
+        const FamilyList& list = *lists[which];
+        const FamilyEntry entry = list.Entry(index);
+        const int counted = list.NextOccurrence(index, from).countedYears;
+        const size_t start = row.size();
+        AppendCsvField(row, start, InfoOf(list.kind()).name);
+        AppendCsvField(row, start, Decimal(entry.month).digits());
+        AppendCsvField(row, start, Decimal(entry.day).digits());
+        AppendCsvField(row, start, entry.year != 0 ? Decimal(entry.year).digits() : "");
+        AppendCsvField(row, start, ShownDate(entry));
+        AppendCsvField(row, start, Decimal(entry.record).digits());
+        AppendCsvField(row, start, EntryNames(entry));
+        AppendCsvField(row, start, counted > 0 ? Decimal(counted).digits() : "");
+        row.append("\r\n");
+      },
+      out, batches);
 }
 
 void WriteText(const std::vector<const FamilyList*>& lists, std::ostream& out) {

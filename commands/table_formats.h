@@ -19,17 +19,20 @@
 // in UTF-8 with LF line ends; several lists one after another, an empty line between.
 #pragma once
 
+#include <optional>
 #include <ostream>
 #include <vector>
 
 #include "family/calendar_dates.h"
 #include "family/family_list.h"
+#include "host/common/ordered_batches.h"
 
 namespace qm {
 
-// from: the day counted from. lists holds one list or more.
+// from: the day counted from. lists holds one list or more. batches: how the rows are made on
+// several threads (family/merged_lists.h), where the lists allow it; none, as their size has it.
 void WriteCsv(const std::vector<const FamilyList*>& lists, CalendarDate from, bool byteOrderMark,
-              std::ostream& out);
+              std::ostream& out, const std::optional<BatchPlan>& batches = {});
 void WriteText(const std::vector<const FamilyList*>& lists, std::ostream& out);
 void WriteText(const FamilyList& list, std::ostream& out);
 

@@ -5,8 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <clocale>
+#include <condition_variable>
+#include <cstdio>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "tests/support/export_fixture.h"
 
@@ -94,6 +100,54 @@ TEST_F(GermanWordsTest, MessagesOfBadOptions) {
   EXPECT_EQ(missing.err, "quillmark: /no/such/directory: Path not found\n");
 }
 
+// The writers make their texts on several threads: each asks the catalog at once, and a thread
+// that asked before the language was taken anew is answered in the new one.
+TEST_F(GermanWordsTest, ThreadsAreAnsweredTogetherAndInTheLanguageTaken) {
+  // Texts the catalog does not hold, each its own address: asked for the first time, each is
+  // remembered anew.
+  static std::vector<std::string> texts;
+  texts.clear();
+  for (int i = 0; i < 4000; ++i) texts.push_back("text " + std::to_string(i));
+  std::vector<std::thread> threads;
+  std::atomic<int> wrong = 0;
+  for (size_t first = 0; first < 8; ++first) {
+    threads.emplace_back([&, first] {
+      for (size_t i = 0; i < texts.size(); ++i) {
+        const char* text = texts[(first * 997 + i) % texts.size()].c_str();
+        if (Tr(text) != text) ++wrong;
+        if (std::string_view(Tr("Birthday")) != "Geburtstag") ++wrong;
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, 0);
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  bool asked = false;
+  bool english = false;
+  std::string before;
+  std::string after;
+  std::thread asking([&] {
+    std::unique_lock lock(mutex);
+    before = Tr("Birthday");
+    asked = true;
+    changed.notify_all();
+    changed.wait(lock, [&] { return english; });
+    after = Tr("Birthday");
+  });
+  {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return asked; });
+    UseMessageCatalogs(QUILLMARK_BUILD_LOCALE_DIRECTORY, "C");
+    english = true;
+  }
+  changed.notify_all();
+  asking.join();
+  EXPECT_EQ(before, "Geburtstag");
+  EXPECT_EQ(after, "Birthday");
+}
+
 TEST(WordsTest, WithoutACatalogTheTextsAreEnglish) {
   const std::string saved = std::setlocale(LC_MESSAGES, nullptr);
   ASSERT_TRUE(UseMessageCatalogs(QUILLMARK_BUILD_LOCALE_DIRECTORY, "de_DE.UTF-8"));
@@ -107,6 +161,27 @@ TEST(WordsTest, WithoutACatalogTheTextsAreEnglish) {
   const std::string longer(300, 'x');
   EXPECT_EQ(Format("%s!", longer.c_str()), longer + "!");
   UseMessageCatalogs(QUILLMARK_BUILD_LOCALE_DIRECTORY, saved.c_str());
+}
+
+// Format fills in plain %s and %d itself: the same text as printf's, and printf's for anything
+// else (widths, positions, %c).
+TEST(WordsTest, FormatWritesWhatPrintfWrites) {
+  // Each format takes a number, a string and a string.
+  const char* formats[] = {"%d %s %s",      "%d%% %s, %s",    "%d",
+                           "100%%: %d%s%s", "(%d %s)%s",      "%5d|%s|%s",
+                           "%d %-6s|%s",    "%3$s %1$d %2$s", "%d %s %s %%"};
+  const int numbers[] = {0, 7, -2147483647 - 1, 2147483647};
+  for (const char* format : formats) {
+    for (const int number : numbers) {
+      SCOPED_TRACE(std::string(format) + " with " + std::to_string(number));
+      char expected[256];
+      std::snprintf(expected, sizeof expected, format, number, "Müller", "");
+      EXPECT_EQ(Format(format, number, "Müller", ""), expected);
+    }
+  }
+  EXPECT_EQ(Format("plain"), "plain");
+  EXPECT_EQ(Format("%s and %s", "Karl", "Anna"), "Karl and Anna");
+  EXPECT_EQ(Format("%c%s", 'x', "y"), "xy");
 }
 
 }  // namespace

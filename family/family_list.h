@@ -79,6 +79,8 @@ class FamilyList {
   Occurrence NextOccurrence(size_t index, CalendarDate from) const {
     return source_->NextOccurrence(index, from);
   }
+  // Whether Entry() and NextOccurrence() may be called from several threads at once.
+  bool ConcurrentReads() const { return source_->ConcurrentReads(); }
 
  private:
   ListKind kind_;

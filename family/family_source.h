@@ -42,6 +42,10 @@ class FamilySource {
                                                         CalendarDate to) const = 0;
   // Entry index's next occurrence on or after from, with what it counts.
   virtual Occurrence NextOccurrence(size_t index, CalendarDate from) const = 0;
+  // Whether Entry() and NextOccurrence() may be called from several threads at once: a source
+  // that reads only what it holds in memory and never changes it. Not one that reads through
+  // the program's files.
+  virtual bool ConcurrentReads() const { return false; }
 };
 
 }  // namespace qm

@@ -7,10 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <future>
 #include <numeric>
+#include <system_error>
 
 #include "family/entries_source.h"
 #include "family/listed_source.h"
+#include "host/common/ordered_batches.h"
 #include "host/common/words.h"
 #include "lists/selection.h"
 #include "paf/packed_dates.h"
@@ -111,25 +114,45 @@ std::string Capitals(std::string_view name) {
   return out;
 }
 
+using Chosen = std::pair<int32_t, uint32_t>;  // an entry's calendar key, its record's tree index
+
+// The entries in calendar order, those of one key in the order they came: a counting sort, twice
+// (the key's low 12 bits, then the next 12), stable and linear where std::stable_sort of a
+// million entries spends most of the choice's time. A key of more bits (none a date gives)
+// is sorted by std::stable_sort.
+void SortByKey(std::vector<Chosen>& chosen) {
+  constexpr int kDigitBits = 12;
+  constexpr int32_t kDigits = 1 << kDigitBits;
+  const bool fits = std::all_of(chosen.begin(), chosen.end(), [](const Chosen& entry) {
+    return entry.first >= 0 && entry.first < kDigits * kDigits;
+  });
+  if (!fits) {
+    std::stable_sort(chosen.begin(), chosen.end(),
+                     [](const Chosen& a, const Chosen& b) { return a.first < b.first; });
+    return;
+  }
+  std::vector<Chosen> sorted(chosen.size());
+  for (const int shift : {0, kDigitBits}) {
+    auto digit = [shift](const Chosen& entry) {
+      return static_cast<size_t>(entry.first >> shift) & (kDigits - 1);
+    };
+    std::vector<size_t> start(kDigits + 1, 0);
+    for (const Chosen& entry : chosen) ++start[digit(entry) + 1];
+    std::partial_sum(start.begin(), start.end(), start.begin());
+    for (const Chosen& entry : chosen) sorted[start[digit(entry)]++] = entry;
+    chosen.swap(sorted);
+  }
+}
+
 class GedcomFamilySource final : public ListedSource {
  public:
   GedcomFamilySource(std::shared_ptr<const GedcomDatabase> database, ListKind kind,
                      int16_t currentYear)
       : database_(std::move(database)), kind_(kind) {
     const gedcom::GedcomTree& tree = database_->read.tree;
-    std::vector<std::pair<int32_t, uint32_t>> chosen;  // key, tree index
     const size_t count = ListsMarriages(kind) ? tree.familyCount() : tree.peopleCount();
-    for (size_t i = 0; i < count; ++i) {
-      const GedcomDate date = ListedDateOf(i);
-      if (date.day == 0 || date.month == 0 || !Admits(i, date, currentYear)) continue;
-      DateParts parts;
-      parts.day = static_cast<int16_t>(date.day);
-      parts.month = static_cast<int16_t>(date.month);
-      parts.year = static_cast<int16_t>(std::min(ListedYear(date), 4095));
-      chosen.emplace_back(CalendarKey(parts), static_cast<uint32_t>(i));
-    }
-    std::stable_sort(chosen.begin(), chosen.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Chosen> chosen = ChooseAll(count, currentYear);
+    SortByKey(chosen);
     listed_.entryCount = static_cast<int32_t>(chosen.size());
     listed_.entryKeys.assign(chosen.size() + 1, 0);
     listed_.entryRecords.assign(chosen.size() + 1, 0);
@@ -173,6 +196,8 @@ class GedcomFamilySource final : public ListedSource {
   }
 
   void CheckEntry(size_t) const override {}
+  // Everything is read from the tree, which nothing changes once it is read.
+  bool ConcurrentReads() const override { return true; }
 
  private:
   size_t TreeIndex(size_t index) const { return static_cast<size_t>(listed_.records()[index]); }
@@ -198,6 +223,54 @@ class GedcomFamilySource final : public ListedSource {
     const size_t record = TreeIndex(index);
     return ListsMarriages(kind_) ? database_->FamilyNumber(record)
                                  : database_->PersonNumber(record);
+  }
+
+  // The entries of the records from begin to end, in the file's order, into chosen from begin;
+  // how many there are.
+  size_t Choose(size_t begin, size_t end, int16_t currentYear, std::vector<Chosen>& chosen) const {
+    size_t at = begin;
+    for (size_t i = begin; i < end; ++i) {
+      const GedcomDate date = ListedDateOf(i);
+      if (date.day == 0 || date.month == 0 || !Admits(i, date, currentYear)) continue;
+      DateParts parts;
+      parts.day = static_cast<int16_t>(date.day);
+      parts.month = static_cast<int16_t>(date.month);
+      parts.year = static_cast<int16_t>(std::min(ListedYear(date), 4095));
+      chosen[at++] = {CalendarKey(parts), static_cast<uint32_t>(i)};
+    }
+    return at - begin;
+  }
+
+  // The entries of all count records, in the file's order: in stretches, on as many threads as
+  // the writers take (the tree is only read), each stretch's put after the one before.
+  std::vector<Chosen> ChooseAll(size_t count, int16_t currentYear) const {
+    const size_t stretches = WriterThreads(count, true);
+    std::vector<Chosen> chosen(count);
+    auto first = [&](size_t part) { return count * part / stretches; };
+    auto stretch = [&](size_t part) {
+      return Choose(first(part), first(part + 1), currentYear, chosen);
+    };
+    std::vector<std::future<size_t>> started;
+    for (size_t part = 1; part < stretches; ++part) {
+      try {
+        started.push_back(std::async(std::launch::async, stretch, part));
+      } catch (const std::system_error&) {
+        break;  // fewer threads than asked for: the rest is chosen here
+      }
+    }
+    std::vector<size_t> sizes;
+    sizes.push_back(stretch(0));
+    for (std::future<size_t>& part : started) sizes.push_back(part.get());
+    for (size_t part = sizes.size(); part < stretches; ++part) sizes.push_back(stretch(part));
+    size_t size = sizes[0];
+    for (size_t part = 1; part < stretches; ++part) {
+      const auto from = chosen.begin() + static_cast<ptrdiff_t>(first(part));
+      std::copy(from, from + static_cast<ptrdiff_t>(sizes[part]),
+                chosen.begin() + static_cast<ptrdiff_t>(size));
+      size += sizes[part];
+    }
+    chosen.resize(size);
+    return chosen;
   }
 
   // The date a record is listed by: a family's marriage, a person's birth or death.

@@ -15,6 +15,7 @@
 #include "family/database_list.h"
 #include "family/entry_texts.h"
 #include "family/family_list.h"
+#include "lists/selection.h"
 #include "paf/packed_dates.h"
 #include "platform/code_page_437.h"
 #include "tests/support/real_file_system.h"
@@ -172,6 +173,61 @@ TEST(GedcomSourceTest, LargeNumbersUnknownSpousesAndNamelessPeopleAreShown) {
   EXPECT_EQ(couple.people[1].rin, 70000);
   EXPECT_EQ(EntryNames(weddings.Entry(1)), "Unknown and ");
   EXPECT_EQ(weddings.Entry(1).people[0].rin, 0);
+}
+
+// A tree of more people than one thread chooses from (they are looked at in stretches), with many
+// of each day and year: every list in calendar order, those of one day and year in the file's
+// order, whatever the order of the file.
+TEST(GedcomSourceTest, ManyPeopleAreListedInCalendarOrderAndTheFilesOrder) {
+  constexpr int kPeople = 30000;
+  const char* months[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                          "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  struct Person {
+    int day, month, year;
+    bool dead;
+  };
+  std::vector<Person> people;
+  std::string file = "0 HEAD\n";
+  for (int i = 0; i < kPeople; ++i) {
+    // Record numbers in no order of the file's, so that the order checked is the file's.
+    const int number = (i * 7919) % kPeople + 1;
+    const Person person{i % 9 == 0 ? 0 : 1 + i * 7 % 28, 1 + i * 5 % 12, 1900 + i * 13 % 100,
+                        i % 3 == 0};
+    people.push_back(person);
+    file += "0 @I" + std::to_string(number) + "@ INDI\n1 NAME Anna /Weber/\n";
+    if (person.day != 0) {
+      file += "1 BIRT\n2 DATE " + std::to_string(person.day) + " " + months[person.month - 1] +
+              " " + std::to_string(person.year) + "\n";
+    }
+    if (person.dead) file += "1 DEAT Y\n";
+  }
+  file += "0 TRLR\n";
+  const fs::path path =
+      fs::temp_directory_path() / ("quillmark-gedcom-many-" + std::to_string(::getpid()) + ".ged");
+  WriteTestFile(path, file);
+  gedcom::GedcomWarnings warnings("many.ged");
+  const auto gedcom = ReadGedcomDatabase(path.string(), warnings);
+  fs::remove(path);
+
+  for (const ListKind kind : {kAllBirthdays, kLivingBirthdays}) {
+    SCOPED_TRACE(kind);
+    std::vector<std::pair<int, int>> expected;  // key, record number
+    for (int i = 0; i < kPeople; ++i) {
+      const Person& person = people[static_cast<size_t>(i)];
+      if (person.day == 0) continue;
+      if (kind == kLivingBirthdays && (person.dead || 2026 - person.year > kMaxLivingAge)) continue;
+      expected.emplace_back(person.month * 1'000'000 + person.day * 10'000 + person.year,
+                            (i * 7919) % kPeople + 1);
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    const FamilyList list(kind, 2026, MakeGedcomFamilySource(gedcom, kind, 2026));
+    std::vector<std::pair<int, int>> listed;
+    for (size_t index = 0; index < list.size(); ++index) {
+      listed.emplace_back(list.Key(index), list.Entry(index).record);
+    }
+    EXPECT_EQ(listed, expected);
+  }
 }
 
 }  // namespace

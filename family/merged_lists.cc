@@ -1,7 +1,9 @@
 // A merge of sorted sequences, one place kept in each: the lists are few (one to five).
 #include "family/merged_lists.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 namespace qm {
 
@@ -21,6 +23,44 @@ void ForEachEntryInDateOrder(const std::vector<const FamilyList*>& lists,
     if (chosen == lists.size()) return;
     each(chosen, next[chosen]++);
   }
+}
+
+void WriteEntriesInDateOrder(const std::vector<const FamilyList*>& lists, const MakeEntryText& make,
+                             std::ostream& out, const std::optional<BatchPlan>& plan) {
+  // One list is in date order already; several are merged once into the places of their
+  // entries, which the batches are cut from.
+  struct Place {
+    uint32_t list;
+    uint32_t index;
+  };
+  std::vector<Place> places;
+  size_t count = lists.front()->size();
+  if (lists.size() > 1) {
+    count = 0;
+    for (const FamilyList* list : lists) count += list->size();
+    places.reserve(count);
+    ForEachEntryInDateOrder(lists, [&](size_t list, size_t index) {
+      places.push_back({static_cast<uint32_t>(list), static_cast<uint32_t>(index)});
+    });
+  }
+  const bool concurrent = std::all_of(
+      lists.begin(), lists.end(), [](const FamilyList* list) { return list->ConcurrentReads(); });
+  BatchPlan chosen = plan.value_or(BatchPlan{WriterThreads(count, concurrent)});
+  if (!concurrent) chosen.threads = 1;
+  MakeInOrder(
+      count, chosen,
+      [&](size_t begin, size_t end, std::string& text) {
+        for (size_t position = begin; position < end; ++position) {
+          if (places.empty()) {
+            make(0, position, text);
+          } else {
+            make(places[position].list, places[position].index, text);
+          }
+        }
+      },
+      [&](std::string_view text) {
+        out.write(text.data(), static_cast<std::streamsize>(text.size()));
+      });
 }
 
 MergedOccurrenceWalk::MergedOccurrenceWalk(const std::vector<const FamilyList*>& lists,

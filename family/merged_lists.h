@@ -5,9 +5,13 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
 #include <vector>
 
 #include "family/family_list.h"
+#include "host/common/ordered_batches.h"
 
 namespace qm {
 
@@ -15,6 +19,16 @@ namespace qm {
 // entry's in its list), in date order.
 void ForEachEntryInDateOrder(const std::vector<const FamilyList*>& lists,
                              const std::function<void(size_t list, size_t index)>& each);
+
+// Writes to out the text make(list, index, text) appends for every entry of every list, in date
+// order, as ForEachEntryInDateOrder takes them. Where every list's source reads concurrently
+// the texts are made on several threads (host/common/ordered_batches.h), as many as the
+// entries' number pays for, or as plan says; plan is for the tests. make must then be safe to
+// call from several threads at once. A failure in make is thrown here, with nothing written of
+// the entries from the batch it came in.
+using MakeEntryText = std::function<void(size_t list, size_t index, std::string& text)>;
+void WriteEntriesInDateOrder(const std::vector<const FamilyList*>& lists, const MakeEntryText& make,
+                             std::ostream& out, const std::optional<BatchPlan>& plan = {});
 
 // The occurrences of every list from `from` to `to` (both included), in date order. Keeps one
 // occurrence of each list at a time; the lists must outlive the walk.

@@ -3,9 +3,12 @@
 
 #include <libintl.h>
 
+#include <atomic>
+#include <charconv>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <unordered_map>
 
 namespace qm {
@@ -17,6 +20,8 @@ constexpr const char* kDomain = "quillmark";
 // The catalog's answers by the address of the text asked for (and the count, for a plural):
 // gettext looks each text up again on every call, which a calendar of thousands of events
 // would pay for each event. The language is taken once, before the first word is written.
+// Each thread keeps its own answers (the writers make their texts on several threads), asked
+// again once the language has been taken anew.
 struct Question {
   const void* text;
   unsigned long count;
@@ -31,8 +36,16 @@ struct QuestionHash {
 
 using Answers = std::unordered_map<Question, const char*, QuestionHash>;
 
+std::atomic<unsigned> languageTaken{0};  // how often the language has been taken
+
 Answers& RememberedAnswers() {
-  static Answers answers;
+  thread_local Answers answers;
+  thread_local unsigned taken = 0;
+  const unsigned now = languageTaken.load(std::memory_order_acquire);
+  if (taken != now) {
+    answers.clear();
+    taken = now;
+  }
   return answers;
 }
 
@@ -55,10 +68,53 @@ const char* TrPlural(const char* singular, const char* plural, unsigned long cou
                     [&] { return ::dngettext(kDomain, singular, plural, count); });
 }
 
+namespace {
+
+// Whether the format's conversions are all a plain %s, %d or %%: those of nearly every text.
+bool OnlyPlainConversions(const char* format) {
+  for (const char* at = std::strchr(format, '%'); at != nullptr; at = std::strchr(at + 2, '%')) {
+    if (at[1] != 's' && at[1] != 'd' && at[1] != '%') return false;
+  }
+  return true;
+}
+
+// What vsnprintf makes of a format of plain conversions, without its parsing and its stream: a
+// calendar of a million events has some three million texts made.
+std::string FilledIn(const char* format, va_list arguments) {
+  std::string text;
+  for (const char* at = format; *at != '\0'; ++at) {
+    const char* percent = std::strchr(at, '%');
+    if (percent == nullptr) {
+      text.append(at);
+      break;
+    }
+    text.append(at, percent);
+    at = percent + 1;
+    if (*at == 's') {
+      const char* argument = va_arg(arguments, const char*);
+      text.append(argument != nullptr ? argument : "(null)");
+    } else if (*at == 'd') {
+      char digits[12];
+      const auto end = std::to_chars(digits, digits + sizeof digits, va_arg(arguments, int)).ptr;
+      text.append(digits, end);
+    } else {
+      text.push_back('%');
+    }
+  }
+  return text;
+}
+
+}  // namespace
+
 std::string Format(const char* format, ...) {
-  char buffer[256];
   va_list arguments;
   va_start(arguments, format);
+  if (OnlyPlainConversions(format)) {
+    std::string text = FilledIn(format, arguments);
+    va_end(arguments);
+    return text;
+  }
+  char buffer[256];
   va_list again;
   va_copy(again, arguments);
   const int length = std::vsnprintf(buffer, sizeof buffer, format, arguments);
@@ -76,10 +132,10 @@ std::string Format(const char* format, ...) {
 }
 
 bool UseMessageCatalogs(const std::string& directory, const char* locale) {
-  RememberedAnswers().clear();
   const bool taken = std::setlocale(LC_MESSAGES, locale) != nullptr;
   ::bindtextdomain(kDomain, directory.c_str());
   ::bind_textdomain_codeset(kDomain, "UTF-8");
+  languageTaken.fetch_add(1, std::memory_order_release);
   return taken;
 }
 
