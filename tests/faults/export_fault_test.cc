@@ -13,6 +13,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -190,11 +191,11 @@ TEST(ExportFaultTest, AFifoWithoutAReaderIsUnavailableAtOnce) {
 TEST(ExportFaultTest, WithoutThreadsALargeGedcomFileGivesTheSameExport) {
   FaultRun run;
   std::string tree = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n";
-  for (int i = 1; i <= 90000; ++i) {
+  for (int i = 1; i <= 40000; ++i) {
     const std::string n = std::to_string(i);
     tree += "0 @I" + n + "@ INDI\n1 NAME Anna" + n + " /M\xC3\xBCller/\n1 BIRT\n2 DATE " +
             std::to_string(i % 28 + 1) + " MAR " + std::to_string(1800 + i % 200) + "\n1 NOTE " +
-            std::string(120, 'n') + "\n";
+            std::string(400, 'n') + "\n";
   }
   tree += "0 TRLR\n";
   const fs::path file = run.output() / "large.ged";
@@ -214,11 +215,19 @@ TEST(ExportFaultTest, WithoutThreadsALargeGedcomFileGivesTheSameExport) {
   for (const char* format : {"csv", "ics"}) {
     SCOPED_TRACE(format);
     const ExportResult threads = exportWith(format, {});
+#if defined(__SANITIZE_ADDRESS__)
+    // LeakSanitizer checks from a thread of its own, which the limit does not let it start.
+    const std::string options = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
+    ::setenv("ASAN_OPTIONS", (options + ":detect_leaks=0").c_str(), 1);
+#endif
     const ExportResult none = exportWith(format, {.processes = 1});
+#if defined(__SANITIZE_ADDRESS__)
+    ::setenv("ASAN_OPTIONS", options.c_str(), 1);
+#endif
     EXPECT_EQ(threads.status, 0) << threads.err;
     EXPECT_EQ(none.status, 0) << none.err;
     EXPECT_EQ(none.err, threads.err);
-    EXPECT_GT(threads.out.size(), 90000u * 40);
+    EXPECT_GT(threads.out.size(), 40000u * 40);
     EXPECT_TRUE(none.out == threads.out);
   }
 }
