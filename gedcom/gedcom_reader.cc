@@ -1,5 +1,8 @@
 // The record walk: a small state per record (which record, which first event of it the lines
-// are under) and the few texts kept, decoded into UTF-8 when the record ends.
+// are under) and the few texts kept, decoded into UTF-8 when the record ends. A large file is
+// walked in parts side by side: each part begins at a record, so that no state but the
+// header's crosses from one part to the next, and the parts' trees and warnings are joined in
+// the file's order.
 #include "gedcom/gedcom_reader.h"
 
 #include <sys/stat.h>

@@ -1,5 +1,6 @@
 // Reads a GEDCOM file (5.5, 5.5.1, 5.5.5 or 7.0, and what the common programs write beyond
-// them) in one pass, keeping only what a list needs:
+// them) in one pass (or, a large file, in parts on several threads, to the same result),
+// keeping only what a list needs:
 //
 //   INDI  its xref; the first NAME (its GIVN and SURN where given, else the text split at the
 //         slashes: "Anna Maria /Müller/"); the first BIRT's DATE; dead when any DEAT, BURI or
