@@ -11,7 +11,6 @@
 #include <deque>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -125,7 +124,6 @@ class GedcomTree {
   TextRef Store(std::string_view text);
   // A text of a tree appended after blocks and longTexts of this one's.
   static TextRef Moved(TextRef ref, size_t blocks, size_t longTexts);
-  static StoredDate Moved(StoredDate date, size_t blocks, size_t longTexts);
   std::string_view Text(TextRef ref) const;
   void PrefetchText(TextRef ref) const;
   StoredDate StoreDate(const GedcomDate& date);
