@@ -192,6 +192,7 @@ TEST(GedcomSourceTest, ANameShowsAsItsNameLineSaysIt) {
       {"Jan /van der Berg/", "Jan VAN DER BERG"},
       {"Ferenc /Nagy/\n2 SURN Nagy", "Ferenc NAGY"},
       {"/Nagy/ Ferenc", "Ferenc NAGY"},
+      {"/史/ 太君\n2 SURN 史\n2 NSFX 太君", "史 太君"},
       {"John /Smith/ Jr.\n2 NSFX Jr.", "John SMITH Jr."},
       {"Henry (4th/3rd Baron) /FitzHUGH/\n2 GIVN Henry\n2 SURN FitzHUGH\n2 NSFX 4th/3rd Baron",
        "Henry FITZHUGH 4th/3rd Baron"},

@@ -94,8 +94,11 @@ PersonName NameOf(std::string_view line, const NamePieces& pieces) {
     // The last two slashes: those of a slash in the given names come before the surname's.
     split = SplitAt(line, slashes[slashes.size() - 2], slashes.back());
   }
-  // "/Nagy/ Ferenc": the given names after the surname.
-  if (split.before.empty()) split.before = std::exchange(split.after, std::string());
+  // "/Nagy/ Ferenc": the given names after the surname, unless NSFX says they are its suffix.
+  if (split.before.empty() &&
+      !(pieces.suffix && CollapsedBlanks(*pieces.suffix) == split.after)) {
+    split.before = std::exchange(split.after, std::string());
+  }
 
   if (readable && !split.surname.empty()) {
     name.given = std::move(split.before);

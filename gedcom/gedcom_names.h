@@ -1,7 +1,8 @@
 // A person's name from a GEDCOM NAME structure: the NAME line is what the person is called, its
 // slashes around the surname with the surname's articles and pieces ("Catherine /de Médicis/",
 // "Lewis /Garner von Zieliński/ Sr"); what follows the surname is a suffix, and a name with
-// nothing before the surname has its given names after it ("/Nagy/ Ferenc").
+// nothing before the surname has its given names after it ("/Nagy/ Ferenc") unless NSFX says
+// they are its suffix ("/史/ 太君").
 //
 // The pieces below the line (NPFX, GIVN, SPFX, SURN, NSFX) are read only where the line gives
 // no surname ("1 NAME John", "1 NAME John //"), or where its slashes cannot be read: more than
