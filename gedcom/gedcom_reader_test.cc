@@ -206,14 +206,15 @@ TEST(GedcomReaderTest, PeopleKeepTheirSexAndFamiliesTheirChildren) {
       "0 HEAD\n"
       "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I9@\n1 CHIL @I4@\n"
       "1 CHIL @I3@\n1 CHIL\n1 CHIL @VOID@\n"  // a child twice, a missing one, none, nobody
-      "0 @F2@ FAM\n1 HUSB @I4@\n"                // no children
+      "0 @F2@ FAM\n1 HUSB @I4@\n"             // no children
       "0 @I1@ INDI\n1 SEX M\n1 SEX F\n0 @I2@ INDI\n1 SEX f\n0 @I3@ INDI\n1 SEX X\n"
       "0 @I4@ INDI\n1 SEX U\n0 @I5@ INDI\n"
       "0 TRLR\n");
   ASSERT_TRUE(result.ok);
   const GedcomTree& tree = result.read.tree;
   std::string sexes;
-  for (size_t i = 0; i < tree.peopleCount(); ++i) sexes += "UMF"[static_cast<int>(tree.personSex(i))];
+  for (size_t i = 0; i < tree.peopleCount(); ++i)
+    sexes += "UMF"[static_cast<int>(tree.personSex(i))];
   EXPECT_EQ(sexes, "MFUUU");
   const FamilyLinks links = tree.familyLinks(0);
   EXPECT_EQ(links.husband, 0);
