@@ -14,9 +14,9 @@ bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 char LowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 bool SameWords(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(),
-                    [](char x, char y) { return LowerCase(x) == LowerCase(y); });
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerCase(x) == LowerCase(y);
+         });
 }
 
 // text (collapsed) without the words of part (collapsed), where it holds them as whole words:
@@ -43,7 +43,8 @@ std::string WithoutWords(const std::string& text, const std::string& part) {
   return CollapsedBlanks(text.substr(0, found) + " " + text.substr(found + part.size()));
 }
 
-std::string Joined(const std::optional<std::string>& first, const std::optional<std::string>& then) {
+std::string Joined(const std::optional<std::string>& first,
+                   const std::optional<std::string>& then) {
   return CollapsedBlanks(first.value_or("") + " " + then.value_or(""));
 }
 
@@ -82,8 +83,7 @@ PersonName NameOf(std::string_view line, const NamePieces& pieces) {
   for (size_t at = line.find('/'); at != std::string_view::npos; at = line.find('/', at + 1)) {
     slashes.push_back(at);
   }
-  const bool readable =
-      slashes.size() == 2 || (slashes.size() == 1 && !pieces.surname.has_value());
+  const bool readable = slashes.size() == 2 || (slashes.size() == 1 && !pieces.surname.has_value());
   PersonName name;
   Split split;
   if (slashes.empty()) {
@@ -95,8 +95,7 @@ PersonName NameOf(std::string_view line, const NamePieces& pieces) {
     split = SplitAt(line, slashes[slashes.size() - 2], slashes.back());
   }
   // "/Nagy/ Ferenc": the given names after the surname, unless NSFX says they are its suffix.
-  if (split.before.empty() &&
-      !(pieces.suffix && CollapsedBlanks(*pieces.suffix) == split.after)) {
+  if (split.before.empty() && !(pieces.suffix && CollapsedBlanks(*pieces.suffix) == split.after)) {
     split.before = std::exchange(split.after, std::string());
   }
 
