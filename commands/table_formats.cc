@@ -76,7 +76,8 @@ void WriteCsv(const std::vector<const FamilyList*>& lists, CalendarDate from, bo
         AppendCsvField(row, start, Decimal(entry.day).digits());
         AppendCsvField(row, start, entry.year != 0 ? Decimal(entry.year).digits() : "");
         AppendCsvField(row, start, ShownDate(entry));
-        AppendCsvField(row, start, Decimal(entry.record).digits());
+        AppendCsvField(row, start,
+                       entry.recordId.empty() ? Decimal(entry.record).digits() : entry.recordId);
         AppendCsvField(row, start, EntryNames(entry));
         AppendCsvField(row, start, counted > 0 ? Decimal(counted).digits() : "");
         row.append("\r\n");
@@ -100,10 +101,18 @@ void WriteText(const FamilyList& list, std::ostream& out) {
     const FamilyEntry entry = list.Entry(index);
     text.clear();
     if (marriages) {
-      AppendCoupleText(text, entry.record, {entry.people[0].rin, entry.people[0].name},
-                       {entry.people[1].rin, entry.people[1].name});
-    } else {
+      const FamilyMember& first = entry.people[0];
+      const FamilyMember& second = entry.people[1];
+      if (entry.recordId.empty()) {
+        AppendCoupleText(text, entry.record, {first.rin, first.name}, {second.rin, second.name});
+      } else {
+        AppendCoupleText(text, entry.recordId, {first.rin != 0, first.name, RecordName(first)},
+                         {second.rin != 0, second.name, RecordName(second)});
+      }
+    } else if (entry.recordId.empty()) {
       AppendPersonText(text, entry.record, entry.people[0].name);
+    } else {
+      AppendPersonText(text, entry.recordId, entry.people[0].name);
     }
     // The date text is ASCII, one column a byte.
     ComposeListLine(line, entry.dateText, text, "\n");
