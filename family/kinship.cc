@@ -28,8 +28,8 @@ Kinship::Kinship(const FamilyGraph& graph, size_t home)
   Walk();
 }
 
-void Kinship::Reach(size_t person, Phase phase, Degrees degrees, uint32_t origin,
-                    uint32_t distance, std::vector<State>& next) {
+void Kinship::Reach(size_t person, Phase phase, Degrees degrees, uint32_t origin, uint32_t distance,
+                    std::vector<State>& next) {
   if (phase == kAnyPhase) {
     if (Seen(person, phase)) return;
     seen_[person] |= 1 << phase;
@@ -164,7 +164,8 @@ Relation Kinship::RelationOf(size_t person) const {
     } else {
       relation.kind = RelationKind::kSpousesRelative;
       relation.via = graph_.sex(origin_[person]);
-      relation.half = degrees.up == 1 && degrees.down == 1 && !FullSiblings(origin_[person], person);
+      relation.half =
+          degrees.up == 1 && degrees.down == 1 && !FullSiblings(origin_[person], person);
     }
   };
   consider(kBloodPhase, blood_[person], 0);

@@ -23,13 +23,13 @@
 namespace qm {
 
 enum class RelationKind : uint8_t {
-  kNone,              // no link reaches them
-  kSelf,              // the home person
-  kBlood,             // up, down: a blood relative
-  kSpouse,            // the home person's spouse
-  kRelativesSpouse,   // up, down: the blood relative (up 1, down 1: a sibling) they married
-  kSpousesRelative,   // up, down: from the home person's spouse, who is of sex via
-  kDistant,           // steps away by any links
+  kNone,             // no link reaches them
+  kSelf,             // the home person
+  kBlood,            // up, down: a blood relative
+  kSpouse,           // the home person's spouse
+  kRelativesSpouse,  // up, down: the blood relative (up 1, down 1: a sibling) they married
+  kSpousesRelative,  // up, down: from the home person's spouse, who is of sex via
+  kDistant,          // steps away by any links
 };
 
 struct Relation {

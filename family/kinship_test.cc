@@ -2,71 +2,18 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "family/drawn_tree.h"
 
 namespace qm {
 namespace {
 
-// A tree drawn as its families, one a line: "Karl:M + Eva:F > Anna:F Otto:M" (either spouse may
-// be "?", the children after ">"). A person is made where first named, of the sex given there
-// (M, F, or none).
-class DrawnTree {
- public:
-  explicit DrawnTree(const std::vector<std::string>& lines) {
-    std::vector<FamilyGraph::Family> families;
-    for (const std::string& line : lines) {
-      std::istringstream words(line);
-      FamilyGraph::Family family;
-      std::string word;
-      bool children = false;
-      int spouse = 0;
-      while (words >> word) {
-        if (word == "+") continue;
-        if (word == ">") {
-          children = true;
-        } else if (children) {
-          family.children.push_back(Person(word));
-        } else {
-          (spouse++ == 0 ? family.husband : family.wife) = word == "?" ? -1 : Person(word);
-        }
-      }
-      families.push_back(family);
-    }
-    graph_ = std::make_unique<FamilyGraph>(sexes_, families);
-  }
-
-  const FamilyGraph& graph() const { return *graph_; }
-  int32_t operator[](const std::string& name) const { return indexes_.at(name); }
-
- private:
-  int32_t Person(const std::string& word) {
-    const size_t colon = word.find(':');
-    const std::string name = word.substr(0, colon);
-    const auto [at, added] = indexes_.emplace(name, static_cast<int32_t>(sexes_.size()));
-    if (added) {
-      const char sex = colon == std::string::npos ? '?' : word[colon + 1];
-      sexes_.push_back(sex == 'M' ? Sex::kMale : sex == 'F' ? Sex::kFemale : Sex::kUnknown);
-    }
-    return at->second;
-  }
-
-  std::map<std::string, int32_t> indexes_;
-  std::vector<Sex> sexes_;
-  std::unique_ptr<FamilyGraph> graph_;
-};
-
 // "blood 2/1", "half blood 1/1", "spouse's relative 1/1 via F", "distant 4", ...
 std::string Describe(const Relation& relation) {
-  static const char* const kKinds[] = {"none",
-                                       "self",
-                                       "blood",
-                                       "spouse",
-                                       "relative's spouse",
-                                       "spouse's relative",
-                                       "distant"};
+  static const char* const kKinds[] = {
+      "none", "self", "blood", "spouse", "relative's spouse", "spouse's relative", "distant"};
   std::string text = relation.half ? "half " : "";
   text += kKinds[static_cast<int>(relation.kind)];
   switch (relation.kind) {
@@ -108,22 +55,22 @@ const std::vector<std::string> kAnnasFamily = {
 
 TEST(KinshipTest, EachPersonIsTheShortestNamedRelationship) {
   const DrawnTree tree(kAnnasFamily);
-  const Kinship kinship(tree.graph(), static_cast<size_t>(tree["Anna"]));
+  const Kinship kinship(tree.graph(), tree["Anna"]);
   const std::vector<std::pair<std::string, std::string>> cases = {
       {"Anna", "self"},
       {"Karl", "blood 1/0"},
       {"Hans", "blood 2/0"},
       {"Otto", "blood 1/1"},
       {"Paul", "half blood 1/1"},
-      {"Maria", "blood 2/1"},   // also a nephew's spouse, farther
-      {"Julia", "blood 2/2"},   // a double cousin: one relationship
+      {"Maria", "blood 2/1"},  // also a nephew's spouse, farther
+      {"Julia", "blood 2/2"},  // a double cousin: one relationship
       {"Lisa", "blood 2/3"},
       {"Mia", "blood 0/1"},
       {"Leo", "blood 1/2"},
-      {"Xaver", "blood 1/3"},   // a cousin too, 2/2: the fewer steps up
+      {"Xaver", "blood 1/3"},  // a cousin too, 2/2: the fewer steps up
       {"Ben", "spouse"},
       {"Lena", "relative's spouse 1/0"},
-      {"Fritz", "blood 2/1"},   // married to an aunt, but an uncle by blood
+      {"Fritz", "blood 2/1"},  // married to an aunt, but an uncle by blood
       {"Tom", "relative's spouse 2/2"},
       {"Sara", "relative's spouse 1/1"},
       {"Gustav", "spouse's relative 1/0 via M"},
@@ -133,21 +80,21 @@ TEST(KinshipTest, EachPersonIsTheShortestNamedRelationship) {
   };
   for (const auto& [name, expected] : cases) {
     SCOPED_TRACE(name);
-    EXPECT_EQ(Describe(kinship.RelationOf(static_cast<size_t>(tree[name]))), expected);
+    EXPECT_EQ(Describe(kinship.RelationOf(tree[name])), expected);
   }
-  EXPECT_EQ(kinship.BloodDegree(static_cast<size_t>(tree["Lisa"])), 5);
-  EXPECT_EQ(kinship.BloodDegree(static_cast<size_t>(tree["Tom"])), -1);
-  EXPECT_EQ(kinship.RelativesSpouseDegree(static_cast<size_t>(tree["Tom"])), 4);
-  EXPECT_EQ(kinship.RelativesSpouseDegree(static_cast<size_t>(tree["Ben"])), 0);
+  EXPECT_EQ(kinship.BloodDegree(tree["Lisa"]), 5);
+  EXPECT_EQ(kinship.BloodDegree(tree["Tom"]), -1);
+  EXPECT_EQ(kinship.RelativesSpouseDegree(tree["Tom"]), 4);
+  EXPECT_EQ(kinship.RelativesSpouseDegree(tree["Ben"]), 0);
 }
 
 TEST(KinshipTest, LoopsAndSelfLinksInBadDataEndTheWalk) {
   // One's own parent, one's own spouse, a child twice: the walk ends and names what it can.
   const DrawnTree tree({"A:M + B:F > A C:F C", "C + C", "C + ? > D"});
-  const Kinship kinship(tree.graph(), static_cast<size_t>(tree["C"]));
-  EXPECT_EQ(Describe(kinship.RelationOf(static_cast<size_t>(tree["D"]))), "blood 0/1");
-  EXPECT_EQ(Describe(kinship.RelationOf(static_cast<size_t>(tree["B"]))), "blood 1/0");
-  EXPECT_EQ(Describe(kinship.RelationOf(static_cast<size_t>(tree["C"]))), "self");
+  const Kinship kinship(tree.graph(), tree["C"]);
+  EXPECT_EQ(Describe(kinship.RelationOf(tree["D"])), "blood 0/1");
+  EXPECT_EQ(Describe(kinship.RelationOf(tree["B"])), "blood 1/0");
+  EXPECT_EQ(Describe(kinship.RelationOf(tree["C"])), "self");
 }
 
 }  // namespace
