@@ -6,24 +6,12 @@
 
 namespace qm {
 
-FamilyGraph::FamilyGraph(const gedcom::GedcomTree& tree) {
-  const size_t people = tree.peopleCount();
-  sexes_.resize(people);
-  for (size_t i = 0; i < people; ++i) sexes_[i] = tree.personSex(i);
-  const size_t families = tree.familyCount();
-  spouses_.resize(2 * families);
-  childStart_.assign(families + 1, 0);
-  for (size_t i = 0; i < families; ++i) {
-    const gedcom::FamilyLinks links = tree.familyLinks(i);
-    spouses_[2 * i] = links.husband;
-    spouses_[2 * i + 1] = links.wife;
-    childStart_[i + 1] = childStart_[i] + static_cast<uint32_t>(links.children.size());
-  }
-  children_.resize(childStart_.back());
-  for (size_t i = 0; i < families; ++i) {
-    const gedcom::FamilyLinks links = tree.familyLinks(i);
-    std::copy(links.children.begin(), links.children.end(), children_.begin() + childStart_[i]);
-  }
+FamilyGraph::FamilyGraph(std::vector<Sex> sexes, std::vector<int32_t> spouses,
+                         std::vector<uint32_t> childStart, std::vector<int32_t> children)
+    : sexes_(std::move(sexes)),
+      spouses_(std::move(spouses)),
+      childStart_(std::move(childStart)),
+      children_(std::move(children)) {
   IndexPeople();
 }
 

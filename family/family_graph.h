@@ -1,18 +1,17 @@
 // The family links of a tree as a walk over them needs them: for each person the families they
 // are a child of and those they are a spouse in, for each family its spouses and children, all
-// as indexes (a person's, a family's index in the tree). Built once from a GEDCOM tree, or from
-// plain lists for a test; it holds no names or dates.
+// as indexes (a person's, a family's index in the tree). Built once from a reader's tree
+// (family/gedcom/tree_graph.h), or from drawn families for a test; it holds no names or dates.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "gedcom/gedcom_tree.h"
-
 namespace qm {
 
-using gedcom::Sex;
+// A person's sex as recorded; not recorded, or neither, is kUnknown.
+enum class Sex : uint8_t { kUnknown, kMale, kFemale };
 
 class FamilyGraph {
  public:
@@ -22,8 +21,11 @@ class FamilyGraph {
     std::vector<int32_t> children;
   };
 
-  explicit FamilyGraph(const gedcom::GedcomTree& tree);
   FamilyGraph(std::vector<Sex> sexes, const std::vector<Family>& families);
+  // The same from flat lists: each family's husband and wife (two entries a family, -1 for
+  // none), and its children from childStart[family] to childStart[family + 1] in children.
+  FamilyGraph(std::vector<Sex> sexes, std::vector<int32_t> spouses,
+              std::vector<uint32_t> childStart, std::vector<int32_t> children);
 
   size_t peopleCount() const { return sexes_.size(); }
   Sex sex(size_t person) const { return sexes_[person]; }
