@@ -78,7 +78,10 @@ void WriteCsv(const std::vector<const FamilyList*>& lists, CalendarDate from, bo
         AppendCsvField(row, start, ShownDate(entry));
         AppendCsvField(row, start,
                        entry.recordId.empty() ? Decimal(entry.record).digits() : entry.recordId);
-        AppendCsvField(row, start, EntryNames(entry));
+        AppendCsvField(row, start,
+                       IsDeadBirthday(list.occasion(), entry)
+                           ? kDeadBirthdayMark + EntryNames(entry)
+                           : EntryNames(entry));
         AppendCsvField(row, start, counted > 0 ? Decimal(counted).digits() : "");
         row.append("\r\n");
       },
@@ -109,10 +112,15 @@ void WriteText(const FamilyList& list, std::ostream& out) {
         AppendCoupleText(text, entry.recordId, {first.rin != 0, first.name, RecordName(first)},
                          {second.rin != 0, second.name, RecordName(second)});
       }
-    } else if (entry.recordId.empty()) {
-      AppendPersonText(text, entry.record, entry.people[0].name);
     } else {
-      AppendPersonText(text, entry.recordId, entry.people[0].name);
+      const std::string name = IsDeadBirthday(list.occasion(), entry)
+                                   ? kDeadBirthdayMark + entry.people[0].name
+                                   : entry.people[0].name;
+      if (entry.recordId.empty()) {
+        AppendPersonText(text, entry.record, name);
+      } else {
+        AppendPersonText(text, entry.recordId, name);
+      }
     }
     // The date text is ASCII, one column a byte.
     ComposeListLine(line, entry.dateText, text, "\n");
