@@ -15,7 +15,7 @@ namespace {
 // with a husband of her own; Zoe unrelated, and a second Anna Weber long ago.
 constexpr const char* kFamily =
     "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n"
-    "0 @I1@ INDI\n1 NAME Hans /Müller/\n1 SEX M\n1 BIRT\n2 DATE 3 JAN 1925\n1 DEAT Y\n"
+    "0 @I1@ INDI\n1 NAME Hans /Müller/\n1 SEX M\n1 BIRT\n2 DATE 3 JAN 1925\n"
     "0 @I2@ INDI\n1 NAME Erna /Müller/\n1 SEX F\n1 BIRT\n2 DATE 4 JAN 1928\n"
     "0 @I3@ INDI\n1 NAME Karl /Weber/\n1 SEX M\n1 BIRT\n2 DATE 5 JAN 1950\n"
     "0 @I4@ INDI\n1 NAME Eva /Weber/\n1 SEX F\n1 BIRT\n2 DATE 6 JAN 1952\n"
@@ -73,7 +73,7 @@ TEST_F(PeopleCommandsTest, EachEntrySaysWhoItIsToTheHomePerson) {
       Upcoming({"--home", "I5", "--list", "birthdays", "--list", "anniversaries", "--days", "8"});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out,
-            "Sun  3 Jan 2027  Hans MÜLLER born 1925, 102 years ago (grandfather)\n"
+            "Sun  3 Jan 2027  Hans MÜLLER turns 102 (grandfather)\n"
             "Mon  4 Jan 2027  Erna MÜLLER turns 99 (grandmother)\n"
             "Tue  5 Jan 2027  Karl WEBER turns 77 (father)\n"
             "Wed  6 Jan 2027  Eva WEBER turns 75 (mother)\n"
