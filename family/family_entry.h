@@ -46,6 +46,9 @@ struct FamilyEntry {
   int secondYear = 0;                               // the second year ("1851/1852"), 0 for none
   DateQualifier qualifier = DateQualifier::kExact;  // of the year
   std::vector<FamilyMember> people;  // the person, or the two spouses in record order
+  // Who the person or the couple is to the home person, in words ("grandmother", "your
+  // parents"); "" where no home person is given or no link reaches them.
+  std::string relation;
 };
 
 // The record as the outputs name it: the xref of a GEDCOM record, else its number.
