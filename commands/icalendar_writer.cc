@@ -86,8 +86,8 @@ class CalendarWriter {
                  std::ostream& out)
       : lists_(lists), settings_(settings), out_(out), stamp_(StampValue(settings.stamp)) {
     for (const Reminder& reminder : settings.reminders) {
-      alarms_.push_back({ReminderTrigger(reminder, settings.remindAtMinutes),
-                         ReminderDistance(reminder)});
+      alarms_.push_back(
+          {ReminderTrigger(reminder, settings.remindAtMinutes), ReminderDistance(reminder)});
     }
   }
 

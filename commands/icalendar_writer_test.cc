@@ -71,7 +71,8 @@ Calendar Parse(const std::string& text) {
       event.transparent = icalproperty_get_transp(transp) == ICAL_TRANSP_TRANSPARENT;
     }
     for (icalcomponent* alarm = icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT);
-         alarm != nullptr; alarm = icalcomponent_get_next_component(component, ICAL_VALARM_COMPONENT)) {
+         alarm != nullptr;
+         alarm = icalcomponent_get_next_component(component, ICAL_VALARM_COMPONENT)) {
       std::string text;
       for (const icalproperty_kind kind :
            {ICAL_ACTION_PROPERTY, ICAL_TRIGGER_PROPERTY, ICAL_DESCRIPTION_PROPERTY}) {

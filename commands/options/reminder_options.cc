@@ -76,8 +76,7 @@ int TimeOfDayOption(const char* option, const char* value) {
   const std::string_view text = value;
   const size_t colon = text.find(':');
   const int hours = colon == 2 ? Number(text.substr(0, 2), 23) : -1;
-  const int minutes =
-      colon == 2 && text.size() == 5 ? Number(text.substr(3), 59) : -1;
+  const int minutes = colon == 2 && text.size() == 5 ? Number(text.substr(3), 59) : -1;
   if (hours < 0 || minutes < 0) {
     throw UsageError(
         Format(Tr("--%s: '%s' is not a time of day of the form HH:MM"), option, value));

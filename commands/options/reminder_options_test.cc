@@ -41,8 +41,8 @@ TEST(ReminderOptionsTest, EachTimeBeforeHasItsTriggerAndWords) {
 }
 
 TEST(ReminderOptionsTest, BadValuesAreRefusedAndEqualOnesKeptOnce) {
-  for (const char* bad : {"", "d", "3", "3x", "-1d", "+1d", "1.5d", "366d", "53w", "8785h",
-                          "3 d", "3dd", "99999999999d"}) {
+  for (const char* bad : {"", "d", "3", "3x", "-1d", "+1d", "1.5d", "366d", "53w", "8785h", "3 d",
+                          "3dd", "99999999999d"}) {
     SCOPED_TRACE(bad);
     EXPECT_THROW(ReminderOption(bad), UsageError);
   }
