@@ -231,9 +231,12 @@ int RunExport(HostFileSystem& hostFiles, const std::vector<std::string>& argumen
       return 0;
     }
     // The file is replaced only once complete: a failed read leaves nothing behind.
-    WriteOutputFile(options.output, [&](std::ostream& file) {
-      database.Read([&] { WriteLists(options, lists, directory, today, file); });
-    });
+    WriteOutputFile(
+        options.output,
+        [&](std::ostream& file) {
+          database.Read([&] { WriteLists(options, lists, directory, today, file); });
+        },
+        OutputCheckFor(directory));
     return 0;
   });
 }
