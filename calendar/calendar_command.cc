@@ -10,9 +10,10 @@
 #include "calendar/calendar_entries.h"
 #include "calendar/calendar_pdf.h"
 #include "calendar/time_names.h"
-#include "family/database_list.h"
-#include "family/database_output.h"
-#include "family/list_options.h"
+#include "commands/options/list_options.h"
+#include "commands/options/people_options.h"
+#include "family/database/database_list.h"
+#include "family/database/database_output.h"
 #include "host/common/command_line.h"
 #include "host/common/command_output.h"
 #include "host/common/replacing_file.h"
@@ -59,6 +60,7 @@ struct CalendarOptions {
   std::string output;  // "" or "-": standard output
   bool print = false;
   std::string queue;  // "" for the default destination
+  PeopleChoice people;
   bool help = false;
   std::vector<std::string> operands;
 };
@@ -90,45 +92,46 @@ PaperSize PaperOption(const char* value) {
 constexpr int kPaperOption = 256;
 
 CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) {
-  static const option kLongOptions[] = {{"year", required_argument, nullptr, 'y'},
-                                        {"list", required_argument, nullptr, 'l'},
-                                        {"week-starts", required_argument, nullptr, 'w'},
-                                        {"paper", required_argument, nullptr, kPaperOption},
-                                        {"output", required_argument, nullptr, 'o'},
-                                        {"printer", optional_argument, nullptr, 'p'},
-                                        {"help", no_argument, nullptr, 'h'},
-                                        {nullptr, 0, nullptr, 0}};
+  static const std::vector<option> kLongOptions =
+      WithPeopleOptions({{"year", required_argument, nullptr, 'y'},
+                         {"list", required_argument, nullptr, 'l'},
+                         {"week-starts", required_argument, nullptr, 'w'},
+                         {"paper", required_argument, nullptr, kPaperOption},
+                         {"output", required_argument, nullptr, 'o'},
+                         {"printer", optional_argument, nullptr, 'p'},
+                         {"help", no_argument, nullptr, 'h'}});
   CalendarOptions options;
-  options.operands =
-      ParseOptions(arguments, "y:l:w:o:p::h", kLongOptions, [&](int code, const char* value) {
-        switch (code) {
-          case 'y':
-            options.year = NumberOption("year", value, 1, 9999);
-            break;
-          case 'l':
-            AddListOption(options.lists, value);
-            break;
-          case 'w':
-            options.weekStart = WeekStartOption(value);
-            break;
-          case kPaperOption:
-            options.paper = PaperOption(value);
-            break;
-          case 'o':
-            options.output = OutputOption(value);
-            break;
-          case 'p':
-            if (value != nullptr && *value == '\0') {
-              throw EmptyQueueName();
-            }
-            options.print = true;
-            options.queue = value != nullptr ? value : "";
-            break;
-          case 'h':
-            options.help = true;
-            break;
-        }
-      });
+  options.operands = ParseOptions(arguments, "y:l:w:o:p::h", kLongOptions.data(),
+                                  [&](int code, const char* value) {
+                                    if (PeopleOption(code, value, options.people)) return;
+                                    switch (code) {
+                                      case 'y':
+                                        options.year = NumberOption("year", value, 1, 9999);
+                                        break;
+                                      case 'l':
+                                        AddListOption(options.lists, value);
+                                        break;
+                                      case 'w':
+                                        options.weekStart = WeekStartOption(value);
+                                        break;
+                                      case kPaperOption:
+                                        options.paper = PaperOption(value);
+                                        break;
+                                      case 'o':
+                                        options.output = OutputOption(value);
+                                        break;
+                                      case 'p':
+                                        if (value != nullptr && *value == '\0') {
+                                          throw EmptyQueueName();
+                                        }
+                                        options.print = true;
+                                        options.queue = value != nullptr ? value : "";
+                                        break;
+                                      case 'h':
+                                        options.help = true;
+                                        break;
+                                    }
+                                  });
   if (options.help) return options;
   // "--printer QUEUE DIR": the queue is the first of two operands.
   if (options.print && options.queue.empty() && options.operands.size() == 2) {
@@ -144,17 +147,19 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
   if (options.queue.find('/') != std::string::npos) {
     throw UsageError(Tr("--printer takes a printer queue's name; --output writes a file"));
   }
+  CheckPeopleChoice(options.people);
   options.lists = ListsToRead(options.lists, {kLivingBirthdays, kLivingMarriages});
   return options;
 }
 
 // The entries of every list, each day's in the lists' order.
 std::vector<CalendarEntry> ReadEntries(HostFileSystem& hostFiles, const CalendarOptions& options,
-                                       const std::string& directory, int year, std::ostream& err) {
+                                       const DatabasePath& databasePath, int year,
+                                       std::ostream& err) {
   // The living lists count from the first day of the year, as export --from YYYY-01-01 does.
   const CalendarDate firstDay = MakeDate(year, 1, 1);
   std::vector<CalendarEntry> entries;
-  const DatabaseList database(hostFiles, directory, options.lists, firstDay);
+  const DatabaseList database(hostFiles, databasePath, options.lists, firstDay, options.people);
   WriteWarnings(database, err);
   for (const FamilyList* list : database.lists()) {
     database.Read([&] {
@@ -182,10 +187,10 @@ int RunCalendar(const CalendarHost& host, const std::vector<std::string>& argume
   return RunReporting("calendar", err, [&] {
     const CalendarOptions options = ParseCalendarOptions(arguments);
     if (options.help) {
-      out << kHelp;
+      out << HelpWithPeopleOptions(kHelp, 28);
       return 0;
     }
-    const std::string directory = DatabaseDirectory(options.operands);
+    const DatabasePath databasePath = DatabaseOperand(options.operands);
     const bool toFile = !options.output.empty() && options.output != "-";
     if (!toFile && !options.print && outIsStandardOutput && ::isatty(STDOUT_FILENO)) {
       throw UsageError(
@@ -193,15 +198,15 @@ int RunCalendar(const CalendarHost& host, const std::vector<std::string>& argume
              "redirect it"));
     }
     if (toFile) {
-      CheckOutputIsNotDatabase(options.output, directory);
+      CheckOutputIsNotDatabase(options.output, databasePath);
     } else if (!options.print) {
-      CheckStandardOutputIsNotDatabase(directory);
+      CheckStandardOutputIsNotDatabase(databasePath);
     }
     const int year = options.year.value_or(DefaultCalendarYear(Today()));
     CalendarNames names = LocaleCalendarNames();
     if (options.weekStart) names.weekStart = *options.weekStart;
     const std::vector<CalendarEntry> entries =
-        ReadEntries(host.files, options, directory, year, err);
+        ReadEntries(host.files, options, databasePath, year, err);
 
     if (options.print) {
       try {
@@ -228,7 +233,7 @@ int RunCalendar(const CalendarHost& host, const std::vector<std::string>& argume
       return 0;
     }
     const std::unique_ptr<ReplacingFile> file =
-        OpenReplacingOutputFile(options.output, OutputCheckFor(directory));
+        OpenReplacingOutputFile(options.output, OutputCheckFor(databasePath));
     file->stream().write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
     CommitOutputFile(*file, options.output);
     return 0;

@@ -61,6 +61,16 @@ std::vector<LineUnit> LineUnits(const CalendarEntry& entry, const CalendarNames&
       units.push_back({std::move(word)});
     }
   }
+  // Who it is, in brackets after the names, each word a unit: the words may go onto a line of
+  // their own, and the names stay as they are.
+  if (!entry.relation.empty()) {
+    std::vector<std::string> words = SplitWords(entry.relation);
+    if (!words.empty()) {
+      words.front().insert(0, "(");
+      words.back() += ")";
+      for (std::string& word : words) units.push_back({std::move(word)});
+    }
+  }
   const std::string mark = WordsOf(entry.kind).mark;
   if (!mark.empty()) {
     if (units.empty()) units.emplace_back();
@@ -71,8 +81,10 @@ std::vector<LineUnit> LineUnits(const CalendarEntry& entry, const CalendarNames&
     units.back().push_back(entry.number);
   }
   if (entry.movedFromDay != 0 && entry.month >= 1 && entry.month <= 12) {
-    units.push_back({"(" + std::to_string(entry.movedFromDay),
-                     names.shortMonths[static_cast<size_t>(entry.month - 1)] + ")"});
+    // The words of the other outputs' mark ("(29 Feb)", "(29. Feb)" in German), with the
+    // calendar's own short month name.
+    const std::string& month = names.shortMonths[static_cast<size_t>(entry.month - 1)];
+    units.push_back(SplitWords(Format(Tr("(%d %s)"), entry.movedFromDay, month.c_str())));
   }
   return units;
 }

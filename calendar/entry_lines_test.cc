@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
+#include "host/common/words.h"
+
 namespace qm {
 namespace {
 
@@ -20,8 +25,12 @@ TEST(EntryLinesTest, MarksOfEachKindAndOfAMovedDay) {
     const char* number;
     int movedFromDay;
     const char* line;
+    const char* relation = "";
   };
   const Case kCases[] = {
+      {EntryKind::kBirthday, "Anna MÜLLER", "76", 0, "Anna MÜLLER (grandmother) 76", "grandmother"},
+      {EntryKind::kWedding, "Eva & Karl WEBER", "50", 29,
+       "⚭ Eva & Karl WEBER (your parents) 50 (29 Feb)", "your parents"},
       {EntryKind::kBirthday, "Karl MÜLLER", "79", 29, "Karl MÜLLER 79 (29 Feb)"},
       {EntryKind::kBirthday, "Elisabeth SCHÄFER", "", 0, "Elisabeth SCHÄFER"},
       {EntryKind::kDeadBirthday, "Otto GONE", "1900", 0, "* Otto GONE 1900"},
@@ -38,8 +47,26 @@ TEST(EntryLinesTest, MarksOfEachKindAndOfAMovedDay) {
     entry.names = c.names;
     entry.number = c.number;
     entry.movedFromDay = c.movedFromDay;
+    entry.relation = c.relation;
     EXPECT_EQ(EntryLine(entry, EnglishShortMonths()), c.line);
   }
+}
+
+// A moved 29 February is marked in the words of the messages' language, with the calendar's
+// own short month name.
+TEST(EntryLinesTest, AMovedDayInGerman) {
+  const std::string saved = std::setlocale(LC_MESSAGES, nullptr);
+  ASSERT_TRUE(UseMessageCatalogs(QUILLMARK_BUILD_LOCALE_DIRECTORY, "de_DE.UTF-8"))
+      << "scripts/install-deps.sh makes it";
+  CalendarEntry entry;
+  entry.month = 2;
+  entry.day = 28;
+  entry.names = "Karl MÜLLER";
+  entry.number = "79";
+  entry.movedFromDay = 29;
+  const std::string line = EntryLine(entry, EnglishShortMonths());
+  UseMessageCatalogs(QUILLMARK_BUILD_LOCALE_DIRECTORY, saved.c_str());
+  EXPECT_EQ(line, "Karl MÜLLER 79 (29. Feb)");
 }
 
 // The legend names only the marks the calendar uses; a birthday's number only where one shows.
@@ -84,6 +111,17 @@ TEST(EntryLinesTest, ANumberOrAnAmpersandIsNeverAloneOnALine) {
   entry.number = "";
   WrappedEntry couple(entry, EnglishShortMonths());
   EXPECT_EQ(couple.Lines(0, 240, LastBlank()), (std::vector<std::string>{"⚭ Karl WEBER", "& Eva"}));
+}
+
+// Who it is wraps like the names' words, the number staying with its end.
+TEST(EntryLinesTest, TheRelationWrapsAfterTheWholeName) {
+  CalendarEntry entry;
+  entry.names = "Karl WEBER";
+  entry.number = "40";
+  entry.relation = "first cousin once removed";
+  WrappedEntry wrapped(entry, EnglishShortMonths());
+  EXPECT_EQ(wrapped.Lines(0, 240, LastBlank()),
+            (std::vector<std::string>{"Karl WEBER (first cousin once", "removed) 40"}));
 }
 
 // A double name is not broken at its hyphen where it fits a line, and shows its own hyphen.

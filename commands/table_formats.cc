@@ -43,24 +43,25 @@ void AppendCsvField(std::string& row, size_t start, std::string_view field) {
 }  // namespace
 
 void WriteCsv(const std::vector<const FamilyList*>& lists, CalendarDate from, bool byteOrderMark,
-              std::ostream& out, const std::optional<BatchPlan>& batches) {
+              std::ostream& out, const std::optional<BatchPlan>& batches, bool relationColumn) {
   if (byteOrderMark) out << "\xEF\xBB\xBF";
   const Occasion occasion = lists.front()->occasion();
   const bool oneOccasion = std::all_of(lists.begin(), lists.end(), [&](const FamilyList* list) {
     return list->occasion() == occasion;
   });
+  const char* const ending = relationColumn ? ",relation\r\n" : "\r\n";
   if (!oneOccasion) {
-    out << "list,month,day,year,date,record,names,years\r\n";
+    out << "list,month,day,year,date,record,names,years" << ending;
   } else {
     switch (occasion) {
       case Occasion::kBirthday:
-        out << "list,month,day,year,date,RIN,name,age\r\n";
+        out << "list,month,day,year,date,RIN,name,age" << ending;
         break;
       case Occasion::kWedding:
-        out << "list,month,day,year,date,MRIN,names,years\r\n";
+        out << "list,month,day,year,date,MRIN,names,years" << ending;
         break;
       case Occasion::kDeath:
-        out << "list,month,day,year,date,RIN,name,years\r\n";
+        out << "list,month,day,year,date,RIN,name,years" << ending;
         break;
     }
   }
@@ -77,8 +78,12 @@ void WriteCsv(const std::vector<const FamilyList*>& lists, CalendarDate from, bo
         AppendCsvField(row, start, entry.year != 0 ? Decimal(entry.year).digits() : "");
         AppendCsvField(row, start, ShownDate(entry));
         AppendCsvField(row, start, Decimal(entry.record).digits());
-        AppendCsvField(row, start, EntryNames(entry));
+        AppendCsvField(row, start,
+                       IsDeadBirthday(list.occasion(), entry)
+                           ? kDeadBirthdayMark + EntryNames(entry)
+                           : EntryNames(entry));
         AppendCsvField(row, start, counted > 0 ? Decimal(counted).digits() : "");
+        if (relationColumn) AppendCsvField(row, start, entry.relation);
         row.append("\r\n");
       },
       out, batches);
@@ -102,6 +107,8 @@ void WriteText(const FamilyList& list, std::ostream& out) {
     if (marriages) {
       AppendCoupleText(text, entry.record, {entry.people[0].rin, entry.people[0].name},
                        {entry.people[1].rin, entry.people[1].name});
+    } else if (IsDeadBirthday(list.occasion(), entry)) {
+      AppendPersonText(text, entry.record, kDeadBirthdayMark + entry.people[0].name);
     } else {
       AppendPersonText(text, entry.record, entry.people[0].name);
     }

@@ -11,18 +11,22 @@
 //   current marriages      that date with a year at most kMaxMarriageYears back, of a couple
 //                          with no DIV or ANUL of whom neither is known to have died
 //   deaths                 the first DEAT's date
-// What an occurrence counts is the family layer's one rule (family/entries_source.h).
+// What an occurrence counts is the family layer's one rule (family/list_rules.h).
 #pragma once
 
 #include <memory>
 
 #include "family/family_source.h"
-#include "family/gedcom_database.h"
+#include "family/gedcom/chosen_people.h"
+#include "family/gedcom/gedcom_database.h"
 #include "lists/list_settings.h"
 
 namespace qm {
 
-std::unique_ptr<FamilySource> MakeGedcomFamilySource(std::shared_ptr<const GedcomDatabase> database,
-                                                     ListKind kind, int16_t currentYear);
+// chosen: the people the list keeps and the words of its entries (chosen_people.h); none for
+// everyone and no words.
+std::unique_ptr<FamilySource> MakeGedcomFamilySource(
+    std::shared_ptr<const GedcomDatabase> database, ListKind kind, int16_t currentYear,
+    std::shared_ptr<const ChosenPeople> chosen = nullptr);
 
 }  // namespace qm

@@ -1,7 +1,7 @@
 // A command's output kept off every family database on the way: the one being read and those
 // beside it, by name, by what they hold, and again just before the output takes its name, when a
 // link made during a long read could have turned the output into the input.
-#include "family/database_output.h"
+#include "family/database/database_output.h"
 
 #include <gtest/gtest.h>
 #include <sys/xattr.h>
@@ -41,7 +41,7 @@ class DatabaseOutputTest : public ::testing::Test {
   // The message of the refusal, or "" where the output is not refused.
   std::string Refusal(const std::string& output, const std::string& database) const {
     try {
-      CheckOutputIsNotDatabase(Path(output), Path(database));
+      CheckOutputIsNotDatabase(Path(output), FindDatabase(Path(database)));
     } catch (const CommandFailure& failure) {
       return std::string(failure.what()).substr(Path("").size());
     }
@@ -81,15 +81,14 @@ TEST_F(DatabaseOutputTest, NoFamilyDatabaseOnTheWayIsAnOutput) {
 // as the output is opened, and again just before it takes its name: the input stays whole and
 // nothing is left beside it.
 TEST_F(DatabaseOutputTest, ALinkMadeDuringTheReadNeverTurnsTheOutputIntoTheInput) {
-  const std::string input = Path("Généalogie.ged");
+  const DatabasePath input = FindDatabase(Path("Généalogie.ged"));
   for (const bool beforeTheOpen : {true, false}) {
     SCOPED_TRACE(beforeTheOpen ? "before the open" : "before the commit");
     fs::remove(root_ / "out.csv");
     CheckOutputIsNotDatabase(Path("out.csv"), input);
     if (beforeTheOpen) {
       fs::create_symlink("Généalogie.ged", root_ / "out.csv");
-      EXPECT_THROW(OpenReplacingOutputFile(Path("out.csv"), OutputCheckFor(input)),
-                   CommandFailure);
+      EXPECT_THROW(OpenReplacingOutputFile(Path("out.csv"), OutputCheckFor(input)), CommandFailure);
     } else {
       const auto file = OpenReplacingOutputFile(Path("out.csv"), OutputCheckFor(input));
       file->stream() << "list,month,day\n";
@@ -120,7 +119,7 @@ TEST_F(DatabaseOutputTest, TheFileBeingReadIsNeverSweptAsAStandIn) {
     SCOPED_TRACE(input);
     WriteOutputFile(
         Path("out.ics"), [](std::ostream& out) { out << "BEGIN:VCALENDAR\r\n"; },
-        OutputCheckFor(Path(input)));
+        OutputCheckFor(FindDatabase(Path(input))));
     EXPECT_EQ(ReadTestFile(root_ / input), kGedcom);
   }
 }

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "family/database/database_list.h"
 #include "host/common/replacing_file.h"
 #include "host/files/database_guard.h"
 #include "host/files/file_lookup.h"
@@ -27,18 +28,18 @@ std::string RefusalWords(Refusal refusal);
 // layer of an overlay that shows the database. Refusals say "FILE: Permission denied", with what
 // the file is where it is not one of the database's own: "FILE: Permission denied (it is a GEDCOM
 // file)".
-void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory,
+void CheckOutputIsNotDatabase(const std::string& output, const DatabasePath& database,
                               FileLookup& lookup = RealFileLookup());
 // The same for standard output, which the shell opened (> DIR/MARR2.DAT, >>, 1<>): a file that
 // is a family database, by device and inode, by what it holds or by the path the shell opened,
 // is refused before anything is written: "standard output: Permission denied".
-void CheckStandardOutputIsNotDatabase(const std::string& directory,
+void CheckStandardOutputIsNotDatabase(const DatabasePath& database,
                                       FileLookup& lookup = RealFileLookup());
 // The check an output file asks, through the directory it is renamed into, as it is opened and
 // again just before it takes its name (host/common/replacing_file.h): the same refusals as
 // CheckOutputIsNotDatabase, as errors that say "Permission denied" and, where there is one,
 // what the file is.
-ReplacingFile::TargetCheck OutputCheckFor(const std::string& directory,
+ReplacingFile::TargetCheck OutputCheckFor(const DatabasePath& database,
                                           FileLookup& lookup = RealFileLookup());
 
 }  // namespace qm

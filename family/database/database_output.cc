@@ -1,6 +1,6 @@
 // The database's files by name, and by device and inode through any link, and every family
 // database by what it is (host/files's database guard).
-#include "family/database_output.h"
+#include "family/database/database_output.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,7 +8,6 @@
 #include <memory>
 #include <vector>
 
-#include "family/database_list.h"
 #include "host/common/command_line.h"
 
 namespace qm {
@@ -23,12 +22,13 @@ std::string RefusalWords(Refusal refusal) { return std::string(RefusalReason(ref
 namespace {
 
 // The database's own files, as the program protects them.
-std::shared_ptr<DatabaseGuard> GuardOf(const std::string& directory, FileLookup& lookup) {
+std::shared_ptr<DatabaseGuard> GuardOf(const DatabasePath& database, FileLookup& lookup) {
   auto guard = std::make_shared<DatabaseGuard>(lookup);
-  if (IsGedcomFile(directory)) {
-    guard->Protect(directory);  // a GEDCOM file is its database's one file
+  if (database.IsGedcom()) {
+    guard->Protect(database.path);  // a GEDCOM file is its database's one file
     return guard;
   }
+  const std::string& directory = database.path;
   for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) {
     guard->Protect(directory + "/" + name);
   }
@@ -50,9 +50,9 @@ std::shared_ptr<DatabaseGuard> GuardOf(const std::string& directory, FileLookup&
 }  // namespace
 
 // As the program refuses a report file that is one of the database's files.
-void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory,
+void CheckOutputIsNotDatabase(const std::string& output, const DatabasePath& database,
                               FileLookup& lookup) {
-  Refusal refusal = GuardOf(directory, lookup)->Refuses(output);
+  Refusal refusal = GuardOf(database, lookup)->Refuses(output);
   // Not even a new one: the program would take the directory for a database.
   if (refusal == Refusal::kNone && IsPafDatabaseFileName(output.substr(output.rfind('/') + 1))) {
     refusal = Refusal::kPafDatabaseFile;
@@ -60,11 +60,11 @@ void CheckOutputIsNotDatabase(const std::string& output, const std::string& dire
   if (refusal != Refusal::kNone) Refuse(output, refusal);
 }
 
-void CheckStandardOutputIsNotDatabase(const std::string& directory, FileLookup& lookup) {
+void CheckStandardOutputIsNotDatabase(const DatabasePath& database, FileLookup& lookup) {
   struct stat output {};
   // Only a regular file can be a database file; a closed standard output fails when written.
   if (!lookup.DescriptorStat(STDOUT_FILENO, output) || !S_ISREG(output.st_mode)) return;
-  Refusal refusal = GuardOf(directory, lookup)->RefusesOpenFile(STDOUT_FILENO);
+  Refusal refusal = GuardOf(database, lookup)->RefusesOpenFile(STDOUT_FILENO);
   std::string reached;
   if (refusal == Refusal::kNone && lookup.ReadLink("/proc/self/fd/1", reached) &&
       IsPafDatabaseFileName(reached.substr(reached.rfind('/') + 1))) {
@@ -73,8 +73,8 @@ void CheckStandardOutputIsNotDatabase(const std::string& directory, FileLookup& 
   if (refusal != Refusal::kNone) Refuse("standard output", refusal);
 }
 
-ReplacingFile::TargetCheck OutputCheckFor(const std::string& directory, FileLookup& lookup) {
-  std::shared_ptr<DatabaseGuard> guard = GuardOf(directory, lookup);
+ReplacingFile::TargetCheck OutputCheckFor(const DatabasePath& database, FileLookup& lookup) {
+  std::shared_ptr<DatabaseGuard> guard = GuardOf(database, lookup);
   return [guard](int held, const std::string& heldPath, const std::string& name) {
     Refusal refusal = guard->RefusesEntry(held, heldPath, name);
     if (refusal == Refusal::kNone && IsPafDatabaseFileName(name)) {
