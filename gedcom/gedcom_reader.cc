@@ -349,14 +349,22 @@ class TreeReader {
   std::string Decoded(const Kept& kept) {
     TextDecoder::Repair repair = TextDecoder::Repair::None;
     std::string text = decoder_->ToUtf8(kept.bytes, repair);
-    const std::string set = read_.header.charset.empty() ? "UTF-8" : read_.header.charset;
+    // A file that does not say its set and is not UTF-8 is read as ANSEL.
+    const std::string set = !read_.header.charset.empty() ? read_.header.charset
+                            : decoder_->charset() == TextDecoder::Charset::Undeclared ? "ANSEL"
+                                                                                      : "UTF-8";
     if (repair == TextDecoder::Repair::ReadAsUtf8) {
       warnings_.AddOnce(GedcomWarnings::Once::ReadAsUtf8, kept.lineNumber,
                         "the file says its character set is " + set +
                             " but holds UTF-8; its texts are read as UTF-8");
     } else if (repair == TextDecoder::Repair::ReadAsWindows1252) {
       warnings_.AddOnce(GedcomWarnings::Once::ReadAsWindows1252, kept.lineNumber,
-                        "text that is not UTF-8; read as Windows-1252 where it is not");
+                        decoder_->charset() == TextDecoder::Charset::Ascii
+                            ? "the file says its character set is " + set +
+                                  " but holds bytes beyond ASCII; its texts are read as "
+                                  "Windows-1252"
+                            : std::string("text that is not UTF-8; read as Windows-1252 where "
+                                          "it is not"));
     } else if (repair == TextDecoder::Repair::Replaced) {
       warnings_.Add(kept.lineNumber,
                     "characters that are not " + set + " are shown as \"\xEF\xBF\xBD\"");
