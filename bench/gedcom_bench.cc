@@ -133,15 +133,16 @@ void CompareRelations(const fs::path& directory, const std::string& generator, l
               std::string(8, '-').c_str());
   double worst = 0;
   for (const char* format : {"csv", "ics"}) {
-    const std::vector<std::string> plain = {QUILLMARK_BINARY, "export", "--format", format,
-                                            "--from", "2026-12-22", linked};
+    const std::vector<std::string> plain = {QUILLMARK_BINARY, "export",     "--format", format,
+                                            "--from",         "2026-12-22", linked};
     const Figures base = Repeat(plain, repeat);
     char label[80];
     std::snprintf(label, sizeof label, "export --format %s", format);
     Row(label, base, base);
-    for (const std::vector<std::string>& extra :
-         {std::vector<std::string>{"--home", home}, {"--home", home, "--relatives", "6"},
-          {"--home", home, "--ancestors", "--descendants"}, {"--surname", "Weber"}}) {
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{"--home", home},
+                                                  {"--home", home, "--relatives", "6"},
+                                                  {"--home", home, "--ancestors", "--descendants"},
+                                                  {"--surname", "Weber"}}) {
       std::vector<std::string> command = plain;
       command.insert(command.end() - 1, extra.begin(), extra.end());
       const Figures figures = Repeat(command, repeat);
@@ -176,10 +177,10 @@ void CompareRelations(const fs::path& directory, const std::string& generator, l
     if (words == 0) std::printf("no words\n");
   }
   std::sort(times.begin(), times.end());
-  std::printf("2,000 people: home person, --relatives 6 and everyone's words in %.2f ms "
-              "(median of %zu; %.2f-%.2f)\n",
-              times[times.size() / 2] * 1e3, times.size(), times.front() * 1e3,
-              times.back() * 1e3);
+  std::printf(
+      "2,000 people: home person, --relatives 6 and everyone's words in %.2f ms "
+      "(median of %zu; %.2f-%.2f)\n",
+      times[times.size() / 2] * 1e3, times.size(), times.front() * 1e3, times.back() * 1e3);
 }
 
 // Whether a program is on the PATH.
