@@ -173,6 +173,12 @@ bool GedcomLineReader::Start() {
   // Blanks and empty lines, then "0", blanks, "HEAD" and the line's end or a blank.
   std::string_view start = At(scan_, filled_ - scan_);
   size_t at = start.find_first_not_of(" \t\r\n");
+  if (at != std::string_view::npos) {
+    std::string_view first = start.substr(at);
+    first = first.substr(0, first.find_first_of("\r\n"));
+    std::string_view tag;
+    recordWithoutHeader_ = IsRecordLine(first, tag) && !TagIs(tag, "HEAD");
+  }
   if (at == std::string_view::npos || start[at] != '0') return false;
   while (at < start.size() && start[at] == '0') ++at;
   if (at == start.size() || !IsBlank(start[at])) return false;

@@ -64,6 +64,8 @@ class GedcomLineReader {
   ByteOrderMark byteOrderMark() const { return mark_; }
   // Whether the bytes are a ZIP archive (a GEDCOM 7 .gdz, which holds its tree as gedcom.ged).
   bool zipArchive() const { return zipArchive_; }
+  // After a false Start(): whether the bytes begin with a record other than the header.
+  bool recordWithoutHeader() const { return recordWithoutHeader_; }
 
   // The next line, its views valid until the next call; false at the end of the bytes or when
   // reading failed (readError() then says why).
@@ -105,6 +107,7 @@ class GedcomLineReader {
   GedcomWarnings& warnings_;
   ByteOrderMark mark_ = ByteOrderMark::None;
   bool zipArchive_ = false;
+  bool recordWithoutHeader_ = false;
   std::vector<char> buffer_;
   uint64_t base_ = 0;    // the stream offset of buffer_[0]
   uint64_t filled_ = 0;  // the stream offset after the last byte read

@@ -73,7 +73,9 @@ void DatabaseList::MakeLists(HostFileSystem& hostFiles, const DatabasePath& data
                              const PeopleChoice& choice) {
   const auto currentYear = static_cast<int16_t>(YearOf(today));
   if (database.IsGedcom()) {
-    gedcom::GedcomWarnings warnings(database.path);
+    gedcom::GedcomWarnings warnings(database.path, choice.everyWarning
+                                                       ? gedcom::GedcomWarnings::kEvery
+                                                       : gedcom::GedcomWarnings::kKept);
     try {
       gedcom_ = ReadGedcomDatabase(database.path, warnings);
     } catch (const CommandFailure& failure) {
@@ -82,7 +84,7 @@ void DatabaseList::MakeLists(HostFileSystem& hostFiles, const DatabasePath& data
       throw CommandFailure(std::string(failure.what()) +
                            " (a PAF database is read from its directory)");
     }
-    warnings_ = warnings.Summary();
+    warnings_ = warnings.Summary(Tr("--warnings all shows every one"));
     std::shared_ptr<const ChosenPeople> chosen;
     if (!choice.home.empty() || choice.Filters()) {
       chosen = std::make_shared<const ChosenPeople>(gedcom_->read.tree, choice);
