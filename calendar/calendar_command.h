@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/printer/paper_size.h"
-#include "lists/occurrences.h"
+#include "family/occurrences.h"
 #include "platform/host_file_system.h"
 
 namespace qm {

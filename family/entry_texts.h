@@ -2,7 +2,7 @@
 //   recurring     "Birthday: Anna MÜLLER"
 //                 "Wedding anniversary: Karl MÜLLER and Anna SCHÄFER"
 //                 "Death anniversary: Anna MÜLLER"
-//   one occurrence, by what it counts (lists/occurrences.h):
+//   one occurrence, by what it counts (family/occurrences.h):
 //     counted     "Anna MÜLLER turns 75"
 //                 "Karl and Anna MÜLLER: 50th wedding anniversary"
 //                 "Anna MÜLLER died 1983, 43 years ago"

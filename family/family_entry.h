@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "lists/occurrences.h"
+#include "family/occurrences.h"
 
 namespace qm {
 
@@ -23,7 +23,7 @@ struct FamilyMember {
   std::string name;            // the display name: given names, blank, surname, no trailing blanks
   bool deathRecorded = false;  // the record holds a death date
   // The recorded death's numbers, all 0 where none is recorded or it gives no year (a status
-  // word): what the anniversaries' counting reads (lists/occurrences.h).
+  // word): what the anniversaries' counting reads (family/occurrences.h).
   CountedDate deathDate;
 };
 
@@ -41,7 +41,7 @@ struct FamilyEntry {
   std::vector<FamilyMember> people;  // the person, or the two spouses in record order
 };
 
-// The numbers of the entry's date that the counting rule reads (lists/occurrences.h).
+// The numbers of the entry's date that the counting rule reads (family/occurrences.h).
 inline CountedDate ListedDate(const FamilyEntry& entry) {
   return {entry.day, entry.month, entry.year, entry.secondYear,
           entry.year != 0 && entry.qualifier == DateQualifier::kExact};

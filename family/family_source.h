@@ -12,11 +12,11 @@
 #include <memory>
 
 #include "family/family_entry.h"
-#include "lists/occurrences.h"
+#include "family/occurrences.h"
 
 namespace qm {
 
-// The occurrences of a stretch of days, one after the other (lists/occurrences.h).
+// The occurrences of a stretch of days, one after the other (family/occurrences.h).
 class OccurrenceCursor {
  public:
   virtual ~OccurrenceCursor() = default;

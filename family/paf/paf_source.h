@@ -2,7 +2,7 @@
 // list core (lists/selection) from the database in memory, keeping only each entry's record
 // number and calendar key; an entry's names and date are read again when it is written, as the
 // report reads each record again for its line, and what an occurrence counts is the list core's
-// rule (lists/occurrences.h).
+// rule (family/occurrences.h).
 #pragma once
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // The occurrence walk against the plain way of finding the same days (every entry in every year
 // of the window, then a stable sort by day), on four made-up databases and every list; and
 // what an occurrence counts.
-#include "lists/occurrences.h"
+#include "family/occurrences.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Occurrences of a list's dates: each year of the stretch walks the list once, in its order,
 // which is the order of the days the entries fall on in that year (the last-day rule keeps
 // it). The counting rule reads the entry's records again.
-#include "lists/occurrences.h"
+#include "family/occurrences.h"
 
 #include <algorithm>
 
