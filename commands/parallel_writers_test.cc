@@ -16,6 +16,7 @@
 #include "family/calendar_dates.h"
 #include "family/gedcom/gedcom_database.h"
 #include "family/gedcom/gedcom_source.h"
+#include "family/list_rules.h"
 #include "tests/support/sample_gedcom.h"
 #include "tests/support/test_files.h"
 #include "tools/paf_writer.h"
@@ -42,7 +43,7 @@ class ParallelWritersTest : public ::testing::Test {
     std::vector<std::unique_ptr<FamilyList>> lists;
     for (const ListKind kind : kinds) {
       lists.push_back(
-          std::make_unique<FamilyList>(kind, 2026, MakeGedcomFamilySource(database_, kind, 2026)));
+          std::make_unique<FamilyList>(kind, 2026, MakeFamilySource(MakeGedcomFacts(database_), {kind, 2026})));
     }
     return lists;
   }

@@ -1,7 +1,8 @@
 // An entry of a family list as every modern output reads it, whatever kind of database it comes
-// from: the record it is (a PAF RIN or MRIN, or another database's number for it), its date in
-// numbers and as the lists show it, and its people with their names in UTF-8. Nothing here is
-// of one database's own layout: a source (family_source.h) fills it.
+// from: the record it is (a PAF RIN or MRIN, or a GEDCOM record), its date in numbers and as the
+// lists show it, and its people with their names in UTF-8. Nothing here is of one database's
+// own layout: a reader (family/family_facts.h) fills it, and the list's rules
+// (family/list_rules.h) add how a marriage ended.
 #pragma once
 
 #include <cstdint>
@@ -15,20 +16,38 @@ namespace qm {
 // How a date's year is meant. A date without a year is kExact: no word goes with it.
 enum class DateQualifier { kExact, kBefore, kAbout, kAfter };
 
+// A person's sex as recorded; a PAF 2.x database records none.
+enum class Sex : uint8_t { kUnknown, kMale, kFemale };
+
+// A divorce or an annulment recorded for a couple (GEDCOM's DIV, ANUL).
+enum class Separation : uint8_t { kNone, kDivorce, kAnnulment };
+
+// How a marriage ended, as the lists tell it (family/list_rules.h: EndOfMarriage).
+struct MarriageEnd {
+  enum Why : uint8_t { kNotEnded, kDeath, kDivorce, kAnnulment };
+  Why why = kNotEnded;
+  int year = 0;  // the year it ended, 0 where it is not known
+};
+
 // One person of an entry, in UTF-8. A spouse not recorded (RIN 0) is "Unknown".
 struct FamilyMember {
-  int32_t rin = 0;             // the person's record, 0 for a spouse not recorded
+  int32_t rin = 0;             // the person's record number, 0 for a spouse not recorded
+  std::string recordId;        // the record as its database names it, "" where a number does
   std::string givenNames;      // the given names as the display name has them, "" for none
   std::string surname;         // in capitals, accented letters too
   std::string name;            // the display name: given names, blank, surname, no trailing blanks
-  bool deathRecorded = false;  // the record holds a death date
+  Sex sex = Sex::kUnknown;
+  std::string label;           // a word the list gives the person (ListPolicy::label), or ""
+  bool deathRecorded = false;  // a death is recorded, dated or not
   // The recorded death's numbers, all 0 where none is recorded or it gives no year (a status
-  // word): what the anniversaries' counting reads (family/occurrences.h).
+  // word): what the anniversaries' counting reads.
   CountedDate deathDate;
 };
 
 struct FamilyEntry {
-  int32_t record = 0;  // RIN, or MRIN for the anniversary lists
+  int32_t record = 0;    // RIN, or MRIN for the anniversary lists
+  std::string recordId;  // the record as its database names it, "" where the number does
+  std::string uid;       // the record's own lasting identifier where it has one, else ""
   // The listed date as the database stores it (PAF: its four bytes), for what must change when
   // the date does (a calendar event's identifier).
   std::string storedDate;
@@ -39,9 +58,14 @@ struct FamilyEntry {
   int secondYear = 0;                               // the second year ("1851/1852"), 0 for none
   DateQualifier qualifier = DateQualifier::kExact;  // of the year
   std::vector<FamilyMember> people;  // the person, or the two spouses in record order
+  // A couple's: a divorce or annulment recorded, and its date's numbers (0s for none).
+  Separation separation = Separation::kNone;
+  CountedDate separationDate;
+  // A couple's marriage's end, from the above and the spouses' deaths, by the list's rules.
+  MarriageEnd end;
 };
 
-// The numbers of the entry's date that the counting rule reads (family/occurrences.h).
+// The numbers of the entry's date that the counting rule reads.
 inline CountedDate ListedDate(const FamilyEntry& entry) {
   return {entry.day, entry.month, entry.year, entry.secondYear,
           entry.year != 0 && entry.qualifier == DateQualifier::kExact};

@@ -1,6 +1,6 @@
 // The occurrence walk against the plain way of finding the same days (every entry in every year
-// of the window, then a stable sort by day), on four made-up databases and every list; and
-// what an occurrence counts.
+// of the window, then a stable sort by day), on four made-up databases and every list; and the
+// year counted from.
 #include "family/occurrences.h"
 
 #include <gtest/gtest.h>
@@ -62,7 +62,8 @@ TEST_F(OccurrencesTest, TheWalkGivesTheDaysThatCollectingAndSortingGive) {
         SCOPED_TRACE(::testing::Message() << "seed " << seed << ", list " << kind << ", from "
                                           << static_cast<int>(from.year()));
         Days walked;
-        OccurrenceWalk walk(machine().files, settings_, entries_, from, to);
+        OccurrenceWalk walk(
+            entries_, [](size_t, CalendarDate) { return OccurrenceCounts{}; }, from, to);
         for (Occurrence occurrence; walk.Next(occurrence);) {
           walked.emplace_back(sys_days{occurrence.day}, occurrence.index);
           EXPECT_EQ(occurrence.record, entries_.records()[occurrence.index]);
@@ -73,74 +74,6 @@ TEST_F(OccurrencesTest, TheWalkGivesTheDaysThatCollectingAndSortingGive) {
         EXPECT_EQ(walked, Collected(entries_, from, to));
       }
     }
-  }
-}
-
-TEST_F(OccurrencesTest, WhatAnOccurrenceCounts) {
-  auto person = [&](const Person& p) { return static_cast<int16_t>(Add(p)); };
-  const int16_t alive = person({"Ann", "A", Date(3, 3, 1950)});
-  const int16_t qualified = person({"Bob", "B", Date(3, 3, 1950, 1)});
-  const int16_t died = person({"Cy", "C", Date(3, 3, 1950), Date(1, 1, 2000)});
-  const int16_t old = person({"Di", "D", Date(3, 3, 1920)});
-  const int16_t diedLater = person({"Ed", "E", Date(3, 3, 1950), Date(4, 3, 2027)});
-  const int16_t diedThatYear = person({"Flo", "F", Date(3, 3, 1950), Date(0, 0, 2027)});
-  const int16_t diedThatMonth = person({"Gil", "G", Date(3, 3, 1950), Date(0, 3, 2027)});
-  const int16_t diedDayBefore = person({"Hal", "H", Date(3, 3, 1950), Date(2, 3, 2027)});
-  const int16_t doubleDated = person({"Ida", "I", Date(3, 3, 1950, 2, 1)});
-  const int16_t farApart = person({"Jo", "J", Date(3, 3, 1950, 2, 10)});
-  const int16_t diedDoubleDated = person({"Kai", "K", Date(1, 1, 1700), Date(3, 3, 1740, 2, 1)});
-  const int16_t diedFarApart = person({"Lu", "L", Date(1, 1, 1700), Date(3, 3, 1740, 2, 9)});
-  const int32_t withLiving = Add({alive, diedLater, Date(3, 3, 1980)});
-  const int32_t withDead = Add({alive, died, Date(3, 3, 1980)});
-  const int32_t yearOnlyDeath = Add({alive, diedThatYear, Date(3, 3, 1980)});
-  const int32_t monthOnlyDeath = Add({diedThatMonth, alive, Date(3, 3, 1980)});
-  const int32_t dayBefore = Add({diedDayBefore, alive, Date(3, 3, 1980)});
-  const int32_t unknownSpouse = Add({0, alive, Date(3, 3, 1980)});
-  const int32_t long_ = Add({alive, 0, Date(3, 3, 1940)});
-  const int32_t doubleWedding = Add({alive, 0, Date(3, 3, 1979, 2, 1)});
-  const int32_t farApartWedding = Add({alive, 0, Date(3, 3, 1979, 2, 2)});
-  WriteDatabase();
-
-  struct Case {
-    const char* what;
-    int16_t listKind;
-    int32_t record;
-    int counted;
-    int yearsSince;
-  };
-  const Case cases[] = {
-      {"the age reached", kAllBirthdays, alive, 77, 77},
-      {"a year about", kAllBirthdays, qualified, 0, 77},
-      {"one who died", kAllBirthdays, died, 0, 77},
-      {"past 105 years", kAllBirthdays, old, 0, 107},
-      {"a double-dated year, from the later year", kAllBirthdays, doubleDated, 76, 76},
-      {"a second year that is not the next", kAllBirthdays, farApart, 0, 77},
-      {"a spouse who died before the day", kAllMarriages, withDead, 0, 47},
-      {"a death later that day's year", kAllMarriages, withLiving, 47, 47},
-      {"a death in that year, its day unknown", kAllMarriages, yearOnlyDeath, 47, 47},
-      {"a death in that month, its day unknown", kAllMarriages, monthOnlyDeath, 47, 47},
-      {"a death the day before", kAllMarriages, dayBefore, 0, 47},
-      {"a spouse not recorded", kAllMarriages, unknownSpouse, 47, 47},
-      {"past 84 years", kAllMarriages, long_, 0, 87},
-      {"a double-dated wedding", kAllMarriages, doubleWedding, 47, 47},
-      {"a wedding's second year not the next", kAllMarriages, farApartWedding, 0, 48},
-      {"the years since a death", kAllDeaths, died, 27, 27},
-      {"a double-dated death", kAllDeaths, diedDoubleDated, 286, 286},
-      {"a death's second year not the next", kAllDeaths, diedFarApart, 0, 287},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.what);
-    settings_.listKind = c.listKind;
-    CollectEntries(machine().files, settings_, entries_, nullptr);
-    SortEntries(entries_);
-    const auto records = entries_.records();
-    const auto found = std::find(records.begin(), records.end(), c.record);
-    ASSERT_NE(found, records.end());
-    const auto index = static_cast<size_t>(found - records.begin());
-    const CalendarDate day = NextOccurrence(entries_.keys()[index], Day(2027, 1, 1));
-    const Occurrence occurrence = OccurrenceOn(machine().files, settings_, entries_, index, day);
-    EXPECT_EQ(occurrence.countedYears, c.counted);
-    EXPECT_EQ(occurrence.yearsSince, c.yearsSince);
   }
 }
 

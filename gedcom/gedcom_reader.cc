@@ -30,7 +30,7 @@ namespace {
 
 enum class Record { Header, Person, Family, Other };
 // Which line of the record the lines below level 1 are under.
-enum class Under { Nothing, Gedc, FirstName, FirstBirth, FirstDeath, FirstMarriage };
+enum class Under { Nothing, Gedc, FirstName, FirstBirth, FirstDeath, FirstMarriage, FirstSeparation };
 
 // Blanks at the ends removed and each run of them inside made one, in place.
 void Collapse(std::string& text) {
@@ -161,7 +161,8 @@ class TreeReader {
     birth_.reset();
     death_.reset();
     marriage_.reset();
-    sawBirth_ = sawDeath_ = sawMarriage_ = dead_ = divorced_ = sawSex_ = false;
+    separation_.reset();
+    sawBirth_ = sawDeath_ = sawMarriage_ = dead_ = divorced_ = annulled_ = sawSex_ = false;
     sex_ = Sex::kUnknown;
     husband_.clear();
     wife_.clear();
@@ -224,8 +225,10 @@ class TreeReader {
         } else if (TagIs(tag, "MARR") && !sawMarriage_) {
           sawMarriage_ = true;
           under_ = Under::FirstMarriage;
-        } else if (TagIs(tag, "DIV") || TagIs(tag, "ANUL")) {
+        } else if ((TagIs(tag, "DIV") || TagIs(tag, "ANUL")) && !divorced_) {
           divorced_ = true;
+          annulled_ = TagIs(tag, "ANUL");
+          under_ = Under::FirstSeparation;
         }
         break;
       case Record::Other:
@@ -259,6 +262,9 @@ class TreeReader {
         break;
       case Under::FirstMarriage:
         if (TagIs(tag, "DATE")) keep(marriage_);
+        break;
+      case Under::FirstSeparation:
+        if (TagIs(tag, "DATE")) keep(separation_);
         break;
       case Under::Nothing:
         break;
@@ -378,6 +384,8 @@ class TreeReader {
       parts.childCount = childCount_;
       parts.marriage = DateOf(marriage_, birthText_);
       parts.divorced = divorced_;
+      parts.annulled = annulled_;
+      parts.separation = DateOf(separation_, deathText_);
       parts.lineNumber = recordLine_;
       read_.tree.AddFamily(parts);
     }
@@ -439,9 +447,9 @@ class TreeReader {
   Under under_ = Under::Nothing;
   std::string xref_;
   int64_t recordLine_ = 0;
-  Kept name_, givenPart_, surnamePart_, suffixPart_, birth_, death_, marriage_;
+  Kept name_, givenPart_, surnamePart_, suffixPart_, birth_, death_, marriage_, separation_;
   bool sawBirth_ = false, sawDeath_ = false, sawMarriage_ = false;
-  bool dead_ = false, divorced_ = false, sawSex_ = false;
+  bool dead_ = false, divorced_ = false, annulled_ = false, sawSex_ = false;
   Sex sex_ = Sex::kUnknown;
   std::string husband_, wife_;
   std::string children_;  // the CHIL xrefs, each followed by a blank

@@ -24,13 +24,24 @@ DatabasePath FindDatabase(const std::string& given) {
 }
 
 DatabaseList::DatabaseList(HostFileSystem& hostFiles, const DatabasePath& database, ListKind kind,
-                           CalendarDate today)
-    : DatabaseList(hostFiles, database, std::vector<ListKind>{kind}, today) {}
+                           CalendarDate today, const ListPolicy& policy)
+    : DatabaseList(hostFiles, database, std::vector<ListKind>{kind}, today, policy) {}
 
 DatabaseList::DatabaseList(HostFileSystem& hostFiles, const DatabasePath& database,
-                           const std::vector<ListKind>& kinds, CalendarDate today)
+                           const std::vector<ListKind>& kinds, CalendarDate today,
+                           const ListPolicy& policy)
     : path_(database) {
   const auto currentYear = static_cast<int16_t>(YearOf(today));
+  auto addLists = [&] {
+    for (const ListKind kind : kinds) {
+      ListPolicy list = policy;
+      list.kind = kind;
+      list.currentYear = currentYear;
+      lists_.push_back(
+          std::make_unique<FamilyList>(kind, currentYear, MakeFamilySource(facts_, list)));
+      views_.push_back(lists_.back().get());
+    }
+  };
   if (database.IsGedcom()) {
     gedcom::GedcomWarnings warnings(database.path);
     try {
@@ -42,22 +53,14 @@ DatabaseList::DatabaseList(HostFileSystem& hostFiles, const DatabasePath& databa
                            " (a PAF database is read from its directory)");
     }
     warnings_ = warnings.Summary();
-    for (const ListKind kind : kinds) {
-      lists_.push_back(std::make_unique<FamilyList>(
-          kind, currentYear, MakeGedcomFamilySource(gedcom_, kind, currentYear)));
-      views_.push_back(lists_.back().get());
-    }
+    facts_ = MakeGedcomFacts(gedcom_);
+    addLists();
     return;
   }
   Read([&] {
     database_ = std::make_unique<DatabaseInMemory>(hostFiles, database.path);
-    for (const ListKind kind : kinds) {
-      lists_.push_back(std::make_unique<FamilyList>(
-          kind, currentYear,
-          MakePafFamilySource(database_->files(), DatabaseInMemory::kDatabasePath, kind,
-                              currentYear)));
-      views_.push_back(lists_.back().get());
-    }
+    facts_ = MakePafFacts(database_->files(), DatabaseInMemory::kDatabasePath);
+    addLists();
   });
 }
 

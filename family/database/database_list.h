@@ -12,6 +12,7 @@
 
 #include "family/calendar_dates.h"
 #include "family/family_list.h"
+#include "family/list_rules.h"
 #include "platform/host_file_system.h"
 
 namespace qm {
@@ -41,10 +42,13 @@ struct GedcomDatabase;
 class DatabaseList {
  public:
   // hostFiles is read in the constructor only.
+  // The lists of kinds, counted from today's year; policy gives the rest of each list's policy
+  // (its limits, whom it keeps: family/list_rules.h), its kind and year set here.
   DatabaseList(HostFileSystem& hostFiles, const DatabasePath& database, ListKind kind,
-               CalendarDate today);
+               CalendarDate today, const ListPolicy& policy = {});
   DatabaseList(HostFileSystem& hostFiles, const DatabasePath& database,
-               const std::vector<ListKind>& kinds, CalendarDate today);
+               const std::vector<ListKind>& kinds, CalendarDate today,
+               const ListPolicy& policy = {});
   ~DatabaseList();
   DatabaseList(const DatabaseList&) = delete;
   DatabaseList& operator=(const DatabaseList&) = delete;
@@ -65,6 +69,7 @@ class DatabaseList {
   DatabasePath path_;
   std::unique_ptr<DatabaseInMemory> database_;
   std::shared_ptr<const GedcomDatabase> gedcom_;
+  std::shared_ptr<const FamilyFacts> facts_;
   std::vector<std::string> warnings_;
   std::vector<std::unique_ptr<FamilyList>> lists_;
   std::vector<const FamilyList*> views_;

@@ -15,6 +15,7 @@
 #include "family/entry_texts.h"
 #include "family/family_list.h"
 #include "family/gedcom/gedcom_source.h"
+#include "family/list_rules.h"
 #include "lists/selection.h"
 #include "paf/packed_dates.h"
 #include "platform/code_page_437.h"
@@ -53,14 +54,14 @@ std::vector<Seen> Read(const FamilyList& list) {
                       entry.month, entry.year, entry.secondYear, static_cast<int>(entry.qualifier),
                       people, counts);
   }
-  std::sort(seen.begin(), seen.end());
   return seen;
 }
 
-// The same family as a PAF database and as a GEDCOM file: the same lists, dates, names, ages and
-// years, but for what only PAF records (an individual marked "D" is in no GEDCOM list's
-// exclusions) and the current marriages' rule (a couple is current in GEDCOM only while neither
-// spouse is known dead).
+// The same family as a PAF database and as a GEDCOM file: the same lists in the same order, ties
+// too, with the same dates, names, ages and years, but for what only PAF records (an individual
+// marked "D" is in no GEDCOM list's exclusions; a marriage's other marks are a DIV in the GEDCOM
+// file, which ends it) and the current marriages' rule (a couple is current in GEDCOM only
+// while neither spouse is known dead).
 TEST(GedcomSourceTest, AFamilyReadsAsItsPafDatabaseReads) {
   const fs::path root =
       fs::temp_directory_path() / ("quillmark-gedcom-" + std::to_string(::getpid()));
@@ -87,7 +88,7 @@ TEST(GedcomSourceTest, AFamilyReadsAsItsPafDatabaseReads) {
       SCOPED_TRACE(name + ", list " + std::to_string(kind));
       const CalendarDate today = MakeDate(2026, 12, 22);
       const DatabaseList paf(*files, FindDatabase((root / "paf").string()), kind, today);
-      const FamilyList read(kind, 2026, MakeGedcomFamilySource(gedcom, kind, 2026));
+      const FamilyList read(kind, 2026, MakeFamilySource(MakeGedcomFacts(gedcom), {kind, 2026}));
       std::vector<Seen> expected = Read(paf.list());
       std::vector<Seen> got = Read(read);
       auto marked = [&](const Seen& seen) {
@@ -103,6 +104,16 @@ TEST(GedcomSourceTest, AFamilyReadsAsItsPafDatabaseReads) {
         return false;
       };
       std::erase_if(got, marked);
+      if (kind == kAllMarriages) {
+        for (Seen& seen : expected) {
+          for (const auto& m : sample.marriages) {
+            if (m.mrin != std::get<1>(seen) || m.mark == ' ' || m.mark == 'N' || m.mark == 'n') {
+              continue;
+            }
+            for (auto& [year, since, counted] : std::get<9>(seen)) counted = 0;
+          }
+        }
+      }
       if (kind == kLivingMarriages) {
         // One spouse dead: current for PAF, not for GEDCOM.
         std::erase_if(expected, [](const Seen& seen) {
@@ -160,12 +171,12 @@ TEST(GedcomSourceTest, LargeNumbersUnknownSpousesAndNamelessPeopleAreShown) {
   gedcom::GedcomWarnings warnings("large.ged");
   const auto gedcom = ReadGedcomDatabase(path.string(), warnings);
   fs::remove(path);
-  const FamilyList births(kAllBirthdays, 2026, MakeGedcomFamilySource(gedcom, kAllBirthdays, 2026));
+  const FamilyList births(kAllBirthdays, 2026, MakeFamilySource(MakeGedcomFacts(gedcom), {kAllBirthdays, 2026}));
   ASSERT_EQ(births.size(), 2u);
   EXPECT_EQ(births.Entry(0).record, 40000);
   EXPECT_EQ(PersonLabel(births.Entry(1).people[0]), "RIN 70000");
   const FamilyList weddings(kAllMarriages, 2026,
-                            MakeGedcomFamilySource(gedcom, kAllMarriages, 2026));
+                            MakeFamilySource(MakeGedcomFacts(gedcom), {kAllMarriages, 2026}));
   ASSERT_EQ(weddings.size(), 2u);
   const FamilyEntry couple = weddings.Entry(0);
   EXPECT_EQ(couple.record, 90000);
@@ -221,7 +232,7 @@ TEST(GedcomSourceTest, ManyPeopleAreListedInCalendarOrderAndTheFilesOrder) {
     }
     std::stable_sort(expected.begin(), expected.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    const FamilyList list(kind, 2026, MakeGedcomFamilySource(gedcom, kind, 2026));
+    const FamilyList list(kind, 2026, MakeFamilySource(MakeGedcomFacts(gedcom), {kind, 2026}));
     std::vector<std::pair<int, int>> listed;
     for (size_t index = 0; index < list.size(); ++index) {
       listed.emplace_back(list.Key(index), list.Entry(index).record);
