@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "host/printer/paper_size.h"
 #include "family/occurrences.h"
+#include "host/printer/paper_size.h"
 #include "platform/host_file_system.h"
 
 namespace qm {

@@ -73,8 +73,10 @@ std::vector<LineUnit> LineUnits(const CalendarEntry& entry, const CalendarNames&
     units.back().push_back(entry.number);
   }
   if (entry.movedFromDay != 0 && entry.month >= 1 && entry.month <= 12) {
-    units.push_back({"(" + std::to_string(entry.movedFromDay),
-                     names.shortMonths[static_cast<size_t>(entry.month - 1)] + ")"});
+    // The words of the other outputs' mark ("(29 Feb)", "(29. Feb)" in German), with the
+    // calendar's own short month name.
+    const std::string& month = names.shortMonths[static_cast<size_t>(entry.month - 1)];
+    units.push_back(SplitWords(Format(Tr("(%d %s)"), entry.movedFromDay, month.c_str())));
   }
   return units;
 }
@@ -188,9 +190,8 @@ std::string EntryLine(const CalendarEntry& entry, const CalendarNames& names) {
 
 std::string MarksLegend(const std::vector<CalendarEntry>& entries) {
   std::string legend;
-  for (const EntryKind kind :
-       {EntryKind::kBirthday, EntryKind::kDeadBirthday, EntryKind::kWedding,
-        EntryKind::kPastWedding, EntryKind::kDeath}) {
+  for (const EntryKind kind : {EntryKind::kBirthday, EntryKind::kDeadBirthday, EntryKind::kWedding,
+                               EntryKind::kPastWedding, EntryKind::kDeath}) {
     const bool used = std::any_of(entries.begin(), entries.end(), [&](const CalendarEntry& entry) {
       return entry.kind == kind && (kind != EntryKind::kBirthday || !entry.number.empty());
     });

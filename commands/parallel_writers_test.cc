@@ -42,8 +42,8 @@ class ParallelWritersTest : public ::testing::Test {
   static std::vector<std::unique_ptr<FamilyList>> Lists(const std::vector<ListKind>& kinds) {
     std::vector<std::unique_ptr<FamilyList>> lists;
     for (const ListKind kind : kinds) {
-      lists.push_back(
-          std::make_unique<FamilyList>(kind, 2026, MakeFamilySource(MakeGedcomFacts(database_), {kind, 2026})));
+      lists.push_back(std::make_unique<FamilyList>(
+          kind, 2026, MakeFamilySource(MakeGedcomFacts(database_), PolicyOf(kind, 2026))));
     }
     return lists;
   }

@@ -84,13 +84,13 @@ std::string PastWedding(const std::string& names, const FamilyEntry& entry) {
   const int year = entry.end.year;
   switch (entry.end.why) {
     case MarriageEnd::kDivorce:
-      return year != 0 ? Format(Tr("%s married %s, divorced %d"), names.c_str(), married.c_str(),
-                                year)
-                       : Format(Tr("%s married %s, divorced"), names.c_str(), married.c_str());
+      return year != 0
+                 ? Format(Tr("%s married %s, divorced %d"), names.c_str(), married.c_str(), year)
+                 : Format(Tr("%s married %s, divorced"), names.c_str(), married.c_str());
     case MarriageEnd::kAnnulment:
-      return year != 0 ? Format(Tr("%s married %s, annulled %d"), names.c_str(), married.c_str(),
-                                year)
-                       : Format(Tr("%s married %s, annulled"), names.c_str(), married.c_str());
+      return year != 0
+                 ? Format(Tr("%s married %s, annulled %d"), names.c_str(), married.c_str(), year)
+                 : Format(Tr("%s married %s, annulled"), names.c_str(), married.c_str());
     case MarriageEnd::kDeath:
       if (year != 0) {
         return Format(Tr("%s married %s, until %d"), names.c_str(), married.c_str(), year);
@@ -102,7 +102,20 @@ std::string PastWedding(const std::string& names, const FamilyEntry& entry) {
   return Format(Tr("%s married %s"), names.c_str(), married.c_str());
 }
 
+// The year of a death as it stands ("1720", "1740/1741"), where the date gives it plainly;
+// "" otherwise.
+std::string DeathYearText(const CountedDate& death) {
+  if (death.year == 0 || !death.plainYear) return "";
+  std::string text = std::to_string(death.year);
+  if (death.secondYear != 0) text += "/" + std::to_string(death.secondYear);
+  return text;
+}
+
 }  // namespace
+
+bool IsDeadBirthday(Occasion occasion, const FamilyEntry& entry) {
+  return occasion == Occasion::kBirthday && !entry.people.empty() && entry.people[0].deathRecorded;
+}
 
 std::string YearText(const FamilyEntry& entry) {
   std::string text = std::to_string(entry.year);
@@ -133,13 +146,20 @@ std::string ShownDate(const FamilyEntry& entry) {
 }
 
 std::string RecurringSummary(Occasion occasion, const FamilyEntry& entry) {
+  if (IsDeadBirthday(occasion, entry)) {
+    std::string summary = kDeadBirthdayMark;
+    summary += Labels(entry);
+    if (entry.year != 0) summary += " " + Qualified(entry.qualifier, YearText(entry));
+    return summary;
+  }
   return Format(Tr(WordsOf(occasion).recurring), Labels(entry).c_str());
 }
 
 std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
                               const Occurrence& occurrence) {
   if (entry.year == 0 || occurrence.yearsSince < 1) return RecurringSummary(occasion, entry);
-  const std::string names = occasion == Occasion::kWedding ? CoupleNames(entry) : Labels(entry);
+  std::string names = occasion == Occasion::kWedding ? CoupleNames(entry) : Labels(entry);
+  if (IsDeadBirthday(occasion, entry)) names.insert(0, kDeadBirthdayMark);
   const OccasionWords& words = WordsOf(occasion);
   if (occasion == Occasion::kWedding && occurrence.ended) return PastWedding(names, entry);
   if (CountingYear(ListedDate(entry)) == 0) {
@@ -160,10 +180,15 @@ std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
 
 std::string DateInWords(Occasion occasion, const FamilyEntry& entry) {
   const std::string month(FullMonthName(entry.month));
-  const std::string date =
+  std::string date =
       entry.year != 0 ? Qualified(entry.qualifier, Format(Tr("%d %s %s"), entry.day, month.c_str(),
                                                           YearText(entry).c_str()))
                       : Format(Tr("%d %s, year unknown"), entry.day, month.c_str());
+  if (IsDeadBirthday(occasion, entry)) {
+    const std::string died = DeathYearText(entry.people[0].deathDate);
+    date = died.empty() ? Format(Tr("%s, since died"), date.c_str())
+                        : Format(Tr("%s, died %s"), date.c_str(), died.c_str());
+  }
   return Format(Tr(WordsOf(occasion).dateInWords), date.c_str(), int{entry.record});
 }
 

@@ -31,11 +31,11 @@ struct MarriageEnd {
 
 // One person of an entry, in UTF-8. A spouse not recorded (RIN 0) is "Unknown".
 struct FamilyMember {
-  int32_t rin = 0;             // the person's record number, 0 for a spouse not recorded
-  std::string recordId;        // the record as its database names it, "" where a number does
-  std::string givenNames;      // the given names as the display name has them, "" for none
-  std::string surname;         // in capitals, accented letters too
-  std::string name;            // the display name: given names, blank, surname, no trailing blanks
+  int32_t rin = 0;         // the person's record number, 0 for a spouse not recorded
+  std::string recordId;    // the record as its database names it, "" where a number does
+  std::string givenNames;  // the given names as the display name has them, "" for none
+  std::string surname;     // in capitals, accented letters too
+  std::string name;        // the display name: given names, blank, surname, no trailing blanks
   Sex sex = Sex::kUnknown;
   std::string label;           // a word the list gives the person (ListPolicy::label), or ""
   bool deathRecorded = false;  // a death is recorded, dated or not

@@ -80,7 +80,8 @@ class RulesSource final : public FamilySource {
 
   FamilyEntry Entry(size_t index) const override {
     for (const size_t ahead : {size_t{64}, size_t{24}}) {
-      if (index + ahead < size()) facts_->Prefetch(policy_.kind, PositionOf(index + ahead), ahead < 64);
+      if (index + ahead < size())
+        facts_->Prefetch(policy_.kind, PositionOf(index + ahead), ahead < 64);
     }
     const size_t position = PositionOf(index);
     FamilyEntry entry = facts_->Entry(policy_.kind, position);
@@ -90,8 +91,8 @@ class RulesSource final : public FamilySource {
       for (const FamilyMember& member : entry.people) {
         if (people < deaths.size()) deaths[people++] = {member.deathRecorded, member.deathDate};
       }
-      entry.end = EndOfMarriage(entry.separation, entry.separationDate,
-                                std::span(deaths.data(), people));
+      entry.end =
+          EndOfMarriage(entry.separation, entry.separationDate, std::span(deaths.data(), people));
     }
     if (policy_.label) Label(position, entry);
     return entry;
@@ -106,8 +107,8 @@ class RulesSource final : public FamilySource {
   }
 
   Occurrence NextOccurrence(size_t index, CalendarDate from) const override {
-    Occurrence occurrence = OccurrenceOn(
-        listed_, index, qm::NextOccurrence(listed_.keys()[index], from), Count());
+    Occurrence occurrence =
+        OccurrenceOn(listed_, index, qm::NextOccurrence(listed_.keys()[index], from), Count());
     occurrence.record = facts_->RecordNumber(policy_.kind, PositionOf(index));
     return occurrence;
   }
@@ -131,9 +132,7 @@ class RulesSource final : public FamilySource {
     OccurrenceWalk walk_;
   };
 
-  size_t PositionOf(size_t index) const {
-    return static_cast<size_t>(listed_.records()[index]);
-  }
+  size_t PositionOf(size_t index) const { return static_cast<size_t>(listed_.records()[index]); }
 
   void Label(size_t position, FamilyEntry& entry) const {
     if (!marriages_) {
@@ -248,8 +247,8 @@ class RulesSource final : public FamilySource {
         if (spouse) deaths[people++] = DeathOf(facts_->Person(*spouse));
       }
       OccurrenceCounts counts = CountsOn(policy_, couple.marriage, day);
-      counts.ended = EndedBy(couple.separation, couple.separationDate,
-                             std::span(deaths.data(), people), day);
+      counts.ended =
+          EndedBy(couple.separation, couple.separationDate, std::span(deaths.data(), people), day);
       if (counts.ended) counts.countedYears = 0;
       return counts;
     };

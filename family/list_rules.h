@@ -63,7 +63,7 @@ CurrentMarriages CurrentMarriagesOf(FactsFormat format);
 struct ListPolicy {
   ListKind kind = kAllBirthdays;
   int currentYear = 0;
-  int livingLimit = kMaxLivingAge;       // the most years of age of the living lists
+  int livingLimit = kMaxLivingAge;        // the most years of age of the living lists
   int marriageLimit = kMaxMarriageYears;  // the most years of a marriage counted or current
   // Which records the list keeps, among those it admits: the position of a person (the lists of
   // people) or a couple (the marriage lists); all where empty.
@@ -72,6 +72,14 @@ struct ListPolicy {
   // where empty.
   std::function<std::string(size_t person)> label;
 };
+
+// The policy of a list of kind counted from currentYear, with the default limits.
+inline ListPolicy PolicyOf(ListKind kind, int currentYear) {
+  ListPolicy policy;
+  policy.kind = kind;
+  policy.currentYear = currentYear;
+  return policy;
+}
 
 // A spouse's death as the end of a marriage reads it.
 struct SpouseDeath {

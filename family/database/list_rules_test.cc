@@ -50,8 +50,8 @@ class ListRulesTest : public ::testing::Test {
     const FamilyList& list = lists.list();
     std::vector<std::string> said;
     for (size_t i = 0; i < list.size(); ++i) {
-      said.push_back(OccurrenceSummary(list.occasion(), list.Entry(i),
-                                       list.NextOccurrence(i, from)));
+      said.push_back(
+          OccurrenceSummary(list.occasion(), list.Entry(i), list.NextOccurrence(i, from)));
     }
     return said;
   }
@@ -63,24 +63,24 @@ class ListRulesTest : public ::testing::Test {
 // What an occurrence on 3 March 2027 (or the day after) counts, by the same rules for a PAF
 // database and a GEDCOM file: the years reached, or what is known where they are not counted.
 TEST_F(ListRulesTest, WhatAnOccurrenceCountsInBothFormats) {
-  const DatabasePath paf = Paf(
-      "individual 1: Ann /A/; born 3 Mar 1950\n"
-      "individual 2: Bob /B/; born ABT 3 Mar 1950\n"
-      "individual 3: Cy /C/; born 3 Mar 1950; died 1 Jan 2000\n"
-      "individual 4: Di /D/; born 3 Mar 1921\n"
-      "individual 5: Ed /E/; born 3 Mar 1922\n"
-      "individual 6: Flo /F/; born 3 Mar 1950; died 3 Mar 2027\n"
-      "individual 7: Gil /G/; born 3 Mar 1950; died 2027\n"
-      "individual 8: Hal /H/; born 3 Mar 1950; died 2 Mar 2027\n"
-      "individual 9: Ida /I/; born 3 Mar 1950; died status 27\n"
-      "marriage 1: 1 + 0; married 3 Mar 1980\n"
-      "marriage 2: 1 + 3; married 3 Mar 1980\n"
-      "marriage 3: 1 + 6; married 3 Mar 1980\n"
-      "marriage 4: 7 + 1; married 3 Mar 1980\n"
-      "marriage 5: 8 + 1; married 3 Mar 1980\n"
-      "marriage 6: 9 + 1; married 3 Mar 1980\n"
-      "marriage 7: 1 + 0; married 3 Mar 1943\n"
-      "marriage 8: 1 + 0; married 3 Mar 1942\n");
+  const DatabasePath paf =
+      Paf("individual 1: Ann /A/; born 3 Mar 1950\n"
+          "individual 2: Bob /B/; born ABT 3 Mar 1950\n"
+          "individual 3: Cy /C/; born 3 Mar 1950; died 1 Jan 2000\n"
+          "individual 4: Di /D/; born 3 Mar 1921\n"
+          "individual 5: Ed /E/; born 3 Mar 1922\n"
+          "individual 6: Flo /F/; born 3 Mar 1950; died 3 Mar 2027\n"
+          "individual 7: Gil /G/; born 3 Mar 1950; died 2027\n"
+          "individual 8: Hal /H/; born 3 Mar 1950; died 2 Mar 2027\n"
+          "individual 9: Ida /I/; born 3 Mar 1950; died status 27\n"
+          "marriage 1: 1 + 0; married 3 Mar 1980\n"
+          "marriage 2: 1 + 3; married 3 Mar 1980\n"
+          "marriage 3: 1 + 6; married 3 Mar 1980\n"
+          "marriage 4: 7 + 1; married 3 Mar 1980\n"
+          "marriage 5: 8 + 1; married 3 Mar 1980\n"
+          "marriage 6: 9 + 1; married 3 Mar 1980\n"
+          "marriage 7: 1 + 0; married 3 Mar 1943\n"
+          "marriage 8: 1 + 0; married 3 Mar 1942\n");
   const DatabasePath gedcom = Gedcom(
       "0 @I1@ INDI\n1 NAME Ann /A/\n1 BIRT\n2 DATE 3 MAR 1950\n"
       "0 @I2@ INDI\n1 NAME Bob /B/\n1 BIRT\n2 DATE ABT 3 MAR 1950\n"
@@ -106,21 +106,21 @@ TEST_F(ListRulesTest, WhatAnOccurrenceCountsInBothFormats) {
       "Ed E turns 105",
       "Ann A turns 77",
       "Bob B born about 1950",
-      "Cy C born 1950, 77 years ago",  // one who died
-      "Flo F born 1950, 77 years ago",
-      "Gil G born 1950, 77 years ago",
-      "Hal H born 1950, 77 years ago",
-      "Ida I born 1950, 77 years ago",  // a death without a date
+      "* Cy C born 1950, 77 years ago",  // one who died
+      "* Flo F born 1950, 77 years ago",
+      "* Gil G born 1950, 77 years ago",
+      "* Hal H born 1950, 77 years ago",
+      "* Ida I born 1950, 77 years ago",  // a death without a date
   };
   const std::vector<std::string> anniversaries = {
-      "Ann A and Unknown married 1942, 85 years ago",       // past the marriage limit
-      "Ann A and Unknown: 84th wedding anniversary",        // the limit
+      "Ann A and Unknown married 1942, 85 years ago",  // past the marriage limit
+      "Ann A and Unknown: 84th wedding anniversary",   // the limit
       "Ann A and Unknown: 47th wedding anniversary",
-      "Ann A and Cy C married 1980, until 2000",            // a spouse died before the day
-      "Ann A and Flo F: 47th wedding anniversary",          // died on the anniversary itself
-      "Gil G and Ann A: 47th wedding anniversary",          // died that year, day unknown
-      "Hal H and Ann A married 1980, until 2027",           // died the day before
-      "Ida I and Ann A married 1980",                       // died, no date known
+      "Ann A and Cy C married 1980, until 2000",    // a spouse died before the day
+      "Ann A and Flo F: 47th wedding anniversary",  // died on the anniversary itself
+      "Gil G and Ann A: 47th wedding anniversary",  // died that year, day unknown
+      "Hal H and Ann A married 1980, until 2027",   // died the day before
+      "Ida I and Ann A married 1980",               // died, no date known
   };
   for (const DatabasePath& database : {paf, gedcom}) {
     SCOPED_TRACE(database.path);
@@ -162,7 +162,8 @@ TEST_F(ListRulesTest, AMarriageThatHasEndedIsToldAsAPastWedding) {
   }
   records += "0 @F8@ FAM\n1 HUSB @I3@\n1 WIFE @I2@\n1 MARR\n2 DATE 3 MAR 1973\n";
   records += "0 @F9@ FAM\n1 HUSB @I1@\n1 WIFE @I4@\n1 MARR\n2 DATE ABT 3 MAR 1973\n";
-  records += "0 @F10@ FAM\n1 HUSB @I5@\n1 WIFE @I2@\n1 MARR\n2 DATE 3 MAR 1973\n1 DIV\n2 DATE 2010\n";
+  records +=
+      "0 @F10@ FAM\n1 HUSB @I5@\n1 WIFE @I2@\n1 MARR\n2 DATE 3 MAR 1973\n1 DIV\n2 DATE 2010\n";
   const DatabasePath gedcom = Gedcom(records);
   EXPECT_EQ(Said(gedcom, kAllMarriages, MakeDate(2027, 1, 1)),
             (std::vector<std::string>{
@@ -192,8 +193,8 @@ TEST_F(ListRulesTest, TiesKeepTheOrderReadAndFarYearsTheirOwn) {
   for (int i = 1; i <= 12; ++i) {
     const std::string n = std::to_string(i);
     const bool july = i % 2 == 1;
-    description += "individual " + n + ": P" + n + " /Same/; born " +
-                   (july ? "4 Jul" : "1 Jan") + " 1950\n";
+    description +=
+        "individual " + n + ": P" + n + " /Same/; born " + (july ? "4 Jul" : "1 Jan") + " 1950\n";
     records += "0 @I" + n + "@ INDI\n1 NAME P" + n + " /Same/\n1 BIRT\n2 DATE " +
                (july ? "4 JUL" : "1 JAN") + " 1950\n";
     (july ? six : others).push_back("P" + n + " SAME turns 77");

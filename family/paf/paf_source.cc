@@ -82,11 +82,10 @@ class PafFacts final : public FamilyFacts {
   FamilyEntry Entry(ListKind kind, size_t position) const override {
     FamilyEntry entry;
     entry.record = RinOf(position);
-    const PafDate stored =
-        ReadListedEntry(*files_, path_, kind, entry.record,
-                        [&](int16_t rin, const IndividualRecord* individual) {
-                          entry.people.push_back(MemberOf(rin, individual));
-                        });
+    const PafDate stored = ReadListedEntry(*files_, path_, kind, entry.record,
+                                           [&](int16_t rin, const IndividualRecord* individual) {
+                                             entry.people.push_back(MemberOf(rin, individual));
+                                           });
     entry.storedDate.assign(stored.begin(), stored.end());
     DateParts parts;
     DecodePafDate(stored, parts);
