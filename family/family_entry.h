@@ -10,14 +10,12 @@
 #include <vector>
 
 #include "family/occurrences.h"
+#include "family/sex.h"
 
 namespace qm {
 
 // How a date's year is meant. A date without a year is kExact: no word goes with it.
 enum class DateQualifier { kExact, kBefore, kAbout, kAfter };
-
-// A person's sex as recorded; a PAF 2.x database records none.
-enum class Sex : uint8_t { kUnknown, kMale, kFemale };
 
 // A divorce or an annulment recorded for a couple (GEDCOM's DIV, ANUL).
 enum class Separation : uint8_t { kNone, kDivorce, kAnnulment };
@@ -37,7 +35,6 @@ struct FamilyMember {
   std::string surname;     // in capitals, accented letters too
   std::string name;        // the display name: given names, blank, surname, no trailing blanks
   Sex sex = Sex::kUnknown;
-  std::string label;           // a word the list gives the person (ListPolicy::label), or ""
   bool deathRecorded = false;  // a death is recorded, dated or not
   // The recorded death's numbers, all 0 where none is recorded or it gives no year (a status
   // word): what the anniversaries' counting reads.
@@ -63,6 +60,9 @@ struct FamilyEntry {
   CountedDate separationDate;
   // A couple's marriage's end, from the above and the spouses' deaths, by the list's rules.
   MarriageEnd end;
+  // Who the person or the couple is to the home person, in words ("grandmother", "your
+  // parents"); "" where no home person is given or no link reaches them.
+  std::string relation;
 };
 
 // The numbers of the entry's date that the counting rule reads.

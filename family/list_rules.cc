@@ -94,7 +94,7 @@ class RulesSource final : public FamilySource {
       entry.end =
           EndOfMarriage(entry.separation, entry.separationDate, std::span(deaths.data(), people));
     }
-    if (policy_.label) Label(position, entry);
+    if (policy_.relation) entry.relation = policy_.relation(*facts_, position);
     return entry;
   }
 
@@ -133,17 +133,6 @@ class RulesSource final : public FamilySource {
   };
 
   size_t PositionOf(size_t index) const { return static_cast<size_t>(listed_.records()[index]); }
-
-  void Label(size_t position, FamilyEntry& entry) const {
-    if (!marriages_) {
-      if (!entry.people.empty()) entry.people[0].label = policy_.label(position);
-      return;
-    }
-    const CoupleFacts couple = facts_->Couple(position);
-    for (size_t i = 0; i < entry.people.size() && i < couple.spouses.size(); ++i) {
-      if (couple.spouses[i]) entry.people[i].label = policy_.label(*couple.spouses[i]);
-    }
-  }
 
   // The listed date of the record at position, when the list admits it.
   std::optional<CountedDate> Admitted(size_t position) const {

@@ -68,9 +68,9 @@ struct ListPolicy {
   // Which records the list keeps, among those it admits: the position of a person (the lists of
   // people) or a couple (the marriage lists); all where empty.
   std::function<bool(const FamilyFacts& facts, size_t position)> keep;
-  // A word for a person of an entry (FamilyMember::label), by the person's position; none
-  // where empty.
-  std::function<std::string(size_t person)> label;
+  // Who the entry's person or couple is, in words (FamilyEntry::relation), by the record's
+  // position; none where empty.
+  std::function<std::string(const FamilyFacts& facts, size_t position)> relation;
 };
 
 // The policy of a list of kind counted from currentYear, with the default limits.

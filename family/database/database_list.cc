@@ -1,16 +1,38 @@
 // The operand, the database read into memory and the list made from it.
 #include "family/database/database_list.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "family/database/database_output.h"
+#include "family/gedcom/chosen_people.h"
 #include "family/gedcom/gedcom_source.h"
+#include "family/name_folding.h"
 #include "family/paf/database_in_memory.h"
 #include "family/paf/paf_source.h"
 #include "host/common/command_line.h"
+#include "host/common/words.h"
 #include "platform/run_error.h"
 
 namespace qm {
+
+namespace {
+
+// Whether the entry's person, or either spouse, has one of the surnames asked for.
+std::function<bool(const FamilyEntry&)> SurnameTest(const PeopleChoice& choice) {
+  std::vector<std::string> wanted;
+  for (const std::string& surname : choice.surnames) wanted.push_back(FoldedName(surname));
+  return [wanted](const FamilyEntry& entry) {
+    for (const FamilyMember& member : entry.people) {
+      if (member.rin == 0) continue;
+      const std::string surname = FoldedName(member.surname);
+      if (std::find(wanted.begin(), wanted.end(), surname) != wanted.end()) return true;
+    }
+    return false;
+  };
+}
+
+}  // namespace
 
 DatabasePath FindDatabase(const std::string& given) {
   std::error_code error;
@@ -25,18 +47,55 @@ DatabasePath FindDatabase(const std::string& given) {
 
 DatabaseList::DatabaseList(HostFileSystem& hostFiles, const DatabasePath& database, ListKind kind,
                            CalendarDate today, const ListPolicy& policy)
-    : DatabaseList(hostFiles, database, std::vector<ListKind>{kind}, today, policy) {}
+    : DatabaseList(hostFiles, database, std::vector<ListKind>{kind}, today, {}, policy) {}
 
 DatabaseList::DatabaseList(HostFileSystem& hostFiles, const DatabasePath& database,
                            const std::vector<ListKind>& kinds, CalendarDate today,
-                           const ListPolicy& policy)
+                           const PeopleChoice& choice, const ListPolicy& policy)
     : path_(database) {
+  if (!database.IsGedcom() && choice.NeedsLinks()) {
+    throw UsageError(
+        Tr("--home, --relatives, --descendants and --ancestors need a GEDCOM file: the PAF 2.x "
+           "records that Quillmark reads hold no family links (--surname works with both)"));
+  }
+  MakeLists(hostFiles, database, kinds, today, choice, policy);
+  if (!choice.Filters()) return;
+  for (const FamilyList* list : views_) {
+    if (list->size() != 0) return;
+  }
+  throw CommandFailure(Format(Tr("%s: the filters keep no one in the lists; nothing is written"),
+                              database.path.c_str()));
+}
+
+void DatabaseList::MakeLists(HostFileSystem& hostFiles, const DatabasePath& database,
+                             const std::vector<ListKind>& kinds, CalendarDate today,
+                             const PeopleChoice& choice, const ListPolicy& policy) {
   const auto currentYear = static_cast<int16_t>(YearOf(today));
+  // Whom a list keeps and the words of its entries, beside what policy already says.
+  std::shared_ptr<const ChosenPeople> chosen;
+  std::function<bool(const FamilyEntry&)> surnames;
   auto addLists = [&] {
     for (const ListKind kind : kinds) {
       ListPolicy list = policy;
       list.kind = kind;
       list.currentYear = currentYear;
+      const bool couples = ListsMarriages(kind);
+      if (chosen != nullptr) {
+        list.keep = [chosen, couples](const FamilyFacts& facts, size_t position) {
+          if (!couples) return chosen->Keeps(position);
+          const CoupleFacts couple = facts.Couple(position);
+          return chosen->KeepsCouple(couple.spouses[0], couple.spouses[1]);
+        };
+        list.relation = [chosen, couples](const FamilyFacts& facts, size_t position) {
+          if (!couples) return chosen->Words(position);
+          const CoupleFacts couple = facts.Couple(position);
+          return chosen->CoupleWords(couple.spouses[0], couple.spouses[1]);
+        };
+      } else if (surnames) {
+        list.keep = [surnames, kind](const FamilyFacts& facts, size_t position) {
+          return surnames(facts.Entry(kind, position));
+        };
+      }
       lists_.push_back(
           std::make_unique<FamilyList>(kind, currentYear, MakeFamilySource(facts_, list)));
       views_.push_back(lists_.back().get());
@@ -53,10 +112,14 @@ DatabaseList::DatabaseList(HostFileSystem& hostFiles, const DatabasePath& databa
                            " (a PAF database is read from its directory)");
     }
     warnings_ = warnings.Summary();
+    if (!choice.home.empty() || choice.Filters()) {
+      chosen = std::make_shared<const ChosenPeople>(gedcom_->read.tree, choice);
+    }
     facts_ = MakeGedcomFacts(gedcom_);
     addLists();
     return;
   }
+  if (!choice.surnames.empty()) surnames = SurnameTest(choice);
   Read([&] {
     database_ = std::make_unique<DatabaseInMemory>(hostFiles, database.path);
     facts_ = MakePafFacts(database_->files(), DatabaseInMemory::kDatabasePath);

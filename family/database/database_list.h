@@ -13,6 +13,7 @@
 #include "family/calendar_dates.h"
 #include "family/family_list.h"
 #include "family/list_rules.h"
+#include "family/people_choice.h"
 #include "platform/host_file_system.h"
 
 namespace qm {
@@ -46,9 +47,14 @@ class DatabaseList {
   // (its limits, whom it keeps: family/list_rules.h), its kind and year set here.
   DatabaseList(HostFileSystem& hostFiles, const DatabasePath& database, ListKind kind,
                CalendarDate today, const ListPolicy& policy = {});
+  // choice: whom the lists keep and whom the entries' words are for (family/people_choice.h);
+  // policy the rest of each list's policy (its limits: family/list_rules.h), its kind, year,
+  // whom it keeps and its words set here. The home person or a family filter with a PAF 2.x
+  // database, a home person the GEDCOM file does not hold or names twice: UsageError. Filters
+  // that keep no one: CommandFailure.
   DatabaseList(HostFileSystem& hostFiles, const DatabasePath& database,
                const std::vector<ListKind>& kinds, CalendarDate today,
-               const ListPolicy& policy = {});
+               const PeopleChoice& choice = {}, const ListPolicy& policy = {});
   ~DatabaseList();
   DatabaseList(const DatabaseList&) = delete;
   DatabaseList& operator=(const DatabaseList&) = delete;
@@ -66,6 +72,10 @@ class DatabaseList {
   const std::vector<std::string>& warnings() const { return warnings_; }
 
  private:
+  void MakeLists(HostFileSystem& hostFiles, const DatabasePath& database,
+                 const std::vector<ListKind>& kinds, CalendarDate today, const PeopleChoice& choice,
+                 const ListPolicy& policy);
+
   DatabasePath path_;
   std::unique_ptr<DatabaseInMemory> database_;
   std::shared_ptr<const GedcomDatabase> gedcom_;
