@@ -38,8 +38,17 @@ enum class Under {
   FirstBirth,
   FirstDeath,
   FirstMarriage,
-  FirstSeparation
+  FirstSeparation,
+  Event
 };
+
+// Whether text is word (in capitals) in any letter case.
+bool SameLetters(std::string_view text, std::string_view word) {
+  return text.size() == word.size() &&
+         std::equal(text.begin(), text.end(), word.begin(), [](char c, char upper) {
+           return (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == upper;
+         });
+}
 
 // "@@" stands for "@": everywhere in GEDCOM 5.5, only at the start in GEDCOM 7. In place.
 void UndoubleAts(std::string& text, bool seven) {
@@ -109,6 +118,7 @@ class TreeReader {
         StartRecord(line);
         if (record_ == Record::Other) lines_.SkipBelow(0);
       } else if (line.level == 1) {
+        if (under_ == Under::Event) EndEvent();
         under_ = Under::Nothing;
         LevelOne(line);
         if (under_ == Under::Nothing) lines_.SkipBelow(1);
@@ -154,6 +164,8 @@ class TreeReader {
     suffixPart_.reset();
     birth_.reset();
     death_.reset();
+    eventDeath_.reset();
+    uid_.reset();
     marriage_.reset();
     separation_.reset();
     sawBirth_ = sawDeath_ = sawMarriage_ = dead_ = divorced_ = annulled_ = sawSex_ = false;
@@ -194,11 +206,19 @@ class TreeReader {
                  : letter == 'F' || letter == 'f' ? Sex::kFemale
                                                   : Sex::kUnknown;
         } else if (TagIs(tag, "DEAT") || TagIs(tag, "BURI") || TagIs(tag, "CREM")) {
+          // Any of them, whatever it holds: a DEAT with only a NOTE below is still the death.
           dead_ = true;
           if (TagIs(tag, "DEAT") && !sawDeath_) {
             sawDeath_ = true;
             under_ = Under::FirstDeath;
           }
+        } else if (TagIs(tag, "EVEN")) {
+          // "1 EVEN" with "2 TYPE Death" (or "Died"), as some programs write a death.
+          eventIsDeath_ = false;
+          eventDate_.reset();
+          under_ = Under::Event;
+        } else if ((TagIs(tag, "UID") || TagIs(tag, "_UID")) && !uid_) {
+          uid_.Keep(Joined(line), line.lineNumber);
         }
         break;
       case Record::Family:
@@ -223,6 +243,8 @@ class TreeReader {
           divorced_ = true;
           annulled_ = TagIs(tag, "ANUL");
           under_ = Under::FirstSeparation;
+        } else if ((TagIs(tag, "UID") || TagIs(tag, "_UID")) && !uid_) {
+          uid_.Keep(Joined(line), line.lineNumber);
         }
         break;
       case Record::Other:
@@ -257,6 +279,14 @@ class TreeReader {
         break;
       case Under::FirstDeath:
         if (TagIs(tag, "DATE")) keep(death_);
+        break;
+      case Under::Event:
+        if (TagIs(tag, "DATE")) {
+          keep(eventDate_);
+        } else if (TagIs(tag, "TYPE")) {
+          const std::string type = Trimmed(Joined(line));
+          eventIsDeath_ = SameLetters(type, "DEATH") || SameLetters(type, "DIED");
+        }
         break;
       case Under::FirstMarriage:
         if (TagIs(tag, "DATE")) keep(marriage_);
@@ -370,7 +400,20 @@ class TreeReader {
     return date;
   }
 
+  // The end of an EVEN of a person: one of TYPE Death marks the death, and gives its date where
+  // no DEAT does.
+  void EndEvent() {
+    if (!eventIsDeath_) return;
+    dead_ = true;
+    if (eventDate_ && !eventDeath_) eventDeath_ = eventDate_;
+  }
+
+  // A UID as written, its blanks at the ends removed.
+  std::string Uid() { return uid_ ? Trimmed(Decoded(uid_)) : std::string(); }
+
   void EndRecord() {
+    if (under_ == Under::Event) EndEvent();
+    under_ = Under::Nothing;
     if (record_ == Record::Person) {
       EndPerson();
     } else if (record_ == Record::Family) {
@@ -385,6 +428,8 @@ class TreeReader {
       parts.annulled = annulled_;
       parts.separation = DateOf(separation_, deathText_);
       parts.lineNumber = recordLine_;
+      const std::string uid = Uid();
+      parts.uid = uid;
       read_.tree.AddFamily(parts);
     }
     record_ = Record::Other;
@@ -415,7 +460,9 @@ class TreeReader {
     parts.named = !given.empty() || !surname.empty();
     parts.birth = DateOf(birth_, birthText_);
     parts.dead = dead_;
-    parts.death = DateOf(death_, deathText_);
+    parts.death = DateOf(death_ ? death_ : eventDeath_, deathText_);
+    const std::string uid = Uid();
+    parts.uid = uid;
     parts.lineNumber = recordLine_;
     parts.sex = sex_;
     read_.tree.AddPerson(parts);
@@ -434,7 +481,8 @@ class TreeReader {
   std::string xref_;
   int64_t recordLine_ = 0;
   Kept name_, prefixPart_, givenPart_, surnamePrefixPart_, surnamePart_, suffixPart_, birth_,
-      death_, marriage_, separation_;
+      death_, eventDate_, eventDeath_, uid_, marriage_, separation_;
+  bool eventIsDeath_ = false;
   bool sawBirth_ = false, sawDeath_ = false, sawMarriage_ = false;
   bool dead_ = false, divorced_ = false, annulled_ = false, sawSex_ = false;
   Sex sex_ = Sex::kUnknown;

@@ -151,6 +151,7 @@ class GedcomFacts final : public FamilyFacts {
     if (ListsMarriages(kind)) {
       const gedcom::GedcomFamily family = tree().family(position);
       entry.record = RecordNumberOf(family.xref, position);
+      if (!database_->sharedFamilyUids.contains(position)) entry.uid = CalendarUidOf(family.uid);
       date = family.marriage;
       xref = family.xref;
       entry.people.push_back(MemberOf(family.husband));
@@ -160,10 +161,12 @@ class GedcomFacts final : public FamilyFacts {
     } else {
       const gedcom::GedcomPerson person = tree().person(position);
       entry.record = RecordNumberOf(person.xref, position);
+      if (!database_->sharedPersonUids.contains(position)) entry.uid = CalendarUidOf(person.uid);
       date = kind == kAllDeaths ? person.death : person.birth;
       xref = person.xref;
       entry.people.push_back(MemberOf(person, position));
     }
+    entry.recordId = xref;
     // What a calendar event's identity hangs on: the record's xref and the date as written.
     entry.storedDate.reserve(xref.size() + 1 + date.text.size());
     entry.storedDate.append(xref).append(1, '\n').append(date.text);
@@ -216,6 +219,7 @@ class GedcomFacts final : public FamilyFacts {
   FamilyMember MemberOf(const gedcom::GedcomPerson& person, size_t index) const {
     FamilyMember member;
     member.rin = RecordNumberOf(person.xref, index);
+    member.recordId = person.xref;
     member.givenNames = std::string(person.givenNames);
     member.surname = Capitals(person.surname);
     member.name.reserve(member.givenNames.size() + member.surname.size() +
