@@ -83,7 +83,7 @@ TEST_F(GedcomCommandsTest, EveryListAndFormatIsThePafDatabases) {
       const CommandResult gedcom = Run(command, gedcom_);
       ASSERT_EQ(gedcom.status, 0) << gedcom.err;
       // The family's one birthday without a year, as GEDCOM does not write one.
-      EXPECT_EQ(gedcom.err.find("\n"), gedcom.err.size() - 1) << gedcom.err;
+      EXPECT_EQ(gedcom.err.find('\n'), gedcom.err.size() - 1) << gedcom.err;
       EXPECT_NE(gedcom.err.find(": the date \"4 JUL\" has no year"), std::string::npos);
       EXPECT_EQ(WithPafRecords(WithoutIdentities(gedcom.out)), WithoutIdentities(paf.out));
     }
