@@ -7,14 +7,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
-#include <future>
 #include <numeric>
-#include <system_error>
 
 #include "family/entries_source.h"
 #include "family/listed_source.h"
-#include "host/common/ordered_batches.h"
+#include "family/merged_lists.h"
 #include "host/common/words.h"
+#include "host/parallel/parallel_in_order.h"
 #include "lists/selection.h"
 #include "paf/packed_dates.h"
 
@@ -225,10 +224,8 @@ class GedcomFamilySource final : public ListedSource {
                                  : database_->PersonNumber(record);
   }
 
-  // The entries of the records from begin to end, in the file's order, into chosen from begin;
-  // how many there are.
-  size_t Choose(size_t begin, size_t end, int16_t currentYear, std::vector<Chosen>& chosen) const {
-    size_t at = begin;
+  // The entries of the records from begin to end, in the file's order, onto chosen.
+  void Choose(size_t begin, size_t end, int16_t currentYear, std::vector<Chosen>& chosen) const {
     for (size_t i = begin; i < end; ++i) {
       const GedcomDate date = ListedDateOf(i);
       if (date.day == 0 || date.month == 0 || !Admits(i, date, currentYear)) continue;
@@ -236,40 +233,27 @@ class GedcomFamilySource final : public ListedSource {
       parts.day = static_cast<int16_t>(date.day);
       parts.month = static_cast<int16_t>(date.month);
       parts.year = static_cast<int16_t>(std::min(ListedYear(date), 4095));
-      chosen[at++] = {CalendarKey(parts), static_cast<uint32_t>(i)};
+      chosen.emplace_back(CalendarKey(parts), static_cast<uint32_t>(i));
     }
-    return at - begin;
   }
 
   // The entries of all count records, in the file's order: in stretches, on as many threads as
   // the writers take (the tree is only read), each stretch's put after the one before.
   std::vector<Chosen> ChooseAll(size_t count, int16_t currentYear) const {
-    const size_t stretches = WriterThreads(count, true);
-    std::vector<Chosen> chosen(count);
-    auto first = [&](size_t part) { return count * part / stretches; };
-    auto stretch = [&](size_t part) {
-      return Choose(first(part), first(part + 1), currentYear, chosen);
-    };
-    std::vector<std::future<size_t>> started;
-    for (size_t part = 1; part < stretches; ++part) {
-      try {
-        started.push_back(std::async(std::launch::async, stretch, part));
-      } catch (const std::system_error&) {
-        break;  // fewer threads than asked for: the rest is chosen here
-      }
-    }
-    std::vector<size_t> sizes;
-    sizes.push_back(stretch(0));
-    for (std::future<size_t>& part : started) sizes.push_back(part.get());
-    for (size_t part = sizes.size(); part < stretches; ++part) sizes.push_back(stretch(part));
-    size_t size = sizes[0];
-    for (size_t part = 1; part < stretches; ++part) {
-      const auto from = chosen.begin() + static_cast<ptrdiff_t>(first(part));
-      std::copy(from, from + static_cast<ptrdiff_t>(sizes[part]),
-                chosen.begin() + static_cast<ptrdiff_t>(size));
-      size += sizes[part];
-    }
-    chosen.resize(size);
+    constexpr size_t kStretch = 1 << 15;
+    std::vector<Chosen> chosen;
+    chosen.reserve(count);
+    ParallelInOrder<std::vector<Chosen>>(
+        (count + kStretch - 1) / kStretch, ThreadsFor(count, kFewestEntriesForThreads),
+        [&](size_t stretch) {
+          std::vector<Chosen> part;
+          Choose(stretch * kStretch, std::min(count, (stretch + 1) * kStretch), currentYear, part);
+          return part;
+        },
+        [&](size_t, const std::vector<Chosen>& part) {
+          chosen.insert(chosen.end(), part.begin(), part.end());
+          return true;
+        });
     return chosen;
   }
 
