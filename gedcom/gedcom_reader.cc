@@ -196,9 +196,12 @@ class TreeReader {
     birth_.reset();
     death_.reset();
     marriage_.reset();
-    sawBirth_ = sawDeath_ = sawMarriage_ = dead_ = divorced_ = false;
+    sawBirth_ = sawDeath_ = sawMarriage_ = dead_ = divorced_ = sawSex_ = false;
+    sex_ = Sex::kUnknown;
     husband_.clear();
     wife_.clear();
+    children_.clear();
+    childCount_ = 0;
   }
 
   // Each branch ends with the line's one Keep() or HeaderText(), which may leave its views
@@ -224,6 +227,14 @@ class TreeReader {
         } else if (TagIs(tag, "BIRT") && !sawBirth_) {
           sawBirth_ = true;
           under_ = Under::FirstBirth;
+        } else if (TagIs(tag, "SEX") && !sawSex_) {
+          sawSex_ = true;
+          const std::string_view value = PointerlessValue(line.value);
+          // Some programs write the letter small.
+          const char letter = value.size() == 1 ? value[0] : '\0';
+          sex_ = letter == 'M' || letter == 'm'   ? Sex::kMale
+                 : letter == 'F' || letter == 'f' ? Sex::kFemale
+                                                  : Sex::kUnknown;
         } else if (TagIs(tag, "DEAT") || TagIs(tag, "BURI") || TagIs(tag, "CREM")) {
           dead_ = true;
           if (TagIs(tag, "DEAT") && !sawDeath_) {
@@ -245,6 +256,8 @@ class TreeReader {
             if (!husband) husband_.swap(wife_);
             wife_.assign(PointerOf(line.value));
           }
+        } else if (TagIs(tag, "CHIL")) {
+          AddChild(PointerOf(line.value));
         } else if (TagIs(tag, "MARR") && !sawMarriage_) {
           sawMarriage_ = true;
           under_ = Under::FirstMarriage;
@@ -290,6 +303,27 @@ class TreeReader {
       case Under::Nothing:
         break;
     }
+  }
+
+  // A child once, however often its CHIL line is written (among a family's first few dozen: a
+  // child twice in a larger one does no harm); a pointer that is no xref, or holds a blank (no
+  // pointer of GEDCOM does), is none.
+  void AddChild(std::string_view xref) {
+    if (xref.empty() || xref == "VOID" || xref.find(' ') != std::string_view::npos) return;
+    constexpr uint32_t kLookedAt = 64;
+    for (std::string_view rest = children_; childCount_ < kLookedAt && !rest.empty();) {
+      const size_t end = rest.find(' ');
+      if (rest.substr(0, end) == xref) return;
+      rest.remove_prefix(end + 1);
+    }
+    children_.append(xref).append(1, ' ');
+    ++childCount_;
+  }
+
+  static std::string_view PointerlessValue(std::string_view value) {
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    return value;
   }
 
   // A value kept for the end of its record; its text's room is used again by the next record.
@@ -402,6 +436,8 @@ class TreeReader {
       parts.xref = xref_;
       parts.husbandXref = husband_;
       parts.wifeXref = wife_;
+      parts.childXrefs = children_;
+      parts.childCount = childCount_;
       parts.marriage = DateOf(marriage_, birthText_);
       parts.divorced = divorced_;
       parts.lineNumber = recordLine_;
@@ -449,6 +485,7 @@ class TreeReader {
     parts.dead = dead_;
     parts.death = DateOf(death_, deathText_);
     parts.lineNumber = recordLine_;
+    parts.sex = sex_;
     read_.tree.AddPerson(parts);
   }
 
@@ -469,8 +506,11 @@ class TreeReader {
   int64_t recordLine_ = 0;
   Kept name_, givenPart_, surnamePart_, suffixPart_, birth_, death_, marriage_;
   bool sawBirth_ = false, sawDeath_ = false, sawMarriage_ = false;
-  bool dead_ = false, divorced_ = false;
+  bool dead_ = false, divorced_ = false, sawSex_ = false;
+  Sex sex_ = Sex::kUnknown;
   std::string husband_, wife_;
+  std::string children_;  // the CHIL xrefs, each followed by a blank
+  uint32_t childCount_ = 0;
   std::string birthText_, deathText_;
 };
 

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <set>
 #include <string>
@@ -202,6 +203,32 @@ TEST(GedcomReaderTest, FamiliesNameTheirSpousesByXrefAndTheirEnd) {
   EXPECT_EQ(result.read.tree.FindPerson("I9"), std::nullopt);
 }
 
+TEST(GedcomReaderTest, PeopleKeepTheirSexAndFamiliesTheirChildren) {
+  const Result result = Read(
+      "0 HEAD\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I9@\n1 CHIL @I4@\n"
+      "1 CHIL @I3@\n1 CHIL\n1 CHIL @VOID@\n"  // a child twice, a missing one, none, nobody
+      "0 @F2@ FAM\n1 HUSB @I4@\n"             // no children
+      "0 @I1@ INDI\n1 SEX M\n1 SEX F\n0 @I2@ INDI\n1 SEX f\n0 @I3@ INDI\n1 SEX X\n"
+      "0 @I4@ INDI\n1 SEX U\n0 @I5@ INDI\n"
+      "0 TRLR\n");
+  ASSERT_TRUE(result.ok);
+  const GedcomTree& tree = result.read.tree;
+  std::string sexes;
+  for (size_t i = 0; i < tree.peopleCount(); ++i)
+    sexes += "UMF"[static_cast<int>(tree.personSex(i))];
+  EXPECT_EQ(sexes, "MFUUU");
+  const FamilyLinks links = tree.familyLinks(0);
+  EXPECT_EQ(links.husband, 0);
+  EXPECT_EQ(links.wife, 1);
+  EXPECT_EQ(std::vector<int32_t>(links.children.begin(), links.children.end()),
+            (std::vector<int32_t>{2, 3}));
+  EXPECT_TRUE(tree.familyLinks(1).children.empty());
+  EXPECT_EQ(result.warnings,
+            (std::vector<std::string>{
+                "family.ged:2: a child of the family, @I9@, is no person of the file: left out"}));
+}
+
 TEST(GedcomReaderTest, OtherRecordsAndCustomTagsStreamPast) {
   const Result result = Read(
       "0 HEAD\n1 SOUR Some Program\n2 NAME Some Program\n0 @U1@ SUBM\n1 NAME Ann Submitter\n"
@@ -312,6 +339,7 @@ std::string FaultyTree(std::string_view endOfLine) {
     text += "0 @I" + n + "@ INDI\n1 NAME " + (i % 13 == 1 ? "J\xFCrgen" : "Anna") + n +
             " /M\xC3\xBCller/\n";
     if (i % 5 == 0) text += "1 NAME Second /Name/\n";
+    if (i % 3 != 0) text += i % 2 == 0 ? "1 SEX F\n" : "1 SEX M\n";
     text += "1 BIRT\n2 DATE " + std::to_string(i % 28 + 1) + " MAR 18" + n + "\n";
     if (i % 7 == 0) text += "2 DATE 1 JAN 1700\n";
     if (i % 6 == 0) text += "1 DEAT Y\n";
@@ -322,6 +350,10 @@ std::string FaultyTree(std::string_view endOfLine) {
     text += "0 @F" + n + "@ FAM\n1 HUSB @I" + n + "@\n1 WIFE @I" + std::to_string(i * 3) + "@\n";
     text += "1 MARR\n2 DATE ABT " + std::to_string(i % 12 + 1) + " JUN 19" + n + "\n";
     if (i % 4 == 0) text += "1 DIV\n";
+    // Children of later families and earlier ones, and one the file lacks.
+    for (const int child : {i + 1, i * 2, 55}) {
+      if (child % 3 == i % 3) text += "1 CHIL @I" + std::to_string(child) + "@\n";
+    }
     if (i == 17) text += "0 @I3@ INDI\n1 NAME Twice /Same/\n";
     if (i == 23) text += "0 @X1 INDI\n1 NAME Bad /Xref/\n";
     if (i == 29) text += "0 @S1@ SOUR\n1 TITL A source\n";
@@ -339,7 +371,9 @@ std::string FaultyTree(std::string_view endOfLine) {
 }
 
 TEST(GedcomReaderTest, AFileReadInPartsGivesWhatOnePassGives) {
-  const std::string directory = ::testing::TempDir();
+  // A directory of its own: other checkouts run this test at the same time.
+  std::string directory = ::testing::TempDir() + "/partsXXXXXX";
+  ASSERT_NE(::mkdtemp(directory.data()), nullptr);
   struct Case {
     std::string name;
     std::string bytes;
@@ -394,6 +428,7 @@ TEST(GedcomReaderTest, AFileReadInPartsGivesWhatOnePassGives) {
     }
     std::remove(path.c_str());
   }
+  ::rmdir(directory.c_str());
 }
 
 // The file at path, opened, then changed before it is read: cut to size, or grown by size.
@@ -416,8 +451,16 @@ std::string ReadChangedFile(const std::string& path, const std::string& bytes, b
   return error;
 }
 
+// A directory of its own: other checkouts run these tests at the same time.
+std::string OwnDirectory() {
+  std::string directory = ::testing::TempDir() + "/readerXXXXXX";
+  EXPECT_NE(::mkdtemp(directory.data()), nullptr);
+  return directory;
+}
+
 TEST(GedcomReaderTest, AFileThatChangesWhileItIsReadFails) {
-  const std::string path = ::testing::TempDir() + "/changing.ged";
+  const std::string directory = OwnDirectory();
+  const std::string path = directory + "/changing.ged";
   const std::string tree = FaultyTree("\n");
   // In one pass, in parts (where the cuts are looked for, and where the parts are read), cut
   // short anywhere or grown.
@@ -434,17 +477,20 @@ TEST(GedcomReaderTest, AFileThatChangesWhileItIsReadFails) {
     EXPECT_EQ(ReadChangedFile(path, tree, false, 0, options), "read");
   }
   std::remove(path.c_str());
+  ::rmdir(directory.c_str());
 }
 
 TEST(GedcomReaderTest, BytesThatAreNoGedcomFileAreRefusedFromTheirStart) {
   // A sparse file of a terabyte of zero bytes: refused at once, not after it was scanned.
-  const std::string path = ::testing::TempDir() + "/sparse.ged";
+  const std::string directory = OwnDirectory();
+  const std::string path = directory + "/sparse.ged";
   const int descriptor = open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
   ASSERT_GE(descriptor, 0);
   const bool sparse = ftruncate(descriptor, off_t{1} << 40) == 0;
   close(descriptor);
   if (!sparse) {
     std::remove(path.c_str());
+    ::rmdir(directory.c_str());
     GTEST_SKIP() << "no sparse file of a terabyte here";
   }
   GedcomWarnings warnings("sparse.ged");
@@ -453,6 +499,7 @@ TEST(GedcomReaderTest, BytesThatAreNoGedcomFileAreRefusedFromTheirStart) {
   EXPECT_FALSE(ReadGedcomFile(path, warnings, read, error, {.threads = 4}));
   EXPECT_EQ(error, "not a GEDCOM file");
   std::remove(path.c_str());
+  ::rmdir(directory.c_str());
 }
 
 TEST(GedcomReaderTest, LongNamesAndDatesAreCutBeforeTheyAreDecoded) {

@@ -33,11 +33,12 @@ TEST(ParallelInOrderTest, TakesTheItemsInOrder) {
       SCOPED_TRACE(std::to_string(count) + " items, " + std::to_string(threads) + " threads");
       std::string taken;
       size_t next = 0;
-      ParallelInOrder<std::string>(count, threads, Number, [&](size_t item, const std::string& text) {
-        EXPECT_EQ(item, next++);
-        taken += text;
-        return true;
-      });
+      ParallelInOrder<std::string>(count, threads, Number,
+                                   [&](size_t item, const std::string& text) {
+                                     EXPECT_EQ(item, next++);
+                                     taken += text;
+                                     return true;
+                                   });
       EXPECT_EQ(taken, Numbers(count));
     }
   }

@@ -1,6 +1,6 @@
 // A GEDCOM file's lists from the tree read once: the entries chosen and ordered here, each entry
 // made from the tree when it is read.
-#include "family/gedcom_source.h"
+#include "family/gedcom/gedcom_source.h"
 
 #include <unicase.h>
 
@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <numeric>
 
-#include "family/entries_source.h"
+#include "family/list_rules.h"
 #include "family/listed_source.h"
 #include "family/merged_lists.h"
 #include "host/common/words.h"

@@ -1,4 +1,4 @@
-#include "family/gedcom_source.h"
+#include "family/database/database_list.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "family/calendar_dates.h"
-#include "family/database_list.h"
 #include "family/entry_texts.h"
 #include "family/family_list.h"
+#include "family/gedcom/gedcom_source.h"
 #include "lists/selection.h"
 #include "paf/packed_dates.h"
 #include "platform/code_page_437.h"
@@ -86,7 +86,7 @@ TEST(GedcomSourceTest, AFamilyReadsAsItsPafDatabaseReads) {
          {kAllBirthdays, kLivingBirthdays, kAllMarriages, kLivingMarriages, kAllDeaths}) {
       SCOPED_TRACE(name + ", list " + std::to_string(kind));
       const CalendarDate today = MakeDate(2026, 12, 22);
-      const DatabaseList paf(*files, (root / "paf").string(), kind, today);
+      const DatabaseList paf(*files, FindDatabase((root / "paf").string()), kind, today);
       const FamilyList read(kind, 2026, MakeGedcomFamilySource(gedcom, kind, 2026));
       std::vector<Seen> expected = Read(paf.list());
       std::vector<Seen> got = Read(read);
