@@ -17,6 +17,7 @@
 #include "gedcom/gedcom_dates.h"
 #include "gedcom/gedcom_encoding.h"
 #include "gedcom/gedcom_lines.h"
+#include "gedcom/gedcom_names.h"
 #include "host/parallel/parallel_in_order.h"
 
 namespace qm::gedcom {
@@ -26,23 +27,6 @@ namespace {
 enum class Record { Header, Person, Family, Other };
 // Which line of the record the lines below level 1 are under.
 enum class Under { Nothing, Gedc, FirstName, FirstBirth, FirstDeath, FirstMarriage };
-
-// Blanks at the ends removed and each run of them inside made one, in place.
-void Collapse(std::string& text) {
-  size_t to = 0;
-  for (size_t from = 0; from < text.size(); ++from) {
-    if (text[from] == ' ' && (to == 0 || text[to - 1] == ' ')) continue;
-    text[to++] = text[from];
-  }
-  if (to > 0 && text[to - 1] == ' ') --to;
-  text.resize(to);
-}
-
-std::string Collapsed(std::string_view view) {
-  std::string text(view);
-  Collapse(text);
-  return text;
-}
 
 // "@@" stands for "@": everywhere in GEDCOM 5.5, only at the start in GEDCOM 7. In place.
 void UndoubleAts(std::string& text, bool seven) {
@@ -190,7 +174,9 @@ class TreeReader {
     xref_.assign(line.xref);
     recordLine_ = line.lineNumber;
     name_.reset();
+    prefixPart_.reset();
     givenPart_.reset();
+    surnamePrefixPart_.reset();
     surnamePart_.reset();
     suffixPart_.reset();
     birth_.reset();
@@ -289,6 +275,10 @@ class TreeReader {
           keep(surnamePart_);
         } else if (TagIs(tag, "NSFX")) {
           keep(suffixPart_);
+        } else if (TagIs(tag, "NPFX")) {
+          keep(prefixPart_);
+        } else if (TagIs(tag, "SPFX")) {
+          keep(surnamePrefixPart_);
         }
         break;
       case Under::FirstBirth:
@@ -449,34 +439,22 @@ class TreeReader {
   void EndPerson() {
     GedcomTree::PersonParts parts;
     parts.xref = xref_;
-    // The name's parts from the slashes: given names before the surname, what follows it a
-    // suffix ("John /Smith/ Jr."); a name with nothing before the surname has its given names
-    // after it ("/Nagy/ Ferenc").
-    std::string given, surname, suffix;
+    PersonName name;
     if (name_) {
-      const std::string decoded = DecodedName(name_);
-      const std::string_view name = decoded;  // its parts cut without copies of their own
-      const size_t open = name.find('/');
-      if (open == std::string_view::npos) {
-        given = decoded;
-      } else {
-        const size_t close = name.find('/', open + 1);
-        std::string before = Collapsed(name.substr(0, open));
-        surname = Collapsed(name.substr(
-            open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
-        std::string after =
-            close == std::string_view::npos ? std::string() : Collapsed(name.substr(close + 1));
-        if (before.empty()) {
-          given = std::move(after);
-        } else {
-          given = std::move(before);
-          suffix = std::move(after);
-        }
-      }
+      NamePieces pieces;
+      auto piece = [this](const Kept& kept) {
+        return kept ? std::optional<std::string>(DecodedName(kept)) : std::nullopt;
+      };
+      pieces.prefix = piece(prefixPart_);
+      pieces.given = piece(givenPart_);
+      pieces.surnamePrefix = piece(surnamePrefixPart_);
+      pieces.surname = piece(surnamePart_);
+      pieces.suffix = piece(suffixPart_);
+      name = NameOf(DecodedName(name_), pieces);
     }
-    if (givenPart_) given = DecodedName(givenPart_);
-    if (surnamePart_) surname = DecodedName(surnamePart_);
-    if (suffixPart_ && suffix.empty()) suffix = DecodedName(suffixPart_);
+    const std::string& given = name.given;
+    const std::string& surname = name.surname;
+    const std::string& suffix = name.suffix;
     parts.givenNames = given;
     parts.surname = surname;
     parts.nameSuffix = suffix;
@@ -504,7 +482,8 @@ class TreeReader {
   Under under_ = Under::Nothing;
   std::string xref_;
   int64_t recordLine_ = 0;
-  Kept name_, givenPart_, surnamePart_, suffixPart_, birth_, death_, marriage_;
+  Kept name_, prefixPart_, givenPart_, surnamePrefixPart_, surnamePart_, suffixPart_, birth_,
+      death_, marriage_;
   bool sawBirth_ = false, sawDeath_ = false, sawMarriage_ = false;
   bool dead_ = false, divorced_ = false, sawSex_ = false;
   Sex sex_ = Sex::kUnknown;

@@ -114,7 +114,7 @@ TEST(GedcomReaderTest, TheHeaderSaysTheVersionTheSetAndTheProgram) {
   EXPECT_EQ(result.read.header.program, "QUILLMARK_TESTS");
 }
 
-TEST(GedcomReaderTest, ANameIsItsPartsOrItsTextSplitAtTheSlashes) {
+TEST(GedcomReaderTest, ANameIsItsLineSplitAtTheSlashesOrItsPieces) {
   const struct {
     const char* lines;  // the lines of one INDI after "0 @I1@ INDI"
     const char* person;
@@ -129,8 +129,10 @@ TEST(GedcomReaderTest, ANameIsItsPartsOrItsTextSplitAtTheSlashes) {
       {"1 SEX M", "I1:  |  (no name)"},
       {"1 NAME Anna /Weber/\n1 NAME Anne /Webber/", "I1: Anna | Weber"},
       {"1 NAME Dr. Johann /Weber/\n2 NPFX Dr.\n2 GIVN Johann Georg\n2 SURN Weber-Koch",
-       "I1: Johann Georg | Weber-Koch"},
-      {"1 NAME Johann /Weber/\n2 SURN\n2 NSFX III", "I1: Johann |  | III"},
+       "I1: Dr. Johann | Weber"},
+      {"1 NAME Johann /Weber/\n2 SURN\n2 NSFX III", "I1: Johann | Weber"},
+      {"1 NAME Johann\n2 NPFX Dr.\n2 SPFX von\n2 SURN Weber\n2 NSFX III",
+       "I1: Johann | von Weber | III"},
       {"1 NAME\n2 GIVN Anna\n2 SURN Weber", "I1: Anna | Weber"},
       {"1 NAME Anna /M\xC3\xBC\n2 CONC ller/", "I1: Anna | M\xC3\xBCller"},
       {"1 NAME Anna@@Home /We@@ber/", "I1: Anna@Home | We@ber"},
