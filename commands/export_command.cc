@@ -8,6 +8,7 @@
 #include "commands/commands_internal.h"
 #include "commands/icalendar_writer.h"
 #include "commands/options/list_options.h"
+#include "commands/options/people_options.h"
 #include "commands/table_formats.h"
 #include "family/database/database_list.h"
 #include "family/database/database_output.h"
@@ -57,6 +58,7 @@ struct ExportOptions {
   int years = 0;
   std::optional<std::string> name;
   std::optional<CalendarDate> from;
+  PeopleChoice people;
   bool help = false;
   std::vector<std::string> operands;
 };
@@ -71,19 +73,20 @@ Format FormatOption(const char* value) {
 
 ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
   enum { kFrom = 256, kBom };
-  static const option kLongOptions[] = {{"list", required_argument, nullptr, 'l'},
-                                        {"format", required_argument, nullptr, 'f'},
-                                        {"output", required_argument, nullptr, 'o'},
-                                        {"years", required_argument, nullptr, 'y'},
-                                        {"name", required_argument, nullptr, 'n'},
-                                        {"from", required_argument, nullptr, kFrom},
-                                        {"bom", no_argument, nullptr, kBom},
-                                        {"help", no_argument, nullptr, 'h'},
-                                        {nullptr, 0, nullptr, 0}};
+  static const std::vector<option> kLongOptions =
+      WithPeopleOptions({{"list", required_argument, nullptr, 'l'},
+                         {"format", required_argument, nullptr, 'f'},
+                         {"output", required_argument, nullptr, 'o'},
+                         {"years", required_argument, nullptr, 'y'},
+                         {"name", required_argument, nullptr, 'n'},
+                         {"from", required_argument, nullptr, kFrom},
+                         {"bom", no_argument, nullptr, kBom},
+                         {"help", no_argument, nullptr, 'h'}});
   ExportOptions options;
   bool yearsGiven = false;
   options.operands =
-      ParseOptions(arguments, "l:f:o:y:n:h", kLongOptions, [&](int code, const char* value) {
+      ParseOptions(arguments, "l:f:o:y:n:h", kLongOptions.data(), [&](int code, const char* value) {
+        if (PeopleOption(code, value, options.people)) return;
         switch (code) {
           case 'l':
             AddListOption(options.lists, value);
@@ -122,6 +125,7 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
   if (options.byteOrderMark && options.format != Format::kCsv) {
     throw UsageError(Tr("--bom is for the csv format only"));
   }
+  CheckPeopleChoice(options.people);
   options.lists = ListsToRead(options.lists, {kAllBirthdays});
   return options;
 }
@@ -191,7 +195,8 @@ void WriteLists(const ExportOptions& options, const std::vector<const FamilyList
       break;
     }
     case Format::kCsv:
-      WriteCsv(lists, today, options.byteOrderMark, out);
+      WriteCsv(lists, today, options.byteOrderMark, out, {},
+               !options.people.home.empty() && options.people.relationWords);
       break;
     case Format::kText:
       WriteText(lists, out);
@@ -206,7 +211,7 @@ int RunExport(HostFileSystem& hostFiles, const std::vector<std::string>& argumen
   return RunReporting("export", err, [&] {
     const ExportOptions options = ParseExportOptions(arguments);
     if (options.help) {
-      out << kHelp;
+      out << HelpWithPeopleOptions(kHelp, 23);
       return 0;
     }
     const DatabasePath databasePath = DatabaseOperand(options.operands);
@@ -217,7 +222,7 @@ int RunExport(HostFileSystem& hostFiles, const std::vector<std::string>& argumen
     } else {
       CheckStandardOutputIsNotDatabase(databasePath);
     }
-    const DatabaseList database(hostFiles, databasePath, options.lists, today);
+    const DatabaseList database(hostFiles, databasePath, options.lists, today, options.people);
     WriteWarnings(database, err);
     const std::vector<const FamilyList*>& lists = database.lists();
     if (!toFile) {

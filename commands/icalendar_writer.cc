@@ -158,7 +158,15 @@ class CalendarWriter {
     if (day != kLastCalendarDay) Line(text, "DTEND;VALUE=DATE", DateValue(AddDays(day, 1)));
     if (!rule.empty()) Line(text, "RRULE", rule);
     Line(text, "SUMMARY", EscapedText(summary));
-    Line(text, "DESCRIPTION", EscapedText(DateInWords(occasion, entry)));
+    // Who it is to the home person goes here, not into the summary, which a phone shows whole.
+    std::string description = DateInWords(occasion, entry);
+    if (!entry.relation.empty()) {
+      std::string relation = entry.relation;
+      if (relation[0] >= 'a' && relation[0] <= 'z')
+        relation[0] = static_cast<char>(relation[0] - 32);
+      description = relation + "\n" + description;
+    }
+    Line(text, "DESCRIPTION", EscapedText(description));
     Line(text, "CATEGORIES", EscapedText(names.category));
     Line(text, "TRANSP", "TRANSPARENT");
     Line(text, "END", "VEVENT");

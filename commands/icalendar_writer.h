@@ -17,7 +17,8 @@
 //                  month's length as stored) FREQ=YEARLY;BYMONTH=m;BYMONTHDAY=-1, so that it
 //                  falls on the month's last day in those years
 //     SUMMARY      "Birthday: Anna MÜLLER" ... (family/entry_texts.h)
-//     DESCRIPTION  the date in words: "Born 12 March, year unknown; record 2"
+//     DESCRIPTION  the date in words: "Born 12 March, year unknown; record 2"; with --home,
+//                  on a line after who it is: "Grandmother\nBorn 12 March 1950; record 2"
 //     CATEGORIES   Birthday, Wedding anniversary or Death anniversary
 //     TRANSP:TRANSPARENT
 //   END:VCALENDAR

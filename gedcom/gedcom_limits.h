@@ -6,8 +6,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "host/parallel/parallel_in_order.h"
-
 namespace qm::gedcom {
 
 // A line, and a value joined from its CONC/CONT lines, of more bytes than this is skipped (cut,
@@ -43,9 +41,8 @@ inline constexpr unsigned kPartsPerThread = 4;
 // bytes; a longer line is taken for none (the part only grows).
 inline constexpr size_t kCutWindow = size_t{1} << 16;
 
-// The threads the reader runs: the processors the process may use, kMostThreads at most (the one
-// limit of every layer: host/parallel/parallel_in_order.h).
-inline constexpr unsigned kMostReaderThreads = kMostThreads;
+// The threads the reader runs: the processors the process may use, as many as the one limit of
+// every layer allows (kMostThreads of host/parallel/parallel_in_order.h, beside its reason).
 
 // The families whose spouses are found by one thread at a time.
 inline constexpr size_t kFamilyStretch = size_t{1} << 16;
