@@ -84,7 +84,12 @@ class CalendarWriter {
  public:
   CalendarWriter(const std::vector<const FamilyList*>& lists, const CalendarSettings& settings,
                  std::ostream& out)
-      : lists_(lists), settings_(settings), out_(out), stamp_(StampValue(settings.stamp)) {}
+      : lists_(lists), settings_(settings), out_(out), stamp_(StampValue(settings.stamp)) {
+    for (const Reminder& reminder : settings.reminders) {
+      alarms_.push_back(
+          {ReminderTrigger(reminder, settings.remindAtMinutes), ReminderDistance(reminder)});
+    }
+  }
 
   void Write() {
     Line("BEGIN", "VCALENDAR");
@@ -169,6 +174,14 @@ class CalendarWriter {
     Line(text, "DESCRIPTION", EscapedText(description));
     Line(text, "CATEGORIES", EscapedText(names.category));
     Line(text, "TRANSP", "TRANSPARENT");
+    for (const Alarm& alarm : alarms_) {
+      Line(text, "BEGIN", "VALARM");
+      Line(text, "ACTION", "DISPLAY");
+      Line(text, "TRIGGER", alarm.trigger);
+      Line(text, "DESCRIPTION",
+           EscapedText(Format(Tr("%s, %s"), summary.c_str(), alarm.distance.c_str())));
+      Line(text, "END", "VALARM");
+    }
     Line(text, "END", "VEVENT");
   }
 
@@ -219,8 +232,15 @@ class CalendarWriter {
     Line("END", "VTIMEZONE");
   }
 
+  // A reminder as each event's VALARM says it.
+  struct Alarm {
+    std::string trigger;   // "-P2DT15H"
+    std::string distance;  // "in 3 days"
+  };
+
   const std::vector<const FamilyList*>& lists_;
   const CalendarSettings& settings_;
+  std::vector<Alarm> alarms_;
   std::ostream& out_;
   const std::string stamp_;
   std::string buffer_;
