@@ -114,10 +114,9 @@ TEST_F(PeopleCommandsTest, TheFiltersKeepTheirPeopleAndAWeddingOfEither) {
 }
 
 TEST_F(PeopleCommandsTest, CsvHasARelationColumnAndTheCalendarADescription) {
-  const CommandResult csv =
-      RunCommandInThisProcess(AllBirthdaysUnlessListed({"export", "--format", "csv", "--from",
-                                                       "2027-01-01", "--home", "I5", "--surname",
-                                                       "Roth", gedcom_}));
+  const CommandResult csv = RunCommandInThisProcess(
+      AllBirthdaysUnlessListed({"export", "--format", "csv", "--from", "2027-01-01", "--home", "I5",
+                                "--surname", "Roth", gedcom_}));
   EXPECT_EQ(csv.out,
             "list,month,day,year,date,RIN,name,age,relation\r\n"
             "birthdays,1,9,1975,9 Jan 1975,I7,Ben ROTH,52,husband\r\n"
@@ -131,8 +130,8 @@ TEST_F(PeopleCommandsTest, CsvHasARelationColumnAndTheCalendarADescription) {
   EXPECT_NE(
       ics.out.find("DESCRIPTION:Your grandparents\\nMarried 20 January 1948\\; record F1\r\n"),
       std::string::npos);
-  const CommandResult plain = RunCommandInThisProcess(
-      AllBirthdaysUnlessListed({"export", "--format", "csv", "--home", "I5", "--no-relations", gedcom_}));
+  const CommandResult plain = RunCommandInThisProcess(AllBirthdaysUnlessListed(
+      {"export", "--format", "csv", "--home", "I5", "--no-relations", gedcom_}));
   EXPECT_EQ(Lines(plain.out).front(), "list,month,day,year,date,RIN,name,age\r");
 }
 

@@ -32,18 +32,17 @@ TEST_F(UpcomingTest, TheDefaultListsAreTheLivingAndTheCurrentMarriages) {
             "Wed 30 Dec 2026  Paul OLD and Maria WEBER married 1990, until 2000\n"
             "Sat  2 Jan 2027  Karl and Anna MÜLLER: 50th wedding anniversary\n"
             "Sun  3 Jan 2027  Zoë ÄBEL turns 26\n");
-  EXPECT_EQ(RunCommandInThisProcess({"export", "--format", "csv", "--from", "2026-12-22", database})
-                .out,
-            Export({"--format", "csv", "--list", "living-birthdays", "--list",
-                    "current-anniversaries"})
-                .out);
-  EXPECT_EQ(Upcoming({"--from", "2026-12-22", "--list", "living-birthdays", "--living-limit", "76"})
-                .out,
-            "Fri 25 Dec 2026  Anna MÜLLER turns 76\n"
-            "Sun  3 Jan 2027  Zoë ÄBEL turns 26\n");
-  EXPECT_EQ(Upcoming({"--from", "2026-12-22", "--list", "living-birthdays", "--living-limit", "75"})
-                .out,
-            "Sun  3 Jan 2027  Zoë ÄBEL turns 26\n");
+  EXPECT_EQ(
+      RunCommandInThisProcess({"export", "--format", "csv", "--from", "2026-12-22", database}).out,
+      Export({"--format", "csv", "--list", "living-birthdays", "--list", "current-anniversaries"})
+          .out);
+  EXPECT_EQ(
+      Upcoming({"--from", "2026-12-22", "--list", "living-birthdays", "--living-limit", "76"}).out,
+      "Fri 25 Dec 2026  Anna MÜLLER turns 76\n"
+      "Sun  3 Jan 2027  Zoë ÄBEL turns 26\n");
+  EXPECT_EQ(
+      Upcoming({"--from", "2026-12-22", "--list", "living-birthdays", "--living-limit", "75"}).out,
+      "Sun  3 Jan 2027  Zoë ÄBEL turns 26\n");
   EXPECT_EQ(Upcoming({"--from", "2026-12-22", "--living-limit", "75"}).out,
             "Fri 25 Dec 2026  Anna MÜLLER born 1950, 76 years ago\n"
             "Fri  1 Jan 2027  * Emma WEBER born 1927, 100 years ago\n"
