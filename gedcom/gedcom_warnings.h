@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+#include "gedcom/gedcom_limits.h"
+
 namespace qm::gedcom {
 
 // A value of the file as a message quotes it: in quotes, at most kExcerpt bytes of it (cut
@@ -24,7 +26,7 @@ std::string EscapedForTerminal(std::string_view text);
 
 class GedcomWarnings {
  public:
-  static constexpr size_t kKept = 5;
+  static constexpr size_t kKept = kWarningsKept;
   static constexpr size_t kEvery = SIZE_MAX;
 
   // What is said once for a whole file, however many of its texts it concerns.
@@ -37,8 +39,9 @@ class GedcomWarnings {
     LowerCaseTag,
     PointerWithoutAt,
     LoneSurrogate,
+    Last = LoneSurrogate,
   };
-  static constexpr size_t kOnceKinds = 8;
+  static constexpr size_t kOnceKinds = static_cast<size_t>(Once::Last) + 1;
 
   // fileName is how the messages name the file (the operand as given, or its last name); shown,
   // how many messages are kept word for word and shown (kEvery: all).
