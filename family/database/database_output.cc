@@ -40,13 +40,19 @@ DatabaseGuard GuardOf(const DatabasePath& database, FileLookup& lookup) {
   return guard;
 }
 
+// Why an output is refused: what it is of the database being read.
+std::string BeingRead(const DatabasePath& database) {
+  return database.IsGedcom() ? ": Permission denied (it is the file being read)"
+                             : ": Permission denied (it is a file of the database being read)";
+}
+
 }  // namespace
 
 // As the program refuses a report file that is one of the database's files.
 void CheckOutputIsNotDatabase(const std::string& output, const DatabasePath& database,
                               FileLookup& lookup) {
   if (GuardOf(database, lookup).Guards(output)) {
-    throw CommandFailure(output + ": Permission denied");
+    throw CommandFailure(output + BeingRead(database));
   }
 }
 
@@ -55,7 +61,7 @@ void CheckStandardOutputIsNotDatabase(const DatabasePath& database, FileLookup& 
   // Only a regular file can be a database file; a closed standard output fails when written.
   if (!lookup.DescriptorStat(STDOUT_FILENO, output) || !S_ISREG(output.st_mode)) return;
   if (GuardOf(database, lookup).GuardsOpenFile(STDOUT_FILENO)) {
-    throw CommandFailure("standard output: Permission denied");
+    throw CommandFailure("standard output" + BeingRead(database));
   }
 }
 

@@ -29,9 +29,9 @@ struct GedcomDatabase {
   }
 };
 
-// Reads the GEDCOM file at path (given as the user named it: the warnings say so). Failures are
-// CommandFailure("PATH: MESSAGE") (host/common/command_line.h); the warnings are for the caller
-// to show.
+// Reads the GEDCOM file at path. Failures are CommandFailure("NAME: MESSAGE")
+// (host/common/command_line.h), NAME the file's name in the warnings (as the user gave it); the
+// warnings are for the caller to show.
 std::shared_ptr<const GedcomDatabase> ReadGedcomDatabase(const std::string& path,
                                                          gedcom::GedcomWarnings& warnings);
 
