@@ -42,6 +42,15 @@ constexpr const char* kHelp =
     "                       named DATA, PAF, PAF2 or the like, such as \"All birthdays\n"
     "                       (family)\" for ~/family/PAF/DATA; a GEDCOM file's name\n"
     "                       without its extension)\n"
+    "      --remind TIME    ics only: an alarm TIME before each event: 3d (days), 1w\n"
+    "                       (weeks) or 12h (hours); given more than once, an alarm\n"
+    "                       for each. The events last all day: an alarm in days or\n"
+    "                       weeks goes off at --remind-at's time of the day that many\n"
+    "                       days before (1d: the day before, 0d: the day itself), one\n"
+    "                       in hours that long before the day begins (12h: noon the\n"
+    "                       day before)\n"
+    "      --remind-at HH:MM  the time of day of the alarms in days or weeks, in the\n"
+    "                       calendar's local time (default 09:00)\n"
     "      --from DATE      count from DATE (YYYY-MM-DD) instead of today: the living\n"
     "                       lists' limits, the --years and the CSV's ages\n"
     "  -h, --help           show this help\n"
@@ -58,6 +67,8 @@ struct ExportOptions {
   int years = 0;
   std::optional<std::string> name;
   std::optional<CalendarDate> from;
+  std::vector<Reminder> reminders;
+  std::optional<int> remindAtMinutes;
   PeopleChoice people;
   bool help = false;
   std::vector<std::string> operands;
@@ -72,7 +83,7 @@ Format FormatOption(const char* value) {
 }
 
 ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
-  enum { kFrom = 256, kBom };
+  enum { kFrom = 256, kBom, kRemind, kRemindAt };
   static const std::vector<option> kLongOptions =
       WithPeopleOptions({{"list", required_argument, nullptr, 'l'},
                          {"format", required_argument, nullptr, 'f'},
@@ -81,6 +92,8 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
                          {"name", required_argument, nullptr, 'n'},
                          {"from", required_argument, nullptr, kFrom},
                          {"bom", no_argument, nullptr, kBom},
+                         {"remind", required_argument, nullptr, kRemind},
+                         {"remind-at", required_argument, nullptr, kRemindAt},
                          {"help", no_argument, nullptr, 'h'}});
   ExportOptions options;
   bool yearsGiven = false;
@@ -110,6 +123,12 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
           case kBom:
             options.byteOrderMark = true;
             break;
+          case kRemind:
+            AddReminderOption(options.reminders, value);
+            break;
+          case kRemindAt:
+            options.remindAtMinutes = TimeOfDayOption("remind-at", value);
+            break;
           case 'h':
             options.help = true;
             break;
@@ -121,6 +140,12 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
   }
   if (options.name && options.format != Format::kIcs) {
     throw UsageError(Tr("--name is for the ics format only"));
+  }
+  if (!options.reminders.empty() && options.format != Format::kIcs) {
+    throw UsageError(Tr("--remind is for the ics format only"));
+  }
+  if (options.remindAtMinutes && options.reminders.empty()) {
+    throw UsageError(Tr("--remind-at sets the time of the alarms that --remind adds"));
   }
   if (options.byteOrderMark && options.format != Format::kCsv) {
     throw UsageError(Tr("--bom is for the csv format only"));
@@ -191,6 +216,8 @@ void WriteLists(const ExportOptions& options, const std::vector<const FamilyList
       settings.stamp = DatabaseStamp(database);
       settings.years = options.years;
       settings.from = today;
+      settings.reminders = options.reminders;
+      settings.remindAtMinutes = options.remindAtMinutes.value_or(kDefaultRemindAtMinutes);
       WriteCalendar(lists, settings, out);
       break;
     }
@@ -236,9 +263,12 @@ int RunExport(HostFileSystem& hostFiles, const std::vector<std::string>& argumen
       return 0;
     }
     // The file is replaced only once complete: a failed read leaves nothing behind.
-    WriteOutputFile(options.output, [&](std::ostream& file) {
-      database.Read([&] { WriteLists(options, lists, databasePath, today, file); });
-    });
+    WriteOutputFile(
+        options.output,
+        [&](std::ostream& file) {
+          database.Read([&] { WriteLists(options, lists, databasePath, today, file); });
+        },
+        OutputCheckFor(databasePath));
     return 0;
   });
 }

@@ -84,7 +84,12 @@ class CalendarWriter {
  public:
   CalendarWriter(const std::vector<const FamilyList*>& lists, const CalendarSettings& settings,
                  std::ostream& out)
-      : lists_(lists), settings_(settings), out_(out), stamp_(StampValue(settings.stamp)) {}
+      : lists_(lists), settings_(settings), out_(out), stamp_(StampValue(settings.stamp)) {
+    for (const Reminder& reminder : settings.reminders) {
+      alarms_.push_back(
+          {ReminderTrigger(reminder, settings.remindAtMinutes), ReminderDistance(reminder)});
+    }
+  }
 
   void Write() {
     Line("BEGIN", "VCALENDAR");
@@ -126,20 +131,37 @@ class CalendarWriter {
   }
 
   static std::string Uid(std::string_view kind, const FamilyEntry& entry, int year) {
-    Decimal record(entry.record);
+    std::string uid;
+    uid.reserve(64);
+    if (!entry.uid.empty()) {
+      // The record's own UID: the same event whatever its xref or content becomes.
+      uid.append(kind).append(1, '-').append(entry.uid);
+      if (year != 0) uid.append(1, '-').append(Decimal(year).digits());
+      uid.append("@quillmark");
+      return uid;
+    }
+    Decimal number(entry.record);
+    const std::string_view record =
+        entry.recordId.empty() ? number.digits() : std::string_view(entry.recordId);
     ContentHash hash;
     hash.Add(kind);
-    hash.Add(record.digits());
+    hash.Add(record);
     hash.Add(entry.storedDate);
     for (const FamilyMember& member : entry.people) {
-      hash.Add(Decimal(member.rin).digits());
+      hash.Add(member.recordId.empty() ? Decimal(member.rin).digits()
+                                       : std::string_view(member.recordId));
       // A partner not recorded is "Unknown" in every language, so that a calendar exported
       // under another locale keeps its UIDs.
       hash.Add(member.rin == 0 ? std::string_view("Unknown") : std::string_view(member.name));
     }
-    std::string uid;
-    uid.reserve(64);
-    uid.append(kind).append(1, '-').append(record.digits());
+    uid.append(kind).append(1, '-');
+    // An xref may hold any character but "@": what a UID should not is made "_", the hash
+    // keeping such xrefs apart.
+    for (const char c : record.substr(0, 64)) {
+      const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                         (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+      uid.push_back(plain ? c : '_');
+    }
     if (year != 0) uid.append(1, '-').append(Decimal(year).digits());
     uid.append(1, '-');
     hash.AppendHex(uid);
@@ -169,6 +191,14 @@ class CalendarWriter {
     Line(text, "DESCRIPTION", EscapedText(description));
     Line(text, "CATEGORIES", EscapedText(names.category));
     Line(text, "TRANSP", "TRANSPARENT");
+    for (const Alarm& alarm : alarms_) {
+      Line(text, "BEGIN", "VALARM");
+      Line(text, "ACTION", "DISPLAY");
+      Line(text, "TRIGGER", alarm.trigger);
+      Line(text, "DESCRIPTION",
+           EscapedText(Format(Tr("%s, %s"), summary.c_str(), alarm.distance.c_str())));
+      Line(text, "END", "VALARM");
+    }
     Line(text, "END", "VEVENT");
   }
 
@@ -219,8 +249,15 @@ class CalendarWriter {
     Line("END", "VTIMEZONE");
   }
 
+  // A reminder as each event's VALARM says it.
+  struct Alarm {
+    std::string trigger;   // "-P2DT15H"
+    std::string distance;  // "in 3 days"
+  };
+
   const std::vector<const FamilyList*>& lists_;
   const CalendarSettings& settings_;
+  std::vector<Alarm> alarms_;
   std::ostream& out_;
   const std::string stamp_;
   std::string buffer_;
