@@ -23,6 +23,10 @@ DatabasePath DatabaseOperand(const std::string& command, const std::vector<std::
   return database;
 }
 
+std::vector<ListKind> DefaultLists() { return {kLivingBirthdays, kLivingMarriages}; }
+
+int LivingLimitOption(const char* value) { return NumberOption("living-limit", value, 1, 150); }
+
 ListKind ListOption(const char* value) {
   if (auto kind = FamilyListFromName(value)) return *kind;
   throw UsageError(Format(Tr("unknown list '%s' (lists: %s)"), value, FamilyListNames().c_str()));
