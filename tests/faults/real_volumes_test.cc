@@ -84,7 +84,8 @@ class Volume {
   ~Volume() {
     if (mounted_) {
       const bool fuse = kind_ == Kind::kExfat || kind_ == Kind::kFat;
-      (void)RunShell((fuse ? "fusermount -u " : "umount ") + (place_ / "m").string() + " 2>/dev/null");
+      (void)RunShell((fuse ? "fusermount -u " : "umount ") + (place_ / "m").string() +
+                     " 2>/dev/null");
     }
     if (!loop_.empty()) (void)RunShell("losetup -d " + loop_ + " 2>/dev/null");
   }
@@ -106,7 +107,7 @@ class Volume {
   void MountExfat() {
     if (!NeedsFuse()) return;
     if (!RunShell("truncate -s 16M " + image_.string() + " && mkfs.exfat " + image_.string() +
-             " >/dev/null 2>&1")) {
+                  " >/dev/null 2>&1")) {
       why_ = "no mkfs.exfat (Debian package exfatprogs)";
       return;
     }
@@ -116,7 +117,8 @@ class Volume {
       why_ = "no loop device for the exFAT image";
       return;
     }
-    mounted_ = RunShell("mount.exfat-fuse " + loop_ + " " + directory_.string() + " >/dev/null 2>&1");
+    mounted_ =
+        RunShell("mount.exfat-fuse " + loop_ + " " + directory_.string() + " >/dev/null 2>&1");
     if (!mounted_) why_ = "exfat-fuse could not mount the image (Debian package exfat-fuse)";
   }
   void MountFat() {
@@ -126,17 +128,17 @@ class Volume {
       return;
     }
     mounted_ = RunShell("fusefat -o rw+ " + image_.string() + " " + directory_.string() +
-                   " >/dev/null 2>&1");
+                        " >/dev/null 2>&1");
     if (!mounted_) why_ = "fusefat could not mount the image (Debian package fusefat)";
   }
   void MountCasefoldedExt4() {
     if (!RunShell("truncate -s 16M " + image_.string() + " && mkfs.ext4 -q -O casefold -E " +
-             "encoding=utf8 " + image_.string() + " >/dev/null 2>&1")) {
+                  "encoding=utf8 " + image_.string() + " >/dev/null 2>&1")) {
       why_ = "mkfs.ext4 cannot make a casefolded volume here";
       return;
     }
     mounted_ = RunShell("mount -o loop " + image_.string() + " " + directory_.string() +
-                   " >/dev/null 2>&1");
+                        " >/dev/null 2>&1");
     if (!mounted_) {
       why_ = "this kernel cannot mount a casefolded ext4 volume (it lacks CONFIG_UNICODE)";
       return;
@@ -153,8 +155,8 @@ class Volume {
     for (const char* layer : {"lower", "upper", "work"}) fs::create_directories(place_ / layer);
     const fs::path merged = place_ / "m";
     mounted_ = RunShell("mount -t overlay overlay -o lowerdir=" + lower().string() +
-                   ",upperdir=" + upper().string() + ",workdir=" + (place_ / "work").string() +
-                   " " + merged.string() + " >/dev/null 2>&1");
+                        ",upperdir=" + upper().string() + ",workdir=" + (place_ / "work").string() +
+                        " " + merged.string() + " >/dev/null 2>&1");
     if (!mounted_) why_ = "overlayfs could not be mounted here";
   }
 
@@ -204,10 +206,10 @@ std::map<std::string, std::string> Contents(const fs::path& directory) {
 // ASCII (its volumes get the German spellings without umlauts and the Russian ones in Latin
 // letters); every other volume gets accented, Cyrillic and Greek names.
 struct Names {
-  std::string paf, pafSmall, pafCapitals;                // the PAF database's directory
-  std::string folder, folderSmall, folderCapitals;       // the GEDCOM file's directory
-  std::string gedcom, gedcomSmall, gedcomCapitals;       // the GEDCOM file
-  std::string other;                                     // an output that is no database's
+  std::string paf, pafSmall, pafCapitals;           // the PAF database's directory
+  std::string folder, folderSmall, folderCapitals;  // the GEDCOM file's directory
+  std::string gedcom, gedcomSmall, gedcomCapitals;  // the GEDCOM file
+  std::string other;                                // an output that is no database's
 };
 
 Names NamesOn(Kind kind) {
@@ -276,8 +278,7 @@ void ExpectCommandsRefusedOnAFoldingVolume(Kind kind) {
        quillmark + " export -o " + m + n.pafCapitals + "/Name2.dat " + paf,
        refused(m + n.pafCapitals + "/Name2.dat")},
       {"the GEDCOM file beside, from the PAF database",
-       quillmark + " export " + paf + " -o " + inSmall,
-       refused(inSmall, " (it is a GEDCOM file)")},
+       quillmark + " export " + paf + " -o " + inSmall, refused(inSmall, " (it is a GEDCOM file)")},
       {"the PAF database beside, from the GEDCOM file",
        quillmark + " export " + gedcom + " -o " + m + n.pafCapitals + "/MARR2.DAT",
        refused(m + n.pafCapitals + "/MARR2.DAT", " (it is a file of a PAF database)")},
@@ -289,10 +290,9 @@ void ExpectCommandsRefusedOnAFoldingVolume(Kind kind) {
   };
   ExpectRefused(root, volume.directory(), cases);
   // The volume takes an output that is no database's.
-  EXPECT_TRUE(RunShell("cd '" + root.string() + "' && " + quillmark + " export " + gedcom +
-                       " -o " + m + n.folder + "/" + n.other));
-  EXPECT_EQ(ReadTestFile(volume.directory() / n.folder / n.other).substr(0, 15),
-            "BEGIN:VCALENDAR");
+  EXPECT_TRUE(RunShell("cd '" + root.string() + "' && " + quillmark + " export " + gedcom + " -o " +
+                       m + n.folder + "/" + n.other));
+  EXPECT_EQ(ReadTestFile(volume.directory() / n.folder / n.other).substr(0, 15), "BEGIN:VCALENDAR");
 }
 
 // The program's printer file and report file on the database in another spelling of its
@@ -361,7 +361,8 @@ TEST(RealVolumesTest, OverlayLayers) {
       {"beside it in the lower layer",
        quillmark + " export " + gedcom + " -o lower/Родословная/Список.csv",
        "quillmark: lower/Родословная/Список.csv: Permission denied " + overlay},
-      {"into the upper layer", quillmark + " calendar m/Ahnen-Übersicht -o upper/Ahnen-Übersicht/x.pdf",
+      {"into the upper layer",
+       quillmark + " calendar m/Ahnen-Übersicht -o upper/Ahnen-Übersicht/x.pdf",
        "quillmark: upper/Ahnen-Übersicht/x.pdf: Permission denied " + overlay},
       {"a PAF file in the lower layer",
        quillmark + " export m/Ahnen-Übersicht -o lower/Ahnen-Übersicht/INDIV2.DAT",
@@ -370,7 +371,7 @@ TEST(RealVolumesTest, OverlayLayers) {
   };
   ExpectRefused(root, root / "lower", cases);
   EXPECT_TRUE(RunShell("cd '" + root.string() + "' && " + quillmark + " export " + gedcom +
-                  " -o m/Список.ics"));
+                       " -o m/Список.ics"));
 }
 
 }  // namespace
