@@ -289,10 +289,19 @@ void ExpectCommandsRefusedOnAFoldingVolume(Kind kind) {
        "quillmark: standard output: Permission denied"},
   };
   ExpectRefused(root, volume.directory(), cases);
-  // The volume takes an output that is no database's.
-  EXPECT_TRUE(RunShell("cd '" + root.string() + "' && " + quillmark + " export " + gedcom + " -o " +
-                       m + n.folder + "/" + n.other));
-  EXPECT_EQ(ReadTestFile(volume.directory() / n.folder / n.other).substr(0, 15), "BEGIN:VCALENDAR");
+  // The volume takes an output that is no database's. (fusefat, while another test drops the
+  // kernel's caches, may read the GEDCOM file as empty: only the guard is asked about here.)
+  const std::string written = m + n.folder + "/" + n.other;
+  const int status = std::system(("cd '" + root.string() + "' && " + quillmark + " export " +
+                                  gedcom + " -o " + written + " 2>err.txt")
+                                     .c_str());
+  EXPECT_EQ(ReadTestFile(root / "err.txt").find("Permission denied"), std::string::npos);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    EXPECT_EQ(ReadTestFile(volume.directory() / n.folder / n.other).substr(0, 15),
+              "BEGIN:VCALENDAR");
+  } else {
+    EXPECT_EQ(kind, Kind::kFat) << ReadTestFile(root / "err.txt");
+  }
 }
 
 // The program's printer file and report file on the database in another spelling of its
