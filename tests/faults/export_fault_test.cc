@@ -383,7 +383,8 @@ TEST(ExportFaultTest, AnOutputThatIsTheDatabaseIsRefused) {
     const fs::path output = each.output(run);
     const ExportResult result = RunExport({"-o", output.string(), run.database().string()});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "quillmark: " + output.string() + ": Permission denied\n");
+    EXPECT_EQ(result.err, "quillmark: " + output.string() +
+                              ": Permission denied (it is a file of the database being read)\n");
     EXPECT_TRUE(Temporaries(run.output()).empty());
     EXPECT_TRUE(Temporaries(run.database()).empty());
     run.ExpectDatabaseUnchanged();
@@ -408,7 +409,9 @@ TEST(ExportFaultTest, AStandardOutputThatIsTheDatabaseIsRefused) {
     const ExportResult result =
         RunExport({run.database().string()}, {}, {}, standardOutput(run).string());
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "quillmark: standard output: Permission denied\n");
+    EXPECT_EQ(result.err,
+              "quillmark: standard output: Permission denied (it is a file of the database being "
+              "read)\n");
     run.ExpectDatabaseUnchanged();
   }
 }

@@ -268,25 +268,28 @@ void ExpectCommandsRefusedOnAFoldingVolume(Kind kind) {
   };
   const std::string inCapitals = m + n.folderCapitals + "/" + n.gedcomCapitals;
   const std::string inSmall = m + n.folderSmall + "/" + n.gedcomSmall;
+  const std::string beingRead = " (it is the file being read)";
+  const std::string ofTheDatabase = " (it is a file of the database being read)";
   const std::vector<CommandCase> cases = {
       {"the GEDCOM file in capitals", quillmark + " export " + gedcom + " -o " + inCapitals,
-       refused(inCapitals)},
+       refused(inCapitals, beingRead)},
       {"a PAF file through the directory in small letters",
        quillmark + " export -o " + m + n.pafSmall + "/indiv2.dat " + paf,
-       refused(m + n.pafSmall + "/indiv2.dat")},
+       refused(m + n.pafSmall + "/indiv2.dat", ofTheDatabase)},
       {"the missing file of the PAF database",
        quillmark + " export -o " + m + n.pafCapitals + "/Name2.dat " + paf,
-       refused(m + n.pafCapitals + "/Name2.dat")},
+       refused(m + n.pafCapitals + "/Name2.dat", ofTheDatabase)},
       {"the GEDCOM file beside, from the PAF database",
        quillmark + " export " + paf + " -o " + inSmall, refused(inSmall, " (it is a GEDCOM file)")},
       {"the PAF database beside, from the GEDCOM file",
        quillmark + " export " + gedcom + " -o " + m + n.pafCapitals + "/MARR2.DAT",
        refused(m + n.pafCapitals + "/MARR2.DAT", " (it is a file of a PAF database)")},
-      {"the calendar", quillmark + " calendar -o " + inSmall + " " + gedcom, refused(inSmall)},
+      {"the calendar", quillmark + " calendar -o " + inSmall + " " + gedcom,
+       refused(inSmall, beingRead)},
       {">> the GEDCOM file", quillmark + " export " + gedcom + " >> " + inCapitals,
-       "quillmark: standard output: Permission denied"},
+       refused("standard output", beingRead)},
       {"1<> a PAF file", quillmark + " export " + paf + " 1<> " + m + n.pafSmall + "/INDIV2.DAT",
-       "quillmark: standard output: Permission denied"},
+       refused("standard output", ofTheDatabase)},
   };
   ExpectRefused(root, volume.directory(), cases);
   // The volume takes an output that is no database's. (fusefat, while another test drops the
