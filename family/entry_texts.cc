@@ -77,29 +77,48 @@ const OccasionWords& WordsOf(Occasion occasion) {
   return kBirthday;
 }
 
+// The year an end is told by: "2015", "about 1990", "before 1990", "after 1717"; "" for none,
+// or a span of years, which gives no one year.
+std::string EndYearText(const MarriageEnd& end) {
+  if (end.year == 0) return "";
+  std::string year = std::to_string(end.year);
+  switch (end.meaning) {
+    case YearMeaning::kExact:
+      return year;
+    case YearMeaning::kAbout:
+      return Qualified(DateQualifier::kAbout, year);
+    case YearMeaning::kBefore:
+      return Qualified(DateQualifier::kBefore, year);
+    case YearMeaning::kAfter:
+      return Qualified(DateQualifier::kAfter, year);
+    case YearMeaning::kSpan:
+      return "";
+  }
+  return "";
+}
+
 // "Karl and Anna MÜLLER married 1973, divorced 2015": a marriage that has ended, with its
-// year and how it ended where that is known.
+// year and how it ended where that is known ("until about 1990", "divorced after 2010").
 std::string PastWedding(const std::string& names, const FamilyEntry& entry) {
   const std::string married = Qualified(entry.qualifier, YearText(entry));
-  const int year = entry.end.year;
+  const std::string ended = EndYearText(entry.end);
+  const char* n = names.c_str();
+  const char* m = married.c_str();
+  const char* e = ended.c_str();
   switch (entry.end.why) {
     case MarriageEnd::kDivorce:
-      return year != 0
-                 ? Format(Tr("%s married %s, divorced %d"), names.c_str(), married.c_str(), year)
-                 : Format(Tr("%s married %s, divorced"), names.c_str(), married.c_str());
+      return !ended.empty() ? Format(Tr("%s married %s, divorced %s"), n, m, e)
+                            : Format(Tr("%s married %s, divorced"), n, m);
     case MarriageEnd::kAnnulment:
-      return year != 0
-                 ? Format(Tr("%s married %s, annulled %d"), names.c_str(), married.c_str(), year)
-                 : Format(Tr("%s married %s, annulled"), names.c_str(), married.c_str());
+      return !ended.empty() ? Format(Tr("%s married %s, annulled %s"), n, m, e)
+                            : Format(Tr("%s married %s, annulled"), n, m);
     case MarriageEnd::kDeath:
-      if (year != 0) {
-        return Format(Tr("%s married %s, until %d"), names.c_str(), married.c_str(), year);
-      }
+      if (!ended.empty()) return Format(Tr("%s married %s, until %s"), n, m, e);
       break;
     case MarriageEnd::kNotEnded:
       break;
   }
-  return Format(Tr("%s married %s"), names.c_str(), married.c_str());
+  return Format(Tr("%s married %s"), n, m);
 }
 
 // The year of a death as it stands ("1720", "1740/1741"), where the date gives it plainly;

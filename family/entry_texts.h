@@ -15,6 +15,8 @@
 //     a marriage that had ended by the day (family/list_rules.h): the wedding's year and the end
 //                 "Karl and Anna MÜLLER married 1973, divorced 2015"
 //                 "Karl MÜLLER and Anna SCHÄFER married 1930, until 1999"
+//                 "... married 1701, until after 1717", "until about 1990", "until before 1990"
+//                 (an end about, after or before its year; an end in a span of years: no year)
 //                 "Karl and Anna MÜLLER married about 1890" (a death without a year)
 //     a double-dated year counts from the later year
 //                 "Otto GONE died 1740/1741, 286 years ago"

@@ -24,7 +24,8 @@ enum class Separation : uint8_t { kNone, kDivorce, kAnnulment };
 struct MarriageEnd {
   enum Why : uint8_t { kNotEnded, kDeath, kDivorce, kAnnulment };
   Why why = kNotEnded;
-  int year = 0;  // the year it ended, 0 where it is not known
+  int year = 0;                               // the year it ended, 0 where it is not known
+  YearMeaning meaning = YearMeaning::kExact;  // how that year is meant
 };
 
 // One person of an entry, in UTF-8. A spouse not recorded (RIN 0) is "Unknown".

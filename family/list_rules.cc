@@ -17,9 +17,12 @@ namespace {
 
 int YearOf(CalendarDate date) { return static_cast<int>(date.year()); }
 
-// An end recorded is known by day: one without a year at all, or one known to be before it.
+// An end recorded is known by day: one without a year at all, one that may have come before
+// any day (about or before its year), or one known to be before it (from its year as written,
+// after it, or the first of a span).
 bool EndKnownBy(const CountedDate& end, CalendarDate day) {
-  return end.year == 0 || DiedBefore(end, day);
+  return end.year == 0 || end.meaning == YearMeaning::kAbout ||
+         end.meaning == YearMeaning::kBefore || DiedBefore(end, day);
 }
 
 bool HasDayAndMonth(const CountedDate& date) { return date.day != 0 && date.month != 0; }
@@ -235,7 +238,7 @@ MarriageEnd EndOfMarriage(Separation separation, const CountedDate& separationDa
                           std::span<const SpouseDeath> spouses) {
   if (separation != Separation::kNone) {
     return {separation == Separation::kDivorce ? MarriageEnd::kDivorce : MarriageEnd::kAnnulment,
-            separationDate.year};
+            separationDate.year, separationDate.meaning};
   }
   MarriageEnd end;
   for (const SpouseDeath& spouse : spouses) {
@@ -243,6 +246,7 @@ MarriageEnd EndOfMarriage(Separation separation, const CountedDate& separationDa
     end.why = MarriageEnd::kDeath;
     if (spouse.date.year != 0 && (end.year == 0 || spouse.date.year < end.year)) {
       end.year = spouse.date.year;
+      end.meaning = spouse.date.meaning;
     }
   }
   return end;

@@ -19,10 +19,13 @@
 // a GEDCOM file's as the file has them).
 //
 // A marriage has ended when a spouse's death is known (in any form, dated or not) or a divorce
-// or annulment is recorded. It had ended by a day when an end without a date is recorded, or a
-// dated end is known to be before the day (by its year, then its month and day where given; an
-// end on the day itself, or in its year or month with the day unknown, is not). Told as
-// EndOfMarriage says: a divorce or annulment first, else the first spouse's death with a year.
+// or annulment is recorded. It had ended by a day when an end without a year is recorded, an
+// end about or before a year (which may have come before any day), or an end known to be before
+// the day: one of a year as written, after a year, or a span's first date, by its year, then its
+// month and day where given (an end on the day itself, or in its year or month with the day
+// unknown, is not). So no year is counted past a possible end. Told as EndOfMarriage says: a
+// divorce or annulment first, else the spouse's death with the earliest year, with how that
+// year is meant.
 //
 // What an occurrence counts (countedYears), for a date with a counting year (family/
 // occurrences.h: CountingYear) at least one year before the occurrence:

@@ -42,14 +42,19 @@ struct Occurrence {
 // ("1977/1987"): such a count is uncertain. The one rule for every reader of dates.
 int CountingYear(int year, int secondYear, int modifier);
 
+// How a date's year is meant: as written, about it (GEDCOM's ABT, EST, CAL), before it (BEF,
+// TO), after it (AFT), or the first of a span of dates (BET ... AND ..., FROM ... TO ...).
+enum class YearMeaning : uint8_t { kExact, kAbout, kBefore, kAfter, kSpan };
+
 // The numbers of a date that the rule reads: day, month, year and second year (0: not given),
-// and whether the year is plain, not before, about or after.
+// whether the year is plain, not before, about or after, and how it is meant.
 struct CountedDate {
   int day = 0;
   int month = 0;
   int year = 0;
   int secondYear = 0;
   bool plainYear = false;
+  YearMeaning meaning = YearMeaning::kExact;
 };
 
 // CountingYear of a date's numbers.

@@ -169,7 +169,7 @@ TEST_F(ListRulesTest, AMarriageThatHasEndedIsToldAsAPastWedding) {
             (std::vector<std::string>{
                 "Karl and Anna MÜLLER married 1973, divorced 2015",
                 "Karl and Anna MÜLLER married 1973, divorced",
-                "Karl and Anna MÜLLER married 1973, annulled 1980",
+                "Karl and Anna MÜLLER married 1973, annulled about 1980",
                 "Karl and Anna MÜLLER married 1973, annulled",
                 "Karl and Anna MÜLLER: 54th wedding anniversary",
                 "Otto LANG and Anna MÜLLER married 1973",  // buried: dead, no death's date
@@ -181,6 +181,58 @@ TEST_F(ListRulesTest, AMarriageThatHasEndedIsToldAsAPastWedding) {
             "Karl and Anna MÜLLER: 27th wedding anniversary");
   EXPECT_EQ(Said(gedcom, kLivingMarriages, MakeDate(2027, 1, 1)),
             std::vector<std::string>{"Karl and Anna MÜLLER: 54th wedding anniversary"});
+}
+
+// An end whose year is not exact is told without a false year, and no year is counted past a
+// possible end: one about or before its year may have come at any time before it.
+TEST_F(ListRulesTest, AnInexactEndIsToldWithoutAFalseYear) {
+  struct Case {
+    const char* end;   // of the family: the husband's death, or a divorce
+    const char* said;  // on 1 March 2027
+    const char* in1981;
+  };
+  const Case cases[] = {
+      {"1 DEAT\n2 DATE 1717\n", "married 1701, until 1717", "married 1701, until 1717"},
+      {"1 DEAT\n2 DATE AFT 1717\n", "married 1701, until after 1717",
+       "married 1701, until after 1717"},
+      {"1 DEAT\n2 DATE BET 1985 AND 1990\n", "married 1701", "280th wedding anniversary"},
+      {"1 DEAT\n2 DATE FROM 1980 TO 1990\n", "married 1701", "married 1701"},
+      {"1 DEAT\n2 DATE ABT 1990\n", "married 1701, until about 1990",
+       "married 1701, until about 1990"},
+      {"1 DEAT\n2 DATE EST 1990\n", "married 1701, until about 1990",
+       "married 1701, until about 1990"},
+      {"1 DEAT\n2 DATE CAL 1990\n", "married 1701, until about 1990",
+       "married 1701, until about 1990"},
+      {"1 DEAT\n2 DATE BEF 1990\n", "married 1701, until before 1990",
+       "married 1701, until before 1990"},
+      {"1 DEAT\n2 DATE 1990\n", "married 1701, until 1990", "280th wedding anniversary"},
+      {"1 DEAT\n2 DATE AFT 1990\n", "married 1701, until after 1990", "280th wedding anniversary"},
+      {"1 DIV\n2 DATE 2015\n", "married 1701, divorced 2015", "280th wedding anniversary"},
+      {"1 DIV\n2 DATE ABT 2015\n", "married 1701, divorced about 2015",
+       "married 1701, divorced about 2015"},
+      {"1 DIV\n2 DATE FROM 2010 TO 2015\n", "married 1701, divorced", "280th wedding anniversary"},
+      {"1 ANUL\n2 DATE AFT 2015\n", "married 1701, annulled after 2015",
+       "280th wedding anniversary"},
+  };
+  std::string records = "0 @W@ INDI\n1 NAME Anna /Wolf/\n";
+  std::vector<std::string> said, in1981;
+  int number = 0;
+  for (const Case& c : cases) {
+    const std::string n = std::to_string(++number);
+    const bool death = std::string(c.end).starts_with("1 DEAT");
+    records += "0 @H" + n + "@ INDI\n1 NAME Karl /Wolf/\n" + (death ? c.end : "");
+    records += "0 @F" + n + "@ FAM\n1 HUSB @H" + n + "@\n1 WIFE @W@\n1 MARR\n2 DATE 1 MAR 1701\n" +
+               (death ? "" : c.end);
+    said.push_back(std::string("Karl and Anna WOLF ") + c.said);
+    in1981.push_back(std::string(c.in1981).starts_with("married")
+                         ? std::string("Karl and Anna WOLF ") + c.in1981
+                         : std::string("Karl and Anna WOLF: ") + c.in1981);
+  }
+  ListPolicy policy;
+  policy.marriageLimit = 400;
+  const DatabasePath gedcom = Gedcom(records);
+  EXPECT_EQ(Said(gedcom, kAllMarriages, MakeDate(2027, 1, 1), policy), said);
+  EXPECT_EQ(Said(gedcom, kAllMarriages, MakeDate(1981, 1, 1), policy), in1981);
 }
 
 // One order for both formats: by month, day and year, then the records as read, six born on

@@ -38,9 +38,29 @@ DateQualifier QualifierOf(const GedcomDate& date) {
 // The year as the lists know it: none before the common era.
 int ListedYear(const GedcomDate& date) { return date.beforeCommonEra ? 0 : date.year; }
 
+YearMeaning MeaningOf(const GedcomDate& date) {
+  switch (date.qualifier) {
+    case GedcomQualifier::About:
+    case GedcomQualifier::Calculated:
+    case GedcomQualifier::Estimated:
+      return YearMeaning::kAbout;
+    case GedcomQualifier::Before:
+    case GedcomQualifier::Until:
+      return YearMeaning::kBefore;
+    case GedcomQualifier::After:
+      return YearMeaning::kAfter;
+    case GedcomQualifier::Between:
+    case GedcomQualifier::Range:
+      return YearMeaning::kSpan;
+    default:
+      return YearMeaning::kExact;
+  }
+}
+
 CountedDate CountedDateOf(const GedcomDate& date) {
   const int year = ListedYear(date);
-  return {date.day, date.month, year, year != 0 ? date.secondYear : 0, date.plainExactYear()};
+  return {date.day,       date.month, year, year != 0 ? date.secondYear : 0, date.plainExactYear(),
+          MeaningOf(date)};
 }
 
 // The date as the lists show a PAF date ("ABT  10 Feb 1851/ 1852"): its numbers packed as a PAF

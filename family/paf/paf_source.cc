@@ -25,8 +25,13 @@ size_t PositionOf(int32_t rin) { return static_cast<size_t>(int64_t{rin} - 1); }
 CountedDate CountedDateOf(const PafDate& date) {
   DateParts parts;
   DecodeDateNumbers(date, parts);
-  return {parts.day, parts.month, parts.year, SecondYear(date),
-          parts.year != 0 && parts.modifier == 2};
+  const YearMeaning meaning = parts.modifier == 0   ? YearMeaning::kBefore
+                              : parts.modifier == 1 ? YearMeaning::kAbout
+                              : parts.modifier == 3 ? YearMeaning::kAfter
+                                                    : YearMeaning::kExact;
+  return {
+      parts.day, parts.month, parts.year, SecondYear(date), parts.year != 0 && parts.modifier == 2,
+      meaning};
 }
 
 // The packed date's modifier (paf/packed_dates.h): 0 before, 1 about, 2 none, 3 after; -1, a
