@@ -27,7 +27,7 @@ test_packages=(
   libgtest-dev libvterm-dev
   fonts-wqy-microhei
   cups-daemon cups-filters poppler-utils
-  libical-dev python3 python3-icalendar python3-dateutil khal
+  libical-dev python3 python3-icalendar python3-dateutil khal python3-vobject khard
   locales
   strace fusefat dosfstools
 )
