@@ -55,8 +55,8 @@ std::string Uid(const FamilyMember& member) {
   const uint64_t high = Fnv1a(key, 14695981039346656037ull);
   uint64_t low = Fnv1a(key, high ^ 0x9E3779B97F4A7C15ull);
   uint64_t first = high;
-  first = (first & ~0xF000ull) | 0x8000ull;                      // version 8
-  low = (low & ~(0xC000ull << 48)) | (0x8000ull << 48);           // the RFC's variant
+  first = (first & ~0xF000ull) | 0x8000ull;              // version 8
+  low = (low & ~(0xC000ull << 48)) | (0x8000ull << 48);  // the RFC's variant
   char text[64];
   std::snprintf(text, sizeof text, "urn:uuid:%08x-%04x-%04x-%04x-%012llx",
                 static_cast<unsigned>(first >> 32), static_cast<unsigned>(first >> 16 & 0xFFFF),
