@@ -28,6 +28,9 @@ test_packages=(
   fonts-wqy-microhei
   cups-daemon cups-filters poppler-utils
   libical-dev python3 python3-icalendar python3-dateutil khal python3-vobject khard
+  # remind(1), and the BSD calendar(1): on Debian 12 its own package "calendar" (bsdmainutils
+  # only suggests it)
+  remind calendar
   locales
   strace fusefat dosfstools
 )
