@@ -29,9 +29,13 @@ constexpr const char* kHelp =
     "GEDCOM file (GEDFILE) as an iCalendar file, CSV or text, in UTF-8. Nothing in\n"
     "DIR, or beside GEDFILE, is written.\n"
     "\n"
-    "  -l, --list LIST      birthdays (the default), living-birthdays, anniversaries,\n"
+    "  -l, --list LIST      birthdays, living-birthdays, anniversaries,\n"
     "                       current-anniversaries or deaths; given more than once,\n"
-    "                       every list given, in one file\n"
+    "                       every list given, in one file (default: living-birthdays\n"
+    "                       and current-anniversaries)\n"
+    "      --living-limit YEARS\n"
+    "                       the living lists keep those born at most YEARS years\n"
+    "                       ago (default 105), and ages are counted up to it\n"
     "  -f, --format FORMAT  ics (the default), csv, text or vcf (contacts: a vCard\n"
     "                       4.0 card for each living person of the lists, with the\n"
     "                       birthday and the wedding day of a current marriage)\n"
@@ -75,6 +79,7 @@ struct ExportOptions {
   std::optional<int> remindAtMinutes;
   PeopleChoice people;
   size_t contactLists = 0;  // vcf: the lists of the cards, the first of lists
+  ListPolicy policy;        // its living limit
   bool help = false;
   std::vector<std::string> operands;
 };
@@ -106,7 +111,7 @@ std::vector<ListKind> ContactLists(const std::vector<ListKind>& lists) {
 }
 
 ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
-  enum { kFrom = 256, kBom, kRemind, kRemindAt };
+  enum { kFrom = 256, kBom, kRemind, kRemindAt, kLivingLimit };
   static const std::vector<option> kLongOptions =
       WithPeopleOptions({{"list", required_argument, nullptr, 'l'},
                          {"format", required_argument, nullptr, 'f'},
@@ -117,6 +122,7 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
                          {"bom", no_argument, nullptr, kBom},
                          {"remind", required_argument, nullptr, kRemind},
                          {"remind-at", required_argument, nullptr, kRemindAt},
+                         {"living-limit", required_argument, nullptr, kLivingLimit},
                          {"help", no_argument, nullptr, 'h'}});
   ExportOptions options;
   bool yearsGiven = false;
@@ -152,6 +158,9 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
           case kRemindAt:
             options.remindAtMinutes = TimeOfDayOption("remind-at", value);
             break;
+          case kLivingLimit:
+            options.policy.livingLimit = LivingLimitOption(value);
+            break;
           case 'h':
             options.help = true;
             break;
@@ -174,7 +183,7 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
     throw UsageError(Tr("--bom is for the csv format only"));
   }
   CheckPeopleChoice(options.people);
-  options.lists = ListsToRead(options.lists, {kAllBirthdays});
+  options.lists = ListsToRead(options.lists, DefaultLists());
   if (options.format == Format::kVcf) {
     options.lists = ContactLists(options.lists);
     options.contactLists = options.lists.size();
@@ -292,7 +301,8 @@ int RunExport(HostFileSystem& hostFiles, const std::vector<std::string>& argumen
     } else {
       CheckStandardOutputIsNotDatabase(databasePath);
     }
-    const DatabaseList database(hostFiles, databasePath, options.lists, today, options.people);
+    const DatabaseList database(hostFiles, databasePath, options.lists, today, options.people,
+                                options.policy);
     WriteWarnings(database, err);
     const std::vector<const FamilyList*>& lists = database.lists();
     if (!toFile) {

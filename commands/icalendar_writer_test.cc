@@ -142,7 +142,8 @@ TEST_F(ExportTest, TheCalendarNamesTheListAndTheDatabase) {
     const std::filesystem::path copy = root_ / c.directory;
     std::filesystem::create_directories(copy);
     std::filesystem::copy(database_, copy);
-    const CommandResult result = RunCommandInThisProcess({"export", copy.string()});
+    const CommandResult result =
+        RunCommandInThisProcess({"export", "--list", "birthdays", copy.string()});
     EXPECT_EQ(Parse(result.out).properties["X-WR-CALNAME"], c.name);
   }
 }
@@ -246,7 +247,8 @@ TEST_F(ExportTest, UidsAreUniqueAndTheSameInEveryExport) {
   EXPECT_EQ(Find(deaths, "Death anniversary: Johann Georg WEBER")->uid.rfind("death-1-", 0), 0u);
   // A copy of the database has the same UIDs: they come from what the entries hold.
   std::filesystem::copy(database_, root_ / "copy");
-  const Calendar copy = Parse(RunCommandInThisProcess({"export", (root_ / "copy").string()}).out);
+  const Calendar copy = Parse(
+      RunCommandInThisProcess({"export", "--list", "birthdays", (root_ / "copy").string()}).out);
   EXPECT_EQ(Find(copy, "Birthday: Anna MÜLLER")->uid, anna->uid);
 }
 
@@ -271,8 +273,8 @@ TEST_F(ExportTest, WithYearsEachDayIsItsOwnEventWithTheAgeOrTheYearsMarried) {
 
   const Calendar marriages = Parse(Export({"--years", "1", "--list", "anniversaries"}).out);
   EXPECT_NE(Find(marriages, "Karl and Anna MÜLLER: 50th wedding anniversary"), nullptr);
-  // Maria died in 2000: no years married counted after.
-  EXPECT_NE(Find(marriages, "Paul OLD and Maria WEBER married 1990, 36 years ago"), nullptr);
+  // Maria died in 2000: no years married counted after, the marriage told as ended.
+  EXPECT_NE(Find(marriages, "Paul OLD and Maria WEBER married 1990, until 2000"), nullptr);
   std::map<std::string, int> uids;
   for (const Event& event : marriages.events) ++uids[event.uid];
   EXPECT_EQ(uids.size(), marriages.events.size());

@@ -13,7 +13,7 @@
 // The days run from the start day for N days, across the year's end; a day that a year lacks
 // (29 February in a common year) falls on the last day of its month, with the day as stored
 // after the line's text. Lines are in date order, in list order within a day, never before the
-// entry's own year (lists/occurrences.h). An empty window prints nothing. --format remind and
+// entry's own year (family/occurrences.h). An empty window prints nothing. --format remind and
 // --format calendar write the same entries as remind(1) and calendar(1) read them
 // (daily_formats.h).
 #include <cstdio>
@@ -44,8 +44,13 @@ constexpr const char* kHelp =
     "  -d, --days N         the days to look at, the start day included (default 14,\n"
     "                       at most 3660)\n"
     "      --from DATE      start on DATE (YYYY-MM-DD) instead of today\n"
-    "  -l, --list LIST      birthdays (the default), living-birthdays, anniversaries,\n"
+    "  -l, --list LIST      birthdays, living-birthdays, anniversaries,\n"
     "                       current-anniversaries or deaths; given more than once,\n"
+    "                       every list given, in one list in date order (default:\n"
+    "                       living-birthdays and current-anniversaries)\n"
+    "      --living-limit YEARS\n"
+    "                       the living lists keep those born at most YEARS years\n"
+    "                       ago (default 105), and ages are counted up to it\n"
     "                       every list given, in one list in date order\n"
     "  -f, --format FORMAT  text (the default), remind (a file for remind(1), one\n"
     "                       REM line an entry) or calendar (a file for the BSD\n"
@@ -67,6 +72,7 @@ struct UpcomingOptions {
   Format format = Format::kText;
   std::optional<CalendarDate> from;
   PeopleChoice people;
+  ListPolicy policy;  // its living limit
   bool help = false;
   std::vector<std::string> operands;
 };
@@ -80,12 +86,13 @@ Format FormatOption(const char* value) {
 }
 
 UpcomingOptions ParseUpcomingOptions(const std::vector<std::string>& arguments) {
-  enum { kFrom = 256 };
+  enum { kFrom = 256, kLivingLimit };
   static const std::vector<option> kLongOptions =
       WithPeopleOptions({{"days", required_argument, nullptr, 'd'},
                          {"from", required_argument, nullptr, kFrom},
                          {"list", required_argument, nullptr, 'l'},
                          {"format", required_argument, nullptr, 'f'},
+                         {"living-limit", required_argument, nullptr, kLivingLimit},
                          {"help", no_argument, nullptr, 'h'}});
   UpcomingOptions options;
   options.operands =
@@ -104,6 +111,9 @@ UpcomingOptions ParseUpcomingOptions(const std::vector<std::string>& arguments) 
           case 'f':
             options.format = FormatOption(value);
             break;
+          case kLivingLimit:
+            options.policy.livingLimit = LivingLimitOption(value);
+            break;
           case 'h':
             options.help = true;
             break;
@@ -114,7 +124,7 @@ UpcomingOptions ParseUpcomingOptions(const std::vector<std::string>& arguments) 
     throw UsageError(qm::Format(Tr("--days: calendar's dates have no year: at most %d days"),
                                 kMostCalendarDays));
   }
-  options.lists = ListsToRead(options.lists, {kAllBirthdays});
+  options.lists = ListsToRead(options.lists, DefaultLists());
   return options;
 }
 
@@ -143,7 +153,8 @@ int RunUpcoming(HostFileSystem& hostFiles, const std::vector<std::string>& argum
     const CalendarDate from = options.from.value_or(Today());
     // The last day a calendar holds is 31 December 9999.
     const CalendarDate last = std::min(AddDays(from, options.days - 1), kLastCalendarDay);
-    const DatabaseList database(hostFiles, databasePath, options.lists, from, options.people);
+    const DatabaseList database(hostFiles, databasePath, options.lists, from, options.people,
+                                options.policy);
     WriteWarnings(database, err);
     const std::vector<const FamilyList*>& lists = database.lists();
 
