@@ -22,7 +22,8 @@ build_packages=(
 )
 # What the tests need besides: GoogleTest, the pseudo-terminal's screen, a private cupsd, the
 # readers of the PDFs and calendars the program writes, the locales they are read in (and a font
-# for the Japanese one), strace and a FAT volume of their own.
+# for the Japanese one), strace, and FAT, exFAT and ext4 volumes of their own (through FUSE, a
+# loop device and chattr).
 test_packages=(
   libgtest-dev libvterm-dev
   fonts-wqy-microhei
@@ -32,7 +33,7 @@ test_packages=(
   # only suggests it)
   remind calendar
   locales
-  strace fusefat dosfstools
+  strace fusefat dosfstools exfat-fuse exfatprogs e2fsprogs
 )
 
 packages=("${build_packages[@]}")
