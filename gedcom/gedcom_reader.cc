@@ -211,6 +211,7 @@ class TreeReader {
     wife_.clear();
     children_.clear();
     childCount_ = 0;
+    parentFamilies_.clear();
   }
 
   // Each branch ends with the line's one Keep() or ValueText(), which may leave its views
@@ -244,6 +245,12 @@ class TreeReader {
           sex_ = letter == 'M' || letter == 'm'   ? Sex::kMale
                  : letter == 'F' || letter == 'f' ? Sex::kFemale
                                                   : Sex::kUnknown;
+        } else if (TagIs(tag, "FAMC")) {
+          // The family the person is a child of, as its CHIL lines say from the other side.
+          const std::string_view family = PointerOf(line.value);
+          if (!family.empty() && family != "VOID" && family.find(' ') == std::string_view::npos) {
+            parentFamilies_.append(family).append(1, ' ');
+          }
         } else if (TagIs(tag, "DEAT") || TagIs(tag, "BURI") || TagIs(tag, "CREM")) {
           // Any of them, whatever it holds: a DEAT with only a NOTE below is still the death.
           dead_ = true;
@@ -529,6 +536,7 @@ class TreeReader {
     parts.uid = uid;
     parts.lineNumber = recordLine_;
     parts.sex = sex_;
+    parts.parentFamilyXrefs = parentFamilies_;
     read_.tree.AddPerson(parts);
   }
 
@@ -556,6 +564,7 @@ class TreeReader {
   std::string husband_, wife_;
   std::string children_;  // the CHIL xrefs, each followed by a blank
   uint32_t childCount_ = 0;
+  std::string parentFamilies_;  // the FAMC xrefs, each followed by a blank
   std::string birthText_, deathText_;
 };
 
