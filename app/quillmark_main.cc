@@ -45,6 +45,7 @@ constexpr Command kCommands[] = {
     {"export", RunCommandHere, nullptr},
     {"upcoming", RunCommandHere, nullptr},
     {"calendar", nullptr, "quillmark-calendar"},
+    {"sync", nullptr, "quillmark-sync"},
 };
 
 // Every command line that names no command.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "commands/commands.h"
 #include "commands/commands_internal.h"
 #include "commands/icalendar_writer.h"
 #include "commands/table_formats.h"
@@ -69,9 +70,9 @@ Format FormatOption(const char* value) {
   throw UsageError(qm::Format(Tr("unknown format '%s' (formats: ics, csv, text)"), value));
 }
 
-ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
-  enum { kFrom = 256, kBom };
-  static const option kLongOptions[] = {{"list", required_argument, nullptr, 'l'},
+enum { kFrom = 256, kBom };
+constexpr const char* kShortOptions = "l:f:o:y:n:h";
+static const option kExportOptions[] = {{"list", required_argument, nullptr, 'l'},
                                         {"format", required_argument, nullptr, 'f'},
                                         {"output", required_argument, nullptr, 'o'},
                                         {"years", required_argument, nullptr, 'y'},
@@ -80,10 +81,12 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
                                         {"bom", no_argument, nullptr, kBom},
                                         {"help", no_argument, nullptr, 'h'},
                                         {nullptr, 0, nullptr, 0}};
+
+ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
   ExportOptions options;
   bool yearsGiven = false;
   options.operands =
-      ParseOptions(arguments, "l:f:o:y:n:h", kLongOptions, [&](int code, const char* value) {
+      ParseOptions(arguments, kShortOptions, kExportOptions, [&](int code, const char* value) {
         switch (code) {
           case 'l':
             AddListOption(options.lists, value);
@@ -200,6 +203,8 @@ void WriteLists(const ExportOptions& options, const std::vector<const FamilyList
 }
 
 }  // namespace
+
+ExportOptionTable ExportOptionsOfTheCommandLine() { return {kShortOptions, kExportOptions}; }
 
 int RunExport(HostFileSystem& hostFiles, const std::vector<std::string>& arguments,
               std::ostream& out, std::ostream& err) {
