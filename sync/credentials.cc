@@ -27,8 +27,8 @@ std::string PasswordFromCommand(const std::string& command) {
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
   const char* argv[] = {"/bin/sh", "-c", command.c_str(), nullptr};
   pid_t child = 0;
-  const int spawned = ::posix_spawn(&child, "/bin/sh", &actions, nullptr,
-                                    const_cast<char* const*>(argv), environ);
+  const int spawned =
+      ::posix_spawn(&child, "/bin/sh", &actions, nullptr, const_cast<char* const*>(argv), environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeEnds[1]);
   if (spawned != 0) {
@@ -53,10 +53,10 @@ std::string PasswordFromCommand(const std::string& command) {
   if (!password.empty() && password.back() == '\r') password.pop_back();
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     std::memset(password.data(), 0, password.size());
-    throw CommandFailure(
-        WIFEXITED(status)
-            ? "the password command failed (exit status " + std::to_string(WEXITSTATUS(status)) + ")"
-            : std::string("the password command was ended by a signal"));
+    throw CommandFailure(WIFEXITED(status)
+                             ? "the password command failed (exit status " +
+                                   std::to_string(WEXITSTATUS(status)) + ")"
+                             : std::string("the password command was ended by a signal"));
   }
   if (password.empty()) throw CommandFailure("the password command gave no password");
   return password;

@@ -153,7 +153,8 @@ DavAnswer DavClient::Send(std::string_view method, const std::string& url,
   curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, TakeHeader);
   curl_easy_setopt(curl, CURLOPT_HEADERDATA, &answer);
   curl_easy_setopt(curl, CURLOPT_USERAGENT, "Quillmark/" QUILLMARK_VERSION);
-  if (!connection_.caFile.empty()) curl_easy_setopt(curl, CURLOPT_CAINFO, connection_.caFile.c_str());
+  if (!connection_.caFile.empty())
+    curl_easy_setopt(curl, CURLOPT_CAINFO, connection_.caFile.c_str());
   if (!connection_.user.empty()) curl_easy_setopt(curl, CURLOPT_USERNAME, connection_.user.c_str());
   if (!connection_.password.empty()) {
     curl_easy_setopt(curl, CURLOPT_PASSWORD, connection_.password.c_str());

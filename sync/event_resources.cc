@@ -51,9 +51,8 @@ std::string CanonicalText(icalcomponent* component) {
   }
   for (icalcomponent* inner = icalcomponent_get_first_component(component, ICAL_ANY_COMPONENT);
        inner != nullptr; inner = icalcomponent_get_next_component(component, ICAL_ANY_COMPONENT)) {
-    parts.push_back(std::string("BEGIN:") +
-                    icalcomponent_kind_to_string(icalcomponent_isa(inner)) + "\n" +
-                    CanonicalText(inner) + "END\n");
+    parts.push_back(std::string("BEGIN:") + icalcomponent_kind_to_string(icalcomponent_isa(inner)) +
+                    "\n" + CanonicalText(inner) + "END\n");
   }
   std::sort(parts.begin(), parts.end());
   std::string text;
@@ -116,12 +115,14 @@ SplitCalendar SplitIntoEvents(const std::string& calendar) {
   }();
   const std::string prodid = TextProperty(parsed.get(), ICAL_PRODID_PROPERTY);
   std::vector<icalcomponent*> zones;
-  for (icalcomponent* zone = icalcomponent_get_first_component(parsed.get(), ICAL_VTIMEZONE_COMPONENT);
+  for (icalcomponent* zone =
+           icalcomponent_get_first_component(parsed.get(), ICAL_VTIMEZONE_COMPONENT);
        zone != nullptr;
        zone = icalcomponent_get_next_component(parsed.get(), ICAL_VTIMEZONE_COMPONENT)) {
     zones.push_back(zone);
   }
-  for (icalcomponent* event = icalcomponent_get_first_component(parsed.get(), ICAL_VEVENT_COMPONENT);
+  for (icalcomponent* event =
+           icalcomponent_get_first_component(parsed.get(), ICAL_VEVENT_COMPONENT);
        event != nullptr;
        event = icalcomponent_get_next_component(parsed.get(), ICAL_VEVENT_COMPONENT)) {
     EventResource resource;

@@ -11,13 +11,13 @@ std::string Calendar(const std::string& stamp, const std::string& summary) {
   return "BEGIN:VCALENDAR\r\nPRODID:-//Quillmark//Quillmark 1//EN\r\nVERSION:2.0\r\n"
          "X-WR-CALNAME:All birthdays (family)\r\n"
          "BEGIN:VEVENT\r\nUID:birthday-1-00@quillmark\r\nDTSTAMP:" +
-         stamp +
-         "\r\nDTSTART;VALUE=DATE:19500312\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:" + summary +
+         stamp + "\r\nDTSTART;VALUE=DATE:19500312\r\nRRULE:FREQ=YEARLY\r\nSUMMARY:" + summary +
          "\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-P1D\r\nDESCRIPTION:x\r\nEND:VALARM\r\n"
          "END:VEVENT\r\n"
          "BEGIN:VEVENT\r\nUID:wedding-1-00@quillmark\r\nDTSTAMP:" +
-         stamp + "\r\nDTSTART;VALUE=DATE:19700601\r\nSUMMARY:Wedding\r\nEND:VEVENT\r\n"
-                 "END:VCALENDAR\r\n";
+         stamp +
+         "\r\nDTSTART;VALUE=DATE:19700601\r\nSUMMARY:Wedding\r\nEND:VEVENT\r\n"
+         "END:VCALENDAR\r\n";
 }
 
 TEST(EventResourcesTest, OneMarkedCalendarObjectPerEvent) {
@@ -46,7 +46,8 @@ TEST(EventResourcesTest, TheContentIsWhatAReaderShows) {
   // A client's bookkeeping and another order of the lines change nothing.
   const std::string rewritten =
       "BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Other//EN\r\nBEGIN:VEVENT\r\n"
-      "SUMMARY:A\r\nRRULE:FREQ=YEARLY\r\nDTSTART;VALUE=DATE:19500312\r\nUID:birthday-1-00@quillmark\r\n"
+      "SUMMARY:A\r\nRRULE:FREQ=YEARLY\r\nDTSTART;VALUE=DATE:19500312\r\nUID:birthday-1-00@"
+      "quillmark\r\n"
       "SEQUENCE:3\r\nLAST-MODIFIED:20260505T101010Z\r\nX-MOZ-LASTACK:20260505T101010Z\r\n"
       "BEGIN:VALARM\r\nTRIGGER:-P1D\r\nACTION:DISPLAY\r\nDESCRIPTION:x\r\n"
       "ACKNOWLEDGED:20260505T101010Z\r\nEND:VALARM\r\nEND:VEVENT\r\nEND:VCALENDAR\r\n";

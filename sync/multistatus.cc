@@ -86,8 +86,7 @@ std::string DecodedPath(std::string_view href) {
   return decoded;
 }
 
-std::optional<std::vector<DavResource>> ReadMultistatus(std::string_view body,
-                                                        std::string& error) {
+std::optional<std::vector<DavResource>> ReadMultistatus(std::string_view body, std::string& error) {
   xmlDoc* document =
       xmlReadMemory(body.data(), static_cast<int>(body.size()), "multistatus.xml", nullptr,
                     XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE);
@@ -104,8 +103,7 @@ std::optional<std::vector<DavResource>> ReadMultistatus(std::string_view body,
     return std::nullopt;
   }
   std::vector<DavResource> resources;
-  for (const xmlNode* response = root->children; response != nullptr;
-       response = response->next) {
+  for (const xmlNode* response = root->children; response != nullptr; response = response->next) {
     if (!Is(response, kDav, "response")) continue;
     DavResource resource;
     bool hasHref = false;

@@ -171,7 +171,8 @@ SyncOptions ParseSyncOptions(const std::vector<std::string>& arguments) {
     throw UsageError(operands.empty() ? "the collection's URL and the database are missing"
                                       : "the database (a directory or a GEDCOM file) is missing");
   }
-  if (operands.size() > 2) throw UsageError("one collection and one database only: '" + operands[2] + "'");
+  if (operands.size() > 2)
+    throw UsageError("one collection and one database only: '" + operands[2] + "'");
   options.url = operands[0];
   options.database = operands[1];
   return options;
@@ -232,8 +233,9 @@ Collection CheckedCollection(const SyncOptions& options) {
 // name on any server, else a hash of it.
 std::string ResourceName(const std::string& uid) {
   const bool plain = !uid.empty() && uid.size() <= 200 && uid[0] != '.' &&
-                     uid.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
-                                           "0123456789.-_@") == std::string::npos;
+                     uid.find_first_not_of(
+                         "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                         "0123456789.-_@") == std::string::npos;
   if (plain) return uid + ".ics";
   uint64_t hash = 14695981039346656037ull;
   for (unsigned char c : uid) {
@@ -249,10 +251,17 @@ std::string XmlText(const std::string& text) {
   std::string escaped;
   for (char c : text) {
     switch (c) {
-      case '&': escaped += "&amp;"; break;
-      case '<': escaped += "&lt;"; break;
-      case '>': escaped += "&gt;"; break;
-      default: escaped += c;
+      case '&':
+        escaped += "&amp;";
+        break;
+      case '<':
+        escaped += "&lt;";
+        break;
+      case '>':
+        escaped += "&gt;";
+        break;
+      default:
+        escaped += c;
     }
   }
   return escaped;
@@ -265,12 +274,20 @@ constexpr const char* kListing =
 
 // The status line's words for the messages.
 std::string StatusText(long status) {
-  static const std::map<long, const char*> kTexts = {
-      {400, "Bad Request"},        {401, "Unauthorized"},      {403, "Forbidden"},
-      {404, "Not Found"},          {405, "Method Not Allowed"}, {409, "Conflict"},
-      {412, "Precondition Failed"}, {413, "Payload Too Large"}, {415, "Unsupported Media Type"},
-      {500, "Internal Server Error"}, {502, "Bad Gateway"},    {503, "Service Unavailable"},
-      {504, "Gateway Timeout"},    {507, "Insufficient Storage"}};
+  static const std::map<long, const char*> kTexts = {{400, "Bad Request"},
+                                                     {401, "Unauthorized"},
+                                                     {403, "Forbidden"},
+                                                     {404, "Not Found"},
+                                                     {405, "Method Not Allowed"},
+                                                     {409, "Conflict"},
+                                                     {412, "Precondition Failed"},
+                                                     {413, "Payload Too Large"},
+                                                     {415, "Unsupported Media Type"},
+                                                     {500, "Internal Server Error"},
+                                                     {502, "Bad Gateway"},
+                                                     {503, "Service Unavailable"},
+                                                     {504, "Gateway Timeout"},
+                                                     {507, "Insufficient Storage"}};
   const auto found = kTexts.find(status);
   return std::to_string(status) + (found != kTexts.end() ? std::string(" ") + found->second : "");
 }
@@ -304,11 +321,11 @@ class Syncer {
     const long status = answer.status;
     const std::string server = client_.server();
     if (status == 401) {
-      throw CommandFailure(server + " refuses the credentials (401 Unauthorized)" +
-                           (options_.passwordCommand.empty()
-                                ? std::string(": check the netrc (") + NetrcFile() +
-                                      ") or give --password-command"
-                                : std::string(": check the password command's password")));
+      throw CommandFailure(
+          server + " refuses the credentials (401 Unauthorized)" +
+          (options_.passwordCommand.empty()
+               ? std::string(": check the netrc (") + NetrcFile() + ") or give --password-command"
+               : std::string(": check the password command's password")));
     }
     if (status == 403 && answer.body.find("no-uid-conflict") == std::string::npos) {
       throw CommandFailure(server + " forbids " + what + " (403 Forbidden): may the user write " +
@@ -335,10 +352,11 @@ class Syncer {
 
   // The collection's resources, name to ETag; nullopt for a collection not made yet (a dry
   // run's). Makes the collection when it is missing, on the first listing.
-  std::optional<std::map<std::string, std::string>> List(bool first, const SplitCalendar& calendar) {
-    DavAnswer answer = client_.Send(
-        "PROPFIND", collection_.url,
-        {"Depth: 1", "Content-Type: application/xml; charset=utf-8"}, kListing);
+  std::optional<std::map<std::string, std::string>> List(bool first,
+                                                         const SplitCalendar& calendar) {
+    DavAnswer answer =
+        client_.Send("PROPFIND", collection_.url,
+                     {"Depth: 1", "Content-Type: application/xml; charset=utf-8"}, kListing);
     if (answer.status == 404 && first) {
       if (options_.dryRun) {
         out_ << "would make the calendar collection " << collection_.url << "\n";
@@ -389,8 +407,8 @@ class Syncer {
         XmlText(name) +
         "</d:displayname><c:supported-calendar-component-set><c:comp name=\"VEVENT\"/>"
         "</c:supported-calendar-component-set></d:prop></d:set></c:mkcalendar>\n";
-    const DavAnswer answer = client_.Send(
-        "MKCALENDAR", collection_.url, {"Content-Type: application/xml; charset=utf-8"}, body);
+    const DavAnswer answer = client_.Send("MKCALENDAR", collection_.url,
+                                          {"Content-Type: application/xml; charset=utf-8"}, body);
     CheckRunGoesOn(answer, "making the collection");
     if (answer.status != 201) {
       throw CommandFailure(client_.server() + " did not make the calendar collection " +
@@ -498,9 +516,9 @@ class Syncer {
     }
   }
 
-  void Put(const std::string& uid, const std::string& name, const std::string& url,
-           SyncStep step, const EventFacts& facts, const EventResource& event,
-           const std::string& label, SyncState& state) {
+  void Put(const std::string& uid, const std::string& name, const std::string& url, SyncStep step,
+           const EventFacts& facts, const EventResource& event, const std::string& label,
+           SyncState& state) {
     const bool create = step == SyncStep::kCreate;
     if (options_.dryRun) {
       create ? ++created_ : ++updated_;
@@ -594,8 +612,8 @@ class Syncer {
 
 }  // namespace
 
-int RunSync(HostFileSystem& hostFiles, const std::vector<std::string>& arguments,
-            std::ostream& out, std::ostream& err) {
+int RunSync(HostFileSystem& hostFiles, const std::vector<std::string>& arguments, std::ostream& out,
+            std::ostream& err) {
   return RunReporting("sync", err, [&] {
     const SyncOptions options = ParseSyncOptions(arguments);
     if (options.help) {

@@ -15,7 +15,7 @@ namespace qm {
 
 // arguments[0] is "sync". Returns the exit status: 0 when the collection holds the tree's
 // events, 1 on a failure or an event kept, 2 on a bad option.
-int RunSync(HostFileSystem& hostFiles, const std::vector<std::string>& arguments,
-            std::ostream& out, std::ostream& err);
+int RunSync(HostFileSystem& hostFiles, const std::vector<std::string>& arguments, std::ostream& out,
+            std::ostream& err);
 
 }  // namespace qm

@@ -42,8 +42,10 @@ class CannedServer {
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address);
-    ::listen(listener_, 4);
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 4) != 0) {
+      ADD_FAILURE() << "no socket to listen on";
+    }
     socklen_t length = sizeof address;
     ::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &length);
     port_ = ntohs(address.sin_port);
@@ -169,16 +171,17 @@ TEST_F(SyncCommandTest, AServerGivingNoProperAnswerIsNamedWithTheReason) {
   };
   const Case cases[] = {
       {"silent", "", "no answer within 1 seconds"},
-      {"refuses the user", "HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+      {"refuses the user",
+       "HTTP/1.1 401 Unauthorized\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
        "refuses the credentials (401 Unauthorized)"},
-      {"full", "HTTP/1.1 507 Insufficient Storage\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+      {"full",
+       "HTTP/1.1 507 Insufficient Storage\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
        "is full (507 Insufficient Storage)"},
       {"half an answer, as sent",
        listingHead + "Content-Length: " + std::to_string(halfListing.size()) + "\r\n\r\n" +
            halfListing,
        "the listing of the collection cannot be read"},
-      {"half an answer, cut off",
-       listingHead + "Content-Length: 5000\r\n\r\n" + halfListing,
+      {"half an answer, cut off", listingHead + "Content-Length: 5000\r\n\r\n" + halfListing,
        "the connection was broken off in the middle of an answer"},
       {"sent elsewhere",
        "HTTP/1.1 301 Moved\r\nLocation: https://elsewhere.example.org/cal/\r\n"
@@ -199,8 +202,7 @@ TEST_F(SyncCommandTest, AServerGivingNoProperAnswerIsNamedWithTheReason) {
     const CannedServer gone("x");
     port = std::stoi(gone.Url().substr(17));
   }
-  const Result result =
-      Run({"http://127.0.0.1:" + std::to_string(port) + "/cal/", gedcom_});
+  const Result result = Run({"http://127.0.0.1:" + std::to_string(port) + "/cal/", gedcom_});
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("cannot connect"), std::string::npos) << result.err;
 }

@@ -5,9 +5,8 @@ namespace qm {
 
 SyncStep DecideStep(const EventFacts& facts) {
   const bool onServer = facts.serverEtag.has_value();
-  const bool sameEtag =
-      onServer && facts.recorded && !facts.recorded->etag.empty() &&
-      *facts.serverEtag == facts.recorded->etag;
+  const bool sameEtag = onServer && facts.recorded && !facts.recorded->etag.empty() &&
+                        *facts.serverEtag == facts.recorded->etag;
   if (facts.treeContent) {
     const std::string& tree = *facts.treeContent;
     if (facts.recorded) {

@@ -39,12 +39,12 @@ struct EventFacts {
 
 enum class SyncStep {
   kNothing,
-  kFetch,    // GET the event, then decide again
-  kCreate,   // PUT, If-None-Match: *
-  kUpdate,   // PUT, If-Match: the server's ETag
-  kDelete,   // DELETE, If-Match: the server's ETag
-  kRecord,   // the server holds the tree's content already: record its ETag
-  kForget,   // gone from the server and from the tree
+  kFetch,        // GET the event, then decide again
+  kCreate,       // PUT, If-None-Match: *
+  kUpdate,       // PUT, If-Match: the server's ETag
+  kDelete,       // DELETE, If-Match: the server's ETag
+  kRecord,       // the server holds the tree's content already: record its ETag
+  kForget,       // gone from the server and from the tree
   kKeepChanged,  // changed on the server since sync wrote it
   kKeepDeleted,  // deleted on the server since sync wrote it
   kKeepForeign,  // the server has an event at our name that sync did not write

@@ -28,11 +28,20 @@ std::string Escaped(const std::string& field) {
   std::string text;
   for (char c : field) {
     switch (c) {
-      case '%': text += "%25"; break;
-      case '\t': text += "%09"; break;
-      case '\r': text += "%0D"; break;
-      case '\n': text += "%0A"; break;
-      default: text += c;
+      case '%':
+        text += "%25";
+        break;
+      case '\t':
+        text += "%09";
+        break;
+      case '\r':
+        text += "%0D";
+        break;
+      case '\n':
+        text += "%0A";
+        break;
+      default:
+        text += c;
     }
   }
   return text;
@@ -43,11 +52,16 @@ std::string Unescaped(const std::string& field) {
   for (size_t i = 0; i < field.size(); ++i) {
     if (field[i] == '%' && i + 2 < field.size()) {
       const std::string code = field.substr(i + 1, 2);
-      if (code == "25") text += '%';
-      else if (code == "09") text += '\t';
-      else if (code == "0D") text += '\r';
-      else if (code == "0A") text += '\n';
-      else text += field.substr(i, 3);
+      if (code == "25")
+        text += '%';
+      else if (code == "09")
+        text += '\t';
+      else if (code == "0D")
+        text += '\r';
+      else if (code == "0A")
+        text += '\n';
+      else
+        text += field.substr(i, 3);
       i += 2;
     } else {
       text += field[i];
@@ -68,8 +82,8 @@ std::vector<std::string> Fields(const std::string& line) {
 }
 
 std::string EventLine(const std::string& uid, const RecordedEvent& event) {
-  return "event\t" + Escaped(uid) + "\t" + Escaped(event.name) + "\t" + Escaped(event.etag) +
-         "\t" + Escaped(event.content) + "\n";
+  return "event\t" + Escaped(uid) + "\t" + Escaped(event.name) + "\t" + Escaped(event.etag) + "\t" +
+         Escaped(event.content) + "\n";
 }
 
 std::string Failure(const std::string& path, const char* doing) {

@@ -97,8 +97,9 @@ TEST_F(SyncStateTest, TheDirectoryFollowsXdgStateHome) {
   } else {
     ::unsetenv("XDG_STATE_HOME");
   }
-  EXPECT_EQ(StateFileName("https://anna@dav.example.org:8443/x/").rfind("sync-dav.example.org_8443-", 0),
-            0u);
+  EXPECT_EQ(
+      StateFileName("https://anna@dav.example.org:8443/x/").rfind("sync-dav.example.org_8443-", 0),
+      0u);
 }
 
 }  // namespace
