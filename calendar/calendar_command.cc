@@ -10,9 +10,9 @@
 #include "calendar/calendar_entries.h"
 #include "calendar/calendar_pdf.h"
 #include "calendar/time_names.h"
-#include "family/database_list.h"
-#include "family/database_output.h"
-#include "family/list_options.h"
+#include "commands/options/list_options.h"
+#include "family/database/database_list.h"
+#include "family/database/database_output.h"
 #include "host/common/command_line.h"
 #include "host/common/command_output.h"
 #include "host/common/replacing_file.h"
@@ -150,11 +150,12 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
 
 // The entries of every list, each day's in the lists' order.
 std::vector<CalendarEntry> ReadEntries(HostFileSystem& hostFiles, const CalendarOptions& options,
-                                       const std::string& directory, int year, std::ostream& err) {
+                                       const DatabasePath& databasePath, int year,
+                                       std::ostream& err) {
   // The living lists count from the first day of the year, as export --from YYYY-01-01 does.
   const CalendarDate firstDay = MakeDate(year, 1, 1);
   std::vector<CalendarEntry> entries;
-  const DatabaseList database(hostFiles, directory, options.lists, firstDay);
+  const DatabaseList database(hostFiles, databasePath, options.lists, firstDay);
   WriteWarnings(database, err);
   for (const FamilyList* list : database.lists()) {
     database.Read([&] {
@@ -185,7 +186,7 @@ int RunCalendar(const CalendarHost& host, const std::vector<std::string>& argume
       out << kHelp;
       return 0;
     }
-    const std::string directory = DatabaseDirectory(options.operands);
+    const DatabasePath databasePath = DatabaseOperand(options.operands);
     const bool toFile = !options.output.empty() && options.output != "-";
     if (!toFile && !options.print && outIsStandardOutput && ::isatty(STDOUT_FILENO)) {
       throw UsageError(
@@ -193,15 +194,15 @@ int RunCalendar(const CalendarHost& host, const std::vector<std::string>& argume
              "redirect it"));
     }
     if (toFile) {
-      CheckOutputIsNotDatabase(options.output, directory);
+      CheckOutputIsNotDatabase(options.output, databasePath);
     } else if (!options.print) {
-      CheckStandardOutputIsNotDatabase(directory);
+      CheckStandardOutputIsNotDatabase(databasePath);
     }
     const int year = options.year.value_or(DefaultCalendarYear(Today()));
     CalendarNames names = LocaleCalendarNames();
     if (options.weekStart) names.weekStart = *options.weekStart;
     const std::vector<CalendarEntry> entries =
-        ReadEntries(host.files, options, directory, year, err);
+        ReadEntries(host.files, options, databasePath, year, err);
 
     if (options.print) {
       try {

@@ -71,8 +71,10 @@ std::vector<LineUnit> LineUnits(const CalendarEntry& entry, const CalendarNames&
     units.back().push_back(entry.number);
   }
   if (entry.movedFromDay != 0 && entry.month >= 1 && entry.month <= 12) {
-    units.push_back({"(" + std::to_string(entry.movedFromDay),
-                     names.shortMonths[static_cast<size_t>(entry.month - 1)] + ")"});
+    // The words of the other outputs' mark ("(29 Feb)", "(29. Feb)" in German), with the
+    // calendar's own short month name.
+    const std::string& month = names.shortMonths[static_cast<size_t>(entry.month - 1)];
+    units.push_back(SplitWords(Format(Tr("(%d %s)"), entry.movedFromDay, month.c_str())));
   }
   return units;
 }

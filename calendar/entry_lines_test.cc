@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <string>
+
+#include "host/common/words.h"
+
 namespace qm {
 namespace {
 
@@ -40,6 +45,23 @@ TEST(EntryLinesTest, MarksOfEachKindAndOfAMovedDay) {
     entry.movedFromDay = c.movedFromDay;
     EXPECT_EQ(EntryLine(entry, EnglishShortMonths()), c.line);
   }
+}
+
+// A moved 29 February is marked in the words of the messages' language, with the calendar's
+// own short month name.
+TEST(EntryLinesTest, AMovedDayInGerman) {
+  const std::string saved = std::setlocale(LC_MESSAGES, nullptr);
+  ASSERT_TRUE(UseMessageCatalogs(QUILLMARK_BUILD_LOCALE_DIRECTORY, "de_DE.UTF-8"))
+      << "scripts/install-deps.sh makes it";
+  CalendarEntry entry;
+  entry.month = 2;
+  entry.day = 28;
+  entry.names = "Karl MÜLLER";
+  entry.number = "79";
+  entry.movedFromDay = 29;
+  const std::string line = EntryLine(entry, EnglishShortMonths());
+  UseMessageCatalogs(QUILLMARK_BUILD_LOCALE_DIRECTORY, saved.c_str());
+  EXPECT_EQ(line, "Karl MÜLLER 79 (29. Feb)");
 }
 
 // The legend names only the marks the calendar uses; a birthday's number only where one shows.

@@ -84,7 +84,7 @@ TEST_F(ExportCasesTest, EveryOutputCountsYearsByTheSameRule) {
   const Case cases[] = {
       {"one who died is remembered by the year of birth",
        {"upcoming", "--from", "2027-03-12", "--days", "1"},
-       {"Fri 12 Mar 2027  Ann DEAD born 1927, 100 years ago"},
+       {"Fri 12 Mar 2027  * Ann DEAD born 1927, 100 years ago"},
        {}},
       {"past the living list's 105 years",
        {"upcoming", "--from", "2027-03-04", "--days", "1"},
@@ -114,7 +114,7 @@ TEST_F(ExportCasesTest, EveryOutputCountsYearsByTheSameRule) {
         "birthdays,3,2,1980,2 Mar 1980,5,'=1+1 FORMULA,47\r",
         "birthdays,3,3,1950,3 Mar 1950,6,Eve WED,77\r",
         "birthdays,3,4,1920,4 Mar 1920,8,Gus OLD,\r",
-        "birthdays,3,12,1927,12 Mar 1927,1,Ann DEAD,\r",
+        "birthdays,3,12,1927,12 Mar 1927,1,* Ann DEAD,\r",
         "birthdays,3,15,3001,15 Mar 3001,4,Di FAR,\r"},
        {}},
       {"the CSV's years married",
@@ -153,7 +153,7 @@ TEST_F(ExportCasesTest, CalendarsHoldTheSameCountsAndEveryYearUpTo9999) {
   EXPECT_TRUE(years.restrictionsMet);
   EXPECT_TRUE(Has(years.events, "20280301 Birthday: Cy FUTURE"));
   EXPECT_FALSE(Has(years.events, "20270301 Birthday: Cy FUTURE"));
-  EXPECT_TRUE(Has(years.events, "20270312 Ann DEAD born 1927, 100 years ago"));
+  EXPECT_TRUE(Has(years.events, "20270312 * Ann DEAD born 1927, 100 years ago"));
   EXPECT_TRUE(Has(years.events, "20270303 Eve WED turns 77"));
   const ReadCalendar marriages = ReadBack(
       Run({"export", "--years", "1", "--list", "anniversaries", "--from", "2027-02-27"}, cases_)

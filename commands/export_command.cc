@@ -8,10 +8,10 @@
 #include "commands/commands.h"
 #include "commands/commands_internal.h"
 #include "commands/icalendar_writer.h"
+#include "commands/options/list_options.h"
 #include "commands/table_formats.h"
-#include "family/database_list.h"
-#include "family/database_output.h"
-#include "family/list_options.h"
+#include "family/database/database_list.h"
+#include "family/database/database_output.h"
 #include "host/common/command_line.h"
 #include "host/common/command_output.h"
 #include "host/common/words.h"
@@ -140,10 +140,10 @@ bool IsGenericDirectoryName(std::string_view name) {
 
 // The name a database goes by: the nearest name up its directory's path that is not a generic
 // one ("family" for ~/family/PAF/DATA), else the directory's own name.
-std::string DatabaseName(const std::string& directory) {
-  const std::filesystem::path path(directory);
+std::string DatabaseName(const DatabasePath& database) {
+  const std::filesystem::path path(database.path);
   // A GEDCOM file goes by its name without its extension ("smith" for smith.ged).
-  if (IsGedcomFile(directory)) return path.stem().string();
+  if (database.IsGedcom()) return path.stem().string();
   for (std::filesystem::path up = path; up.has_filename(); up = up.parent_path()) {
     std::string name = up.filename().string();
     if (!IsGenericDirectoryName(name)) return name;
@@ -154,26 +154,26 @@ std::string DatabaseName(const std::string& directory) {
 // "All birthdays (paf)": the lists and the name the database goes by, never the path that
 // leads there.
 std::string CalendarName(const std::vector<const FamilyList*>& lists,
-                         const std::string& directory) {
+                         const DatabasePath& database) {
   std::string title;
   for (const FamilyList* list : lists) {
     if (!title.empty()) title += ", ";
     title += Tr(InfoOf(list->kind()).title.data());
   }
-  const std::string name = DatabaseName(directory);
+  const std::string name = DatabaseName(database);
   return name.empty() ? title : title + " (" + name + ")";
 }
 
 // The latest change of the database's files: the calendar's DTSTAMP, so that two exports of an
 // unchanged database are the same file.
-std::time_t DatabaseStamp(const std::string& directory) {
+std::time_t DatabaseStamp(const DatabasePath& database) {
   std::time_t latest = 0;
   std::error_code error;
-  if (IsGedcomFile(directory)) {
+  if (database.IsGedcom()) {
     struct stat status {};
-    return ::stat(directory.c_str(), &status) == 0 ? status.st_mtime : 0;
+    return ::stat(database.path.c_str(), &status) == 0 ? status.st_mtime : 0;
   }
-  for (const auto& entry : std::filesystem::directory_iterator(directory, error)) {
+  for (const auto& entry : std::filesystem::directory_iterator(database.path, error)) {
     if (!IsDatabaseFileName(entry.path().filename().string())) continue;
     struct stat status {};
     if (::stat(entry.path().c_str(), &status) == 0) latest = std::max(latest, status.st_mtime);
@@ -182,12 +182,12 @@ std::time_t DatabaseStamp(const std::string& directory) {
 }
 
 void WriteLists(const ExportOptions& options, const std::vector<const FamilyList*>& lists,
-                const std::string& directory, CalendarDate today, std::ostream& out) {
+                const DatabasePath& database, CalendarDate today, std::ostream& out) {
   switch (options.format) {
     case Format::kIcs: {
       CalendarSettings settings;
-      settings.calendarName = options.name.value_or(CalendarName(lists, directory));
-      settings.stamp = DatabaseStamp(directory);
+      settings.calendarName = options.name.value_or(CalendarName(lists, database));
+      settings.stamp = DatabaseStamp(database);
       settings.years = options.years;
       settings.from = today;
       WriteCalendar(lists, settings, out);
@@ -214,15 +214,15 @@ int RunExport(HostFileSystem& hostFiles, const std::vector<std::string>& argumen
       out << kHelp;
       return 0;
     }
-    const std::string directory = DatabaseDirectory(options.operands);
+    const DatabasePath databasePath = DatabaseOperand(options.operands);
     const CalendarDate today = options.from.value_or(Today());
     const bool toFile = !options.output.empty() && options.output != "-";
     if (toFile) {
-      CheckOutputIsNotDatabase(options.output, directory);
+      CheckOutputIsNotDatabase(options.output, databasePath);
     } else {
-      CheckStandardOutputIsNotDatabase(directory);
+      CheckStandardOutputIsNotDatabase(databasePath);
     }
-    const DatabaseList database(hostFiles, directory, options.lists, today);
+    const DatabaseList database(hostFiles, databasePath, options.lists, today);
     WriteWarnings(database, err);
     const std::vector<const FamilyList*>& lists = database.lists();
     if (!toFile) {
@@ -230,14 +230,14 @@ int RunExport(HostFileSystem& hostFiles, const std::vector<std::string>& argumen
       // be read leaves no output behind; the entries are read again as they are written.
       database.Read([&] {
         for (const FamilyList* list : lists) list->CheckEntries();
-        WriteLists(options, lists, directory, today, out);
+        WriteLists(options, lists, databasePath, today, out);
       });
       FlushStandardOutput(out);
       return 0;
     }
     // The file is replaced only once complete: a failed read leaves nothing behind.
     WriteOutputFile(options.output, [&](std::ostream& file) {
-      database.Read([&] { WriteLists(options, lists, directory, today, file); });
+      database.Read([&] { WriteLists(options, lists, databasePath, today, file); });
     });
     return 0;
   });

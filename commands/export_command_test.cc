@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -104,7 +105,8 @@ std::vector<Entry> CsvEntries(const std::string& text) {
 }
 
 // The events as libical reads them: the record from DESCRIPTION's end ("; record 12"), the names
-// from SUMMARY after the occasion; the date is the calendar writer's own (its tests).
+// from SUMMARY after the occasion (or after the mark of one who has died); the date is the calendar
+// writer's own (its tests).
 std::vector<Entry> CalendarEntries(const std::string& text) {
   std::vector<Entry> entries;
   icalcomponent* calendar = icalparser_parse_string(text.c_str());
@@ -117,7 +119,14 @@ std::vector<Entry> CalendarEntries(const std::string& text) {
     const std::string summary = icalcomponent_get_summary(event);
     Entry entry;
     entry.record = std::atoi(description.substr(description.rfind(' ') + 1).c_str());
-    entry.names = summary.substr(summary.find(": ") + 2);
+    // The birthday of one who has died: "* Emma WEBER 1927", the text form's "* Emma WEBER".
+    static const std::regex kDeadBirthday(R"(^(\* .*?)(?: (?:about|before|after))?(?: [0-9/]+)?$)");
+    std::smatch dead;
+    if (std::regex_match(summary, dead, kDeadBirthday)) {
+      entry.names = dead[1];
+    } else {
+      entry.names = summary.substr(summary.find(": ") + 2);
+    }
     entries.push_back(entry);
   }
   icalcomponent_free(calendar);
@@ -191,9 +200,9 @@ TEST_F(ExportTest, CsvRowsGiveTheYearAndTheAgeOnlyWhereTheDateHasAYear) {
   const std::vector<std::string> lines = Lines(csv.out);
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[0], "list,month,day,year,date,RIN,name,age\r");
-  EXPECT_EQ(lines[4], "birthdays,2,10,1851,ABT  10 Feb 1851/ 1852,1,Johann Georg WEBER,\r");
+  EXPECT_EQ(lines[4], "birthdays,2,10,1851,ABT  10 Feb 1851/ 1852,1,* Johann Georg WEBER,\r");
   EXPECT_EQ(lines[8], "birthdays,12,25,1950,25 Dec 1950,2,Anna MÜLLER,76\r");
-  EXPECT_EQ(lines[7], "birthdays,7,4,,4 Jul _____,4,Elisabeth SCHÄFER,\r");
+  EXPECT_EQ(lines[7], "birthdays,7,4,,4 Jul _____,4,* Elisabeth SCHÄFER,\r");
   EXPECT_EQ(Export({"--format", "csv", "--list", "anniversaries"}).out.substr(0, 43),
             "list,month,day,year,date,MRIN,names,years\r\n");
 }

@@ -164,5 +164,42 @@ TEST_F(GedcomCommandsTest, TheFileIsOnlyReadAndCanBeNoOutput) {
   EXPECT_EQ(names, (std::set<std::string>{"family", "family.ged", "link.ics"}));
 }
 
+// The birthday of one known to have died says so in every output, also where the death has no
+// date ("1 DEAT Y"); a living person's lines are as they were.
+TEST_F(GedcomCommandsTest, EveryOutputSaysWhoHasDied) {
+  const fs::path file = root_ / "dead.ged";
+  WriteTestFile(file,
+                "0 HEAD\n1 CHAR UTF-8\n"
+                "0 @I1@ INDI\n1 NAME Lediah /Allen/\n1 BIRT\n2 DATE 3 MAR 1679\n1 DEAT Y\n"
+                "0 @I2@ INDI\n1 NAME Anna /Lebt/\n1 BIRT\n2 DATE 4 MAR 1950\n"
+                "0 TRLR\n");
+  const auto run = [&](std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin() + 1, {"--from", "2027-03-01", "--list", "birthdays"});
+    arguments.push_back(file.string());
+    const CommandResult result = RunCommandInThisProcess(arguments);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return result.out;
+  };
+  const std::string ics = run({"export"});
+  for (const char* line :
+       {"SUMMARY:* Lediah ALLEN 1679", "DESCRIPTION:Born 3 March 1679\\, since died\\; record 1",
+        "SUMMARY:Birthday: Anna LEBT", "DESCRIPTION:Born 4 March 1950\\; record 2"}) {
+    EXPECT_NE(ics.find(std::string("\r\n") + line + "\r\n"), std::string::npos) << line;
+  }
+  const std::string years = run({"export", "--years", "1"});
+  EXPECT_NE(years.find("SUMMARY:* Lediah ALLEN born 1679\\, 348 years ago\r\n"), std::string::npos);
+  EXPECT_NE(years.find("SUMMARY:Anna LEBT turns 77\r\n"), std::string::npos);
+  EXPECT_EQ(run({"upcoming", "--days", "4"}),
+            "Wed  3 Mar 2027  * Lediah ALLEN born 1679, 348 years ago\n"
+            "Thu  4 Mar 2027  Anna LEBT turns 77\n");
+  const std::vector<std::string> csv = Lines(run({"export", "--format", "csv"}));
+  ASSERT_EQ(csv.size(), 3u);
+  EXPECT_EQ(csv[1], "birthdays,3,3,1679,3 Mar 1679,1,* Lediah ALLEN,\r");
+  EXPECT_EQ(csv[2], "birthdays,3,4,1950,4 Mar 1950,2,Anna LEBT,77\r");
+  const std::string text = run({"export", "--format", "text"});
+  EXPECT_NE(text.find("1 * Lediah ALLEN\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("2 Anna LEBT\n"), std::string::npos) << text;
+}
+
 }  // namespace
 }  // namespace qm::testing

@@ -189,8 +189,10 @@ class CalendarWriter {
     for (Occurrence occurrence; walk.Next(list, occurrence);) {
       const Occasion occasion = lists_[list]->occasion();
       const FamilyEntry entry = lists_[list]->Entry(occurrence.index);
-      Event(buffer_, occasion, entry, occurrence.day, YearOf(occurrence.day),
-            OccurrenceSummary(occasion, entry, occurrence), "");
+      std::string summary = OccurrenceSummary(occasion, entry, occurrence);
+      // A day that this year lacks, as the list of what is coming up marks it.
+      if (occurrence.moved) summary += " " + StoredDayHint(entry);
+      Event(buffer_, occasion, entry, occurrence.day, YearOf(occurrence.day), summary, "");
       if (buffer_.size() >= kFlushBytes) Flush();
       any = true;
     }

@@ -162,10 +162,10 @@ TEST_F(ExportTest, EachEntryIsAYearlyAllDayEvent) {
               event.end);
   }
   EXPECT_EQ(summaries,
-            (std::vector<std::string>{"Birthday: Emma WEBER", "Birthday: Zoë ÄBEL",
-                                      "Birthday: Paul OLD", "Birthday: Johann Georg WEBER",
-                                      "Birthday: Oskar WEBER", "Birthday: Karl MÜLLER",
-                                      "Birthday: Elisabeth SCHÄFER", "Birthday: Anna MÜLLER"}));
+            (std::vector<std::string>{"* Emma WEBER 1927", "Birthday: Zoë ÄBEL",
+                                      "Birthday: Paul OLD", "* Johann Georg WEBER about 1851/1852",
+                                      "* Oskar WEBER 1932", "Birthday: Karl MÜLLER",
+                                      "* Elisabeth SCHÄFER", "Birthday: Anna MÜLLER"}));
   const Event* anna = Find(calendar, "Birthday: Anna MÜLLER");
   ASSERT_NE(anna, nullptr);
   EXPECT_EQ(anna->start, "19501225");
@@ -183,7 +183,7 @@ TEST_F(ExportTest, TheTwentyNinthOfFebruaryFallsOnTheLastDayOfFebruary) {
   EXPECT_EQ(calendar.Days("Birthday: Karl MÜLLER", 2100, 2100),
             std::vector<std::string>{"21000228"});
   // Born on 29 February of a leap year as well; the anniversary of a spouse not recorded.
-  EXPECT_EQ(calendar.Days("Birthday: Oskar WEBER", 2027, 2028),
+  EXPECT_EQ(calendar.Days("* Oskar WEBER 1932", 2027, 2028),
             (std::vector<std::string>{"20270228", "20280229"}));
   const Calendar marriages = Parse(Export({"--list", "anniversaries"}).out);
   EXPECT_EQ(marriages.Days("Wedding anniversary: Unknown and Elisabeth SCHÄFER", 2027, 2028),
@@ -192,20 +192,20 @@ TEST_F(ExportTest, TheTwentyNinthOfFebruaryFallsOnTheLastDayOfFebruary) {
 
 TEST_F(ExportTest, ADateWithoutAYearStartsInALeapYearAndSaysSo) {
   const Calendar calendar = Parse(Export({}).out);
-  const Event* elisabeth = Find(calendar, "Birthday: Elisabeth SCHÄFER");
+  const Event* elisabeth = Find(calendar, "* Elisabeth SCHÄFER");
   ASSERT_NE(elisabeth, nullptr);
   EXPECT_EQ(elisabeth->start, "20000704");
-  EXPECT_EQ(elisabeth->description, "Born 4 July, year unknown; record 4");
-  EXPECT_EQ(calendar.Days("Birthday: Elisabeth SCHÄFER", 2027, 2028),
+  EXPECT_EQ(elisabeth->description, "Born 4 July, year unknown, died 1983; record 4");
+  EXPECT_EQ(calendar.Days("* Elisabeth SCHÄFER", 2027, 2028),
             (std::vector<std::string>{"20270704", "20280704"}));
 }
 
 TEST_F(ExportTest, AnAboutDateKeepsItsQualifierAndItsYear) {
   const Calendar calendar = Parse(Export({}).out);
-  const Event* johann = Find(calendar, "Birthday: Johann Georg WEBER");
+  const Event* johann = Find(calendar, "* Johann Georg WEBER about 1851/1852");
   ASSERT_NE(johann, nullptr);
   EXPECT_EQ(johann->start, "18510210");
-  EXPECT_EQ(johann->description, "Born about 10 February 1851/1852; record 1");
+  EXPECT_EQ(johann->description, "Born about 10 February 1851/1852, died 1925; record 1");
 }
 
 TEST_F(ExportTest, UidsAreUniqueAndTheSameInEveryExport) {
@@ -241,12 +241,13 @@ TEST_F(ExportTest, WithYearsEachDayIsItsOwnEventWithTheAgeOrTheYearsMarried) {
     if (event.summary.find("Karl") != std::string::npos)
       karl.push_back(event.start + " " + event.summary);
   }
-  EXPECT_EQ(karl, (std::vector<std::string>{"20270228 Karl MÜLLER turns 79",
+  // A day this year lacks is marked as the list of what is coming up marks it.
+  EXPECT_EQ(karl, (std::vector<std::string>{"20270228 Karl MÜLLER turns 79 (29 Feb)",
                                             "20280229 Karl MÜLLER turns 80"}));
   EXPECT_EQ(calendar.events.front().summary, "Anna MÜLLER turns 76");
   // Not counted: the about date and the date without a year.
-  EXPECT_NE(Find(calendar, "Johann Georg WEBER born about 1851/1852"), nullptr);
-  EXPECT_NE(Find(calendar, "Birthday: Elisabeth SCHÄFER"), nullptr);
+  EXPECT_NE(Find(calendar, "* Johann Georg WEBER born about 1851/1852"), nullptr);
+  EXPECT_NE(Find(calendar, "* Elisabeth SCHÄFER"), nullptr);
 
   const Calendar marriages = Parse(Export({"--years", "1", "--list", "anniversaries"}).out);
   EXPECT_NE(Find(marriages, "Karl and Anna MÜLLER: 50th wedding anniversary"), nullptr);

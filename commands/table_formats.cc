@@ -77,7 +77,10 @@ void WriteCsv(const std::vector<const FamilyList*>& lists, CalendarDate from, bo
         AppendCsvField(row, start, entry.year != 0 ? Decimal(entry.year).digits() : "");
         AppendCsvField(row, start, ShownDate(entry));
         AppendCsvField(row, start, Decimal(entry.record).digits());
-        AppendCsvField(row, start, EntryNames(entry));
+        AppendCsvField(row, start,
+                       IsDeadBirthday(list.occasion(), entry)
+                           ? kDeadBirthdayMark + EntryNames(entry)
+                           : EntryNames(entry));
         AppendCsvField(row, start, counted > 0 ? Decimal(counted).digits() : "");
         row.append("\r\n");
       },
@@ -102,6 +105,8 @@ void WriteText(const FamilyList& list, std::ostream& out) {
     if (marriages) {
       AppendCoupleText(text, entry.record, {entry.people[0].rin, entry.people[0].name},
                        {entry.people[1].rin, entry.people[1].name});
+    } else if (IsDeadBirthday(list.occasion(), entry)) {
+      AppendPersonText(text, entry.record, kDeadBirthdayMark + entry.people[0].name);
     } else {
       AppendPersonText(text, entry.record, entry.people[0].name);
     }

@@ -8,7 +8,8 @@
 // given, under the heading list,month,day,year,date,record,names,years where their occasions
 // differ; each row holds the list's name, month and day as numbers, the year (empty
 // when the date gives none), the date as the lists show it, the record number, the name or the
-// two spouses' names joined by " and ", and what the entry's next day on or after the day
+// two spouses' names joined by " and " (the birthday of one who has died marked "* Otto GONE",
+// as the wall calendar marks it), and what the entry's next day on or after the day
 // counted from counts (lists/occurrences.h: the age, the years married or the years since the
 // death; empty where that rule gives none). A field that begins with "=", "+", "-", "@", a tab
 // or a carriage return gets a "'" in front, so that a spreadsheet takes it as text and not as
@@ -16,7 +17,8 @@
 // some spreadsheet programs need to read it as UTF-8.
 //
 // Text: the report file's lines (lists/list_line.h), the column heading and one line per entry,
-// in UTF-8 with LF line ends; several lists one after another, an empty line between.
+// in UTF-8 with LF line ends; several lists one after another, an empty line between. The
+// birthday of one who has died is marked "* Otto GONE" there too.
 #pragma once
 
 #include <optional>

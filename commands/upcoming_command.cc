@@ -12,10 +12,10 @@
 #include <cstdio>
 
 #include "commands/commands_internal.h"
-#include "family/database_list.h"
-#include "family/database_output.h"
+#include "commands/options/list_options.h"
+#include "family/database/database_list.h"
+#include "family/database/database_output.h"
 #include "family/entry_texts.h"
-#include "family/list_options.h"
 #include "family/merged_lists.h"
 #include "host/common/command_line.h"
 #include "host/common/command_output.h"
@@ -100,12 +100,12 @@ int RunUpcoming(HostFileSystem& hostFiles, const std::vector<std::string>& argum
       out << kHelp;
       return 0;
     }
-    const std::string directory = DatabaseDirectory(options.operands);
-    CheckStandardOutputIsNotDatabase(directory);
+    const DatabasePath databasePath = DatabaseOperand(options.operands);
+    CheckStandardOutputIsNotDatabase(databasePath);
     const CalendarDate from = options.from.value_or(Today());
     // The last day a calendar holds is 31 December 9999.
     const CalendarDate last = std::min(AddDays(from, options.days - 1), kLastCalendarDay);
-    const DatabaseList database(hostFiles, directory, options.lists, from);
+    const DatabaseList database(hostFiles, databasePath, options.lists, from);
     WriteWarnings(database, err);
     const std::vector<const FamilyList*>& lists = database.lists();
 

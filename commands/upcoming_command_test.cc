@@ -26,7 +26,7 @@ TEST_F(UpcomingTest, TheWindowRunsAcrossTheYearsEnd) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(result.out,
             "Fri 25 Dec 2026  Anna MÜLLER turns 76\n"
-            "Fri  1 Jan 2027  Emma WEBER born 1927, 100 years ago\n"  // she died in 2010
+            "Fri  1 Jan 2027  * Emma WEBER born 1927, 100 years ago\n"  // she died in 2010
             "Sun  3 Jan 2027  Zoë ÄBEL turns 26\n");
 }
 
@@ -40,9 +40,9 @@ TEST_F(UpcomingTest, EachListHasItsOwnWords) {
             "Sat 11 Dec 2027  Elisabeth SCHÄFER died 1983, 44 years ago\n");
   // The year is about, or not given: no count.
   EXPECT_EQ(Upcoming({"--from", "2027-02-10", "--days", "1"}).out,
-            "Wed 10 Feb 2027  Johann Georg WEBER born about 1851/1852\n");
+            "Wed 10 Feb 2027  * Johann Georg WEBER born about 1851/1852\n");
   EXPECT_EQ(Upcoming({"--from", "2027-07-01", "--days", "7"}).out,
-            "Sun  4 Jul 2027  Birthday: Elisabeth SCHÄFER\n");
+            "Sun  4 Jul 2027  * Elisabeth SCHÄFER\n");
 }
 
 // A double-dated year (the old and the new style of one year) counts from the later year; a
@@ -75,7 +75,7 @@ TEST_F(UpcomingTest, EveryListGivenIsInTheOneListInDateOrder) {
                 .out,
             "Fri 25 Dec 2026  Anna MÜLLER turns 76\n"
             "Wed 30 Dec 2026  Paul OLD and Maria WEBER married 1990, 36 years ago\n"
-            "Fri  1 Jan 2027  Emma WEBER born 1927, 100 years ago\n"
+            "Fri  1 Jan 2027  * Emma WEBER born 1927, 100 years ago\n"
             "Sat  2 Jan 2027  Karl and Anna MÜLLER: 50th wedding anniversary\n"
             "Sat  2 Jan 2027  Emma WEBER died 2010, 17 years ago\n"
             "Sun  3 Jan 2027  Zoë ÄBEL turns 26\n");
@@ -85,11 +85,11 @@ TEST_F(UpcomingTest, EveryListGivenIsInTheOneListInDateOrder) {
 
 TEST_F(UpcomingTest, TheTwentyNinthOfFebruaryIsOnTheTwentyEighthInACommonYear) {
   EXPECT_EQ(Upcoming({"--from", "2027-02-26", "--days", "3"}).out,
-            "Sun 28 Feb 2027  Oskar WEBER born 1932, 95 years ago (29 Feb)\n"  // he died in 1933
+            "Sun 28 Feb 2027  * Oskar WEBER born 1932, 95 years ago (29 Feb)\n"  // he died in 1933
             "Sun 28 Feb 2027  Karl MÜLLER turns 79 (29 Feb)\n");
   // In a leap year on the 29th, and only there: not on the 28th, not twice.
   EXPECT_EQ(Upcoming({"--from", "2028-02-27", "--days", "3"}).out,
-            "Tue 29 Feb 2028  Oskar WEBER born 1932, 96 years ago\n"
+            "Tue 29 Feb 2028  * Oskar WEBER born 1932, 96 years ago\n"
             "Tue 29 Feb 2028  Karl MÜLLER turns 80\n");
   EXPECT_EQ(Upcoming({"--from", "2028-02-28", "--days", "1"}).out, "");
   EXPECT_EQ(Upcoming({"--from", "2027-02-28", "--days", "1", "--list", "deaths"}).out,

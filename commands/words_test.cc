@@ -54,11 +54,12 @@ TEST_F(GermanWordsTest, EachFormOfTheSummaries) {
       {"2027-01-02", "1", "deaths", "Sa  2 Jan 2027  Emma WEBER, gestorben 2010, vor 17 Jahren\n"},
       {"2011-01-02", "1", "deaths", "So  2 Jan 2011  Emma WEBER, gestorben 2010, vor 1 Jahr\n"},
       {"2027-02-10", "1", "birthdays",
-       "Mi 10 Feb 2027  Johann Georg WEBER, geboren um 1851/1852\n"},
+       "Mi 10 Feb 2027  * Johann Georg WEBER, geboren um 1851/1852\n"},
       {"2027-02-28", "1", "anniversaries",
        "So 28 Feb 2027  Unbekannt und Elisabeth SCHÄFER, "
        "verheiratet 1976, vor 51 Jahren (29. Feb)\n"},
-      {"2027-07-04", "1", "birthdays", "So  4 Jul 2027  Geburtstag: Elisabeth SCHÄFER\n"},
+      {"2027-07-04", "1", "birthdays", "So  4 Jul 2027  * Elisabeth SCHÄFER\n"},
+      {"2027-12-25", "1", "living-birthdays", "Sa 25 Dez 2027  Anna MÜLLER wird 77\n"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.expected);
@@ -70,8 +71,9 @@ TEST_F(GermanWordsTest, TheCalendarsNameAndDescriptions) {
   const std::string calendar = Export({"--list", "birthdays", "--list", "anniversaries"}).out;
   for (const char* line :
        {"X-WR-CALNAME:Alle Geburtstage\\, Alle Hochzeitstage (family)",
-        "DESCRIPTION:Geboren 4. Juli\\, Jahr unbekannt\\; Datensatz 4",
-        "DESCRIPTION:Geboren um 10. Februar 1851/1852\\; Datensatz 1", "CATEGORIES:Hochzeitstag"}) {
+        "DESCRIPTION:Geboren 4. Juli\\, Jahr unbekannt\\, gestorben 1983\\; Datensatz 4",
+        "DESCRIPTION:Geboren um 10. Februar 1851/1852\\, gestorben 1925\\; Datensatz 1",
+        "DESCRIPTION:Geboren 25. Dezember 1950\\; Datensatz 2", "CATEGORIES:Hochzeitstag"}) {
     EXPECT_NE(calendar.find(line), std::string::npos) << line;
   }
   // The UIDs are those of the English calendar, a partner not recorded ("Unbekannt") too.

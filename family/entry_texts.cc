@@ -77,7 +77,20 @@ const OccasionWords& WordsOf(Occasion occasion) {
   return kBirthday;
 }
 
+// The year of a death as it stands ("1720", "1740/1741"), where the date gives it plainly;
+// "" otherwise.
+std::string DeathYearText(const CountedDate& death) {
+  if (death.year == 0 || !death.plainYear) return "";
+  std::string text = std::to_string(death.year);
+  if (death.secondYear != 0) text += "/" + std::to_string(death.secondYear);
+  return text;
+}
+
 }  // namespace
+
+bool IsDeadBirthday(Occasion occasion, const FamilyEntry& entry) {
+  return occasion == Occasion::kBirthday && !entry.people.empty() && entry.people[0].deathRecorded;
+}
 
 std::string YearText(const FamilyEntry& entry) {
   std::string text = std::to_string(entry.year);
@@ -108,13 +121,20 @@ std::string ShownDate(const FamilyEntry& entry) {
 }
 
 std::string RecurringSummary(Occasion occasion, const FamilyEntry& entry) {
+  if (IsDeadBirthday(occasion, entry)) {
+    std::string summary = kDeadBirthdayMark;
+    summary += Labels(entry);
+    if (entry.year != 0) summary += " " + Qualified(entry.qualifier, YearText(entry));
+    return summary;
+  }
   return Format(Tr(WordsOf(occasion).recurring), Labels(entry).c_str());
 }
 
 std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
                               const Occurrence& occurrence) {
   if (entry.year == 0 || occurrence.yearsSince < 1) return RecurringSummary(occasion, entry);
-  const std::string names = occasion == Occasion::kWedding ? CoupleNames(entry) : Labels(entry);
+  std::string names = occasion == Occasion::kWedding ? CoupleNames(entry) : Labels(entry);
+  if (IsDeadBirthday(occasion, entry)) names.insert(0, kDeadBirthdayMark);
   const OccasionWords& words = WordsOf(occasion);
   if (CountingYear(ListedDate(entry)) == 0) {
     return Format(Tr(words.inYear), names.c_str(),
@@ -134,10 +154,15 @@ std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
 
 std::string DateInWords(Occasion occasion, const FamilyEntry& entry) {
   const std::string month(FullMonthName(entry.month));
-  const std::string date =
+  std::string date =
       entry.year != 0 ? Qualified(entry.qualifier, Format(Tr("%d %s %s"), entry.day, month.c_str(),
                                                           YearText(entry).c_str()))
                       : Format(Tr("%d %s, year unknown"), entry.day, month.c_str());
+  if (IsDeadBirthday(occasion, entry)) {
+    const std::string died = DeathYearText(entry.people[0].deathDate);
+    date = died.empty() ? Format(Tr("%s, since died"), date.c_str())
+                        : Format(Tr("%s, died %s"), date.c_str(), died.c_str());
+  }
   return Format(Tr(WordsOf(occasion).dateInWords), date.c_str(), int{entry.record});
 }
 

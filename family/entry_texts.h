@@ -1,5 +1,7 @@
 // How an entry is worded in the calendars and in the list of what is coming up:
 //   recurring     "Birthday: Anna MÜLLER"
+//                 "* Otto GONE 1900", "* Otto GONE about 1900", "* Otto GONE": the birthday
+//                 of one who has died, with the wall calendar's mark and the year of birth
 //                 "Wedding anniversary: Karl MÜLLER and Anna SCHÄFER"
 //                 "Death anniversary: Anna MÜLLER"
 //   one occurrence, by what it counts (lists/occurrences.h):
@@ -9,6 +11,7 @@
 //     a plain year, not counted (one who died, a spouse who died before the day, past the
 //     living lists' years)
 //                 "Emma WEBER born 1927, 100 years ago"
+//                 "* Otto GONE born 1900, 126 years ago" (one who has died, marked)
 //                 "Karl MÜLLER and Anna SCHÄFER married 1930, 96 years ago"
 //     a double-dated year counts from the later year
 //                 "Otto GONE died 1740/1741, 286 years ago"
@@ -24,6 +27,12 @@
 #include "family/family_list.h"
 
 namespace qm {
+
+// The mark of a birthday of one who has died, before the name: the wall calendar's.
+inline constexpr const char* kDeadBirthdayMark = "* ";
+
+// Whether the entry is the birthday of one known to have died: its outputs say so.
+bool IsDeadBirthday(Occasion occasion, const FamilyEntry& entry);
 
 std::string RecurringSummary(Occasion occasion, const FamilyEntry& entry);
 std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
@@ -46,7 +55,9 @@ std::string EntryNames(const FamilyEntry& entry);
 std::string ShownDate(const FamilyEntry& entry);
 
 // The date and record in words: "Born 12 March, year unknown; record 2",
-// "Married about 2 January 1977; record 1", "Died 29 February 2000/2001; record 10".
+// "Married about 2 January 1977; record 1", "Died 29 February 2000/2001; record 10"; the
+// birthday of one who has died says so: "Born 15 March 1904, died 1904; record 5", "Born 4
+// July, year unknown, since died; record 4" (no plain year of death).
 std::string DateInWords(Occasion occasion, const FamilyEntry& entry);
 
 // "(29 Feb)": the day as stored, for an occurrence moved to its month's last day.

@@ -1,33 +1,18 @@
 // A command's list, as the modern front ends read it: its kind, the year its living lists count
 // from, and its entries in list order from a source (family_source.h), each read in full, in
-// UTF-8, when it is written.
-//
-// From a PAF 2.x database (MakePafFamilySource): collected and ordered by the list core
-// (lists/selection) from the database in memory, keeping only each entry's record number and
-// calendar key; an entry's names and date are read again when it is written, as the report
-// reads each record again for its line, and what an occurrence counts is the list core's rule
-// (lists/occurrences.h).
+// UTF-8, when it is written. The sources are the readers' (family/paf/, family/gedcom/).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string_view>
 
 #include "family/family_entry.h"
 #include "family/family_source.h"
 #include "family/list_names.h"
 #include "lists/occurrences.h"
-#include "platform/dos_files.h"
 
 namespace qm {
-
-// The entries of kind from the PAF 2.x database at databasePath in files (a DOS path ending in
-// "\" or ":"), collected and sorted here; the living lists count their limits from currentYear.
-// Failures, here and in the source's reads, are the program's RunErrors ("File not found",
-// "Subscript out of range", ...). files must outlive the source.
-std::unique_ptr<FamilySource> MakePafFamilySource(DosFiles& files, std::string_view databasePath,
-                                                  ListKind kind, int16_t currentYear);
 
 // The occurrences of a stretch of days from a list, one after the other.
 class FamilyOccurrences {
@@ -45,10 +30,6 @@ class FamilyList {
  public:
   FamilyList(ListKind kind, int16_t currentYear, std::unique_ptr<FamilySource> source)
       : kind_(kind), currentYear_(currentYear), source_(std::move(source)) {}
-  // The list of a PAF 2.x database (MakePafFamilySource).
-  FamilyList(DosFiles& files, std::string_view databasePath, ListKind kind, int16_t currentYear)
-      : FamilyList(kind, currentYear, MakePafFamilySource(files, databasePath, kind, currentYear)) {
-  }
 
   ListKind kind() const { return kind_; }
   Occasion occasion() const { return InfoOf(kind_).occasion; }

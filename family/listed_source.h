@@ -1,7 +1,7 @@
 // A family source whose list lies in the list core's arrays (lists/list_entries.h), in list
 // order: its keys, and its occurrences from the list core's walk (lists/occurrences.h), each given
 // its entry's record. What a source of this kind adds is how an entry counts and which record it
-// is; the entries in memory (entries_source.h) and a GEDCOM file's (gedcom_source.h) are two.
+// is; a GEDCOM file's (family/gedcom/gedcom_source.h) is one.
 #pragma once
 
 #include <memory>

@@ -24,7 +24,8 @@ std::string DumpTree(const GedcomTree& tree, bool lines) {
     const GedcomPerson person = tree.person(i);
     text += "P\t" + std::string(person.xref) + "\t" + std::string(person.givenNames) + "\t" +
             std::string(person.surname) + "\t" + std::string(person.nameSuffix) + "\t" +
-            Date(person.birth) + "\t" + (person.dead ? "1" : "0") + "\t" + Date(person.death);
+            Date(person.birth) + "\t" + (person.dead ? "1" : "0") + "\t" + Date(person.death) +
+            "\t" + "UMF"[static_cast<int>(person.sex)];
     end(person.lineNumber);
   }
   for (size_t i = 0; i < tree.familyCount(); ++i) {
@@ -34,6 +35,12 @@ std::string DumpTree(const GedcomTree& tree, bool lines) {
     };
     text += "F\t" + std::string(family.xref) + "\t" + xref(family.husband) + "\t" +
             xref(family.wife) + "\t" + Date(family.marriage) + "\t" + (family.divorced ? "1" : "0");
+    text += "\t";
+    const char* separator = "";
+    for (const int32_t child : tree.familyLinks(i).children) {
+      text.append(separator).append(tree.personXref(static_cast<size_t>(child)));
+      separator = ",";
+    }
     end(family.lineNumber);
   }
   return text;

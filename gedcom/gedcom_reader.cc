@@ -23,6 +23,7 @@
 #include "gedcom/gedcom_dates.h"
 #include "gedcom/gedcom_encoding.h"
 #include "gedcom/gedcom_lines.h"
+#include "gedcom/gedcom_names.h"
 
 namespace qm::gedcom {
 
@@ -31,23 +32,6 @@ namespace {
 enum class Record { Header, Person, Family, Other };
 // Which line of the record the lines below level 1 are under.
 enum class Under { Nothing, Gedc, FirstName, FirstBirth, FirstDeath, FirstMarriage };
-
-// Blanks at the ends removed and each run of them inside made one, in place.
-void Collapse(std::string& text) {
-  size_t to = 0;
-  for (size_t from = 0; from < text.size(); ++from) {
-    if (text[from] == ' ' && (to == 0 || text[to - 1] == ' ')) continue;
-    text[to++] = text[from];
-  }
-  if (to > 0 && text[to - 1] == ' ') --to;
-  text.resize(to);
-}
-
-std::string Collapsed(std::string_view view) {
-  std::string text(view);
-  Collapse(text);
-  return text;
-}
 
 // "@@" stands for "@": everywhere in GEDCOM 5.5, only at the start in GEDCOM 7. In place.
 void UndoubleAts(std::string& text, bool seven) {
@@ -155,15 +139,20 @@ class TreeReader {
     xref_.assign(line.xref);
     recordLine_ = line.lineNumber;
     name_.reset();
+    prefixPart_.reset();
     givenPart_.reset();
+    surnamePrefixPart_.reset();
     surnamePart_.reset();
     suffixPart_.reset();
     birth_.reset();
     death_.reset();
     marriage_.reset();
-    sawBirth_ = sawDeath_ = sawMarriage_ = dead_ = divorced_ = false;
+    sawBirth_ = sawDeath_ = sawMarriage_ = dead_ = divorced_ = sawSex_ = false;
+    sex_ = Sex::kUnknown;
     husband_.clear();
     wife_.clear();
+    children_.clear();
+    childCount_ = 0;
   }
 
   // Each branch ends with the line's one Joined(), which may leave its views behind: no test of
@@ -187,6 +176,14 @@ class TreeReader {
         } else if (TagIs(tag, "BIRT") && !sawBirth_) {
           sawBirth_ = true;
           under_ = Under::FirstBirth;
+        } else if (TagIs(tag, "SEX") && !sawSex_) {
+          sawSex_ = true;
+          const std::string_view value = PointerlessValue(line.value);
+          // Some programs write the letter small.
+          const char letter = value.size() == 1 ? value[0] : '\0';
+          sex_ = letter == 'M' || letter == 'm'   ? Sex::kMale
+                 : letter == 'F' || letter == 'f' ? Sex::kFemale
+                                                  : Sex::kUnknown;
         } else if (TagIs(tag, "DEAT") || TagIs(tag, "BURI") || TagIs(tag, "CREM")) {
           dead_ = true;
           if (TagIs(tag, "DEAT") && !sawDeath_) {
@@ -208,6 +205,8 @@ class TreeReader {
             if (!husband) husband_.swap(wife_);
             wife_.assign(PointerOf(line.value));
           }
+        } else if (TagIs(tag, "CHIL")) {
+          AddChild(PointerOf(line.value));
         } else if (TagIs(tag, "MARR") && !sawMarriage_) {
           sawMarriage_ = true;
           under_ = Under::FirstMarriage;
@@ -236,6 +235,10 @@ class TreeReader {
           keep(surnamePart_);
         } else if (TagIs(tag, "NSFX")) {
           keep(suffixPart_);
+        } else if (TagIs(tag, "NPFX")) {
+          keep(prefixPart_);
+        } else if (TagIs(tag, "SPFX")) {
+          keep(surnamePrefixPart_);
         }
         break;
       case Under::FirstBirth:
@@ -250,6 +253,27 @@ class TreeReader {
       case Under::Nothing:
         break;
     }
+  }
+
+  // A child once, however often its CHIL line is written (among a family's first few dozen: a
+  // child twice in a larger one does no harm); a pointer that is no xref, or holds a blank (no
+  // pointer of GEDCOM does), is none.
+  void AddChild(std::string_view xref) {
+    if (xref.empty() || xref == "VOID" || xref.find(' ') != std::string_view::npos) return;
+    constexpr uint32_t kLookedAt = 64;
+    for (std::string_view rest = children_; childCount_ < kLookedAt && !rest.empty();) {
+      const size_t end = rest.find(' ');
+      if (rest.substr(0, end) == xref) return;
+      rest.remove_prefix(end + 1);
+    }
+    children_.append(xref).append(1, ' ');
+    ++childCount_;
+  }
+
+  static std::string_view PointerlessValue(std::string_view value) {
+    while (!value.empty() && value.back() == ' ') value.remove_suffix(1);
+    while (!value.empty() && value.front() == ' ') value.remove_prefix(1);
+    return value;
   }
 
   // A value kept for the end of its record; its text's room is used again by the next record.
@@ -340,6 +364,8 @@ class TreeReader {
       parts.xref = xref_;
       parts.husbandXref = husband_;
       parts.wifeXref = wife_;
+      parts.childXrefs = children_;
+      parts.childCount = childCount_;
       parts.marriage = DateOf(marriage_, birthText_);
       parts.divorced = divorced_;
       parts.lineNumber = recordLine_;
@@ -351,34 +377,22 @@ class TreeReader {
   void EndPerson() {
     GedcomTree::PersonParts parts;
     parts.xref = xref_;
-    // The name's parts from the slashes: given names before the surname, what follows it a
-    // suffix ("John /Smith/ Jr."); a name with nothing before the surname has its given names
-    // after it ("/Nagy/ Ferenc").
-    std::string given, surname, suffix;
+    PersonName name;
     if (name_) {
-      const std::string decoded = DecodedName(name_);
-      const std::string_view name = decoded;  // its parts cut without copies of their own
-      const size_t open = name.find('/');
-      if (open == std::string_view::npos) {
-        given = decoded;
-      } else {
-        const size_t close = name.find('/', open + 1);
-        std::string before = Collapsed(name.substr(0, open));
-        surname = Collapsed(name.substr(
-            open + 1, close == std::string_view::npos ? std::string_view::npos : close - open - 1));
-        std::string after =
-            close == std::string_view::npos ? std::string() : Collapsed(name.substr(close + 1));
-        if (before.empty()) {
-          given = std::move(after);
-        } else {
-          given = std::move(before);
-          suffix = std::move(after);
-        }
-      }
+      NamePieces pieces;
+      auto piece = [this](const Kept& kept) {
+        return kept ? std::optional<std::string>(DecodedName(kept)) : std::nullopt;
+      };
+      pieces.prefix = piece(prefixPart_);
+      pieces.given = piece(givenPart_);
+      pieces.surnamePrefix = piece(surnamePrefixPart_);
+      pieces.surname = piece(surnamePart_);
+      pieces.suffix = piece(suffixPart_);
+      name = NameOf(DecodedName(name_), pieces);
     }
-    if (givenPart_) given = DecodedName(givenPart_);
-    if (surnamePart_) surname = DecodedName(surnamePart_);
-    if (suffixPart_ && suffix.empty()) suffix = DecodedName(suffixPart_);
+    const std::string& given = name.given;
+    const std::string& surname = name.surname;
+    const std::string& suffix = name.suffix;
     parts.givenNames = given;
     parts.surname = surname;
     parts.nameSuffix = suffix;
@@ -387,6 +401,7 @@ class TreeReader {
     parts.dead = dead_;
     parts.death = DateOf(death_, deathText_);
     parts.lineNumber = recordLine_;
+    parts.sex = sex_;
     read_.tree.AddPerson(parts);
   }
 
@@ -402,10 +417,14 @@ class TreeReader {
   Under under_ = Under::Nothing;
   std::string xref_;
   int64_t recordLine_ = 0;
-  Kept name_, givenPart_, surnamePart_, suffixPart_, birth_, death_, marriage_;
+  Kept name_, prefixPart_, givenPart_, surnamePrefixPart_, surnamePart_, suffixPart_, birth_,
+      death_, marriage_;
   bool sawBirth_ = false, sawDeath_ = false, sawMarriage_ = false;
-  bool dead_ = false, divorced_ = false;
+  bool dead_ = false, divorced_ = false, sawSex_ = false;
+  Sex sex_ = Sex::kUnknown;
   std::string husband_, wife_;
+  std::string children_;  // the CHIL xrefs, each followed by a blank
+  uint32_t childCount_ = 0;
   std::string birthText_, deathText_;
 };
 

@@ -2,11 +2,13 @@
 // them) in one pass (or, a large file, in parts on several threads, to the same result),
 // keeping only what a list needs:
 //
-//   INDI  its xref; the first NAME (its GIVN and SURN where given, else the text split at the
-//         slashes: "Anna Maria /Müller/"); the first BIRT's DATE; dead when any DEAT, BURI or
-//         CREM is there, dated or not ("1 DEAT Y"); the first DEAT's DATE
-//   FAM   its xref; the first HUSB and WIFE (either may be missing); the first MARR's DATE;
-//         divorced when a DIV or ANUL is there
+//   INDI  its xref; the first SEX (M or F; anything else as not recorded); the first NAME, its
+//         line split at the slashes ("Anna Maria /Müller/"), its pieces where the line gives
+//         no surname (gedcom/gedcom_names.h); the first BIRT's DATE; dead when any DEAT, BURI
+//         or CREM is there, dated or not ("1 DEAT Y"); the first DEAT's DATE
+//   FAM   its xref; the first HUSB and WIFE (either may be missing); its CHIL lines, each
+//         child once (the INDI's FAMC lines say the same from the child's side and are not
+//         read); the first MARR's DATE; divorced when a DIV or ANUL is there
 //   HEAD  the CHAR and GEDC VERS that say how the texts are written, the SOUR that wrote it
 //
 // Every other record, tag and custom _TAG streams past; reading ends at TRLR. A line that

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -109,7 +112,7 @@ TEST(GedcomReaderTest, TheHeaderSaysTheVersionTheSetAndTheProgram) {
   EXPECT_EQ(result.read.header.program, "QUILLMARK_TESTS");
 }
 
-TEST(GedcomReaderTest, ANameIsItsPartsOrItsTextSplitAtTheSlashes) {
+TEST(GedcomReaderTest, ANameIsItsLineSplitAtTheSlashesOrItsPieces) {
   const struct {
     const char* lines;  // the lines of one INDI after "0 @I1@ INDI"
     const char* person;
@@ -124,8 +127,10 @@ TEST(GedcomReaderTest, ANameIsItsPartsOrItsTextSplitAtTheSlashes) {
       {"1 SEX M", "I1:  |  (no name)"},
       {"1 NAME Anna /Weber/\n1 NAME Anne /Webber/", "I1: Anna | Weber"},
       {"1 NAME Dr. Johann /Weber/\n2 NPFX Dr.\n2 GIVN Johann Georg\n2 SURN Weber-Koch",
-       "I1: Johann Georg | Weber-Koch"},
-      {"1 NAME Johann /Weber/\n2 SURN\n2 NSFX III", "I1: Johann |  | III"},
+       "I1: Dr. Johann | Weber"},
+      {"1 NAME Johann /Weber/\n2 SURN\n2 NSFX III", "I1: Johann | Weber"},
+      {"1 NAME Johann\n2 NPFX Dr.\n2 SPFX von\n2 SURN Weber\n2 NSFX III",
+       "I1: Johann | von Weber | III"},
       {"1 NAME\n2 GIVN Anna\n2 SURN Weber", "I1: Anna | Weber"},
       {"1 NAME Anna /M\xC3\xBC\n2 CONC ller/", "I1: Anna | M\xC3\xBCller"},
       {"1 NAME Anna@@Home /We@@ber/", "I1: Anna@Home | We@ber"},
@@ -196,6 +201,32 @@ TEST(GedcomReaderTest, FamiliesNameTheirSpousesByXrefAndTheirEnd) {
                 "family.ged:22: a spouse of the family, @I9@, is no person of the file: unknown"}));
   EXPECT_EQ(result.read.tree.FindPerson("I3"), 2u);
   EXPECT_EQ(result.read.tree.FindPerson("I9"), std::nullopt);
+}
+
+TEST(GedcomReaderTest, PeopleKeepTheirSexAndFamiliesTheirChildren) {
+  const Result result = Read(
+      "0 HEAD\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 CHIL @I3@\n1 CHIL @I9@\n1 CHIL @I4@\n"
+      "1 CHIL @I3@\n1 CHIL\n1 CHIL @VOID@\n"  // a child twice, a missing one, none, nobody
+      "0 @F2@ FAM\n1 HUSB @I4@\n"             // no children
+      "0 @I1@ INDI\n1 SEX M\n1 SEX F\n0 @I2@ INDI\n1 SEX f\n0 @I3@ INDI\n1 SEX X\n"
+      "0 @I4@ INDI\n1 SEX U\n0 @I5@ INDI\n"
+      "0 TRLR\n");
+  ASSERT_TRUE(result.ok);
+  const GedcomTree& tree = result.read.tree;
+  std::string sexes;
+  for (size_t i = 0; i < tree.peopleCount(); ++i)
+    sexes += "UMF"[static_cast<int>(tree.personSex(i))];
+  EXPECT_EQ(sexes, "MFUUU");
+  const FamilyLinks links = tree.familyLinks(0);
+  EXPECT_EQ(links.husband, 0);
+  EXPECT_EQ(links.wife, 1);
+  EXPECT_EQ(std::vector<int32_t>(links.children.begin(), links.children.end()),
+            (std::vector<int32_t>{2, 3}));
+  EXPECT_TRUE(tree.familyLinks(1).children.empty());
+  EXPECT_EQ(result.warnings,
+            (std::vector<std::string>{
+                "family.ged:2: a child of the family, @I9@, is no person of the file: left out"}));
 }
 
 TEST(GedcomReaderTest, OtherRecordsAndCustomTagsStreamPast) {
@@ -308,6 +339,7 @@ std::string FaultyTree(std::string_view endOfLine) {
     text += "0 @I" + n + "@ INDI\n1 NAME " + (i % 13 == 1 ? "J\xFCrgen" : "Anna") + n +
             " /M\xC3\xBCller/\n";
     if (i % 5 == 0) text += "1 NAME Second /Name/\n";
+    if (i % 3 != 0) text += i % 2 == 0 ? "1 SEX F\n" : "1 SEX M\n";
     text += "1 BIRT\n2 DATE " + std::to_string(i % 28 + 1) + " MAR 18" + n + "\n";
     if (i % 7 == 0) text += "2 DATE 1 JAN 1700\n";
     if (i % 6 == 0) text += "1 DEAT Y\n";
@@ -318,6 +350,10 @@ std::string FaultyTree(std::string_view endOfLine) {
     text += "0 @F" + n + "@ FAM\n1 HUSB @I" + n + "@\n1 WIFE @I" + std::to_string(i * 3) + "@\n";
     text += "1 MARR\n2 DATE ABT " + std::to_string(i % 12 + 1) + " JUN 19" + n + "\n";
     if (i % 4 == 0) text += "1 DIV\n";
+    // Children of later families and earlier ones, and one the file lacks.
+    for (const int child : {i + 1, i * 2, 55}) {
+      if (child % 3 == i % 3) text += "1 CHIL @I" + std::to_string(child) + "@\n";
+    }
     if (i == 17) text += "0 @I3@ INDI\n1 NAME Twice /Same/\n";
     if (i == 23) text += "0 @X1 INDI\n1 NAME Bad /Xref/\n";
     if (i == 29) text += "0 @S1@ SOUR\n1 TITL A source\n";
@@ -335,7 +371,9 @@ std::string FaultyTree(std::string_view endOfLine) {
 }
 
 TEST(GedcomReaderTest, AFileReadInPartsGivesWhatOnePassGives) {
-  const std::string directory = ::testing::TempDir();
+  // A directory of its own: other checkouts run this test at the same time.
+  std::string directory = ::testing::TempDir() + "/partsXXXXXX";
+  ASSERT_NE(::mkdtemp(directory.data()), nullptr);
   struct Case {
     std::string name;
     std::string bytes;
@@ -383,6 +421,7 @@ TEST(GedcomReaderTest, AFileReadInPartsGivesWhatOnePassGives) {
     }
     std::remove(path.c_str());
   }
+  ::rmdir(directory.c_str());
 }
 
 }  // namespace

@@ -147,6 +147,7 @@ void GedcomTree::AddPerson(const PersonParts& parts) {
   person.death = StoreDate(parts.death);
   person.lineNumber = parts.lineNumber;
   person.xrefHash = Hash(parts.xref);
+  person.sex = static_cast<uint8_t>(parts.sex);
 }
 
 void GedcomTree::AddFamily(const FamilyParts& parts) {
@@ -159,6 +160,8 @@ void GedcomTree::AddFamily(const FamilyParts& parts) {
   family.lineNumber = parts.lineNumber;
   family.husbandHash = Hash(parts.husbandXref);
   family.wifeHash = Hash(parts.wifeXref);
+  family.childXrefs = Store(parts.childXrefs);
+  family.childCount = parts.childCount;
 }
 
 GedcomTree::TextRef GedcomTree::Moved(TextRef ref, size_t blocks, size_t longTexts) {
@@ -193,6 +196,7 @@ void GedcomTree::Append(GedcomTree&& part, int64_t lineOffset) {
     family.xref = moved(family.xref);
     family.husbandXref = moved(family.husbandXref);
     family.wifeXref = moved(family.wifeXref);
+    family.childXrefs = moved(family.childXrefs);
     family.marriage.text = moved(family.marriage.text);
   });
   part = GedcomTree();
@@ -210,6 +214,7 @@ GedcomPerson GedcomTree::person(size_t index) const {
   person.dead = stored.dead;
   person.death = Date(stored.death);
   person.lineNumber = stored.lineNumber;
+  person.sex = static_cast<Sex>(stored.sex);
   return person;
 }
 
@@ -223,6 +228,12 @@ GedcomFamily GedcomTree::family(size_t index) const {
   family.divorced = stored.divorced;
   family.lineNumber = stored.lineNumber;
   return family;
+}
+
+FamilyLinks GedcomTree::familyLinks(size_t index) const {
+  const StoredFamily& stored = families_[index];
+  return {stored.husband, stored.wife,
+          std::span<const int32_t>(children_).subspan(stored.firstChild, stored.resolvedChildren)};
 }
 
 uint32_t GedcomTree::Hash(std::string_view xref) {
@@ -269,9 +280,30 @@ void GedcomTree::ResolveFamilies(size_t begin, size_t end, std::vector<Missing>&
     bool husbandMissing = false, wifeMissing = false;
     family.husband = Resolve(family.husbandXref, family.husbandHash, husbandMissing);
     family.wife = Resolve(family.wifeXref, family.wifeHash, wifeMissing);
-    if (husbandMissing) missing.push_back({family.lineNumber, family.husbandXref});
-    if (wifeMissing) missing.push_back({family.lineNumber, family.wifeXref});
+    if (husbandMissing) missing.push_back({family.lineNumber, family.husbandXref, {}});
+    if (wifeMissing) missing.push_back({family.lineNumber, family.wifeXref, {}});
+    ResolveChildren(family, missing);
   }
+}
+
+void GedcomTree::ResolveChildren(StoredFamily& family, std::vector<Missing>& missing) {
+  // The xrefs lie in the store one after the other, each followed by a blank; a child the tree
+  // does not hold takes no place.
+  std::string_view xrefs = Text(family.childXrefs);
+  int32_t* children = children_.data() + family.firstChild;
+  uint32_t resolved = 0;
+  while (!xrefs.empty()) {
+    const size_t end = xrefs.find(' ');
+    const std::string_view xref = xrefs.substr(0, end);
+    xrefs.remove_prefix(end == std::string_view::npos ? xrefs.size() : end + 1);
+    const auto index = static_cast<uint32_t>(byXref_[Slot(xref, Hash(xref))]);
+    if (index == 0) {
+      missing.push_back({family.lineNumber, {}, std::string(xref)});
+      continue;
+    }
+    if (resolved < family.childCount) children[resolved++] = static_cast<int32_t>(index - 1);
+  }
+  family.resolvedChildren = resolved;
 }
 
 void GedcomTree::Prefetch(uint32_t hash) const {
@@ -300,6 +332,14 @@ void GedcomTree::Finish(GedcomWarnings& warnings, unsigned threads) {
     }
     entry = static_cast<uint64_t>(person.xrefHash) << 32 | static_cast<uint32_t>(i + 1);
   }
+  // Each family's room for its children, in the families' order.
+  size_t childLinks = 0;
+  for (StoredFamily& family : families_) {
+    family.firstChild = static_cast<uint32_t>(childLinks);
+    childLinks += family.childCount;
+  }
+  if (childLinks > UINT32_MAX) throw std::length_error("the file holds too many CHIL lines");
+  children_.assign(childLinks, -1);
   // The families in stretches, one a thread, their warnings then said in the families' order.
   constexpr size_t kStretch = 1 << 16;
   const size_t stretches = std::max<size_t>(1, (families_.size() + kStretch - 1) / kStretch);
@@ -309,8 +349,14 @@ void GedcomTree::Finish(GedcomWarnings& warnings, unsigned threads) {
   });
   for (const std::vector<Missing>& stretch : missing) {
     for (const Missing& spouse : stretch) {
-      warnings.Add(spouse.lineNumber, "a spouse of the family, @" + std::string(Text(spouse.xref)) +
-                                          "@, is no person of the file: unknown");
+      if (!spouse.childXref.empty()) {
+        warnings.Add(spouse.lineNumber, "a child of the family, @" + spouse.childXref +
+                                            "@, is no person of the file: left out");
+        continue;
+      }
+      const std::string xref(Text(spouse.xref));
+      warnings.Add(spouse.lineNumber,
+                   "a spouse of the family, @" + xref + "@, is no person of the file: unknown");
     }
   }
 }

@@ -1,5 +1,5 @@
-// The family tree as a list needs it: the people with their names, births and deaths, and the
-// couples with their marriages. Nothing else of a GEDCOM file is kept.
+// The family tree as a list needs it: the people with their names, sex, births and deaths, and
+// the couples with their marriages and children. Nothing else of a GEDCOM file is kept.
 //
 // A million people fit in about a hundred megabytes: the texts (xrefs, names, dates as written)
 // lie in one store of 1 MiB blocks and each record holds 8-byte references into it; records
@@ -11,6 +11,7 @@
 #include <deque>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,6 +20,9 @@
 #include "gedcom/gedcom_warnings.h"
 
 namespace qm::gedcom {
+
+// A person's SEX as recorded: M, F, or anything else (X, U, none) as not recorded.
+enum class Sex : uint8_t { kUnknown, kMale, kFemale };
 
 struct GedcomPerson {
   std::string_view xref;        // without its @s
@@ -30,6 +34,7 @@ struct GedcomPerson {
   bool dead = false;            // a DEAT, BURI or CREM is recorded, dated or not
   GedcomDate death;             // the first DEAT's DATE
   int64_t lineNumber = 0;       // of its INDI line
+  Sex sex = Sex::kUnknown;
 };
 
 struct GedcomFamily {
@@ -39,6 +44,15 @@ struct GedcomFamily {
   GedcomDate marriage;    // the first MARR's DATE
   bool divorced = false;  // a DIV or ANUL is recorded
   int64_t lineNumber = 0;
+};
+
+// A family's links, the person indexes of its spouses (-1 for none) and of its children (the
+// CHIL lines the tree holds a person for, in the order written): what a walk over the
+// family needs, without the family's texts.
+struct FamilyLinks {
+  int32_t husband = -1;
+  int32_t wife = -1;
+  std::span<const int32_t> children;
 };
 
 class GedcomTree {
@@ -54,6 +68,9 @@ class GedcomTree {
   GedcomFamily family(size_t index) const;
   std::string_view personXref(size_t index) const { return Text(people_[index].xref); }
   std::string_view familyXref(size_t index) const { return Text(families_[index].xref); }
+  Sex personSex(size_t index) const { return static_cast<Sex>(people_[index].sex); }
+  // Valid once the tree is finished.
+  FamilyLinks familyLinks(size_t index) const;
   // Asks the memory for what person(index) or family(index) will read, for a reader that knows
   // which it takes a few steps ahead: the record itself, or (once that is at hand) its texts and
   // a family's spouses. A list in calendar order takes the records in no order of the file's.
@@ -71,9 +88,13 @@ class GedcomTree {
     bool dead = false;
     GedcomDate death;
     int64_t lineNumber = 0;
+    Sex sex = Sex::kUnknown;
   };
   struct FamilyParts {
     std::string_view xref, husbandXref, wifeXref;
+    // The CHIL pointers, each xref followed by one blank.
+    std::string_view childXrefs;
+    uint32_t childCount = 0;
     GedcomDate marriage;
     bool divorced = false;
     int64_t lineNumber = 0;
@@ -83,8 +104,8 @@ class GedcomTree {
   // Takes on the people and families of the tree of a later part of the file, read on its own
   // and not finished, whose lines are numbered from after lineOffset; part is left empty.
   void Append(GedcomTree&& part, int64_t lineOffset);
-  // Indexes the people by xref and finds each family's spouses; a second person of an xref, or a
-  // spouse the tree does not hold, is a warning.
+  // Indexes the people by xref and finds each family's spouses and children; a second person of
+  // an xref, or a spouse or child the tree does not hold, is a warning.
   // threads share the finding of the spouses.
   void Finish(GedcomWarnings& warnings, unsigned threads = 1);
 
@@ -111,13 +132,17 @@ class GedcomTree {
     uint32_t xrefHash = 0;
     bool named = false;
     bool dead = false;
+    uint8_t sex = 0;
   };
   struct StoredFamily {
-    TextRef xref, husbandXref, wifeXref;
+    TextRef xref, husbandXref, wifeXref, childXrefs;
     StoredDate marriage;
     int64_t lineNumber = 0;
     uint32_t husbandHash = 0, wifeHash = 0;
     int32_t husband = -1, wife = -1;
+    // The family's children in children_: from firstChild, childCount of them as written, of
+    // which the first resolvedChildren are people of the tree once it is finished.
+    uint32_t firstChild = 0, childCount = 0, resolvedChildren = 0;
     bool divorced = false;
   };
 
@@ -134,8 +159,10 @@ class GedcomTree {
   struct Missing {
     int64_t lineNumber = 0;
     TextRef xref;
+    std::string childXref;  // for a child, which has no text of its own in the store
   };
   void ResolveFamilies(size_t begin, size_t end, std::vector<Missing>& missing);
+  void ResolveChildren(StoredFamily& family, std::vector<Missing>& missing);
   void Prefetch(uint32_t hash) const;
   // The slot of xref in byXref_: its person's, or the empty one where it would go.
   size_t Slot(std::string_view xref, uint32_t hash) const;
@@ -147,6 +174,7 @@ class GedcomTree {
   std::vector<std::string> longTexts_;  // texts of more than a quarter block, each its own
   std::deque<StoredPerson> people_;
   std::deque<StoredFamily> families_;
+  std::vector<int32_t> children_;  // the families' children, family by family
   // The people by xref: an open-addressed table, twice as many slots as people, each the xref's
   // hash (high 32 bits) and the person's index + 1 (low 32 bits; 0 an empty slot), so that a
   // probe reads a person's xref only when the hashes agree.

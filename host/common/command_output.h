@@ -1,6 +1,6 @@
 // Where a command's output goes: a file, replaced only once complete (replacing_file.h), or
 // standard output, which only a command that succeeds reaches. Keeping either off the
-// database's own files is the family layer's (family/database_output.h), which knows the
+// database's own files is the family layer's (family/database/database_output.h), which knows the
 // database. Failures are CommandFailure (command_line.h) with the program's messages for the
 // host's errors.
 #pragma once

@@ -68,6 +68,13 @@ const char* TrPlural(const char* singular, const char* plural, unsigned long cou
                     [&] { return ::dngettext(kDomain, singular, plural, count); });
 }
 
+const char* TrInContext(const char* contextAndText, const char* text) {
+  return Remembered({contextAndText, 0}, [&] {
+    const char* found = ::dgettext(kDomain, contextAndText);
+    return found == contextAndText ? text : found;
+  });
+}
+
 namespace {
 
 // Whether the format's conversions are all a plain %s, %d or %%: those of nearly every text.

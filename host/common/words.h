@@ -20,6 +20,12 @@ const char* Tr(const char* text) __attribute__((format_arg(1)));
 const char* TrPlural(const char* singular, const char* plural, unsigned long count)
     __attribute__((format_arg(1))) __attribute__((format_arg(2)));
 
+// A text whose translation depends on more than its English words (a cousin is "Cousin" or
+// "Cousine" in German): context tells them apart, as msgctxt does in the catalog.
+#define TrContext(context, text) ::qm::TrInContext(context "\004" text, text)
+const char* TrInContext(const char* contextAndText, const char* text)
+    __attribute__((format_arg(2)));
+
 // printf into a string; a translation may take the arguments in its own order ("%2$s").
 std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

@@ -67,9 +67,9 @@ def main(quillmark, pafgen, description):
         all_events = calendar.walk("VEVENT")
         check(len(all_events) == 8, f"{len(all_events)} events, not 8")
         check(len({str(event["UID"]) for event in all_events}) == 8, "UIDs not unique")
-        expected = {"Birthday: Emma WEBER", "Birthday: Zoë ÄBEL", "Birthday: Paul OLD",
-                    "Birthday: Johann Georg WEBER", "Birthday: Oskar WEBER",
-                    "Birthday: Karl MÜLLER", "Birthday: Elisabeth SCHÄFER",
+        expected = {"* Emma WEBER 1927", "Birthday: Zoë ÄBEL", "Birthday: Paul OLD",
+                    "* Johann Georg WEBER about 1851/1852", "* Oskar WEBER 1932",
+                    "Birthday: Karl MÜLLER", "* Elisabeth SCHÄFER",
                     "Birthday: Anna MÜLLER"}
         check(set(by_summary) == expected, f"summaries {sorted(by_summary)}")
         for event in all_events:
@@ -83,14 +83,14 @@ def main(quillmark, pafgen, description):
         check(days(karl, 2027, 2028) == [datetime.date(2027, 2, 28), datetime.date(2028, 2, 29)],
               f"Karl's birthdays {days(karl, 2027, 2028)}")
 
-        elisabeth = by_summary["Birthday: Elisabeth SCHÄFER"]
+        elisabeth = by_summary["* Elisabeth SCHÄFER"]
         check(elisabeth.decoded("DTSTART").year == 2000, "a date without a year starts in 2000")
         check("year unknown" in str(elisabeth["DESCRIPTION"]), "year unknown not said")
         check(days(elisabeth, 2027, 2028) == [datetime.date(2027, 7, 4), datetime.date(2028, 7, 4)],
               "Elisabeth's birthdays")
 
-        johann = by_summary["Birthday: Johann Georg WEBER"]
-        check(str(johann["DESCRIPTION"]) == "Born about 10 February 1851/1852; record 1",
+        johann = by_summary["* Johann Georg WEBER about 1851/1852"]
+        check(str(johann["DESCRIPTION"]) == "Born about 10 February 1851/1852, died 1925; record 1",
               f"about date: {johann['DESCRIPTION']!r}")
 
         # The UIDs are those of the first export in a later export of the list of the living.
@@ -135,7 +135,7 @@ def check_cases(quillmark, pafgen, description):
         check(far.decoded("DTSTART") == datetime.date(3001, 3, 15), "the year 3001")
 
         _, years = events(export(quillmark, cases, "--years", "2", start="2027-02-27"))
-        check("Ann DEAD born 1927, 100 years ago" in years, "the age of one who died")
+        check("* Ann DEAD born 1927, 100 years ago" in years, "the age of one who died")
         check("Bob QUALIFIED born after 1937" in years, "a qualified year")
         check("Eve WED turns 77" in years, "a living age")
         future = [e for s, e in years.items() if "Cy FUTURE" in s]

@@ -153,8 +153,10 @@ def known_difference(field, ours, theirs, raw):
     if field == "name":
         if tuple(" ".join(part.split()) for part in theirs) == ours:
             return "Gramps keeps doubled blanks in a name"
-        if ours[1].startswith(theirs[1] + ", ") and ours[0] == theirs[0]:
-            return "Gramps shows the first of several SURN pieces"
+        if ours[1].startswith(theirs[1] + " ") and ours[0] == theirs[0] and ours[2] == theirs[2]:
+            return "Gramps shows the first of several surnames, we the NAME line's whole surname"
+        if ours[0] == "" and theirs[0] == theirs[2] == ours[2] and ours[1] == theirs[1]:
+            return "Gramps takes a suffix after the surname for given names too"
         for wrong, why in (("utf-8", "Gramps reads GEDCOM 7's UTF-8 as Latin-1"),
                            ("cp437", "Gramps does not know IBMPC (code page 437)")):
             try:

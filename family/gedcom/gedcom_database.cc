@@ -1,11 +1,9 @@
 // A GEDCOM file read, and its records' numbers.
-#include "family/gedcom_database.h"
+#include "family/gedcom/gedcom_database.h"
 
 #include <cstdint>
-#include <filesystem>
 #include <limits>
 
-#include "family/database_output.h"
 #include "host/common/command_line.h"
 
 namespace qm {
@@ -30,10 +28,6 @@ std::shared_ptr<const GedcomDatabase> ReadGedcomDatabase(const std::string& path
   auto database = std::make_shared<GedcomDatabase>();
   std::string error;
   if (!gedcom::ReadGedcomFile(path, warnings, database->read, error)) {
-    // One of a PAF database's own files, given for its directory.
-    if (IsDatabaseFileName(std::filesystem::path(path).filename().string())) {
-      error += " (a PAF database is read from its directory)";
-    }
     throw CommandFailure(path + ": " + error);
   }
   return database;

@@ -16,26 +16,34 @@
 
 namespace qm {
 
-// The database a command names, made canonical: a directory (a PAF 2.x database) or a regular
-// file (a GEDCOM file, whatever its name). Anything else is "PATH: Path not found".
-std::string DatabaseDirectory(const std::vector<std::string>& operands);
+// The two kinds of database a command reads.
+enum class DatabaseKind { kPaf, kGedcom };
 
-// Whether the database at path (as DatabaseDirectory gives it) is a GEDCOM file.
-bool IsGedcomFile(const std::string& path);
+// The database a command names, decided once: a PAF 2.x database's directory or a GEDCOM file,
+// by its canonical path.
+struct DatabasePath {
+  DatabaseKind kind = DatabaseKind::kPaf;
+  std::string path;  // the directory of a PAF database, or the GEDCOM file
+  bool IsGedcom() const { return kind == DatabaseKind::kGedcom; }
+};
+
+// The database at given, made canonical: a directory is a PAF 2.x database, a regular file a
+// GEDCOM file (whatever its name). Anything else is CommandFailure("GIVEN: Path not found").
+DatabasePath FindDatabase(const std::string& given);
 
 class DatabaseInMemory;
 struct GedcomDatabase;
 
-// The list of the database in a directory, read into memory, which stays as long as the list:
-// its entries are read from there as they are written. Failures of the reads become
-// CommandFailure("DIR: MESSAGE") with the program's message. Several lists of one database
+// The lists of a database, read into memory, which stays as long as the lists: their entries
+// are read from there as they are written. Failures of the reads become
+// CommandFailure("PATH: MESSAGE") with the program's message. Several lists of one database
 // share its one reading.
 class DatabaseList {
  public:
   // hostFiles is read in the constructor only.
-  DatabaseList(HostFileSystem& hostFiles, const std::string& directory, ListKind kind,
+  DatabaseList(HostFileSystem& hostFiles, const DatabasePath& database, ListKind kind,
                CalendarDate today);
-  DatabaseList(HostFileSystem& hostFiles, const std::string& directory,
+  DatabaseList(HostFileSystem& hostFiles, const DatabasePath& database,
                const std::vector<ListKind>& kinds, CalendarDate today);
   ~DatabaseList();
   DatabaseList(const DatabaseList&) = delete;
@@ -54,7 +62,7 @@ class DatabaseList {
   const std::vector<std::string>& warnings() const { return warnings_; }
 
  private:
-  std::string directory_;
+  DatabasePath path_;
   std::unique_ptr<DatabaseInMemory> database_;
   std::shared_ptr<const GedcomDatabase> gedcom_;
   std::vector<std::string> warnings_;

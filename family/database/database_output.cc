@@ -1,13 +1,12 @@
 // The database's files by name, and by device and inode through any link (host/files's
 // database guard).
-#include "family/database_output.h"
+#include "family/database/database_output.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <vector>
 
-#include "family/database_list.h"
 #include "host/common/command_line.h"
 #include "host/files/database_guard.h"
 
@@ -21,12 +20,13 @@ bool IsDatabaseFileName(std::string name) {
 namespace {
 
 // The database's three files, as the program protects them.
-DatabaseGuard GuardOf(const std::string& directory, FileLookup& lookup) {
+DatabaseGuard GuardOf(const DatabasePath& database, FileLookup& lookup) {
   DatabaseGuard guard(lookup);
-  if (IsGedcomFile(directory)) {
-    guard.Protect(directory);  // a GEDCOM file is its database's one file
+  if (database.IsGedcom()) {
+    guard.Protect(database.path);  // a GEDCOM file is its database's one file
     return guard;
   }
+  const std::string& directory = database.path;
   for (const char* name : {"INDIV2.DAT", "MARR2.DAT", "NAME2.DAT"}) {
     guard.Protect(directory + "/" + name);
   }
@@ -43,18 +43,18 @@ DatabaseGuard GuardOf(const std::string& directory, FileLookup& lookup) {
 }  // namespace
 
 // As the program refuses a report file that is one of the database's files.
-void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory,
+void CheckOutputIsNotDatabase(const std::string& output, const DatabasePath& database,
                               FileLookup& lookup) {
-  if (GuardOf(directory, lookup).Guards(output)) {
+  if (GuardOf(database, lookup).Guards(output)) {
     throw CommandFailure(output + ": Permission denied");
   }
 }
 
-void CheckStandardOutputIsNotDatabase(const std::string& directory, FileLookup& lookup) {
+void CheckStandardOutputIsNotDatabase(const DatabasePath& database, FileLookup& lookup) {
   struct stat output {};
   // Only a regular file can be a database file; a closed standard output fails when written.
   if (!lookup.DescriptorStat(STDOUT_FILENO, output) || !S_ISREG(output.st_mode)) return;
-  if (GuardOf(directory, lookup).GuardsOpenFile(STDOUT_FILENO)) {
+  if (GuardOf(database, lookup).GuardsOpenFile(STDOUT_FILENO)) {
     throw CommandFailure("standard output: Permission denied");
   }
 }

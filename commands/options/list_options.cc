@@ -1,5 +1,5 @@
-// The list and the day a command is given.
-#include "family/list_options.h"
+// The database, the list and the day a command is given.
+#include "commands/options/list_options.h"
 
 #include <algorithm>
 #include <ctime>
@@ -8,6 +8,15 @@
 #include "host/common/words.h"
 
 namespace qm {
+
+DatabasePath DatabaseOperand(const std::vector<std::string>& operands) {
+  if (operands.empty())
+    throw UsageError(Tr("the database (a directory or a GEDCOM file) is missing"));
+  if (operands.size() > 1) {
+    throw UsageError(Format(Tr("one database only: '%s'"), operands[1].c_str()));
+  }
+  return FindDatabase(operands[0]);
+}
 
 ListKind ListOption(const char* value) {
   if (auto kind = FamilyListFromName(value)) return *kind;

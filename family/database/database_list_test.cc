@@ -1,4 +1,4 @@
-#include "family/gedcom_source.h"
+#include "family/database/database_list.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "family/calendar_dates.h"
-#include "family/database_list.h"
 #include "family/entry_texts.h"
 #include "family/family_list.h"
+#include "family/gedcom/gedcom_source.h"
 #include "lists/selection.h"
 #include "paf/packed_dates.h"
 #include "platform/code_page_437.h"
@@ -86,7 +86,7 @@ TEST(GedcomSourceTest, AFamilyReadsAsItsPafDatabaseReads) {
          {kAllBirthdays, kLivingBirthdays, kAllMarriages, kLivingMarriages, kAllDeaths}) {
       SCOPED_TRACE(name + ", list " + std::to_string(kind));
       const CalendarDate today = MakeDate(2026, 12, 22);
-      const DatabaseList paf(*files, (root / "paf").string(), kind, today);
+      const DatabaseList paf(*files, FindDatabase((root / "paf").string()), kind, today);
       const FamilyList read(kind, 2026, MakeGedcomFamilySource(gedcom, kind, 2026));
       std::vector<Seen> expected = Read(paf.list());
       std::vector<Seen> got = Read(read);
@@ -173,6 +173,60 @@ TEST(GedcomSourceTest, LargeNumbersUnknownSpousesAndNamelessPeopleAreShown) {
   EXPECT_EQ(couple.people[1].rin, 70000);
   EXPECT_EQ(EntryNames(weddings.Entry(1)), "Unknown and ");
   EXPECT_EQ(weddings.Entry(1).people[0].rin, 0);
+}
+
+// Every shape of a name as the lists show it: the NAME line's slashes give the surname with its
+// articles, in capitals as a PAF name's, the pieces only where the line gives none or its
+// slashes cannot be read.
+TEST(GedcomSourceTest, ANameShowsAsItsNameLineSaysIt) {
+  const struct {
+    const char* lines;  // below "1 NAME"
+    const char* shown;
+  } cases[] = {
+      {"Catherine /de MÉDICIS/\n2 GIVN Catherine\n2 SPFX de\n2 SURN MÉDICIS",
+       "Catherine DE MÉDICIS"},
+      {"Catherine /de Médicis/", "Catherine DE MÉDICIS"},
+      {"Lewis Anderson /Garner von Zieliński/ Sr\n2 GIVN Lewis Anderson\n2 SURN Garner, "
+       "Zieliński\n2 NSFX Sr\n2 NPFX Dr.",
+       "Lewis Anderson GARNER VON ZIELIŃSKI Sr"},
+      {"Jan /van der Berg/", "Jan VAN DER BERG"},
+      {"Ferenc /Nagy/\n2 SURN Nagy", "Ferenc NAGY"},
+      {"/Nagy/ Ferenc", "Ferenc NAGY"},
+      {"/史/ 太君\n2 SURN 史\n2 NSFX 太君", "史 太君"},
+      {"John /Smith/ Jr.\n2 NSFX Jr.", "John SMITH Jr."},
+      {"Henry (4th/3rd Baron) /FitzHUGH/\n2 GIVN Henry\n2 SURN FitzHUGH\n2 NSFX 4th/3rd Baron",
+       "Henry FITZHUGH 4th/3rd Baron"},
+      {"Henry (4th/3rd Baron) /FitzHUGH/", "Henry (4th/3rd Baron) FITZHUGH"},
+      {"Anna /We/ber/", "Anna /We BER"},
+      {"Maria\n2 GIVN Maria\n2 SPFX de la\n2 SURN Cruz", "Maria DE LA CRUZ"},
+      {"John Smith\n2 SURN Smith", "John SMITH"},
+      {"John Smith Jr.\n2 SURN Smith\n2 NSFX Jr.", "John SMITH Jr."},
+      {"John //\n2 NPFX Dr.\n2 GIVN John\n2 SURN Smith", "Dr. John SMITH"},
+      {"John /Smith\n2 GIVN John", "John SMITH"},
+      {"John /Smith\n2 SURN Smyth", "John SMYTH"},
+      {"\n2 GIVN Anna  Maria\n2 SURN Weber", "Anna Maria WEBER"},
+      {"  Anna   Maria  /Müller   Lüdenscheidt/  ", "Anna Maria MÜLLER LÜDENSCHEIDT"},
+      {"Anna\tMaria /Weber/", "Anna Maria WEBER"},
+      {"Zoë", "Zoë"},
+  };
+  std::string file = "0 HEAD\n1 CHAR UTF-8\n";
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    file += "0 @I" + std::to_string(i + 1) + "@ INDI\n1 NAME " + cases[i].lines +
+            "\n1 BIRT\n2 DATE " + std::to_string(i + 1) + " MAR 1950\n";
+  }
+  file += "0 TRLR\n";
+  const fs::path path =
+      fs::temp_directory_path() / ("quillmark-gedcom-names-" + std::to_string(::getpid()) + ".ged");
+  WriteTestFile(path, file);
+  gedcom::GedcomWarnings warnings("names.ged");
+  const auto gedcom = ReadGedcomDatabase(path.string(), warnings);
+  fs::remove(path);
+  const FamilyList births(kAllBirthdays, 2026, MakeGedcomFamilySource(gedcom, kAllBirthdays, 2026));
+  ASSERT_EQ(births.size(), std::size(cases));
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    SCOPED_TRACE(cases[i].lines);
+    EXPECT_EQ(births.Entry(i).people[0].name, cases[i].shown);
+  }
 }
 
 // A tree of more people than one thread chooses from (they are looked at in stretches), with many

@@ -1,6 +1,6 @@
 // Reading the three files once through the DOS file services over the host's files, then
 // serving them from memory.
-#include "family/database_in_memory.h"
+#include "family/paf/database_in_memory.h"
 
 #include <array>
 #include <limits>

@@ -1,13 +1,20 @@
-// What the commands' command lines say of a list: which list (--list) and the day counted from
-// (--from, or today). Each bad value throws UsageError naming the option.
+// What the commands' command lines say of a database and a list: the database operand, which
+// list (--list) and the day counted from (--from, or today). Each bad value throws UsageError
+// naming the option.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "family/calendar_dates.h"
+#include "family/database/database_list.h"
 #include "family/list_names.h"
 
 namespace qm {
+
+// The one database operand (family/database/database_list.h: FindDatabase); none or more than
+// one is a UsageError.
+DatabasePath DatabaseOperand(const std::vector<std::string>& operands);
 
 ListKind ListOption(const char* value);
 // --list given once or more: adds the list to lists unless it is there already.

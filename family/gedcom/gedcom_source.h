@@ -11,13 +11,13 @@
 //   current marriages      that date with a year at most kMaxMarriageYears back, of a couple
 //                          with no DIV or ANUL of whom neither is known to have died
 //   deaths                 the first DEAT's date
-// What an occurrence counts is the family layer's one rule (family/entries_source.h).
+// What an occurrence counts is the family layer's one rule (family/list_rules.h).
 #pragma once
 
 #include <memory>
 
 #include "family/family_source.h"
-#include "family/gedcom_database.h"
+#include "family/gedcom/gedcom_database.h"
 #include "lists/list_settings.h"
 
 namespace qm {

@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "family/database/database_list.h"
 #include "host/files/file_lookup.h"
 
 namespace qm {
@@ -15,12 +16,12 @@ bool IsDatabaseFileName(std::string name);
 // link, or by a database file's name in any letter case in the database directory (which the
 // program would later take for the database's), that directory spelt in any letter case on a
 // volume that folds it (host/files/database_guard.h), is refused: "FILE: Permission denied".
-void CheckOutputIsNotDatabase(const std::string& output, const std::string& directory,
+void CheckOutputIsNotDatabase(const std::string& output, const DatabasePath& database,
                               FileLookup& lookup = RealFileLookup());
 // The same for standard output, which the shell opened (> DIR/MARR2.DAT, >>, 1<>): a file that
 // is one of the database's own, by device and inode or by the path the shell opened, is refused
 // before anything is written: "standard output: Permission denied".
-void CheckStandardOutputIsNotDatabase(const std::string& directory,
+void CheckStandardOutputIsNotDatabase(const DatabasePath& database,
                                       FileLookup& lookup = RealFileLookup());
 
 }  // namespace qm

@@ -1,6 +1,6 @@
 // A GEDCOM file's lists from the tree read once: the entries chosen and ordered here, each entry
 // made from the tree when it is read.
-#include "family/gedcom_source.h"
+#include "family/gedcom/gedcom_source.h"
 
 #include <unicase.h>
 
@@ -11,7 +11,7 @@
 #include <numeric>
 #include <system_error>
 
-#include "family/entries_source.h"
+#include "family/list_rules.h"
 #include "family/listed_source.h"
 #include "host/common/ordered_batches.h"
 #include "host/common/words.h"

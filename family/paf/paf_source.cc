@@ -1,5 +1,5 @@
 // A PAF 2.x database's list, collected through the list core, its entries read in UTF-8.
-#include "family/family_list.h"
+#include "family/paf/paf_source.h"
 
 #include <string>
 
