@@ -121,6 +121,9 @@ SplitCalendar SplitIntoEvents(const std::string& calendar) {
        zone = icalcomponent_get_next_component(parsed.get(), ICAL_VTIMEZONE_COMPONENT)) {
     zones.push_back(zone);
   }
+  // The time zones go along only where the events use them: the exported calendar has one
+  // of its own for an empty calendar, which sync never sends.
+  const bool usesZones = calendar.find(";TZID=") != std::string::npos;
   for (icalcomponent* event =
            icalcomponent_get_first_component(parsed.get(), ICAL_VEVENT_COMPONENT);
        event != nullptr;
@@ -133,9 +136,7 @@ SplitCalendar SplitIntoEvents(const std::string& calendar) {
     icalcomponent_add_property(object.get(), icalproperty_new_prodid(prodid.c_str()));
     icalcomponent_add_property(object.get(), icalproperty_new_version("2.0"));
     icalcomponent_add_property(object.get(), icalproperty_new_calscale("GREGORIAN"));
-    // The time zones go along only where the events use them: the exported calendar has one
-    // of its own for an empty calendar, which sync never sends.
-    if (calendar.find(";TZID=") != std::string::npos) {
+    if (usesZones) {
       for (icalcomponent* zone : zones) {
         icalcomponent_add_component(object.get(), icalcomponent_new_clone(zone));
       }
