@@ -10,6 +10,9 @@ TEST_TIMEOUT ?= 300
 # may build without GoogleTest, libvterm and Python: make package BUILD_TESTING=OFF.
 BUILD_TESTING ?= ON
 DEPS ?= 1
+# The build's own make runs below ours: without this it names the directory it enters, twice a
+# target.
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps configure build test demo bench fuzz sanitize clean install package lint compare-gramps
 
@@ -31,8 +34,9 @@ build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
 test bench: override BUILD_TESTING := ON
+# What failed, with its output, and at the end what ran (scripts/run-tests.sh).
 test: build
-	@ctest --test-dir $(BUILD) --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS)
+	@bash scripts/run-tests.sh $(BUILD) --timeout $(TEST_TIMEOUT) -j $(JOBS)
 
 # The program on the demo database that the build writes into $(BUILD)/demo/PAF/DATA: drive A:
 # is that directory, so Enter on "1.  A:" opens it, and drive C: stands for $(BUILD)/demo, so
@@ -50,6 +54,8 @@ install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
 # A Debian package, $(BUILD)/quillmark_VERSION_ARCH.deb (CPack; see cmake/Packaging.cmake).
+# Only what the package holds is built (the executables, the modules and catalogs they depend
+# on, the manual page), in parallel; CPack's own step builds nothing more.
 package: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target quillmark manual_page
 	@cd $(BUILD) && { cpack -G DEB >package.log 2>&1 || { cat package.log; exit 1; }; }
@@ -79,7 +85,7 @@ sanitize:
 	@$(MAKE) --no-print-directory build BUILD=$(BUILD)-sanitize BUILD_TESTING=ON \
 	  CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DQUILLMARK_SANITIZE=ON"
 	@ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 LSAN_OPTIONS=suppressions=$(abspath tests/support/lsan.supp) UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:abort_on_error=1 \
-	  ctest --test-dir $(BUILD)-sanitize --output-on-failure --timeout $(TEST_TIMEOUT) -j $(JOBS)
+	  bash scripts/run-tests.sh $(BUILD)-sanitize --timeout $(TEST_TIMEOUT) -j $(JOBS)
 
 # libFuzzer runs (clang): each target for FUZZ_SECONDS from its committed seed corpus, every
 # target that has one (fuzz/corpus/NAME). make test replays the same corpora without libFuzzer.

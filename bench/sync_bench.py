@@ -172,7 +172,8 @@ def run_radicale(quillmark, people, work):
             ["/usr/bin/radicale", "--config", "", "--server-hosts", "127.0.0.1:0",
              "--storage-filesystem-folder", os.path.join(root, "storage"),
              "--auth-type", "htpasswd", "--auth-htpasswd-filename",
-             os.path.join(root, "users"), "--auth-htpasswd-encryption", "plain"],
+             os.path.join(root, "users"), "--auth-htpasswd-encryption", "plain",
+             "--logging-level", "info"],
             stdout=out, stderr=subprocess.STDOUT)
     try:
         port = None

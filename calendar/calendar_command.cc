@@ -11,6 +11,7 @@
 #include "calendar/calendar_pdf.h"
 #include "calendar/time_names.h"
 #include "commands/options/list_options.h"
+#include "commands/options/people_options.h"
 #include "family/database/database_list.h"
 #include "family/database/database_output.h"
 #include "host/common/command_line.h"
@@ -59,6 +60,7 @@ struct CalendarOptions {
   std::string output;  // "" or "-": standard output
   bool print = false;
   std::string queue;  // "" for the default destination
+  PeopleChoice people;
   bool help = false;
   std::vector<std::string> operands;
 };
@@ -90,45 +92,46 @@ PaperSize PaperOption(const char* value) {
 constexpr int kPaperOption = 256;
 
 CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) {
-  static const option kLongOptions[] = {{"year", required_argument, nullptr, 'y'},
-                                        {"list", required_argument, nullptr, 'l'},
-                                        {"week-starts", required_argument, nullptr, 'w'},
-                                        {"paper", required_argument, nullptr, kPaperOption},
-                                        {"output", required_argument, nullptr, 'o'},
-                                        {"printer", optional_argument, nullptr, 'p'},
-                                        {"help", no_argument, nullptr, 'h'},
-                                        {nullptr, 0, nullptr, 0}};
+  static const std::vector<option> kLongOptions =
+      WithPeopleOptions({{"year", required_argument, nullptr, 'y'},
+                         {"list", required_argument, nullptr, 'l'},
+                         {"week-starts", required_argument, nullptr, 'w'},
+                         {"paper", required_argument, nullptr, kPaperOption},
+                         {"output", required_argument, nullptr, 'o'},
+                         {"printer", optional_argument, nullptr, 'p'},
+                         {"help", no_argument, nullptr, 'h'}});
   CalendarOptions options;
-  options.operands =
-      ParseOptions(arguments, "y:l:w:o:p::h", kLongOptions, [&](int code, const char* value) {
-        switch (code) {
-          case 'y':
-            options.year = NumberOption("year", value, 1, 9999);
-            break;
-          case 'l':
-            AddListOption(options.lists, value);
-            break;
-          case 'w':
-            options.weekStart = WeekStartOption(value);
-            break;
-          case kPaperOption:
-            options.paper = PaperOption(value);
-            break;
-          case 'o':
-            options.output = OutputOption(value);
-            break;
-          case 'p':
-            if (value != nullptr && *value == '\0') {
-              throw EmptyQueueName();
-            }
-            options.print = true;
-            options.queue = value != nullptr ? value : "";
-            break;
-          case 'h':
-            options.help = true;
-            break;
-        }
-      });
+  options.operands = ParseOptions(arguments, "y:l:w:o:p::h", kLongOptions.data(),
+                                  [&](int code, const char* value) {
+                                    if (PeopleOption(code, value, options.people)) return;
+                                    switch (code) {
+                                      case 'y':
+                                        options.year = NumberOption("year", value, 1, 9999);
+                                        break;
+                                      case 'l':
+                                        AddListOption(options.lists, value);
+                                        break;
+                                      case 'w':
+                                        options.weekStart = WeekStartOption(value);
+                                        break;
+                                      case kPaperOption:
+                                        options.paper = PaperOption(value);
+                                        break;
+                                      case 'o':
+                                        options.output = OutputOption(value);
+                                        break;
+                                      case 'p':
+                                        if (value != nullptr && *value == '\0') {
+                                          throw EmptyQueueName();
+                                        }
+                                        options.print = true;
+                                        options.queue = value != nullptr ? value : "";
+                                        break;
+                                      case 'h':
+                                        options.help = true;
+                                        break;
+                                    }
+                                  });
   if (options.help) return options;
   // "--printer QUEUE DIR": the queue is the first of two operands.
   if (options.print && options.queue.empty() && options.operands.size() == 2) {
@@ -144,6 +147,7 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
   if (options.queue.find('/') != std::string::npos) {
     throw UsageError(Tr("--printer takes a printer queue's name; --output writes a file"));
   }
+  CheckPeopleChoice(options.people);
   options.lists = ListsToRead(options.lists, {kLivingBirthdays, kLivingMarriages});
   return options;
 }
@@ -155,7 +159,7 @@ std::vector<CalendarEntry> ReadEntries(HostFileSystem& hostFiles, const Calendar
   // The living lists count from the first day of the year, as export --from YYYY-01-01 does.
   const CalendarDate firstDay = MakeDate(year, 1, 1);
   std::vector<CalendarEntry> entries;
-  const DatabaseList database(hostFiles, databasePath, options.lists, firstDay);
+  const DatabaseList database(hostFiles, databasePath, options.lists, firstDay, options.people);
   WriteWarnings(database, err);
   for (const FamilyList* list : database.lists()) {
     database.Read([&] {
@@ -183,7 +187,7 @@ int RunCalendar(const CalendarHost& host, const std::vector<std::string>& argume
   return RunReporting("calendar", err, [&] {
     const CalendarOptions options = ParseCalendarOptions(arguments);
     if (options.help) {
-      out << kHelp;
+      out << HelpWithPeopleOptions(kHelp, 28);
       return 0;
     }
     const DatabasePath databasePath = DatabaseOperand(options.operands);

@@ -55,6 +55,7 @@ std::vector<CalendarEntry> CalendarEntriesOf(const FamilyList& list, int year) {
     line.month = static_cast<int>(static_cast<unsigned>(occurrence.day.month()));
     line.day = static_cast<int>(static_cast<unsigned>(occurrence.day.day()));
     if (occurrence.moved) line.movedFromDay = entry.day;
+    line.relation = entry.relation;
     const std::string counted =
         occurrence.countedYears > 0 ? std::to_string(occurrence.countedYears) : "";
     switch (occasion) {

@@ -10,6 +10,7 @@ namespace qm {
 
 // What an entry marks, and so what its number says (the genealogist's marks):
 //   kBirthday       "Anna MÜLLER 76"      the age turned
+//                   "Anna MÜLLER (grandmother) 76"  with who she is to the home person
 //   kDeadBirthday   "* Otto GONE 1900"    the birthday of one who has died: the birth year
 //   kWedding        "⚭ Karl & Eva WEBER 50"  the years married
 //   kDeath          "† Otto GONE 1999"    a death anniversary: the year of the death
@@ -25,6 +26,9 @@ struct CalendarEntry {
   // The kind's number ("76", "1900"), where the date gives its year plainly; "" for a date
   // without a year or one qualified by about, before or after, and where nothing is counted.
   std::string number;
+  // Who the person or couple is to the home person ("grandmother", "your parents"), shown in
+  // brackets after the names; "" for none.
+  std::string relation;
   // The date's own day where the month of this year is shorter: 29 for a 29 February shown
   // on 28 February of a common year; 0 for a date shown on its day.
   int movedFromDay = 0;

@@ -61,6 +61,16 @@ std::vector<LineUnit> LineUnits(const CalendarEntry& entry, const CalendarNames&
       units.push_back({std::move(word)});
     }
   }
+  // Who it is, in brackets after the names, each word a unit: the words may go onto a line of
+  // their own, and the names stay as they are.
+  if (!entry.relation.empty()) {
+    std::vector<std::string> words = SplitWords(entry.relation);
+    if (!words.empty()) {
+      words.front().insert(0, "(");
+      words.back() += ")";
+      for (std::string& word : words) units.push_back({std::move(word)});
+    }
+  }
   const std::string mark = WordsOf(entry.kind).mark;
   if (!mark.empty()) {
     if (units.empty()) units.emplace_back();

@@ -57,7 +57,8 @@ inline constexpr double kSmallestWholeWordSize = 10;
 // The indent of an entry's further lines, for each point of its size.
 inline constexpr double kHangingIndent = 0.8;
 
-// The words of an entry's line: the mark of its kind, the names, the number, and " (29 Feb)"
+// The words of an entry's line: the mark of its kind, the names, who it is in brackets
+// ("(grandmother)"), the number, and " (29 Feb)"
 // for a 29 February shown on the 28th (or a day no month has, such as 31 April, on the month's
 // last). Blanks only: as a reader copies it.
 std::string EntryLine(const CalendarEntry& entry, const CalendarNames& names);

@@ -25,8 +25,12 @@ TEST(EntryLinesTest, MarksOfEachKindAndOfAMovedDay) {
     const char* number;
     int movedFromDay;
     const char* line;
+    const char* relation = "";
   };
   const Case kCases[] = {
+      {EntryKind::kBirthday, "Anna MÜLLER", "76", 0, "Anna MÜLLER (grandmother) 76", "grandmother"},
+      {EntryKind::kWedding, "Eva & Karl WEBER", "50", 29,
+       "⚭ Eva & Karl WEBER (your parents) 50 (29 Feb)", "your parents"},
       {EntryKind::kBirthday, "Karl MÜLLER", "79", 29, "Karl MÜLLER 79 (29 Feb)"},
       {EntryKind::kBirthday, "Elisabeth SCHÄFER", "", 0, "Elisabeth SCHÄFER"},
       {EntryKind::kDeadBirthday, "Otto GONE", "1900", 0, "* Otto GONE 1900"},
@@ -43,6 +47,7 @@ TEST(EntryLinesTest, MarksOfEachKindAndOfAMovedDay) {
     entry.names = c.names;
     entry.number = c.number;
     entry.movedFromDay = c.movedFromDay;
+    entry.relation = c.relation;
     EXPECT_EQ(EntryLine(entry, EnglishShortMonths()), c.line);
   }
 }
@@ -106,6 +111,17 @@ TEST(EntryLinesTest, ANumberOrAnAmpersandIsNeverAloneOnALine) {
   entry.number = "";
   WrappedEntry couple(entry, EnglishShortMonths());
   EXPECT_EQ(couple.Lines(0, 240, LastBlank()), (std::vector<std::string>{"⚭ Karl WEBER", "& Eva"}));
+}
+
+// Who it is wraps like the names' words, the number staying with its end.
+TEST(EntryLinesTest, TheRelationWrapsAfterTheWholeName) {
+  CalendarEntry entry;
+  entry.names = "Karl WEBER";
+  entry.number = "40";
+  entry.relation = "first cousin once removed";
+  WrappedEntry wrapped(entry, EnglishShortMonths());
+  EXPECT_EQ(wrapped.Lines(0, 240, LastBlank()),
+            (std::vector<std::string>{"Karl WEBER (first cousin once", "removed) 40"}));
 }
 
 // A double name is not broken at its hyphen where it fits a line, and shows its own hyphen.

@@ -9,6 +9,7 @@
 #include "commands/commands_internal.h"
 #include "commands/icalendar_writer.h"
 #include "commands/options/list_options.h"
+#include "commands/options/people_options.h"
 #include "commands/table_formats.h"
 #include "family/database/database_list.h"
 #include "family/database/database_output.h"
@@ -42,6 +43,15 @@ constexpr const char* kHelp =
     "                       named DATA, PAF, PAF2 or the like, such as \"All birthdays\n"
     "                       (family)\" for ~/family/PAF/DATA; a GEDCOM file's name\n"
     "                       without its extension)\n"
+    "      --remind TIME    ics only: an alarm TIME before each event: 3d (days), 1w\n"
+    "                       (weeks) or 12h (hours); given more than once, an alarm\n"
+    "                       for each. The events last all day: an alarm in days or\n"
+    "                       weeks goes off at --remind-at's time of the day that many\n"
+    "                       days before (1d: the day before, 0d: the day itself), one\n"
+    "                       in hours that long before the day begins (12h: noon the\n"
+    "                       day before)\n"
+    "      --remind-at HH:MM  the time of day of the alarms in days or weeks, in the\n"
+    "                       calendar's local time (default 09:00)\n"
     "      --from DATE      count from DATE (YYYY-MM-DD) instead of today: the living\n"
     "                       lists' limits, the --years and the CSV's ages\n"
     "  -h, --help           show this help\n"
@@ -58,6 +68,9 @@ struct ExportOptions {
   int years = 0;
   std::optional<std::string> name;
   std::optional<CalendarDate> from;
+  std::vector<Reminder> reminders;
+  std::optional<int> remindAtMinutes;
+  PeopleChoice people;
   bool help = false;
   std::vector<std::string> operands;
 };
@@ -70,23 +83,31 @@ Format FormatOption(const char* value) {
   throw UsageError(qm::Format(Tr("unknown format '%s' (formats: ics, csv, text)"), value));
 }
 
-enum { kFrom = 256, kBom };
+enum { kFrom = 256, kBom, kRemind, kRemindAt };
 constexpr const char* kShortOptions = "l:f:o:y:n:h";
-static const option kExportOptions[] = {{"list", required_argument, nullptr, 'l'},
-                                        {"format", required_argument, nullptr, 'f'},
-                                        {"output", required_argument, nullptr, 'o'},
-                                        {"years", required_argument, nullptr, 'y'},
-                                        {"name", required_argument, nullptr, 'n'},
-                                        {"from", required_argument, nullptr, kFrom},
-                                        {"bom", no_argument, nullptr, kBom},
-                                        {"help", no_argument, nullptr, 'h'},
-                                        {nullptr, 0, nullptr, 0}};
+
+// The long options, export's own and the people filters, ended by an entry with a null name.
+const std::vector<option>& LongOptions() {
+  static const std::vector<option> kLongOptions =
+      WithPeopleOptions({{"list", required_argument, nullptr, 'l'},
+                         {"format", required_argument, nullptr, 'f'},
+                         {"output", required_argument, nullptr, 'o'},
+                         {"years", required_argument, nullptr, 'y'},
+                         {"name", required_argument, nullptr, 'n'},
+                         {"from", required_argument, nullptr, kFrom},
+                         {"bom", no_argument, nullptr, kBom},
+                         {"remind", required_argument, nullptr, kRemind},
+                         {"remind-at", required_argument, nullptr, kRemindAt},
+                         {"help", no_argument, nullptr, 'h'}});
+  return kLongOptions;
+}
 
 ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
   ExportOptions options;
   bool yearsGiven = false;
-  options.operands =
-      ParseOptions(arguments, kShortOptions, kExportOptions, [&](int code, const char* value) {
+  options.operands = ParseOptions(
+      arguments, kShortOptions, LongOptions().data(), [&](int code, const char* value) {
+        if (PeopleOption(code, value, options.people)) return;
         switch (code) {
           case 'l':
             AddListOption(options.lists, value);
@@ -110,6 +131,12 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
           case kBom:
             options.byteOrderMark = true;
             break;
+          case kRemind:
+            AddReminderOption(options.reminders, value);
+            break;
+          case kRemindAt:
+            options.remindAtMinutes = TimeOfDayOption("remind-at", value);
+            break;
           case 'h':
             options.help = true;
             break;
@@ -122,9 +149,16 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
   if (options.name && options.format != Format::kIcs) {
     throw UsageError(Tr("--name is for the ics format only"));
   }
+  if (!options.reminders.empty() && options.format != Format::kIcs) {
+    throw UsageError(Tr("--remind is for the ics format only"));
+  }
+  if (options.remindAtMinutes && options.reminders.empty()) {
+    throw UsageError(Tr("--remind-at sets the time of the alarms that --remind adds"));
+  }
   if (options.byteOrderMark && options.format != Format::kCsv) {
     throw UsageError(Tr("--bom is for the csv format only"));
   }
+  CheckPeopleChoice(options.people);
   options.lists = ListsToRead(options.lists, {kAllBirthdays});
   return options;
 }
@@ -190,11 +224,14 @@ void WriteLists(const ExportOptions& options, const std::vector<const FamilyList
       settings.stamp = DatabaseStamp(database);
       settings.years = options.years;
       settings.from = today;
+      settings.reminders = options.reminders;
+      settings.remindAtMinutes = options.remindAtMinutes.value_or(kDefaultRemindAtMinutes);
       WriteCalendar(lists, settings, out);
       break;
     }
     case Format::kCsv:
-      WriteCsv(lists, today, options.byteOrderMark, out);
+      WriteCsv(lists, today, options.byteOrderMark, out, {},
+               !options.people.home.empty() && options.people.relationWords);
       break;
     case Format::kText:
       WriteText(lists, out);
@@ -204,14 +241,14 @@ void WriteLists(const ExportOptions& options, const std::vector<const FamilyList
 
 }  // namespace
 
-ExportOptionTable ExportOptionsOfTheCommandLine() { return {kShortOptions, kExportOptions}; }
+ExportOptionTable ExportOptionsOfTheCommandLine() { return {kShortOptions, LongOptions().data()}; }
 
 int RunExport(HostFileSystem& hostFiles, const std::vector<std::string>& arguments,
               std::ostream& out, std::ostream& err) {
   return RunReporting("export", err, [&] {
     const ExportOptions options = ParseExportOptions(arguments);
     if (options.help) {
-      out << kHelp;
+      out << HelpWithPeopleOptions(kHelp, 23);
       return 0;
     }
     const DatabasePath databasePath = DatabaseOperand(options.operands);
@@ -222,7 +259,7 @@ int RunExport(HostFileSystem& hostFiles, const std::vector<std::string>& argumen
     } else {
       CheckStandardOutputIsNotDatabase(databasePath);
     }
-    const DatabaseList database(hostFiles, databasePath, options.lists, today);
+    const DatabaseList database(hostFiles, databasePath, options.lists, today, options.people);
     WriteWarnings(database, err);
     const std::vector<const FamilyList*>& lists = database.lists();
     if (!toFile) {

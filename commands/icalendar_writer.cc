@@ -84,7 +84,12 @@ class CalendarWriter {
  public:
   CalendarWriter(const std::vector<const FamilyList*>& lists, const CalendarSettings& settings,
                  std::ostream& out)
-      : lists_(lists), settings_(settings), out_(out), stamp_(StampValue(settings.stamp)) {}
+      : lists_(lists), settings_(settings), out_(out), stamp_(StampValue(settings.stamp)) {
+    for (const Reminder& reminder : settings.reminders) {
+      alarms_.push_back(
+          {ReminderTrigger(reminder, settings.remindAtMinutes), ReminderDistance(reminder)});
+    }
+  }
 
   void Write() {
     Line("BEGIN", "VCALENDAR");
@@ -158,9 +163,25 @@ class CalendarWriter {
     if (day != kLastCalendarDay) Line(text, "DTEND;VALUE=DATE", DateValue(AddDays(day, 1)));
     if (!rule.empty()) Line(text, "RRULE", rule);
     Line(text, "SUMMARY", EscapedText(summary));
-    Line(text, "DESCRIPTION", EscapedText(DateInWords(occasion, entry)));
+    // Who it is to the home person goes here, not into the summary, which a phone shows whole.
+    std::string description = DateInWords(occasion, entry);
+    if (!entry.relation.empty()) {
+      std::string relation = entry.relation;
+      if (relation[0] >= 'a' && relation[0] <= 'z')
+        relation[0] = static_cast<char>(relation[0] - 32);
+      description = relation + "\n" + description;
+    }
+    Line(text, "DESCRIPTION", EscapedText(description));
     Line(text, "CATEGORIES", EscapedText(names.category));
     Line(text, "TRANSP", "TRANSPARENT");
+    for (const Alarm& alarm : alarms_) {
+      Line(text, "BEGIN", "VALARM");
+      Line(text, "ACTION", "DISPLAY");
+      Line(text, "TRIGGER", alarm.trigger);
+      Line(text, "DESCRIPTION",
+           EscapedText(Format(Tr("%s, %s"), summary.c_str(), alarm.distance.c_str())));
+      Line(text, "END", "VALARM");
+    }
     Line(text, "END", "VEVENT");
   }
 
@@ -211,8 +232,15 @@ class CalendarWriter {
     Line("END", "VTIMEZONE");
   }
 
+  // A reminder as each event's VALARM says it.
+  struct Alarm {
+    std::string trigger;   // "-P2DT15H"
+    std::string distance;  // "in 3 days"
+  };
+
   const std::vector<const FamilyList*>& lists_;
   const CalendarSettings& settings_;
+  std::vector<Alarm> alarms_;
   std::ostream& out_;
   const std::string stamp_;
   std::string buffer_;

@@ -17,9 +17,14 @@
 //                  month's length as stored) FREQ=YEARLY;BYMONTH=m;BYMONTHDAY=-1, so that it
 //                  falls on the month's last day in those years
 //     SUMMARY      "Birthday: Anna MÜLLER" ... (family/entry_texts.h)
-//     DESCRIPTION  the date in words: "Born 12 March, year unknown; record 2"
+//     DESCRIPTION  the date in words: "Born 12 March, year unknown; record 2"; with --home,
+//                  on a line after who it is: "Grandmother\nBorn 12 March 1950; record 2"
 //     CATEGORIES   Birthday, Wedding anniversary or Death anniversary
 //     TRANSP:TRANSPARENT
+//     one VALARM for each reminder (commands/options/reminder_options.h), in the order given:
+//       ACTION:DISPLAY
+//       TRIGGER       before the start of the event's day: "-P2DT15H" (3d at 09:00)
+//       DESCRIPTION   the summary and how far off it is: "Birthday: Anna MÜLLER, in 3 days"
 //   END:VCALENDAR
 // An empty list has a UTC time zone for its one component, as the grammar wants one.
 // Every text value is TEXT-escaped and valid UTF-8; lines are folded at 75 octets, CR LF.
@@ -39,6 +44,7 @@
 #include <string>
 #include <vector>
 
+#include "commands/options/reminder_options.h"
 #include "family/calendar_dates.h"
 #include "family/family_list.h"
 #include "host/common/ordered_batches.h"
@@ -52,6 +58,10 @@ struct CalendarSettings {
   std::time_t stamp = 0;
   int years = 0;        // 0: recurring events
   CalendarDate from{};  // the first day of the years counted
+  // The alarms of every event, and the time of day (minutes after midnight) that those given
+  // in days go off at.
+  std::vector<Reminder> reminders;
+  int remindAtMinutes = kDefaultRemindAtMinutes;
   // How the recurring events are made on several threads (family/merged_lists.h), where the
   // lists allow it; none, as their size has it.
   std::optional<BatchPlan> batches;

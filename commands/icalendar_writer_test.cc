@@ -1,6 +1,6 @@
 // The exported calendar read back by libical: the calendar's properties, one all-day yearly
 // event per entry, stable UIDs, the last day of February in common years, dates without a
-// year, and one event a year with --years.
+// year, one event a year with --years, and the reminders' alarms.
 #include <gtest/gtest.h>
 #include <libical/ical.h>
 
@@ -23,6 +23,8 @@ struct Event {
   std::string rule;  // "" without one
   bool allDay = false;
   bool transparent = false;
+  // Each VALARM as "ACTION TRIGGER DESCRIPTION".
+  std::vector<std::string> alarms;
 };
 
 std::string DateText(icaltimetype time) {
@@ -67,6 +69,24 @@ Calendar Parse(const std::string& text) {
     }
     if (icalproperty* transp = icalcomponent_get_first_property(component, ICAL_TRANSP_PROPERTY)) {
       event.transparent = icalproperty_get_transp(transp) == ICAL_TRANSP_TRANSPARENT;
+    }
+    for (icalcomponent* alarm = icalcomponent_get_first_component(component, ICAL_VALARM_COMPONENT);
+         alarm != nullptr;
+         alarm = icalcomponent_get_next_component(component, ICAL_VALARM_COMPONENT)) {
+      std::string text;
+      for (const icalproperty_kind kind :
+           {ICAL_ACTION_PROPERTY, ICAL_TRIGGER_PROPERTY, ICAL_DESCRIPTION_PROPERTY}) {
+        icalproperty* property = icalcomponent_get_first_property(alarm, kind);
+        if (!text.empty()) text += ' ';
+        if (property == nullptr) {
+          text += "(none)";
+        } else {
+          // The description's text itself, not as escaped in the file.
+          text += kind == ICAL_DESCRIPTION_PROPERTY ? icalproperty_get_description(property)
+                                                    : icalproperty_get_value_as_string(property);
+        }
+      }
+      event.alarms.push_back(text);
     }
     calendar.events.push_back(event);
   }
@@ -256,6 +276,42 @@ TEST_F(ExportTest, WithYearsEachDayIsItsOwnEventWithTheAgeOrTheYearsMarried) {
   std::map<std::string, int> uids;
   for (const Event& event : marriages.events) ++uids[event.uid];
   EXPECT_EQ(uids.size(), marriages.events.size());
+}
+
+// Every event carries an alarm for each reminder, in the order given, the day's ones at the time
+// of day given; the other formats take none.
+TEST_F(ExportTest, RemindersAreAlarmsOfEveryEvent) {
+  const Calendar calendar = Parse(
+      Export({"--remind", "3d", "--remind", "12h", "--remind", "3d", "--remind-at", "08:30"}).out);
+  ASSERT_EQ(calendar.events.size(), 8u);
+  for (const Event& event : calendar.events) {
+    SCOPED_TRACE(event.summary);
+    EXPECT_EQ(event.alarms,
+              (std::vector<std::string>{"DISPLAY -P2DT15H30M " + event.summary + ", in 3 days",
+                                        "DISPLAY -PT12H " + event.summary + ", in 12 hours"}));
+  }
+  const Calendar years = Parse(Export({"--years", "1", "--remind", "1d"}).out);
+  const Event* anna = Find(years, "Anna MÜLLER turns 76");
+  ASSERT_NE(anna, nullptr);
+  EXPECT_EQ(anna->alarms,
+            std::vector<std::string>{"DISPLAY -PT15H Anna MÜLLER turns 76, tomorrow"});
+  EXPECT_TRUE(Parse(Export({}).out).events.front().alarms.empty());
+
+  const struct {
+    std::vector<std::string> options;
+    const char* message;
+  } kBad[] = {
+      {{"--remind", "1d", "--format", "csv"}, "--remind is for the ics format only"},
+      {{"--remind-at", "09:00"}, "--remind-at sets the time of the alarms that --remind adds"},
+      {{"--remind", "2x"}, "--remind: '2x' is not a time before the event"},
+      {{"--remind", "1d", "--remind-at", "9"}, "--remind-at: '9' is not a time of day"},
+  };
+  for (const auto& c : kBad) {
+    SCOPED_TRACE(c.message);
+    const CommandResult result = Export(c.options);
+    EXPECT_EQ(result.status, 2);
+    EXPECT_NE(result.err.find(c.message), std::string::npos) << result.err;
+  }
 }
 
 }  // namespace

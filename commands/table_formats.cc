@@ -43,24 +43,25 @@ void AppendCsvField(std::string& row, size_t start, std::string_view field) {
 }  // namespace
 
 void WriteCsv(const std::vector<const FamilyList*>& lists, CalendarDate from, bool byteOrderMark,
-              std::ostream& out, const std::optional<BatchPlan>& batches) {
+              std::ostream& out, const std::optional<BatchPlan>& batches, bool relationColumn) {
   if (byteOrderMark) out << "\xEF\xBB\xBF";
   const Occasion occasion = lists.front()->occasion();
   const bool oneOccasion = std::all_of(lists.begin(), lists.end(), [&](const FamilyList* list) {
     return list->occasion() == occasion;
   });
+  const char* const ending = relationColumn ? ",relation\r\n" : "\r\n";
   if (!oneOccasion) {
-    out << "list,month,day,year,date,record,names,years\r\n";
+    out << "list,month,day,year,date,record,names,years" << ending;
   } else {
     switch (occasion) {
       case Occasion::kBirthday:
-        out << "list,month,day,year,date,RIN,name,age\r\n";
+        out << "list,month,day,year,date,RIN,name,age" << ending;
         break;
       case Occasion::kWedding:
-        out << "list,month,day,year,date,MRIN,names,years\r\n";
+        out << "list,month,day,year,date,MRIN,names,years" << ending;
         break;
       case Occasion::kDeath:
-        out << "list,month,day,year,date,RIN,name,years\r\n";
+        out << "list,month,day,year,date,RIN,name,years" << ending;
         break;
     }
   }
@@ -82,6 +83,7 @@ void WriteCsv(const std::vector<const FamilyList*>& lists, CalendarDate from, bo
                            ? kDeadBirthdayMark + EntryNames(entry)
                            : EntryNames(entry));
         AppendCsvField(row, start, counted > 0 ? Decimal(counted).digits() : "");
+        if (relationColumn) AppendCsvField(row, start, entry.relation);
         row.append("\r\n");
       },
       out, batches);

@@ -33,8 +33,10 @@ namespace qm {
 
 // from: the day counted from. lists holds one list or more. batches: how the rows are made on
 // several threads (family/merged_lists.h), where the lists allow it; none, as their size has it.
+// relationColumn: a last column, relation, with who each entry is to the home person.
 void WriteCsv(const std::vector<const FamilyList*>& lists, CalendarDate from, bool byteOrderMark,
-              std::ostream& out, const std::optional<BatchPlan>& batches = {});
+              std::ostream& out, const std::optional<BatchPlan>& batches = {},
+              bool relationColumn = false);
 void WriteText(const std::vector<const FamilyList*>& lists, std::ostream& out);
 void WriteText(const FamilyList& list, std::ostream& out);
 

@@ -5,6 +5,11 @@
 //   Fri  1 Jan 2027  Karl and Anna MÜLLER: 50th wedding anniversary
 //   Sun 28 Feb 2027  Karl MÜLLER turns 79 (29 Feb)
 //
+// With --home each line says who the person or the couple is to the home person:
+//
+//   Tue 29 Dec 2026  Anna MÜLLER turns 75 (grandmother)
+//   Fri  1 Jan 2027  Karl and Anna MÜLLER: 50th wedding anniversary (your parents)
+//
 // The days run from the start day for N days, across the year's end; a day that a year lacks
 // (29 February in a common year) falls on the last day of its month, with the day as stored
 // after the line's text. Lines are in date order, in list order within a day, never before the
@@ -13,6 +18,7 @@
 
 #include "commands/commands_internal.h"
 #include "commands/options/list_options.h"
+#include "commands/options/people_options.h"
 #include "family/database/database_list.h"
 #include "family/database/database_output.h"
 #include "family/entry_texts.h"
@@ -47,20 +53,22 @@ struct UpcomingOptions {
   std::vector<ListKind> lists;
   int days = kDefaultDays;
   std::optional<CalendarDate> from;
+  PeopleChoice people;
   bool help = false;
   std::vector<std::string> operands;
 };
 
 UpcomingOptions ParseUpcomingOptions(const std::vector<std::string>& arguments) {
   enum { kFrom = 256 };
-  static const option kLongOptions[] = {{"days", required_argument, nullptr, 'd'},
-                                        {"from", required_argument, nullptr, kFrom},
-                                        {"list", required_argument, nullptr, 'l'},
-                                        {"help", no_argument, nullptr, 'h'},
-                                        {nullptr, 0, nullptr, 0}};
+  static const std::vector<option> kLongOptions =
+      WithPeopleOptions({{"days", required_argument, nullptr, 'd'},
+                         {"from", required_argument, nullptr, kFrom},
+                         {"list", required_argument, nullptr, 'l'},
+                         {"help", no_argument, nullptr, 'h'}});
   UpcomingOptions options;
   options.operands =
-      ParseOptions(arguments, "d:l:h", kLongOptions, [&](int code, const char* value) {
+      ParseOptions(arguments, "d:l:h", kLongOptions.data(), [&](int code, const char* value) {
+        if (PeopleOption(code, value, options.people)) return;
         switch (code) {
           case 'd':
             options.days = NumberOption("days", value, 1, 3660);
@@ -76,6 +84,7 @@ UpcomingOptions ParseUpcomingOptions(const std::vector<std::string>& arguments) 
             break;
         }
       });
+  CheckPeopleChoice(options.people);
   options.lists = ListsToRead(options.lists, {kAllBirthdays});
   return options;
 }
@@ -97,7 +106,7 @@ int RunUpcoming(HostFileSystem& hostFiles, const std::vector<std::string>& argum
   return RunReporting("upcoming", err, [&] {
     const UpcomingOptions options = ParseUpcomingOptions(arguments);
     if (options.help) {
-      out << kHelp;
+      out << HelpWithPeopleOptions(kHelp, 23);
       return 0;
     }
     const DatabasePath databasePath = DatabaseOperand(options.operands);
@@ -105,7 +114,7 @@ int RunUpcoming(HostFileSystem& hostFiles, const std::vector<std::string>& argum
     const CalendarDate from = options.from.value_or(Today());
     // The last day a calendar holds is 31 December 9999.
     const CalendarDate last = std::min(AddDays(from, options.days - 1), kLastCalendarDay);
-    const DatabaseList database(hostFiles, databasePath, options.lists, from);
+    const DatabaseList database(hostFiles, databasePath, options.lists, from, options.people);
     WriteWarnings(database, err);
     const std::vector<const FamilyList*>& lists = database.lists();
 
@@ -125,6 +134,7 @@ int RunUpcoming(HostFileSystem& hostFiles, const std::vector<std::string>& argum
         line = DayText(occurrence.day);
         line += "  ";
         line += OccurrenceSummary(list.occasion(), entry, occurrence);
+        if (!entry.relation.empty()) line += " (" + entry.relation + ")";
         if (occurrence.moved) line += " " + StoredDayHint(entry);
         line += '\n';
         out << line;

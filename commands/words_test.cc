@@ -76,6 +76,11 @@ TEST_F(GermanWordsTest, TheCalendarsNameAndDescriptions) {
         "DESCRIPTION:Geboren 25. Dezember 1950\\; Datensatz 2", "CATEGORIES:Hochzeitstag"}) {
     EXPECT_NE(calendar.find(line), std::string::npos) << line;
   }
+  const std::string reminded = Export({"--remind", "3d", "--remind", "1d"}).out;
+  for (const char* line : {"DESCRIPTION:Geburtstag: Anna MÜLLER\\, in 3 Tagen",
+                           "DESCRIPTION:Geburtstag: Anna MÜLLER\\, morgen"}) {
+    EXPECT_NE(reminded.find(line), std::string::npos) << line;
+  }
   // The UIDs are those of the English calendar, a partner not recorded ("Unbekannt") too.
   auto uids = [](const std::string& text) {
     std::string found;

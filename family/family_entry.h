@@ -39,6 +39,9 @@ struct FamilyEntry {
   int secondYear = 0;                               // the second year ("1851/1852"), 0 for none
   DateQualifier qualifier = DateQualifier::kExact;  // of the year
   std::vector<FamilyMember> people;  // the person, or the two spouses in record order
+  // Who the person or the couple is to the home person, in words ("grandmother", "your
+  // parents"); "" where no home person is given or no link reaches them.
+  std::string relation;
 };
 
 // The numbers of the entry's date that the counting rule reads (lists/occurrences.h).

@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "gedcom/gedcom_dates.h"
-#include "gedcom/gedcom_dump.h"
 #include "gedcom/gedcom_lines.h"
 #include "gedcom/gedcom_reader.h"
+#include "tests/support/gedcom_dump.h"
 
 namespace {
 

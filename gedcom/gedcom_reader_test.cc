@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "gedcom/gedcom_dump.h"
+#include "tests/support/gedcom_dump.h"
 
 namespace qm::gedcom {
 namespace {

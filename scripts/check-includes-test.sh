@@ -12,7 +12,7 @@ tree() {
   rm -rf "$work/tree"
   mkdir -p "$work/tree/cmake" "$work/tree/scripts" "$work/tree/paf" "$work/tree/platform"
   cp "$source_dir/scripts/check-includes.sh" "$work/tree/scripts/"
-  printf 'platform qm_platform program\npaf qm_paf program platform\n' >"$work/tree/cmake/layer_map.txt"
+  printf 'platform program\npaf program platform\n' >"$work/tree/cmake/layer_map.txt"
   echo '#include "platform/clock.h"' >"$work/tree/paf/dates.cc"
   echo '#include <string>' >"$work/tree/platform/clock.h"
 }

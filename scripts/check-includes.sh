@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The host fence and the layers, checked (a test of make test) against the layer map that CMake
-# reads too (cmake/layer_map.txt): each folder includes its own headers and those of the folders
-# it uses, and nothing else of ours. The program's folders include only the C++ standard library
+# The host fence and the layers, checked (a test of make test) against the layer map that the
+# build holds the compiler to as well (cmake/layer_map.txt, cmake/LayerMap.cmake): each folder
+# includes its own headers and those of the folders it uses, and nothing else of ours, as
+# written in each source (the compiler finds what a header's includes bring in too). The program's folders include only the C++ standard library
 # besides; the host folders include system and library headers too. Every source of the tree
 # lies in a folder of the map: a source in a folder without a row fails the check.
 #
@@ -28,7 +29,7 @@ standard=" $standard "
 # The layer map: each folder's kind and the folders it may include from, its own first.
 declare -A kind=() uses=()
 folders=()
-while read -r folder library folder_kind used; do
+while read -r folder folder_kind used; do
   [[ -z "$folder" || "$folder" == \#* ]] && continue
   folders+=("$folder")
   kind[$folder]=$folder_kind

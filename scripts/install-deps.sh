@@ -29,7 +29,7 @@ test_packages=(
   libgtest-dev libvterm-dev
   fonts-wqy-microhei
   cups-daemon cups-filters poppler-utils
-  python3 python3-icalendar python3-dateutil
+  python3 python3-icalendar python3-dateutil khal
   locales
   strace fusefat dosfstools
   radicale python3-caldav python3-passlib python3-bcrypt openssl

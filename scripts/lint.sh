@@ -2,7 +2,8 @@
 # make lint: the code against .clang-format and .clang-tidy. Changes nothing unless --fix is
 # given (then clang-format rewrites the files it would change; clang-tidy still only reports).
 # Prints the files clang-format would change and what clang-tidy finds in each source of the
-# build's compile_commands.json; exits 1 if either has anything to say.
+# build's compile_commands.json; exits 1 if either has anything to say, or if clang-tidy did
+# not run.
 # Usage: lint.sh BUILD_DIR [--fix]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -39,16 +40,31 @@ else
   echo "clang-format: all ${#sources[@]} files as .clang-format has them"
 fi
 
+# clang-tidy over every source of the compile database. No database, or a clang-tidy that
+# failed without a finding to show for it (it could not run, or read no source), fails lint: it
+# never passes for "nothing found".
+database=$build/compile_commands.json
+mapfile -t compiled < <(sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$database" 2>/dev/null | sort -u)
+if [[ ${#compiled[@]} -eq 0 ]]; then
+  echo "clang-tidy: did not run: no compiled source in $database (configure the build first)"
+  exit 1
+fi
 report=$(mktemp)
-trap 'rm -f "$report"' EXIT
-sed -n 's/^ *"file": "\(.*\)",\{0,1\}$/\1/p' "$build/compile_commands.json" | sort -u |
-  xargs -P "$jobs" -n 4 "$clang_tidy" -p "$build" --quiet >"$report" 2>/dev/null || true
+errors=$(mktemp)
+trap 'rm -f "$report" "$errors"' EXIT
+tidy_status=0
+printf '%s\0' "${compiled[@]}" |
+  xargs -0 -P "$jobs" -n 4 "$clang_tidy" -p "$build" --quiet >"$report" 2>"$errors" || tidy_status=$?
 findings=$(grep -c ': warning: \|: error: ' "$report" || true)
 if ((findings > 0)); then
   grep -A3 ': warning: \|: error: ' "$report"
-  echo "clang-tidy: $findings finding(s)"
+  echo "clang-tidy: $findings finding(s) in ${#compiled[@]} sources"
+  status=1
+elif ((tidy_status != 0)); then
+  grep -v '^[0-9]* warnings\? generated\.$' "$errors" | head -20
+  echo "clang-tidy: failed (status $tidy_status) without a finding; the sources are unchecked"
   status=1
 else
-  echo "clang-tidy: nothing found"
+  echo "clang-tidy: nothing found in ${#compiled[@]} sources"
 fi
 exit $status

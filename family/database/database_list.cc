@@ -1,16 +1,39 @@
 // The operand, the database read into memory and the list made from it.
 #include "family/database/database_list.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "family/database/database_output.h"
+#include "family/filtered_source.h"
+#include "family/gedcom/chosen_people.h"
 #include "family/gedcom/gedcom_source.h"
+#include "family/name_folding.h"
 #include "family/paf/database_in_memory.h"
 #include "family/paf/paf_source.h"
 #include "host/common/command_line.h"
+#include "host/common/words.h"
 #include "platform/run_error.h"
 
 namespace qm {
+
+namespace {
+
+// Whether the entry's person, or either spouse, has one of the surnames asked for.
+std::function<bool(const FamilyEntry&)> SurnameTest(const PeopleChoice& choice) {
+  std::vector<std::string> wanted;
+  for (const std::string& surname : choice.surnames) wanted.push_back(FoldedName(surname));
+  return [wanted](const FamilyEntry& entry) {
+    for (const FamilyMember& member : entry.people) {
+      if (member.rin == 0) continue;
+      const std::string surname = FoldedName(member.surname);
+      if (std::find(wanted.begin(), wanted.end(), surname) != wanted.end()) return true;
+    }
+    return false;
+  };
+}
+
+}  // namespace
 
 DatabasePath FindDatabase(const std::string& given) {
   std::error_code error;
@@ -28,8 +51,26 @@ DatabaseList::DatabaseList(HostFileSystem& hostFiles, const DatabasePath& databa
     : DatabaseList(hostFiles, database, std::vector<ListKind>{kind}, today) {}
 
 DatabaseList::DatabaseList(HostFileSystem& hostFiles, const DatabasePath& database,
-                           const std::vector<ListKind>& kinds, CalendarDate today)
+                           const std::vector<ListKind>& kinds, CalendarDate today,
+                           const PeopleChoice& choice)
     : path_(database) {
+  if (!database.IsGedcom() && choice.NeedsLinks()) {
+    throw UsageError(
+        Tr("--home, --relatives, --descendants and --ancestors need a GEDCOM file: the PAF 2.x "
+           "records that Quillmark reads hold no family links (--surname works with both)"));
+  }
+  MakeLists(hostFiles, database, kinds, today, choice);
+  if (!choice.Filters()) return;
+  for (const FamilyList* list : views_) {
+    if (list->size() != 0) return;
+  }
+  throw CommandFailure(Format(Tr("%s: the filters keep no one in the lists; nothing is written"),
+                              database.path.c_str()));
+}
+
+void DatabaseList::MakeLists(HostFileSystem& hostFiles, const DatabasePath& database,
+                             const std::vector<ListKind>& kinds, CalendarDate today,
+                             const PeopleChoice& choice) {
   const auto currentYear = static_cast<int16_t>(YearOf(today));
   if (database.IsGedcom()) {
     gedcom::GedcomWarnings warnings(database.path);
@@ -42,9 +83,13 @@ DatabaseList::DatabaseList(HostFileSystem& hostFiles, const DatabasePath& databa
                            " (a PAF database is read from its directory)");
     }
     warnings_ = warnings.Summary();
+    std::shared_ptr<const ChosenPeople> chosen;
+    if (!choice.home.empty() || choice.Filters()) {
+      chosen = std::make_shared<const ChosenPeople>(gedcom_->read.tree, choice);
+    }
     for (const ListKind kind : kinds) {
       lists_.push_back(std::make_unique<FamilyList>(
-          kind, currentYear, MakeGedcomFamilySource(gedcom_, kind, currentYear)));
+          kind, currentYear, MakeGedcomFamilySource(gedcom_, kind, currentYear, chosen)));
       views_.push_back(lists_.back().get());
     }
     return;
@@ -52,10 +97,11 @@ DatabaseList::DatabaseList(HostFileSystem& hostFiles, const DatabasePath& databa
   Read([&] {
     database_ = std::make_unique<DatabaseInMemory>(hostFiles, database.path);
     for (const ListKind kind : kinds) {
-      lists_.push_back(std::make_unique<FamilyList>(
-          kind, currentYear,
-          MakePafFamilySource(database_->files(), DatabaseInMemory::kDatabasePath, kind,
-                              currentYear)));
+      std::unique_ptr<FamilySource> source = MakePafFamilySource(
+          database_->files(), DatabaseInMemory::kDatabasePath, kind, currentYear);
+      if (!choice.surnames.empty())
+        source = MakeFilteredSource(std::move(source), SurnameTest(choice));
+      lists_.push_back(std::make_unique<FamilyList>(kind, currentYear, std::move(source)));
       views_.push_back(lists_.back().get());
     }
   });

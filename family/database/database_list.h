@@ -12,6 +12,7 @@
 
 #include "family/calendar_dates.h"
 #include "family/family_list.h"
+#include "family/people_choice.h"
 #include "platform/host_file_system.h"
 
 namespace qm {
@@ -43,8 +44,12 @@ class DatabaseList {
   // hostFiles is read in the constructor only.
   DatabaseList(HostFileSystem& hostFiles, const DatabasePath& database, ListKind kind,
                CalendarDate today);
+  // choice: whom the lists keep and whom the entries' words are for (family/people_choice.h).
+  // The home person or a family filter with a PAF 2.x database, a home person the GEDCOM file
+  // does not hold or names twice: UsageError. Filters that keep no one: CommandFailure.
   DatabaseList(HostFileSystem& hostFiles, const DatabasePath& database,
-               const std::vector<ListKind>& kinds, CalendarDate today);
+               const std::vector<ListKind>& kinds, CalendarDate today,
+               const PeopleChoice& choice = {});
   ~DatabaseList();
   DatabaseList(const DatabaseList&) = delete;
   DatabaseList& operator=(const DatabaseList&) = delete;
@@ -62,6 +67,10 @@ class DatabaseList {
   const std::vector<std::string>& warnings() const { return warnings_; }
 
  private:
+  void MakeLists(HostFileSystem& hostFiles, const DatabasePath& database,
+                 const std::vector<ListKind>& kinds, CalendarDate today,
+                 const PeopleChoice& choice);
+
   DatabasePath path_;
   std::unique_ptr<DatabaseInMemory> database_;
   std::shared_ptr<const GedcomDatabase> gedcom_;

@@ -147,8 +147,8 @@ void SortByKey(std::vector<Chosen>& chosen) {
 class GedcomFamilySource final : public ListedSource {
  public:
   GedcomFamilySource(std::shared_ptr<const GedcomDatabase> database, ListKind kind,
-                     int16_t currentYear)
-      : database_(std::move(database)), kind_(kind) {
+                     int16_t currentYear, std::shared_ptr<const ChosenPeople> people)
+      : database_(std::move(database)), kind_(kind), chosen_(std::move(people)) {
     const gedcom::GedcomTree& tree = database_->read.tree;
     const size_t count = ListsMarriages(kind) ? tree.familyCount() : tree.peopleCount();
     std::vector<Chosen> chosen = ChooseAll(count, currentYear);
@@ -176,12 +176,14 @@ class GedcomFamilySource final : public ListedSource {
       xref = family.xref;
       entry.people.push_back(MemberOf(family.husband));
       entry.people.push_back(MemberOf(family.wife));
+      if (chosen_ != nullptr) entry.relation = chosen_->CoupleWords(family.husband, family.wife);
     } else {
       const gedcom::GedcomPerson person = tree.person(record);
       entry.record = RecordNumberOf(person.xref, record);
       date = kind_ == kAllDeaths ? person.death : person.birth;
       xref = person.xref;
       entry.people.push_back(MemberOf(person, record));
+      if (chosen_ != nullptr) entry.relation = chosen_->Words(record);
     }
     // What a calendar event's identity hangs on: the record's xref and the date as written.
     entry.storedDate.reserve(xref.size() + 1 + date.text.size());
@@ -231,7 +233,7 @@ class GedcomFamilySource final : public ListedSource {
     size_t at = begin;
     for (size_t i = begin; i < end; ++i) {
       const GedcomDate date = ListedDateOf(i);
-      if (date.day == 0 || date.month == 0 || !Admits(i, date, currentYear)) continue;
+      if (date.day == 0 || date.month == 0 || !Kept(i) || !Admits(i, date, currentYear)) continue;
       DateParts parts;
       parts.day = static_cast<int16_t>(date.day);
       parts.month = static_cast<int16_t>(date.month);
@@ -278,6 +280,14 @@ class GedcomFamilySource final : public ListedSource {
     const gedcom::GedcomTree& tree = database_->read.tree;
     if (ListsMarriages(kind_)) return tree.family(record).marriage;
     return kind_ == kAllDeaths ? tree.person(record).death : tree.person(record).birth;
+  }
+
+  // Whether the filters keep the record's person, or either spouse of a family.
+  bool Kept(size_t record) const {
+    if (chosen_ == nullptr) return true;
+    if (!ListsMarriages(kind_)) return chosen_->Keeps(record);
+    const gedcom::GedcomFamily family = database_->read.tree.family(record);
+    return chosen_->KeepsCouple(family.husband, family.wife);
   }
 
   bool Admits(size_t record, const GedcomDate& date, int16_t currentYear) const {
@@ -355,13 +365,16 @@ class GedcomFamilySource final : public ListedSource {
 
   std::shared_ptr<const GedcomDatabase> database_;
   ListKind kind_;
+  std::shared_ptr<const ChosenPeople> chosen_;  // none: everyone, no words
 };
 
 }  // namespace
 
 std::unique_ptr<FamilySource> MakeGedcomFamilySource(std::shared_ptr<const GedcomDatabase> database,
-                                                     ListKind kind, int16_t currentYear) {
-  return std::make_unique<GedcomFamilySource>(std::move(database), kind, currentYear);
+                                                     ListKind kind, int16_t currentYear,
+                                                     std::shared_ptr<const ChosenPeople> chosen) {
+  return std::make_unique<GedcomFamilySource>(std::move(database), kind, currentYear,
+                                              std::move(chosen));
 }
 
 }  // namespace qm

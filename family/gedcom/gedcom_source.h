@@ -17,12 +17,16 @@
 #include <memory>
 
 #include "family/family_source.h"
+#include "family/gedcom/chosen_people.h"
 #include "family/gedcom/gedcom_database.h"
 #include "lists/list_settings.h"
 
 namespace qm {
 
-std::unique_ptr<FamilySource> MakeGedcomFamilySource(std::shared_ptr<const GedcomDatabase> database,
-                                                     ListKind kind, int16_t currentYear);
+// chosen: the people the list keeps and the words of its entries (chosen_people.h); none for
+// everyone and no words.
+std::unique_ptr<FamilySource> MakeGedcomFamilySource(
+    std::shared_ptr<const GedcomDatabase> database, ListKind kind, int16_t currentYear,
+    std::shared_ptr<const ChosenPeople> chosen = nullptr);
 
 }  // namespace qm

@@ -67,6 +67,14 @@ class QuillmarkSessionTest : public ::testing::Test {
     terminal.Send(keys);
   }
 
+  // Whether the shell waits at its prompt ("$ " alone on the cursor's row, the cursor after
+  // it): only then is what is typed the shell's, never the program's last unread keys.
+  bool AtShellPrompt() const {
+    const auto [row, column] = terminal.Cursor();
+    return column == 3 && terminal.RowText(row).find_first_not_of(' ', 2) == std::string::npos &&
+           terminal.RowText(row).rfind("$ ", 0) == 0;
+  }
+
   DriveDirectory drive;
   PtyTerminal terminal;
 };
@@ -232,11 +240,11 @@ TEST_F(QuillmarkSessionTest, FailureEndsWithStatus1AfterAKey) {
 TEST_F(QuillmarkSessionTest, CtrlZStopsTheProgramUntilFg) {
   terminal.Start({"/bin/bash", "--norc", "--noprofile", "-i"}, "xterm-256color",
                  {"LC_ALL=C.UTF-8", "PS1=$ ", "HISTFILE="});
-  ASSERT_TRUE(terminal.WaitFor([&] { return terminal.ScreenContains("$ "); }));
+  ASSERT_TRUE(terminal.WaitFor([&] { return AtShellPrompt(); }));
   terminal.Send("'" QUILLMARK_BINARY "' --drive C=" + drive.path().string() + "\r");
   At(16, "or use mouse", "\x1a");
   ASSERT_TRUE(terminal.WaitFor([&] {
-    return !terminal.AltScreen() && terminal.ScreenContains("Stopped");
+    return !terminal.AltScreen() && terminal.ScreenContains("Stopped") && AtShellPrompt();
   })) << "row 25 shows \""
       << terminal.RowText(25) << "\"";
   terminal.Send("fg\r");
@@ -249,7 +257,10 @@ TEST_F(QuillmarkSessionTest, CtrlZStopsTheProgramUntilFg) {
   EXPECT_TRUE(terminal.RowText(11).find("Where is the PAF database located?") != std::string::npos)
       << "a key left the first menu: row 11 shows \"" << terminal.RowText(11) << "\"";
   terminal.Send("\x03");  // Ctrl+C ends the program; the shell goes on
-  ASSERT_TRUE(terminal.WaitFor([&] { return !terminal.AltScreen(); }));
+  // The program throws away what was typed before it gave the terminal back: the shell's
+  // prompt says that it has.
+  ASSERT_TRUE(terminal.WaitFor([&] { return !terminal.AltScreen() && AtShellPrompt(); }))
+      << "the cursor's row shows \"" << terminal.RowText(terminal.Cursor().first) << "\"";
   terminal.Send("exit\r");
   EXPECT_TRUE(terminal.WaitForExit().has_value());
 }

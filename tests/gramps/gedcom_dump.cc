@@ -1,13 +1,13 @@
 // Writes what the GEDCOM reader keeps of a file, one tab-separated line a person or family, for
 // comparing our reading with another program's (compare_with_gramps.py), as DumpTree writes
-// it (gedcom/gedcom_dump.h). The warnings go to standard error.
+// it (tests/support/gedcom_dump.h). The warnings go to standard error.
 //
 //   gedcom_dump FILE
 #include <iostream>
 #include <string>
 
-#include "gedcom/gedcom_dump.h"
 #include "gedcom/gedcom_reader.h"
+#include "tests/support/gedcom_dump.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -1,4 +1,4 @@
-#include "gedcom/gedcom_dump.h"
+#include "tests/support/gedcom_dump.h"
 
 namespace qm::gedcom {
 
