@@ -72,13 +72,16 @@ bench: configure
 	@$(BUILD)/bench/gedcom_bench $(GEDCOM_BENCH_FLAGS)
 	@/usr/bin/python3 bench/sync_bench.py $(BUILD)/quillmark $(SYNC_BENCH_FLAGS)
 
-# The GEDCOM reader against Gramps' reading of its own sample trees and of our fixtures (not in
-# make test: Gramps takes seconds a file).
+# The GEDCOM reader against Gramps' reading of its own sample trees and of our fixtures, and our
+# relationship words and family filters against Gramps' calculator and person filters on its
+# example tree (not in make test: Gramps takes seconds a file).
 compare-gramps: configure
 	@QUILLMARK_WITH_GRAMPS=1 bash scripts/install-deps.sh
-	@cmake --build $(BUILD) -j $(JOBS) --target gedcom_dump >/dev/null
+	@cmake --build $(BUILD) -j $(JOBS) --target gedcom_dump relation_dump >/dev/null
 	@python3 tests/gramps/compare_with_gramps.py $(BUILD)/tests/gramps/gedcom_dump gedcom/testdata/*.ged \
 	  tests/gramps/dates.ged
+	@/usr/bin/python3 tests/gramps/compare_relations_with_gramps.py $(BUILD)/tests/gramps/relation_dump I0044
+	@/usr/bin/python3 tests/gramps/compare_relations_with_gramps.py $(BUILD)/tests/gramps/relation_dump I0046
 
 # The whole test suite again under AddressSanitizer and UndefinedBehaviorSanitizer.
 sanitize:

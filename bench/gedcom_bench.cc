@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "family/gedcom/chosen_people.h"
 #include "gedcom/gedcom_reader.h"
 
 namespace {
@@ -115,6 +116,71 @@ void Row(const char* what, const Figures& figures, const Figures& floor) {
   std::printf("| %-36s | %7.3f s (%.3f-%.3f) | %6.2f s | %6.1f MB | %5.2f× |%s\n", what,
               figures.median, figures.low, figures.high, figures.cpu, figures.peakMb,
               figures.median / floor.median, figures.ok ? "" : " FAILED");
+}
+
+// The home person, the family filters and the relationship words on a tree of linked families:
+// each export against the same export without them, and the choosing alone on a small tree.
+void CompareRelations(const fs::path& directory, const std::string& generator, long people,
+                      int repeat) {
+  const std::string linked = (directory / "linked.ged").string();
+  Measure({generator, "--children", std::to_string(people), linked});
+  // A person of the last generation: the walk from them reaches everyone.
+  const std::string home = "I" + std::to_string(people - 1);
+  std::printf("\nFamily links: %ld people in one tree, home person @%s@\n", people, home.c_str());
+  std::printf("| %-36s | %-24s | %-8s | %-9s | plain  |\n", "run", "time", "cpu", "peak");
+  std::printf("|%s|%s|%s|%s|%s|\n", std::string(38, '-').c_str(), std::string(26, '-').c_str(),
+              std::string(10, '-').c_str(), std::string(11, '-').c_str(),
+              std::string(8, '-').c_str());
+  double worst = 0;
+  for (const char* format : {"csv", "ics"}) {
+    const std::vector<std::string> plain = {QUILLMARK_BINARY, "export",     "--format", format,
+                                            "--from",         "2026-12-22", linked};
+    const Figures base = Repeat(plain, repeat);
+    char label[80];
+    std::snprintf(label, sizeof label, "export --format %s", format);
+    Row(label, base, base);
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{"--home", home},
+                                                  {"--home", home, "--relatives", "6"},
+                                                  {"--home", home, "--ancestors", "--descendants"},
+                                                  {"--surname", "Weber"}}) {
+      std::vector<std::string> command = plain;
+      command.insert(command.end() - 1, extra.begin(), extra.end());
+      const Figures figures = Repeat(command, repeat);
+      std::string what = std::string("  ") + format;
+      for (const std::string& word : extra) what += " " + (word == home ? "H" : word);
+      Row(what.c_str(), figures, base);
+      worst = std::max(worst, figures.median / base.median);
+    }
+  }
+  std::printf("goal: within 1.5× the export without them: %s (worst %.2f×)\n",
+              worst <= 1.5 ? "met" : "NOT met", worst);
+  // A tree of 2,000 people: the whole choice in this process, as a command makes it.
+  const std::string small = (directory / "small.ged").string();
+  Measure({generator, "--children", "2000", small});
+  qm::gedcom::GedcomWarnings warnings(small);
+  qm::gedcom::GedcomRead read;
+  std::string error;
+  if (!qm::gedcom::ReadGedcomFile(small, warnings, read, error)) return;
+  std::vector<double> times;
+  for (int i = 0; i < std::max(repeat, 21); ++i) {
+    const auto start = std::chrono::steady_clock::now();
+    qm::PeopleChoice choice;
+    choice.home = "I1999";
+    choice.relatives = 6;
+    const qm::ChosenPeople chosen(read.tree, choice);
+    size_t words = 0;
+    for (size_t person = 0; person < read.tree.peopleCount(); ++person) {
+      words += chosen.Words(person).size();
+    }
+    times.push_back(
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    if (words == 0) std::printf("no words\n");
+  }
+  std::sort(times.begin(), times.end());
+  std::printf(
+      "2,000 people: home person, --relatives 6 and everyone's words in %.2f ms "
+      "(median of %zu; %.2f-%.2f)\n",
+      times[times.size() / 2] * 1e3, times.size(), times.front() * 1e3, times.back() * 1e3);
 }
 
 // Whether a program is on the PATH.
@@ -236,6 +302,7 @@ int main(int argc, char** argv) {
       " notes cost %+.1f MB of peak\n",
       kFloorGoalRatio, worstRatio <= kFloorGoalRatio ? "met" : "NOT met", worstRatio, kMemoryGoalMb,
       worstPeak < kMemoryGoalMb ? "met" : "NOT met", worstPeak, notedPeak - plainPeak);
+  CompareRelations(directory, generator, people, repeat);
   if (gramps) ComparePeer(directory, generator, repeat);
   if (!keep) fs::remove_all(directory);
   return 0;

@@ -4,9 +4,11 @@
 // divorced. With --notes, every person and family also carries what real files are full of and
 // a list never needs: a note of several CONC and CONT lines, source citations with pages and
 // places, and there are source and note records at the end; the names and dates are the same
-// with and without, so two files show what the notes cost.
+// with and without, so two files show what the notes cost. With --children, the couples are
+// one family tree: couple c's husband a child of couple c/2, its wife of couple c/2 - 1 (CHIL
+// lines, the same names and dates), some twenty generations for a million people.
 //
-//   gedcom_generate [--notes] [--seed N] PEOPLE FILE
+//   gedcom_generate [--notes] [--children] [--seed N] PEOPLE FILE
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -64,11 +66,14 @@ void Notes(std::FILE* out, Random& random, int level) {
 
 int main(int argc, char** argv) {
   bool notes = false;
+  bool children = false;
   uint64_t seed = 1;
   int at = 1;
   for (; at < argc && argv[at][0] == '-'; ++at) {
     if (std::strcmp(argv[at], "--notes") == 0) {
       notes = true;
+    } else if (std::strcmp(argv[at], "--children") == 0) {
+      children = true;
     } else if (std::strcmp(argv[at], "--seed") == 0 && at + 1 < argc) {
       seed = std::strtoull(argv[++at], nullptr, 10);
     } else {
@@ -76,7 +81,7 @@ int main(int argc, char** argv) {
     }
   }
   if (argc - at != 2) {
-    std::fprintf(stderr, "usage: gedcom_generate [--notes] [--seed N] PEOPLE FILE\n");
+    std::fprintf(stderr, "usage: gedcom_generate [--notes] [--children] [--seed N] PEOPLE FILE\n");
     return 2;
   }
   const long people = std::strtol(argv[at], nullptr, 10);
@@ -113,6 +118,20 @@ int main(int argc, char** argv) {
   }
   for (long f = 1; f <= people / 2; ++f) {
     std::fprintf(out, "0 @F%ld@ FAM\n1 HUSB @I%ld@\n1 WIFE @I%ld@\n", f, 2 * f - 1, 2 * f);
+    if (children) {
+      const long couples = people / 2;
+      for (const long c : {2 * f, 2 * f + 1}) {
+        if (c >= 2 && c <= couples) std::fprintf(out, "1 CHIL @I%ld@\n", 2 * c - 1);
+      }
+      for (const long c : {2 * f + 2, 2 * f + 3}) {
+        if (c <= couples) std::fprintf(out, "1 CHIL @I%ld@\n", 2 * c);
+      }
+      if (f == 1) {
+        for (const long c : {2L, 3L}) {
+          if (c <= couples) std::fprintf(out, "1 CHIL @I%ld@\n", 2 * c);
+        }
+      }
+    }
     if (random.Below(5) != 0) {
       std::fprintf(out, "1 MARR\n2 DATE %s\n", Date(random, 1820, 200).c_str());
       if (notes) Notes(out, extra, 2);

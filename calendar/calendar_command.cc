@@ -232,7 +232,8 @@ int RunCalendar(const CalendarHost& host, const std::vector<std::string>& argume
       FlushStandardOutput(out);
       return 0;
     }
-    const std::unique_ptr<ReplacingFile> file = OpenReplacingOutputFile(options.output);
+    const std::unique_ptr<ReplacingFile> file =
+        OpenReplacingOutputFile(options.output, OutputCheckFor(databasePath));
     file->stream().write(pdf.data(), static_cast<std::streamsize>(pdf.size()));
     CommitOutputFile(*file, options.output);
     return 0;

@@ -17,7 +17,7 @@ constexpr const char* kSpouseDeathMark = "† ";
 // record without one.
 std::string Label(const FamilyMember& member) {
   if (!member.name.empty()) return member.name;
-  return Format(Tr("(no name, record %d)"), member.rin);
+  return Format(Tr("(no name, record %s)"), RecordName(member).c_str());
 }
 
 // A spouse's name, with the death mark where the spouse has died.

@@ -270,13 +270,23 @@ TEST_F(CalendarPdfTest, AGedcomFileGivesThePafDatabasesCalendar) {
   database_ = gedcom;
   const std::vector<PdfWordBox> read = Calendar(lists);
   ASSERT_EQ(read.size(), paf.size());
+  // A person without a name is "(no name, record I26)" where the PAF one is "record 26)": the
+  // rest of that line stands further right.
+  double shiftedLine = -1;
   for (size_t i = 0; i < paf.size(); ++i) {
     SCOPED_TRACE(paf[i].word);
-    EXPECT_EQ(read[i].word, paf[i].word);
+    if (read[i].word == "I" + paf[i].word && i > 0 && paf[i - 1].word == "record") {
+      shiftedLine = paf[i].yMin;
+    } else {
+      EXPECT_EQ(read[i].word, paf[i].word);
+    }
     EXPECT_EQ(read[i].page, paf[i].page);
-    EXPECT_NEAR(read[i].xMin, paf[i].xMin, 0.01);
+    if (paf[i].yMin != shiftedLine) {
+      EXPECT_NEAR(read[i].xMin, paf[i].xMin, 0.01);
+    }
     EXPECT_NEAR(read[i].yMin, paf[i].yMin, 0.01);
   }
+  EXPECT_GE(shiftedLine, 0);
 }
 
 TEST_F(CalendarPdfTest, TheDefaultListsAreTheLivingsBirthdaysAndCurrentMarriages) {

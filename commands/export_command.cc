@@ -273,9 +273,12 @@ int RunExport(HostFileSystem& hostFiles, const std::vector<std::string>& argumen
       return 0;
     }
     // The file is replaced only once complete: a failed read leaves nothing behind.
-    WriteOutputFile(options.output, [&](std::ostream& file) {
-      database.Read([&] { WriteLists(options, lists, databasePath, today, file); });
-    });
+    WriteOutputFile(
+        options.output,
+        [&](std::ostream& file) {
+          database.Read([&] { WriteLists(options, lists, databasePath, today, file); });
+        },
+        OutputCheckFor(databasePath));
     return 0;
   });
 }

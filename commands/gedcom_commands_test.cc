@@ -53,6 +53,27 @@ std::string WithoutIdentities(const std::string& ics) {
   return kept;
 }
 
+// The GEDCOM outputs name a record by its xref where a PAF one has its number: @I6@ is "I6"
+// where RIN 6 is "6". The xrefs made numbers again, the record field keeping its width.
+std::string WithPafRecords(const std::string& out) {
+  std::string numbered;
+  for (size_t at = 0; at < out.size(); ++at) {
+    const char c = out[at];
+    const bool after =
+        at > 0 && std::string_view(" (,").find(out[at - 1]) != std::string_view::npos;
+    size_t end = at + 1;
+    while (end < out.size() && out[end] >= '0' && out[end] <= '9') ++end;
+    const bool before =
+        end == out.size() || std::string_view(" ),\r\n").find(out[end]) != std::string_view::npos;
+    if ((c == 'I' || c == 'F') && after && end > at + 1 && before) {
+      if (out[at - 1] == ' ' && end < out.size() && out[end] == ' ') numbered += ' ';
+      continue;
+    }
+    numbered += c;
+  }
+  return numbered;
+}
+
 TEST_F(GedcomCommandsTest, EveryListAndFormatIsThePafDatabases) {
   for (const char* list : {"birthdays", "living-birthdays", "anniversaries", "deaths"}) {
     for (const char* format : {"csv", "text", "ics"}) {
@@ -62,10 +83,10 @@ TEST_F(GedcomCommandsTest, EveryListAndFormatIsThePafDatabases) {
       const CommandResult gedcom = Run(command, gedcom_);
       ASSERT_EQ(gedcom.status, 0) << gedcom.err;
       EXPECT_EQ(gedcom.err, "");
-      EXPECT_EQ(WithoutIdentities(gedcom.out), WithoutIdentities(paf.out));
+      EXPECT_EQ(WithPafRecords(WithoutIdentities(gedcom.out)), WithoutIdentities(paf.out));
     }
     SCOPED_TRACE(list);
-    EXPECT_EQ(Run({"upcoming", "--days", "366", "--list", list}, gedcom_).out,
+    EXPECT_EQ(WithPafRecords(Run({"upcoming", "--days", "366", "--list", list}, gedcom_).out),
               Run({"upcoming", "--days", "366", "--list", list}, database_).out);
   }
 }
@@ -76,7 +97,7 @@ TEST_F(GedcomCommandsTest, ACurrentMarriageHasNoSpouseKnownDead) {
   const std::vector<std::string> command = {"export", "--list", "current-anniversaries", "--format",
                                             "text"};
   const std::vector<std::string> paf = Lines(Run(command, database_).out);
-  const std::vector<std::string> gedcom = Lines(Run(command, gedcom_).out);
+  const std::vector<std::string> gedcom = Lines(WithPafRecords(Run(command, gedcom_).out));
   std::vector<std::string> living;
   std::copy_if(paf.begin(), paf.end(), std::back_inserter(living), [](const std::string& line) {
     // The couples of the export family with one spouse dead: 3 (an unknown spouse and
@@ -121,6 +142,59 @@ TEST_F(GedcomCommandsTest, TheCalendarIsNamedByTheFileAndItsEventsOutliveAReexpo
   EXPECT_EQ(changed.size(), 1u);
 }
 
+// A record's own UID names its events, which another program's renumbering keeps; a UID two
+// records share, or one no calendar UID can hold, leaves them to their xrefs.
+TEST_F(GedcomCommandsTest, ARecordsUidNamesItsEventsWhateverItsXref) {
+  auto tree = [](const std::string& first, const std::string& second) {
+    return "0 HEAD\n0 @" + first +
+           "@ INDI\n1 NAME Anna /Weber/\n1 _UID {6F4B0A1C9D2E4F8A}\n1 BIRT\n2 DATE 1 MAR 1950\n"
+           "0 @" +
+           second +
+           "@ INDI\n1 NAME Karl /Weber/\n1 UID 1b2c-3d\n1 BIRT\n2 DATE 2 MAR 1950\n"
+           "0 @I3@ INDI\n1 NAME Eva /Roth/\n1 BIRT\n2 DATE 3 MAR 1950\n"
+           "0 @I4@ INDI\n1 NAME Ida /Roth/\n1 _UID 77\n1 BIRT\n2 DATE 4 MAR 1950\n"
+           "0 @I5@ INDI\n1 NAME Otto /Roth/\n1 _UID 77\n1 BIRT\n2 DATE 5 MAR 1950\n"
+           "0 @I6@ INDI\n1 NAME Max /Roth/\n1 _UID a;b\n1 BIRT\n2 DATE 6 MAR 1950\n"
+           "0 @F1@ FAM\n1 HUSB @" +
+           second + "@\n1 WIFE @" + first + "@\n1 UID F-1\n1 MARR\n2 DATE 7 MAR 1975\n0 TRLR\n";
+  };
+  auto uids = [](const std::string& ics) {
+    std::vector<std::string> found;
+    for (const std::string& line : Lines(ics)) {
+      if (line.rfind("UID:", 0) == 0) found.push_back(line.substr(4, line.size() - 5));
+    }
+    return found;
+  };
+  WriteTestFile(gedcom_, tree("I1", "I2"));
+  const CommandResult first =
+      Run({"export", "--list", "birthdays", "--list", "anniversaries"}, gedcom_);
+  const std::vector<std::string> got = uids(first.out);
+  ASSERT_EQ(got.size(), 7u);
+  EXPECT_EQ(got[0], "birthday-6f4b0a1c9d2e4f8a@quillmark");
+  EXPECT_EQ(got[1], "birthday-1b2c-3d@quillmark");
+  EXPECT_EQ(got[2].rfind("birthday-I3-", 0), 0u) << got[2];
+  EXPECT_EQ(got[3].rfind("birthday-I4-", 0), 0u) << got[3];
+  EXPECT_EQ(got[4].rfind("birthday-I5-", 0), 0u) << got[4];
+  EXPECT_EQ(got[5].rfind("birthday-I6-", 0), 0u) << got[5];
+  EXPECT_EQ(got[6], "wedding-f-1@quillmark");
+  const std::string path = fs::canonical(gedcom_).string();
+  EXPECT_EQ(first.err, "quillmark: " + path +
+                           ":21: the record's UID 77 is another's too: the events of both "
+                           "go by their xrefs\nquillmark: " +
+                           path +
+                           ":26: the record's UID \"a;b\" is no "
+                           "calendar UID: its events' UIDs come from its xref\n");
+  WriteTestFile(gedcom_, tree("P0001", "P0002"));
+  const std::vector<std::string> renumbered =
+      uids(Run({"export", "--list", "birthdays", "--list", "anniversaries"}, gedcom_).out);
+  ASSERT_EQ(renumbered.size(), 7u);
+  for (const size_t kept : {0, 1, 6}) EXPECT_EQ(renumbered[kept], got[kept]);
+  const std::vector<std::string> years =
+      uids(Run({"export", "--list", "birthdays", "--years", "1"}, gedcom_).out);
+  ASSERT_FALSE(years.empty());
+  EXPECT_EQ(years[0], "birthday-6f4b0a1c9d2e4f8a-2027@quillmark");
+}
+
 TEST_F(GedcomCommandsTest, AFileThatIsNoGedcomFileIsSaidAndNothingIsWritten) {
   const fs::path notes = root_ / "notes.txt";
   WriteTestFile(notes, "My family's dates\n");
@@ -145,7 +219,7 @@ TEST_F(GedcomCommandsTest, LinesThatCannotBeReadAreToldAndTheRestIsListed) {
   EXPECT_NE(warnings[0].find(": line skipped: it does not begin with a level number"),
             std::string::npos);
   EXPECT_EQ(warnings[5], "quillmark: " + path + ": 3 more warnings");
-  EXPECT_EQ(result.out, Run({"export", "--format", "text"}, database_).out);
+  EXPECT_EQ(WithPafRecords(result.out), Run({"export", "--format", "text"}, database_).out);
 }
 
 TEST_F(GedcomCommandsTest, TheFileIsOnlyReadAndCanBeNoOutput) {
@@ -182,8 +256,8 @@ TEST_F(GedcomCommandsTest, EveryOutputSaysWhoHasDied) {
   };
   const std::string ics = run({"export"});
   for (const char* line :
-       {"SUMMARY:* Lediah ALLEN 1679", "DESCRIPTION:Born 3 March 1679\\, since died\\; record 1",
-        "SUMMARY:Birthday: Anna LEBT", "DESCRIPTION:Born 4 March 1950\\; record 2"}) {
+       {"SUMMARY:* Lediah ALLEN 1679", "DESCRIPTION:Born 3 March 1679\\, since died\\; record I1",
+        "SUMMARY:Birthday: Anna LEBT", "DESCRIPTION:Born 4 March 1950\\; record I2"}) {
     EXPECT_NE(ics.find(std::string("\r\n") + line + "\r\n"), std::string::npos) << line;
   }
   const std::string years = run({"export", "--years", "1"});
@@ -194,11 +268,11 @@ TEST_F(GedcomCommandsTest, EveryOutputSaysWhoHasDied) {
             "Thu  4 Mar 2027  Anna LEBT turns 77\n");
   const std::vector<std::string> csv = Lines(run({"export", "--format", "csv"}));
   ASSERT_EQ(csv.size(), 3u);
-  EXPECT_EQ(csv[1], "birthdays,3,3,1679,3 Mar 1679,1,* Lediah ALLEN,\r");
-  EXPECT_EQ(csv[2], "birthdays,3,4,1950,4 Mar 1950,2,Anna LEBT,77\r");
+  EXPECT_EQ(csv[1], "birthdays,3,3,1679,3 Mar 1679,I1,* Lediah ALLEN,\r");
+  EXPECT_EQ(csv[2], "birthdays,3,4,1950,4 Mar 1950,I2,Anna LEBT,77\r");
   const std::string text = run({"export", "--format", "text"});
-  EXPECT_NE(text.find("1 * Lediah ALLEN\n"), std::string::npos) << text;
-  EXPECT_NE(text.find("2 Anna LEBT\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("I1 * Lediah ALLEN\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("I2 Anna LEBT\n"), std::string::npos) << text;
 }
 
 }  // namespace

@@ -131,20 +131,37 @@ class CalendarWriter {
   }
 
   static std::string Uid(std::string_view kind, const FamilyEntry& entry, int year) {
-    Decimal record(entry.record);
+    std::string uid;
+    uid.reserve(64);
+    if (!entry.uid.empty()) {
+      // The record's own UID: the same event whatever its xref or content becomes.
+      uid.append(kind).append(1, '-').append(entry.uid);
+      if (year != 0) uid.append(1, '-').append(Decimal(year).digits());
+      uid.append("@quillmark");
+      return uid;
+    }
+    Decimal number(entry.record);
+    const std::string_view record =
+        entry.recordId.empty() ? number.digits() : std::string_view(entry.recordId);
     ContentHash hash;
     hash.Add(kind);
-    hash.Add(record.digits());
+    hash.Add(record);
     hash.Add(entry.storedDate);
     for (const FamilyMember& member : entry.people) {
-      hash.Add(Decimal(member.rin).digits());
+      hash.Add(member.recordId.empty() ? Decimal(member.rin).digits()
+                                       : std::string_view(member.recordId));
       // A partner not recorded is "Unknown" in every language, so that a calendar exported
       // under another locale keeps its UIDs.
       hash.Add(member.rin == 0 ? std::string_view("Unknown") : std::string_view(member.name));
     }
-    std::string uid;
-    uid.reserve(64);
-    uid.append(kind).append(1, '-').append(record.digits());
+    uid.append(kind).append(1, '-');
+    // An xref may hold any character but "@": what a UID should not is made "_", the hash
+    // keeping such xrefs apart.
+    for (const char c : record.substr(0, 64)) {
+      const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                         (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '.';
+      uid.push_back(plain ? c : '_');
+    }
     if (year != 0) uid.append(1, '-').append(Decimal(year).digits());
     uid.append(1, '-');
     hash.AppendHex(uid);

@@ -6,10 +6,14 @@
 //   X-WR-CALNAME:All birthdays (paf)       the lists and the directory's own name, or --name
 //   one VEVENT per entry:
 //     UID          KIND-RECORD-CONTENT@quillmark, KIND birthday, wedding or death (the same
-//                  for a person's birthday in either birthday list), RECORD the RIN or MRIN,
-//                  CONTENT 16 hex digits from what the entry holds (the kind, the record
-//                  number, the date as stored, the names), so that a copied or moved database
-//                  keeps its UIDs; with --years, KIND-RECORD-YEAR-CONTENT@quillmark
+//                  for a person's birthday in either birthday list), RECORD the RIN or MRIN (a
+//                  GEDCOM record's xref, any character but a letter, digit, "-", "_" or "."
+//                  made "_"), CONTENT 16 hex digits from what the entry holds (the kind, the
+//                  record, the date as stored, the names), so that a copied or moved database
+//                  keeps its UIDs; with --years, KIND-RECORD-YEAR-CONTENT@quillmark. A GEDCOM
+//                  record with a UID of its own (family/gedcom/gedcom_database.h) gives
+//                  KIND-UID@quillmark (KIND-UID-YEAR@quillmark), which stays when another
+//                  program renumbers the tree or the record's texts change.
 //     DTSTAMP      CalendarSettings::stamp, in UTC
 //     DTSTART;VALUE=DATE, DTEND;VALUE=DATE the next day: an all-day event (no DTEND on
 //                  31 December 9999, the last day a calendar can hold: one day all the same)
@@ -17,8 +21,9 @@
 //                  month's length as stored) FREQ=YEARLY;BYMONTH=m;BYMONTHDAY=-1, so that it
 //                  falls on the month's last day in those years
 //     SUMMARY      "Birthday: Anna MÜLLER" ... (family/entry_texts.h)
-//     DESCRIPTION  the date in words: "Born 12 March, year unknown; record 2"; with --home,
-//                  on a line after who it is: "Grandmother\nBorn 12 March 1950; record 2"
+//     DESCRIPTION  the date in words: "Born 12 March, year unknown; record 2" ("record I2");
+//                  with --home, on a line after who it is: "Grandmother\nBorn 12 March 1950;
+//                  record 2"
 //     CATEGORIES   Birthday, Wedding anniversary or Death anniversary
 //     TRANSP:TRANSPARENT
 //     one VALARM for each reminder (commands/options/reminder_options.h), in the order given:

@@ -119,16 +119,17 @@ TEST_F(PeopleCommandsTest, CsvHasARelationColumnAndTheCalendarADescription) {
                                "--surname", "Roth", gedcom_});
   EXPECT_EQ(csv.out,
             "list,month,day,year,date,RIN,name,age,relation\r\n"
-            "birthdays,1,9,1975,9 Jan 1975,7,Ben ROTH,52,husband\r\n"
-            "birthdays,1,10,1979,10 Jan 1979,8,Sven ROTH,48,husband's brother\r\n"
-            "birthdays,1,11,1948,11 Jan 1948,9,Gustav ROTH,79,father-in-law\r\n"
-            "birthdays,1,12,2005,12 Jan 2005,10,Mia ROTH,22,daughter\r\n");
+            "birthdays,1,9,1975,9 Jan 1975,I7,Ben ROTH,52,husband\r\n"
+            "birthdays,1,10,1979,10 Jan 1979,I8,Sven ROTH,48,husband's brother\r\n"
+            "birthdays,1,11,1948,11 Jan 1948,I9,Gustav ROTH,79,father-in-law\r\n"
+            "birthdays,1,12,2005,12 Jan 2005,I10,Mia ROTH,22,daughter\r\n");
   const CommandResult ics = RunCommandInThisProcess(
       {"export", "--home", "I5", "--list", "anniversaries", "--surname", "Müller", gedcom_});
   EXPECT_NE(ics.out.find("SUMMARY:Wedding anniversary: Hans MÜLLER and Erna MÜLLER\r\n"),
             std::string::npos);
-  EXPECT_NE(ics.out.find("DESCRIPTION:Your grandparents\\nMarried 20 January 1948\\; record 1\r\n"),
-            std::string::npos);
+  EXPECT_NE(
+      ics.out.find("DESCRIPTION:Your grandparents\\nMarried 20 January 1948\\; record F1\r\n"),
+      std::string::npos);
   const CommandResult plain = RunCommandInThisProcess(
       {"export", "--format", "csv", "--home", "I5", "--no-relations", gedcom_});
   EXPECT_EQ(Lines(plain.out).front(), "list,month,day,year,date,RIN,name,age\r");

@@ -77,7 +77,8 @@ void WriteCsv(const std::vector<const FamilyList*>& lists, CalendarDate from, bo
         AppendCsvField(row, start, Decimal(entry.day).digits());
         AppendCsvField(row, start, entry.year != 0 ? Decimal(entry.year).digits() : "");
         AppendCsvField(row, start, ShownDate(entry));
-        AppendCsvField(row, start, Decimal(entry.record).digits());
+        AppendCsvField(row, start,
+                       entry.recordId.empty() ? Decimal(entry.record).digits() : entry.recordId);
         AppendCsvField(row, start,
                        IsDeadBirthday(list.occasion(), entry)
                            ? kDeadBirthdayMark + EntryNames(entry)
@@ -105,12 +106,23 @@ void WriteText(const FamilyList& list, std::ostream& out) {
     const FamilyEntry entry = list.Entry(index);
     text.clear();
     if (marriages) {
-      AppendCoupleText(text, entry.record, {entry.people[0].rin, entry.people[0].name},
-                       {entry.people[1].rin, entry.people[1].name});
-    } else if (IsDeadBirthday(list.occasion(), entry)) {
-      AppendPersonText(text, entry.record, kDeadBirthdayMark + entry.people[0].name);
+      const FamilyMember& first = entry.people[0];
+      const FamilyMember& second = entry.people[1];
+      if (entry.recordId.empty()) {
+        AppendCoupleText(text, entry.record, {first.rin, first.name}, {second.rin, second.name});
+      } else {
+        AppendCoupleText(text, entry.recordId, {first.rin != 0, first.name, RecordName(first)},
+                         {second.rin != 0, second.name, RecordName(second)});
+      }
     } else {
-      AppendPersonText(text, entry.record, entry.people[0].name);
+      const std::string name = IsDeadBirthday(list.occasion(), entry)
+                                   ? kDeadBirthdayMark + entry.people[0].name
+                                   : entry.people[0].name;
+      if (entry.recordId.empty()) {
+        AppendPersonText(text, entry.record, name);
+      } else {
+        AppendPersonText(text, entry.recordId, name);
+      }
     }
     // The date text is ASCII, one column a byte.
     ComposeListLine(line, entry.dateText, text, "\n");

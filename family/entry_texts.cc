@@ -58,14 +58,14 @@ struct OccasionWords {
 const OccasionWords& WordsOf(Occasion occasion) {
   static constexpr OccasionWords kBirthday{
       N_("Birthday: %s"), N_("%s born %s"),
-      N_PLURAL("%s born %s, %d year ago", "%s born %s, %d years ago"), N_("Born %s; record %d")};
+      N_PLURAL("%s born %s, %d year ago", "%s born %s, %d years ago"), N_("Born %s; record %s")};
   static constexpr OccasionWords kWedding{
       N_("Wedding anniversary: %s"), N_("%s married %s"),
       N_PLURAL("%s married %s, %d year ago", "%s married %s, %d years ago"),
-      N_("Married %s; record %d")};
+      N_("Married %s; record %s")};
   static constexpr OccasionWords kDeath{
       N_("Death anniversary: %s"), N_("%s died %s"),
-      N_PLURAL("%s died %s, %d year ago", "%s died %s, %d years ago"), N_("Died %s; record %d")};
+      N_PLURAL("%s died %s, %d year ago", "%s died %s, %d years ago"), N_("Died %s; record %s")};
   switch (occasion) {
     case Occasion::kBirthday:
       return kBirthday;
@@ -99,7 +99,9 @@ std::string YearText(const FamilyEntry& entry) {
 }
 
 std::string PersonLabel(const FamilyMember& member) {
-  return member.name.empty() ? Format(Tr("RIN %d"), member.rin) : member.name;
+  if (!member.name.empty()) return member.name;
+  return member.recordId.empty() ? Format(Tr("RIN %d"), member.rin)
+                                 : Format(Tr("record %s"), member.recordId.c_str());
 }
 
 bool NamedAsCouple(const FamilyMember& first, const FamilyMember& second) {
@@ -163,7 +165,7 @@ std::string DateInWords(Occasion occasion, const FamilyEntry& entry) {
     date = died.empty() ? Format(Tr("%s, since died"), date.c_str())
                         : Format(Tr("%s, died %s"), date.c_str(), died.c_str());
   }
-  return Format(Tr(WordsOf(occasion).dateInWords), date.c_str(), int{entry.record});
+  return Format(Tr(WordsOf(occasion).dateInWords), date.c_str(), RecordName(entry).c_str());
 }
 
 std::string StoredDayHint(const FamilyEntry& entry) {

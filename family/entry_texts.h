@@ -19,7 +19,8 @@
 //                 "Johann Georg WEBER born about 1851/1852"
 //                 "Anna MÜLLER born 1977/1987"
 //     no year, or the day of the event itself: the recurring text.
-// A person without a name is "RIN 12" here, a spouse not recorded "Unknown".
+// A person without a name is "RIN 12" here ("record I12" of a GEDCOM file), a spouse not
+// recorded "Unknown".
 #pragma once
 
 #include <string>
@@ -38,8 +39,9 @@ std::string RecurringSummary(Occasion occasion, const FamilyEntry& entry);
 std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
                               const Occurrence& occurrence);
 
-// A person as the summaries and the wall calendar name them: the display name, or "RIN 12" for a
-// record without one ("Unknown" for a spouse not recorded).
+// A person as the summaries and the wall calendar name them: the display name, or "RIN 12"
+// ("record I12" of a GEDCOM file) for a record without one ("Unknown" for a spouse not
+// recorded).
 std::string PersonLabel(const FamilyMember& member);
 // Whether two spouses are named as a couple, given names first and one surname after ("Karl and
 // Anna MÜLLER"): both recorded, both with given names, the same surname.

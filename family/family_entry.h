@@ -1,5 +1,5 @@
 // An entry of a family list as every modern output reads it, whatever kind of database it comes
-// from: the record it is (a PAF RIN or MRIN, or another database's number for it), its date in
+// from: the record it is (a PAF RIN or MRIN, or a GEDCOM record's xref), its date in
 // numbers and as the lists show it, and its people with their names in UTF-8. Nothing here is
 // of one database's own layout: a source (family_source.h) fills it.
 #pragma once
@@ -18,6 +18,7 @@ enum class DateQualifier { kExact, kBefore, kAbout, kAfter };
 // One person of an entry, in UTF-8. A spouse not recorded (RIN 0) is "Unknown".
 struct FamilyMember {
   int32_t rin = 0;             // the person's record, 0 for a spouse not recorded
+  std::string recordId;        // a GEDCOM person's xref without its @s, "" for a PAF one
   std::string givenNames;      // the given names as the display name has them, "" for none
   std::string surname;         // in capitals, accented letters too
   std::string name;            // the display name: given names, blank, surname, no trailing blanks
@@ -29,6 +30,12 @@ struct FamilyMember {
 
 struct FamilyEntry {
   int32_t record = 0;  // RIN, or MRIN for the anniversary lists
+  // A GEDCOM record's xref without its @s ("I0042", "PARENTS"), which the outputs name it by
+  // in place of record; "" for a PAF one.
+  std::string recordId;
+  // The record's own lasting identity (a GEDCOM UID or _UID, as a calendar UID may hold it),
+  // which another program's renumbering keeps; "" for none.
+  std::string uid;
   // The listed date as the database stores it (PAF: its four bytes), for what must change when
   // the date does (a calendar event's identifier).
   std::string storedDate;
@@ -43,6 +50,14 @@ struct FamilyEntry {
   // parents"); "" where no home person is given or no link reaches them.
   std::string relation;
 };
+
+// The record as the outputs name it: the xref of a GEDCOM record, else its number.
+inline std::string RecordName(const FamilyEntry& entry) {
+  return entry.recordId.empty() ? std::to_string(entry.record) : entry.recordId;
+}
+inline std::string RecordName(const FamilyMember& member) {
+  return member.recordId.empty() ? std::to_string(member.rin) : member.recordId;
+}
 
 // The numbers of the entry's date that the counting rule reads (lists/occurrences.h).
 inline CountedDate ListedDate(const FamilyEntry& entry) {

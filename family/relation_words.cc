@@ -197,8 +197,14 @@ std::string RelationWords(const Relation& relation, Sex sex) {
   return "";
 }
 
-std::string CoupleRelationWords(const Relation& first, Sex firstSex, const Relation& second,
-                                Sex secondSex) {
+CoupleNaming NameCouple(const Relation& first, Sex firstSex, const Relation& second,
+                        Sex secondSex) {
+  if (!CoupleOwnWords(first, firstSex, second, secondSex).empty()) return CoupleNaming::kOwnWords;
+  return Nearer(first, second) ? CoupleNaming::kFirst : CoupleNaming::kSecond;
+}
+
+std::string CoupleOwnWords(const Relation& first, Sex firstSex, const Relation& second,
+                           Sex secondSex) {
   auto ancestor = [](const Relation& relation) {
     return relation.kind == RelationKind::kBlood && relation.down == 0;
   };
@@ -209,7 +215,20 @@ std::string CoupleRelationWords(const Relation& first, Sex firstSex, const Relat
               : other == Sex::kFemale ? N_("you and your wife")
                                       : N_("you and your spouse"));
   }
-  return Nearer(first, second) ? RelationWords(first, firstSex) : RelationWords(second, secondSex);
+  return "";
+}
+
+std::string CoupleRelationWords(const Relation& first, Sex firstSex, const Relation& second,
+                                Sex secondSex) {
+  switch (NameCouple(first, firstSex, second, secondSex)) {
+    case CoupleNaming::kOwnWords:
+      return CoupleOwnWords(first, firstSex, second, secondSex);
+    case CoupleNaming::kFirst:
+      return RelationWords(first, firstSex);
+    case CoupleNaming::kSecond:
+      return RelationWords(second, secondSex);
+  }
+  return "";
 }
 
 }  // namespace qm

@@ -31,4 +31,12 @@ std::string RelationWords(const Relation& relation, Sex sex);
 std::string CoupleRelationWords(const Relation& first, Sex firstSex, const Relation& second,
                                 Sex secondSex);
 
+// How CoupleRelationWords names a couple, for a caller that has each person's words at hand:
+// in words of their own (CoupleOwnWords), or as the first or the second spouse.
+enum class CoupleNaming { kOwnWords, kFirst, kSecond };
+CoupleNaming NameCouple(const Relation& first, Sex firstSex, const Relation& second, Sex secondSex);
+// The couple's own words, where NameCouple says kOwnWords.
+std::string CoupleOwnWords(const Relation& first, Sex firstSex, const Relation& second,
+                           Sex secondSex);
+
 }  // namespace qm

@@ -31,7 +31,15 @@ namespace {
 
 enum class Record { Header, Person, Family, Other };
 // Which line of the record the lines below level 1 are under.
-enum class Under { Nothing, Gedc, FirstName, FirstBirth, FirstDeath, FirstMarriage };
+enum class Under { Nothing, Gedc, FirstName, FirstBirth, FirstDeath, FirstMarriage, Event };
+
+// Whether text is word (in capitals) in any letter case.
+bool SameLetters(std::string_view text, std::string_view word) {
+  return text.size() == word.size() &&
+         std::equal(text.begin(), text.end(), word.begin(), [](char c, char upper) {
+           return (c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c) == upper;
+         });
+}
 
 // "@@" stands for "@": everywhere in GEDCOM 5.5, only at the start in GEDCOM 7. In place.
 void UndoubleAts(std::string& text, bool seven) {
@@ -101,6 +109,7 @@ class TreeReader {
         StartRecord(line);
         if (record_ == Record::Other) lines_.SkipBelow(0);
       } else if (line.level == 1) {
+        if (under_ == Under::Event) EndEvent();
         under_ = Under::Nothing;
         LevelOne(line);
         if (under_ == Under::Nothing) lines_.SkipBelow(1);
@@ -146,6 +155,8 @@ class TreeReader {
     suffixPart_.reset();
     birth_.reset();
     death_.reset();
+    eventDeath_.reset();
+    uid_.reset();
     marriage_.reset();
     sawBirth_ = sawDeath_ = sawMarriage_ = dead_ = divorced_ = sawSex_ = false;
     sex_ = Sex::kUnknown;
@@ -185,11 +196,19 @@ class TreeReader {
                  : letter == 'F' || letter == 'f' ? Sex::kFemale
                                                   : Sex::kUnknown;
         } else if (TagIs(tag, "DEAT") || TagIs(tag, "BURI") || TagIs(tag, "CREM")) {
+          // Any of them, whatever it holds: a DEAT with only a NOTE below is still the death.
           dead_ = true;
           if (TagIs(tag, "DEAT") && !sawDeath_) {
             sawDeath_ = true;
             under_ = Under::FirstDeath;
           }
+        } else if (TagIs(tag, "EVEN")) {
+          // "1 EVEN" with "2 TYPE Death" (or "Died"), as some programs write a death.
+          eventIsDeath_ = false;
+          eventDate_.reset();
+          under_ = Under::Event;
+        } else if ((TagIs(tag, "UID") || TagIs(tag, "_UID")) && !uid_) {
+          uid_.Keep(Joined(line), line.lineNumber);
         }
         break;
       case Record::Family:
@@ -212,6 +231,8 @@ class TreeReader {
           under_ = Under::FirstMarriage;
         } else if (TagIs(tag, "DIV") || TagIs(tag, "ANUL")) {
           divorced_ = true;
+        } else if ((TagIs(tag, "UID") || TagIs(tag, "_UID")) && !uid_) {
+          uid_.Keep(Joined(line), line.lineNumber);
         }
         break;
       case Record::Other:
@@ -246,6 +267,14 @@ class TreeReader {
         break;
       case Under::FirstDeath:
         if (TagIs(tag, "DATE")) keep(death_);
+        break;
+      case Under::Event:
+        if (TagIs(tag, "DATE")) {
+          keep(eventDate_);
+        } else if (TagIs(tag, "TYPE")) {
+          const std::string type = Trimmed(Joined(line));
+          eventIsDeath_ = SameLetters(type, "DEATH") || SameLetters(type, "DIED");
+        }
         break;
       case Under::FirstMarriage:
         if (TagIs(tag, "DATE")) keep(marriage_);
@@ -356,7 +385,20 @@ class TreeReader {
     return date;
   }
 
+  // The end of an EVEN of a person: one of TYPE Death marks the death, and gives its date where
+  // no DEAT does.
+  void EndEvent() {
+    if (!eventIsDeath_) return;
+    dead_ = true;
+    if (eventDate_ && !eventDeath_) eventDeath_ = eventDate_;
+  }
+
+  // A UID as written, its blanks at the ends removed.
+  std::string Uid() { return uid_ ? Trimmed(Decoded(uid_)) : std::string(); }
+
   void EndRecord() {
+    if (under_ == Under::Event) EndEvent();
+    under_ = Under::Nothing;
     if (record_ == Record::Person) {
       EndPerson();
     } else if (record_ == Record::Family) {
@@ -369,6 +411,8 @@ class TreeReader {
       parts.marriage = DateOf(marriage_, birthText_);
       parts.divorced = divorced_;
       parts.lineNumber = recordLine_;
+      const std::string uid = Uid();
+      parts.uid = uid;
       read_.tree.AddFamily(parts);
     }
     record_ = Record::Other;
@@ -399,7 +443,9 @@ class TreeReader {
     parts.named = !given.empty() || !surname.empty();
     parts.birth = DateOf(birth_, birthText_);
     parts.dead = dead_;
-    parts.death = DateOf(death_, deathText_);
+    parts.death = DateOf(death_ ? death_ : eventDeath_, deathText_);
+    const std::string uid = Uid();
+    parts.uid = uid;
     parts.lineNumber = recordLine_;
     parts.sex = sex_;
     read_.tree.AddPerson(parts);
@@ -418,7 +464,8 @@ class TreeReader {
   std::string xref_;
   int64_t recordLine_ = 0;
   Kept name_, prefixPart_, givenPart_, surnamePrefixPart_, surnamePart_, suffixPart_, birth_,
-      death_, marriage_;
+      death_, eventDate_, eventDeath_, uid_, marriage_;
+  bool eventIsDeath_ = false;
   bool sawBirth_ = false, sawDeath_ = false, sawMarriage_ = false;
   bool dead_ = false, divorced_ = false, sawSex_ = false;
   Sex sex_ = Sex::kUnknown;

@@ -166,7 +166,12 @@ TEST(GedcomReaderTest, TheFirstBirthAndDeathGiveTheDatesAndAnyDeathOrBurialTheDe
       {"1 NO DEAT", ""},
       {"1 BURI\n2 DATE 9 SEP 1950\n1 DEAT\n2 DATE 5 SEP 1950\n1 DEAT\n2 DATE 6 SEP 1950",
        "dead; died 5 SEP 1950"},
-      {"1 EVEN\n2 TYPE Death\n2 DATE 1950", ""},
+      {"1 DEAT\n2 NOTE died young", "dead"},
+      {"1 EVEN\n2 TYPE Death\n2 DATE 1950", "dead; died 1950"},
+      {"1 EVEN\n2 DATE 2 MAR 1950\n2 TYPE died\n1 DEAT\n2 DATE 1951", "dead; died 1951"},
+      {"1 EVEN\n2 DATE 2 MAR 1950\n2 TYPE Died\n1 EVEN\n2 TYPE Death\n2 DATE 1951",
+       "dead; died 2 MAR 1950"},
+      {"1 EVEN\n2 TYPE Death of a friend\n2 DATE 1950\n1 EVEN Y", ""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lines);

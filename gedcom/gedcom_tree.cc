@@ -141,6 +141,7 @@ void GedcomTree::AddPerson(const PersonParts& parts) {
   person.givenNames = Store(parts.givenNames);
   person.surname = Store(parts.surname);
   person.nameSuffix = Store(parts.nameSuffix);
+  person.uid = Store(parts.uid);
   person.named = parts.named;
   person.birth = StoreDate(parts.birth);
   person.dead = parts.dead;
@@ -155,6 +156,7 @@ void GedcomTree::AddFamily(const FamilyParts& parts) {
   family.xref = Store(parts.xref);
   family.husbandXref = Store(parts.husbandXref);
   family.wifeXref = Store(parts.wifeXref);
+  family.uid = Store(parts.uid);
   family.marriage = StoreDate(parts.marriage);
   family.divorced = parts.divorced;
   family.lineNumber = parts.lineNumber;
@@ -189,6 +191,7 @@ void GedcomTree::Append(GedcomTree&& part, int64_t lineOffset) {
     person.givenNames = moved(person.givenNames);
     person.surname = moved(person.surname);
     person.nameSuffix = moved(person.nameSuffix);
+    person.uid = moved(person.uid);
     person.birth.text = moved(person.birth.text);
     person.death.text = moved(person.death.text);
   });
@@ -196,6 +199,7 @@ void GedcomTree::Append(GedcomTree&& part, int64_t lineOffset) {
     family.xref = moved(family.xref);
     family.husbandXref = moved(family.husbandXref);
     family.wifeXref = moved(family.wifeXref);
+    family.uid = moved(family.uid);
     family.childXrefs = moved(family.childXrefs);
     family.marriage.text = moved(family.marriage.text);
   });
@@ -209,6 +213,7 @@ GedcomPerson GedcomTree::person(size_t index) const {
   person.givenNames = Text(stored.givenNames);
   person.surname = Text(stored.surname);
   person.nameSuffix = Text(stored.nameSuffix);
+  person.uid = Text(stored.uid);
   person.named = stored.named;
   person.birth = Date(stored.birth);
   person.dead = stored.dead;
@@ -222,6 +227,7 @@ GedcomFamily GedcomTree::family(size_t index) const {
   const StoredFamily& stored = families_[index];
   GedcomFamily family;
   family.xref = Text(stored.xref);
+  family.uid = Text(stored.uid);
   if (stored.husband >= 0) family.husband = static_cast<size_t>(stored.husband);
   if (stored.wife >= 0) family.wife = static_cast<size_t>(stored.wife);
   family.marriage = Date(stored.marriage);

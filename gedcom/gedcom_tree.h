@@ -35,6 +35,7 @@ struct GedcomPerson {
   GedcomDate death;             // the first DEAT's DATE
   int64_t lineNumber = 0;       // of its INDI line
   Sex sex = Sex::kUnknown;
+  std::string_view uid;  // the record's first UID (7.0) or _UID (5.5.1), "" for none
 };
 
 struct GedcomFamily {
@@ -44,6 +45,7 @@ struct GedcomFamily {
   GedcomDate marriage;    // the first MARR's DATE
   bool divorced = false;  // a DIV or ANUL is recorded
   int64_t lineNumber = 0;
+  std::string_view uid;
 };
 
 // A family's links, the person indexes of its spouses (-1 for none) and of its children (the
@@ -82,7 +84,7 @@ class GedcomTree {
 
   // Building, for the reader: the texts are copied into the tree's store.
   struct PersonParts {
-    std::string_view xref, givenNames, surname, nameSuffix;
+    std::string_view xref, givenNames, surname, nameSuffix, uid;
     bool named = false;
     GedcomDate birth;
     bool dead = false;
@@ -91,7 +93,7 @@ class GedcomTree {
     Sex sex = Sex::kUnknown;
   };
   struct FamilyParts {
-    std::string_view xref, husbandXref, wifeXref;
+    std::string_view xref, husbandXref, wifeXref, uid;
     // The CHIL pointers, each xref followed by one blank.
     std::string_view childXrefs;
     uint32_t childCount = 0;
@@ -126,7 +128,7 @@ class GedcomTree {
     bool beforeCommonEra = false;
   };
   struct StoredPerson {
-    TextRef xref, givenNames, surname, nameSuffix;
+    TextRef xref, givenNames, surname, nameSuffix, uid;
     StoredDate birth, death;
     int64_t lineNumber = 0;
     uint32_t xrefHash = 0;
@@ -135,7 +137,7 @@ class GedcomTree {
     uint8_t sex = 0;
   };
   struct StoredFamily {
-    TextRef xref, husbandXref, wifeXref, childXrefs;
+    TextRef xref, husbandXref, wifeXref, childXrefs, uid;
     StoredDate marriage;
     int64_t lineNumber = 0;
     uint32_t husbandHash = 0, wifeHash = 0;

@@ -33,8 +33,19 @@ void AppendRecordField(std::string& text, int32_t record) {
   text.append(field, static_cast<size_t>(length));
 }
 
+void AppendRecordField(std::string& text, std::string_view record) {
+  if (record.size() < 5) text.append(5 - record.size(), ' ');
+  text.append(record);
+  text.push_back(' ');
+}
+
 void AppendPersonText(std::string& text, int32_t rin, std::string_view name) {
   AppendRecordField(text, rin);
+  text.append(name);
+}
+
+void AppendPersonText(std::string& text, std::string_view record, std::string_view name) {
+  AppendRecordField(text, record);
   text.append(name);
 }
 
@@ -42,6 +53,20 @@ void AppendCoupleText(std::string& text, int32_t mrin, Spouse first, Spouse seco
   AppendRecordField(text, mrin);
   AppendSpouse(text, first, "Unknown and ", ") and ");
   AppendSpouse(text, second, "Unknown", ")");
+}
+
+void AppendCoupleText(std::string& text, std::string_view record, NamedSpouse first,
+                      NamedSpouse second) {
+  AppendRecordField(text, record);
+  auto append = [&text](NamedSpouse spouse, std::string_view unknown, std::string_view joiner) {
+    if (!spouse.recorded) {
+      text.append(unknown);
+      return;
+    }
+    text.append(spouse.name).append(" (").append(spouse.record).append(joiner);
+  };
+  append(first, "Unknown and ", ") and ");
+  append(second, "Unknown", ")");
 }
 
 void ComposeListLine(std::string& line, std::string_view dateText, std::string_view entryText,

@@ -148,29 +148,34 @@ TEST(GedcomSourceTest, ARecordGoesByTheNumberInItsXref) {
   }
 }
 
-// Numbers beyond a PAF record's 16 bits, a spouse not recorded, a person without a name.
-TEST(GedcomSourceTest, LargeNumbersUnknownSpousesAndNamelessPeopleAreShown) {
+// A record is named by its xref, whatever digits it holds or none (@I0@, @I0000@ and @I1@ are
+// three, @X7@ and @I7@ two); a spouse not recorded, a person without a name.
+TEST(GedcomSourceTest, RecordsAreNamedByTheirXrefs) {
   const fs::path path =
-      fs::temp_directory_path() / ("quillmark-gedcom-large-" + std::to_string(::getpid()) + ".ged");
-  std::ofstream(path)
-      << "0 HEAD\n0 @I40000@ INDI\n1 NAME Karl /Weber/\n1 BIRT\n2 DATE 1 MAR 1950\n"
-         "0 @I70000@ INDI\n1 BIRT\n2 DATE 2 MAR 1951\n"
-         "0 @F90000@ FAM\n1 HUSB @I40000@\n1 WIFE @I70000@\n1 MARR\n2 DATE 3 MAR 1980\n"
-         "0 @F5@ FAM\n1 WIFE @I70000@\n1 MARR\n2 DATE 4 MAR 1990\n0 TRLR\n";
-  gedcom::GedcomWarnings warnings("large.ged");
+      fs::temp_directory_path() / ("quillmark-gedcom-xrefs-" + std::to_string(::getpid()) + ".ged");
+  std::ofstream(path) << "0 HEAD\n0 @I0@ INDI\n1 NAME Karl /Weber/\n1 BIRT\n2 DATE 1 MAR 1950\n"
+                         "0 @I0000@ INDI\n1 BIRT\n2 DATE 2 MAR 1951\n"
+                         "0 @I1@ INDI\n1 NAME Eva /Roth/\n1 BIRT\n2 DATE 3 MAR 1951\n"
+                         "0 @X7@ INDI\n1 NAME Otto /Roth/\n1 BIRT\n2 DATE 4 MAR 1951\n"
+                         "0 @I7@ INDI\n1 NAME Ida /Roth/\n1 BIRT\n2 DATE 5 MAR 1951\n"
+                         "0 @PARENTS@ FAM\n1 HUSB @I0@\n1 WIFE @I0000@\n1 MARR\n2 DATE 3 MAR 1980\n"
+                         "0 @F5@ FAM\n1 WIFE @I0000@\n1 MARR\n2 DATE 4 MAR 1990\n0 TRLR\n";
+  gedcom::GedcomWarnings warnings("xrefs.ged");
   const auto gedcom = ReadGedcomDatabase(path.string(), warnings);
   fs::remove(path);
   const FamilyList births(kAllBirthdays, 2026, MakeGedcomFamilySource(gedcom, kAllBirthdays, 2026));
-  ASSERT_EQ(births.size(), 2u);
-  EXPECT_EQ(births.Entry(0).record, 40000);
-  EXPECT_EQ(PersonLabel(births.Entry(1).people[0]), "RIN 70000");
+  std::vector<std::string> records;
+  for (size_t i = 0; i < births.size(); ++i) records.push_back(RecordName(births.Entry(i)));
+  EXPECT_EQ(records, (std::vector<std::string>{"I0", "I0000", "I1", "X7", "I7"}));
+  EXPECT_EQ(PersonLabel(births.Entry(1).people[0]), "record I0000");
+  EXPECT_EQ(DateInWords(Occasion::kBirthday, births.Entry(3)), "Born 4 March 1951; record X7");
   const FamilyList weddings(kAllMarriages, 2026,
                             MakeGedcomFamilySource(gedcom, kAllMarriages, 2026));
   ASSERT_EQ(weddings.size(), 2u);
   const FamilyEntry couple = weddings.Entry(0);
-  EXPECT_EQ(couple.record, 90000);
-  EXPECT_EQ(couple.people[0].rin, 40000);
-  EXPECT_EQ(couple.people[1].rin, 70000);
+  EXPECT_EQ(RecordName(couple), "PARENTS");
+  EXPECT_EQ(RecordName(couple.people[0]), "I0");
+  EXPECT_EQ(RecordName(couple.people[1]), "I0000");
   EXPECT_EQ(EntryNames(weddings.Entry(1)), "Unknown and ");
   EXPECT_EQ(weddings.Entry(1).people[0].rin, 0);
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "family/gedcom/tree_graph.h"
 #include "family/name_folding.h"
@@ -99,6 +100,7 @@ ChosenPeople::ChosenPeople(const gedcom::GedcomTree& tree, const PeopleChoice& c
     home_ = FindHomePerson(tree, choice.home);
     graph_ = std::make_unique<FamilyGraph>(FamilyGraphOf(tree));
     kinship_ = std::make_unique<Kinship>(*graph_, *home_);
+    if (relationWords_) NameEveryone();
   }
   if (!choice.Filters()) return;
   kept_.assign(people, 1);
@@ -156,6 +158,29 @@ ChosenPeople::ChosenPeople(const gedcom::GedcomTree& tree, const PeopleChoice& c
 
 ChosenPeople::~ChosenPeople() = default;
 
+void ChosenPeople::NameEveryone() {
+  // A relationship and the person's sex in one number; a distant relative's steps where the
+  // others have up and down.
+  auto key = [](const Relation& relation, Sex sex) {
+    const uint64_t degrees = relation.kind == RelationKind::kDistant
+                                 ? relation.steps
+                                 : static_cast<uint64_t>(relation.up) << 16 | relation.down;
+    return static_cast<uint64_t>(relation.kind) | static_cast<uint64_t>(relation.half) << 3 |
+           static_cast<uint64_t>(relation.via) << 4 | static_cast<uint64_t>(sex) << 6 |
+           degrees << 8;
+  };
+  std::unordered_map<uint64_t, uint32_t> known;
+  wordsOf_.resize(graph_->peopleCount());
+  for (size_t person = 0; person < wordsOf_.size(); ++person) {
+    const Relation relation = kinship_->RelationOf(person);
+    const Sex sex = graph_->sex(person);
+    const auto [at, added] =
+        known.emplace(key(relation, sex), static_cast<uint32_t>(words_.size()));
+    if (added) words_.push_back(RelationWords(relation, sex));
+    wordsOf_[person] = at->second;
+  }
+}
+
 bool ChosenPeople::KeepsCouple(std::optional<size_t> husband, std::optional<size_t> wife) const {
   if (kept_.empty()) return true;
   return (husband && Keeps(*husband)) || (wife && Keeps(*wife));
@@ -172,7 +197,7 @@ Relation ChosenPeople::RelationOf(size_t person) const {
 
 std::string ChosenPeople::Words(size_t person) const {
   if (!namesRelations()) return "";
-  return RelationWords(kinship_->RelationOf(person), graph_->sex(person));
+  return words_[wordsOf_[person]];
 }
 
 std::string ChosenPeople::CoupleWords(std::optional<size_t> husband,
@@ -184,7 +209,16 @@ std::string ChosenPeople::CoupleWords(std::optional<size_t> husband,
   auto sex = [&](std::optional<size_t> spouse) {
     return spouse ? graph_->sex(*spouse) : Sex::kUnknown;
   };
-  return CoupleRelationWords(relation(husband), sex(husband), relation(wife), sex(wife));
+  const Relation first = relation(husband), second = relation(wife);
+  switch (NameCouple(first, sex(husband), second, sex(wife))) {
+    case CoupleNaming::kOwnWords:
+      return CoupleOwnWords(first, sex(husband), second, sex(wife));
+    case CoupleNaming::kFirst:
+      return husband ? Words(*husband) : "";
+    case CoupleNaming::kSecond:
+      return wife ? Words(*wife) : "";
+  }
+  return "";
 }
 
 }  // namespace qm

@@ -38,11 +38,17 @@ class ChosenPeople {
   std::string CoupleWords(std::optional<size_t> husband, std::optional<size_t> wife) const;
 
  private:
+  void NameEveryone();
+
   std::optional<size_t> home_;
   bool relationWords_ = true;
   std::unique_ptr<FamilyGraph> graph_;
   std::unique_ptr<Kinship> kinship_;
   std::vector<uint8_t> kept_;  // by person, 1 for kept; empty: everyone
+  // Each person's words, made once for each relationship (a million people have a few
+  // thousand): the index into words_ by person.
+  std::vector<uint32_t> wordsOf_;
+  std::vector<std::string> words_;
 };
 
 // The person that PERSON names: an xref, with or without its @s, else a name as the lists show it

@@ -1,14 +1,17 @@
 // A GEDCOM file as the family layer reads it: the tree read once (gedcom/gedcom_reader.h), and
-// the record number each person and family goes by in the lists. GEDCOM names its records by
-// xref ("@I0042@"); a list shows the number in it (42), as it shows a PAF record's RIN, and a
-// record whose xref holds no number (or one too large) goes by its place among the file's
-// records of its kind, from 1. The calendars' UIDs hash the xref itself besides, so that two
-// records whose xrefs share a number ("@I42@", "@P42@") are two events.
+// what names each person and family. GEDCOM names its records by xref ("@I0042@"), and so do
+// the lists ("I0042"). The calendars' UIDs come from a record's own UID (7.0) or _UID (5.5.1),
+// which outlives another program's renumbering, where it has one that a calendar UID can hold
+// and no other record of its kind shares; else from its xref and content.
+//
+// Within the family layer each record also goes by a number (its xref's last digits, or its
+// place), which no output shows.
 #pragma once
 
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 
 #include "gedcom/gedcom_reader.h"
 
@@ -27,7 +30,14 @@ struct GedcomDatabase {
   int32_t FamilyNumber(size_t index) const {
     return RecordNumberOf(read.tree.familyXref(index), index);
   }
+
+  // The people and families whose UID another of their kind has too: theirs is not used.
+  std::unordered_set<size_t> sharedPersonUids, sharedFamilyUids;
 };
+
+// A record's UID as a calendar UID holds it: letters, digits, "-", "_", "." and ":" (braces
+// around it dropped), at most 100 characters, in small letters; "" for one that is not so.
+std::string CalendarUidOf(std::string_view uid);
 
 // Reads the GEDCOM file at path (given as the user named it: the warnings say so). Failures are
 // CommandFailure("PATH: MESSAGE") (host/common/command_line.h); the warnings are for the caller

@@ -172,6 +172,7 @@ class GedcomFamilySource final : public ListedSource {
     if (ListsMarriages(kind_)) {
       const gedcom::GedcomFamily family = tree.family(record);
       entry.record = RecordNumberOf(family.xref, record);
+      if (!database_->sharedFamilyUids.contains(record)) entry.uid = CalendarUidOf(family.uid);
       date = family.marriage;
       xref = family.xref;
       entry.people.push_back(MemberOf(family.husband));
@@ -180,11 +181,13 @@ class GedcomFamilySource final : public ListedSource {
     } else {
       const gedcom::GedcomPerson person = tree.person(record);
       entry.record = RecordNumberOf(person.xref, record);
+      if (!database_->sharedPersonUids.contains(record)) entry.uid = CalendarUidOf(person.uid);
       date = kind_ == kAllDeaths ? person.death : person.birth;
       xref = person.xref;
       entry.people.push_back(MemberOf(person, record));
       if (chosen_ != nullptr) entry.relation = chosen_->Words(record);
     }
+    entry.recordId = xref;
     // What a calendar event's identity hangs on: the record's xref and the date as written.
     entry.storedDate.reserve(xref.size() + 1 + date.text.size());
     entry.storedDate.append(xref).append(1, '\n').append(date.text);
@@ -321,6 +324,7 @@ class GedcomFamilySource final : public ListedSource {
   FamilyMember MemberOf(const gedcom::GedcomPerson& person, size_t index) const {
     FamilyMember member;
     member.rin = RecordNumberOf(person.xref, index);
+    member.recordId = person.xref;
     member.givenNames = std::string(person.givenNames);
     member.surname = Capitals(person.surname);
     member.name.reserve(member.givenNames.size() + member.surname.size() +

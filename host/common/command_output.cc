@@ -19,8 +19,9 @@ namespace {
   // A missing directory on the way is ENOENT here; the program says "Path not found" for it.
   const std::string_view message =
       error == std::errc::no_such_file_or_directory ? "Path not found" : DosMessageFor(error);
-  // The file would have been replaced by one that others may read, or not read, otherwise.
-  if (error == AccessNotKept()) {
+  // The file would have been replaced by one that others may read, or not read, otherwise; or
+  // the caller's check says what the file is.
+  if (error.category() != std::generic_category() && error.category() != std::system_category()) {
     throw CommandFailure(path + ": " + std::string(message) + " (" + error.message() + ")");
   }
   throw CommandFailure(path + ": " + std::string(message));
@@ -28,9 +29,11 @@ namespace {
 
 }  // namespace
 
-std::unique_ptr<ReplacingFile> OpenReplacingOutputFile(const std::string& path) {
+std::unique_ptr<ReplacingFile> OpenReplacingOutputFile(const std::string& path,
+                                                       ReplacingFile::TargetCheck check) {
   std::error_code error;
-  std::unique_ptr<ReplacingFile> file = ReplacingFile::Open(path, error);
+  std::unique_ptr<ReplacingFile> file =
+      ReplacingFile::Open(path, error, ReplacingFile::NewFile::UnnamedFirst, std::move(check));
   if (!file) FailWithFileError(path, error);
   return file;
 }
@@ -39,8 +42,9 @@ void CommitOutputFile(ReplacingFile& file, const std::string& path) {
   if (const std::error_code error = file.Commit()) FailWithFileError(path, error);
 }
 
-void WriteOutputFile(const std::string& path, const std::function<void(std::ostream&)>& write) {
-  const std::unique_ptr<ReplacingFile> file = OpenReplacingOutputFile(path);
+void WriteOutputFile(const std::string& path, const std::function<void(std::ostream&)>& write,
+                     ReplacingFile::TargetCheck check) {
+  const std::unique_ptr<ReplacingFile> file = OpenReplacingOutputFile(path, std::move(check));
   file->stream().exceptions(std::ios::badbit);
   try {
     write(file->stream());

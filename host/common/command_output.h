@@ -17,13 +17,17 @@ namespace qm {
 // The output file, replaced only once complete: opened as the new file that takes its place at
 // CommitOutputFile. Failures are CommandFailure("FILE: MESSAGE") with the program's messages
 // for the host's errors ("Permission denied", "Disk full", "Path not found", "Device
-// unavailable", ...).
-std::unique_ptr<ReplacingFile> OpenReplacingOutputFile(const std::string& path);
+// unavailable", ...), followed by what an error of the program's own says, in parentheses. The
+// check is asked about the file to be replaced at the open and just before the commit
+// (replacing_file.h).
+std::unique_ptr<ReplacingFile> OpenReplacingOutputFile(const std::string& path,
+                                                       ReplacingFile::TargetCheck check = {});
 void CommitOutputFile(ReplacingFile& file, const std::string& path);
 // Opens the output file, runs write on its stream and commits it. The first write that fails
 // ends write at once (an exception through it), so that a full disk or a file size limit does
 // not make the rest of a long export for nothing.
-void WriteOutputFile(const std::string& path, const std::function<void(std::ostream&)>& write);
+void WriteOutputFile(const std::string& path, const std::function<void(std::ostream&)>& write,
+                     ReplacingFile::TargetCheck check = {});
 
 // Flushes what went to standard output: CommandFailure("standard output: MESSAGE") when it
 // could not be written ("Disk full", ...).

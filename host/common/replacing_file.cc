@@ -116,16 +116,6 @@ bool MakesNoUnnamedFiles(int error) {
   return error == EOPNOTSUPP || error == EISDIR || error == EINVAL;
 }
 
-// A name for the moment between linkat, which cannot replace a file, and the rename that can.
-std::string StandInName(const std::string& directory) {
-  static constexpr char kLetters[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static std::minstd_rand random(std::random_device{}());
-  std::string name = directory + "/.quillmark-";
-  for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
-  return name;
-}
-
 // The descriptor that /dev/stdout, /dev/stderr, /dev/fd/N or /proc/self/fd/N names, or -1.
 int DescriptorNamed(const std::string& path) {
   if (path == "/dev/stdout") return STDOUT_FILENO;
@@ -148,7 +138,7 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-// A stand-in's name: ".quillmark-" and six letters or digits, as mkstemp and StandInName make.
+// A stand-in's name: ".quillmark-" and six letters or digits, as StandInName makes.
 bool IsStandInName(std::string_view name) {
   constexpr std::string_view kPrefix = ".quillmark-";
   if (name.size() != kPrefix.size() + 6 || name.substr(0, kPrefix.size()) != kPrefix) return false;
@@ -160,13 +150,30 @@ bool IsStandInName(std::string_view name) {
   return true;
 }
 
-// The directory, opened to be locked: a writer holds it shared while its named stand-in is made
-// and locked, a sweep of stale stand-ins holds it alone; so a sweep never finds a live writer's
-// stand-in between the two. Where directories cannot be locked, there is no sweep.
+// The mark a stand-in carries from the moment it is made until it takes the target's name: a
+// file without it is never swept, whatever its name.
+constexpr char kStandInMark[] = "user.quillmark.stand-in";
+constexpr char kStandInMarkValue[] = "1";
+
+void MarkStandIn(int descriptor) {
+  (void)::fsetxattr(descriptor, kStandInMark, kStandInMarkValue, sizeof kStandInMarkValue - 1, 0);
+}
+
+bool IsMarkedStandIn(int descriptor) {
+  char value[sizeof kStandInMarkValue] = {};
+  const ssize_t length = ::fgetxattr(descriptor, kStandInMark, value, sizeof value);
+  return length == static_cast<ssize_t>(sizeof kStandInMarkValue - 1) &&
+         std::memcmp(value, kStandInMarkValue, sizeof kStandInMarkValue - 1) == 0;
+}
+
+// The held directory locked for as long as this lives: a writer holds it shared while its named
+// stand-in is made, marked and locked, a sweep of stale stand-ins holds it alone; so a sweep
+// never finds a live writer's stand-in between the two. Where directories cannot be locked,
+// there is no sweep. A lock of its own open of the directory, so that it goes with it.
 class DirectoryLock {
  public:
-  DirectoryLock(const std::string& directory, int operation)
-      : descriptor_(::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
+  DirectoryLock(int directory, int operation)
+      : descriptor_(::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {
     // A sweep is brief: a writer waits a little for it, then goes on without the lock (which
     // leaves the sweep nothing to find unlocked but a moment's stand-in).
     for (int attempt = 0; descriptor_ >= 0 && attempt < 50; ++attempt) {
@@ -192,30 +199,38 @@ class DirectoryLock {
 };
 
 // Removes the stand-ins that a run ended by SIGKILL (or a power cut) left in the directory:
-// only regular files of this user with a stand-in's name and no other name, that no live
-// writer holds (each holds its stand-in locked from the moment it is made).
-void RemoveStaleStandIns(const std::string& directory) {
+// only regular files of this user with a stand-in's name and mark and no other name, that no
+// live writer holds (each holds its stand-in locked from the moment it is made) and that the
+// caller's check does not refuse (the file being read is never one).
+void RemoveStaleStandIns(int directory, const std::string& directoryPath,
+                         const ReplacingFile::TargetCheck& check) {
   const DirectoryLock sweep(directory, LOCK_EX);
   if (!sweep.locked()) return;
-  DIR* stream = ::opendir(directory.c_str());
-  if (stream == nullptr) return;
+  const int listing = ::openat(directory, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (listing < 0) return;
+  DIR* stream = ::fdopendir(listing);
+  if (stream == nullptr) {
+    ::close(listing);
+    return;
+  }
   std::vector<std::string> names;
   while (const dirent* entry = ::readdir(stream)) {
     if (IsStandInName(entry->d_name)) names.emplace_back(entry->d_name);
   }
   ::closedir(stream);
   for (const std::string& name : names) {
-    const std::string path = directory + "/" + name;
-    const int descriptor =
-        ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int descriptor = ::openat(directory, name.c_str(),
+                                    O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
     if (descriptor < 0) continue;
     struct stat opened {};
     struct stat named {};
     if (::fstat(descriptor, &opened) == 0 && S_ISREG(opened.st_mode) &&
-        opened.st_uid == ::geteuid() && opened.st_nlink == 1 &&
-        ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 && ::lstat(path.c_str(), &named) == 0 &&
+        opened.st_uid == ::geteuid() && opened.st_nlink == 1 && IsMarkedStandIn(descriptor) &&
+        (!check || !check(directory, directoryPath, name)) &&
+        ::flock(descriptor, LOCK_EX | LOCK_NB) == 0 &&
+        ::fstatat(directory, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
         named.st_dev == opened.st_dev && named.st_ino == opened.st_ino) {
-      ::unlink(path.c_str());
+      ::unlinkat(directory, name.c_str(), 0);
     }
     ::close(descriptor);
   }
@@ -296,15 +311,26 @@ bool Unsupported(int error) {
          error == EACCES || error == EROFS;
 }
 
-// The directory's entries (the new name) on the disk; a directory that cannot be opened or
-// synced as such has nothing to say.
-std::error_code SyncDirectory(const std::string& directory) {
-  const int descriptor = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (descriptor < 0) return {};
-  std::error_code error;
-  if (::fsync(descriptor) != 0 && !Unsupported(errno)) error = LastError();
-  ::close(descriptor);
-  return error;
+// The directory's entries (the new name) on the disk; a directory that cannot be synced as
+// such has nothing to say.
+std::error_code SyncDirectory(int directory) {
+  if (::fsync(directory) != 0 && !Unsupported(errno)) return LastError();
+  return {};
+}
+
+// A new file's name for the moment it is made (the named kind) or between linkat, which cannot
+// replace a file, and the rename that can.
+std::string StandInName() {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  static std::minstd_rand random(std::random_device{}());
+  std::string name = ".quillmark-";
+  for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+  return name;
+}
+
+std::string Joined(const std::string& directory, const std::string& name) {
+  return directory == "/" ? "/" + name : directory + "/" + name;
 }
 
 }  // namespace
@@ -327,7 +353,7 @@ void RemoveUnfinishedFilesOnEndingSignals() {
 }
 
 std::unique_ptr<ReplacingFile> ReplacingFile::Open(const std::string& path, std::error_code& error,
-                                                   NewFile newFile) {
+                                                   NewFile newFile, TargetCheck check) {
   std::unique_ptr<ReplacingFile> file(new ReplacingFile);
   if (const int named = DescriptorNamed(path); named >= 0) {
     // Written as the shell opened it (2>> log appends), never followed to a file and replaced.
@@ -356,38 +382,63 @@ std::unique_ptr<ReplacingFile> ReplacingFile::Open(const std::string& path, std:
     return file;
   }
 
-  // Beside the file itself, so that the rename replaces it and not a link to it.
+  // Beside the file itself, so that the rename replaces it and not a link to it; in its
+  // directory held open, so that what is checked is what the rename replaces.
   file->target_ = FinalTarget(path);
-  const std::string directory = DirectoryOf(file->target_);
-  RemoveStaleStandIns(directory);
+  file->directoryPath_ = DirectoryOf(file->target_);
+  file->name_ = file->target_.substr(file->target_.rfind('/') + 1);
+  file->check_ = std::move(check);
+  file->directory_ = ::open(file->directoryPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (file->directory_ < 0) {
+    error = LastError();
+    return nullptr;
+  }
+  if (file->check_) {
+    if (const std::error_code refused =
+            file->check_(file->directory_, file->directoryPath_, file->name_)) {
+      error = refused;
+      return nullptr;
+    }
+  }
+  RemoveStaleStandIns(file->directory_, file->directoryPath_, file->check_);
   if (newFile == NewFile::UnnamedFirst && CanNameUnnamedFiles()) {
-    file->descriptor_ = ::open(directory.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    file->descriptor_ = ::openat(file->directory_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (file->descriptor_ >= 0) {
       file->kind_ = Kind::Unnamed;
-      // Held from the start, so that the name it takes at Commit is never found unheld.
+      // Held and marked from the start, so that the name it takes at Commit is never found
+      // unheld, nor a leftover of it unmarked.
       (void)::flock(file->descriptor_, LOCK_EX | LOCK_NB);
+      MarkStandIn(file->descriptor_);
     } else if (!MakesNoUnnamedFiles(errno)) {
       error = LastError();
       return nullptr;
     }
   }
   if (file->descriptor_ < 0) {
-    // Listed before it is made, with signals held until the slot has the name mkstemp chose
-    // (the same length), so that no signal finds the file made and not listed. Locked before
+    // Listed before it is made, with signals held until the slot has the name chosen (the same
+    // length), so that no signal finds the file made and not listed. Locked and marked before
     // the directory is let go, so that no other run's sweep takes it for a stale one.
-    std::string pattern = directory + "/.quillmark-XXXXXX";
-    file->slot_ = Remember(pattern);
+    std::string name = StandInName();
+    file->slot_ = Remember(Joined(file->directoryPath_, name));
     std::error_code made;
     {
-      const DirectoryLock making(directory, LOCK_SH);
+      const DirectoryLock making(file->directory_, LOCK_SH);
       SignalsHeld held;
-      file->descriptor_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+      for (int attempt = 0; attempt < 100; ++attempt) {
+        file->descriptor_ =
+            ::openat(file->directory_, name.c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0600);
+        if (file->descriptor_ >= 0 || errno != EEXIST) break;
+        name = StandInName();
+      }
       if (file->descriptor_ < 0) {
         made = LastError();
       } else {
         (void)::flock(file->descriptor_, LOCK_EX | LOCK_NB);
+        MarkStandIn(file->descriptor_);
+        const std::string named = Joined(file->directoryPath_, name);
         if (file->slot_ >= 0) {
-          std::memcpy(gUnfinished[file->slot_].load(), pattern.c_str(), pattern.size());
+          std::memcpy(gUnfinished[file->slot_].load(), named.c_str(), named.size());
         }
       }
     }
@@ -396,9 +447,9 @@ std::unique_ptr<ReplacingFile> ReplacingFile::Open(const std::string& path, std:
       return nullptr;  // the destructor empties the slot
     }
     file->kind_ = Kind::Named;
-    file->namedPath_ = pattern;
+    file->standIn_ = name;
   }
-  // mkstemp makes a file readable by its owner alone, and the unnamed one has the umask's
+  // A named new file is readable by its owner alone, and the unnamed one has the umask's
   // permissions: the new file is an ordinary one, or keeps who may read and write the one it
   // replaces; where it cannot, the old file stays and nothing is written.
   if (exists) {
@@ -423,7 +474,8 @@ ReplacingFile::~ReplacingFile() {
   if (buffer_ && !committed_) buffer_->Discard();
   buffer_.reset();
   if (descriptor_ >= 0) ::close(descriptor_);
-  if (!committed_ && !namedPath_.empty()) ::unlink(namedPath_.c_str());
+  if (!committed_ && !standIn_.empty()) ::unlinkat(directory_, standIn_.c_str(), 0);
+  if (directory_ >= 0) ::close(directory_);
   Forget(slot_);
 }
 
@@ -456,31 +508,46 @@ std::error_code ReplacingFile::Commit() {
   // The data on the disk before the name: after a power cut the target is the old file or the
   // new one whole, never an empty one.
   if (::fsync(descriptor_) != 0 && !Unsupported(errno)) return LastError();
-  const std::string directory = DirectoryOf(target_);
   {
     // From the name the new file takes here to the rename, no handler runs; a failure on the
     // way removes the stand-in's name at once.
     SignalsHeld held;
-    const bool standIn = kind_ == Kind::Unnamed;
+    const bool unnamed = kind_ == Kind::Unnamed;
     const auto failed = [&](std::error_code error) {
-      if (standIn && !namedPath_.empty() && ::unlink(namedPath_.c_str()) == 0) namedPath_.clear();
+      if (unnamed && !standIn_.empty() && ::unlinkat(directory_, standIn_.c_str(), 0) == 0) {
+        standIn_.clear();
+      }
       return error;
     };
-    if (standIn) {
+    if (unnamed) {
       const std::string self = "/proc/self/fd/" + std::to_string(descriptor_);
-      for (int attempt = 0; attempt < 100 && namedPath_.empty(); ++attempt) {
-        std::string candidate = StandInName(directory);
-        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
-          namedPath_ = std::move(candidate);
+      for (int attempt = 0; attempt < 100 && standIn_.empty(); ++attempt) {
+        std::string candidate = StandInName();
+        if (::linkat(AT_FDCWD, self.c_str(), directory_, candidate.c_str(), AT_SYMLINK_FOLLOW) ==
+            0) {
+          standIn_ = std::move(candidate);
         } else if (errno != EEXIST) {
           return LastError();
         }
       }
-      if (namedPath_.empty()) return std::make_error_code(std::errc::file_exists);
+      if (standIn_.empty()) return std::make_error_code(std::errc::file_exists);
     }
-    // Still open, and so still locked, while it has the stand-in's name.
-    if (std::rename(namedPath_.c_str(), target_.c_str()) != 0) return failed(LastError());
-    namedPath_.clear();
+    // The target looked at again, through the directory the rename goes into, just before.
+    if (check_) {
+      if (const std::error_code refused = check_(directory_, directoryPath_, name_)) {
+        if (!unnamed) return refused;  // the destructor removes the named new file
+        return failed(refused);
+      }
+    }
+    // Its mark goes as it takes the name; still open, and so still locked, while it has the
+    // stand-in's name.
+    (void)::fremovexattr(descriptor_, kStandInMark);
+    if (::renameat(directory_, standIn_.c_str(), directory_, name_.c_str()) != 0) {
+      const std::error_code error = LastError();
+      MarkStandIn(descriptor_);
+      return failed(error);
+    }
+    standIn_.clear();
     committed_ = true;
     Forget(slot_);
     slot_ = -1;
@@ -488,7 +555,7 @@ std::error_code ReplacingFile::Commit() {
   const int descriptor = descriptor_;
   descriptor_ = -1;
   if (::close(descriptor) != 0 && errno != EINTR) return LastError();
-  return SyncDirectory(directory);
+  return SyncDirectory(directory_);
 }
 
 }  // namespace qm

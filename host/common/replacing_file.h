@@ -14,19 +14,27 @@
 // that a target name as long as the file system allows still works. A SIGKILL or a power cut
 // can still leave a stand-in (where there are no unnamed files, or between the moment an
 // unnamed file is named and its rename): each stand-in is locked (flock) by its writer for as
-// long as it lives, and Open removes the unlocked ones of this user that it finds in the
-// directory it writes in.
+// long as it lives and carries a mark (an extended attribute, user.quillmark.stand-in), and
+// Open removes the unlocked, marked ones of this user that it finds in the directory it writes
+// in and that the caller's check does not refuse. A file without the mark is never taken for a
+// stand-in, whatever its name (where the volume keeps no extended attributes, as FAT, nothing
+// is swept).
+//
+// The directory of the target is opened once, at Open, and held: the new file is made in it,
+// and it is the directory the rename goes into, whatever becomes of the path that led there.
 //
 // A target that exists and is not a regular file (a device, a FIFO) is written directly, opened
 // without blocking: a FIFO that nobody reads is ENXIO at once. A name of one of the program's
 // own descriptors (/dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N) is written through that
 // descriptor as it is, whatever file it is: a log appended to keeps its earlier lines.
 //
-// Keeping the file off a database's files is the caller's, which knows the database (before
-// Open, and again before Commit where the database may have changed); so is what the errors
-// mean to the user.
+// Keeping the file off a database's files is the caller's, which knows the database: its
+// TargetCheck is asked about the target through the directory held, at Open before anything is
+// made or swept there, and again at Commit just before the rename; so is what the errors mean
+// to the user.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <string>
@@ -42,9 +50,17 @@ class ReplacingFile {
   // where it cannot; the tests use it to reach that case on any file system).
   enum class NewFile { UnnamedFirst, Named };
 
-  // Opens the new file (or the device); on failure returns nullptr and sets error.
+  // Whether the file under name in the directory (open as directory, at directoryPath) may be
+  // replaced: the error that refuses it, or none. Also asked of each stale stand-in before it
+  // is swept.
+  using TargetCheck = std::function<std::error_code(int directory, const std::string& directoryPath,
+                                                    const std::string& name)>;
+
+  // Opens the new file (or the device); on failure returns nullptr and sets error (the
+  // check's own error where it refuses the target).
   static std::unique_ptr<ReplacingFile> Open(const std::string& path, std::error_code& error,
-                                             NewFile newFile = NewFile::UnnamedFirst);
+                                             NewFile newFile = NewFile::UnnamedFirst,
+                                             TargetCheck check = {});
   ~ReplacingFile();  // drops the new file unless committed
   ReplacingFile(const ReplacingFile&) = delete;
   ReplacingFile& operator=(const ReplacingFile&) = delete;
@@ -59,8 +75,9 @@ class ReplacingFile {
   // The path whose name the new file takes: the file at the end of the links.
   const std::string& target() const { return target_; }
 
-  // Flushes the stream, closes the file and gives it the target's name; the first error, or
-  // none. Signals are held while the new file has a name of its own and not yet the target's.
+  // Flushes the stream, asks the check again, closes the file and gives it the target's name;
+  // the first error, or none. Signals are held while the new file has a name of its own and not yet
+  // the target's.
   std::error_code Commit();
 
  private:
@@ -69,7 +86,11 @@ class ReplacingFile {
   enum class Kind { Unnamed, Named, Direct };
 
   std::string target_;
-  std::string namedPath_;  // the named new file, until it takes the target's name
+  int directory_ = -1;         // the target's, held from Open
+  std::string directoryPath_;  // as it was reached at Open
+  std::string name_;           // the target's name in it
+  TargetCheck check_;
+  std::string standIn_;  // the named new file's name in the directory, until it takes name_
   Kind kind_ = Kind::Direct;
   int descriptor_ = -1;
   std::unique_ptr<DescriptorBuffer> buffer_;

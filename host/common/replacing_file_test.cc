@@ -320,8 +320,9 @@ TEST_F(ReplacingFileTest, AFileWhoseOwnerCannotBeKeptStaysAsItWas) {
 
 // What a SIGKILL left beside an output (a named new file, or an unnamed one named just before
 // its rename) goes at the next write in that directory; what is not surely such a leftover
-// stays: another writer's, still open; other names; directories and links; a file with a
-// second name; another user's.
+// stays: another writer's, still open; other names; a file with a stand-in's name but not its
+// mark (a user's .quillmark-backup); directories and links; a file with a second name; another
+// user's.
 TEST_F(ReplacingFileTest, StandInsLeftByAKillGoAtTheNextWriteInTheirDirectory) {
   const pid_t child = ::fork();
   if (child == 0) {
@@ -337,7 +338,12 @@ TEST_F(ReplacingFileTest, StandInsLeftByAKillGoAtTheNextWriteInTheirDirectory) {
   std::set<std::string> stale = Names();  // the killed run's stand-in
   ASSERT_EQ(stale.size(), 1u);
   WriteTestFile(root_ / ".quillmark-a1B2c3", "named just before its rename");
+  if (::setxattr((root_ / ".quillmark-a1B2c3").c_str(), "user.quillmark.stand-in", "1", 1, 0) !=
+      0) {
+    GTEST_SKIP() << "no extended attributes in " << root_ << ", so no stand-in is swept there";
+  }
   stale.insert(".quillmark-a1B2c3");
+  WriteTestFile(root_ / ".quillmark-backup", "0 HEAD\n0 TRLR\n");
 
   std::error_code error;
   const auto live = ReplacingFile::Open((root_ / "live.ics").string(), error, NewFile::Named);

@@ -3,13 +3,16 @@
 #include "host/files/file_lookup.h"
 
 #include <dirent.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
 
 #include <algorithm>
 #include <climits>
 #include <deque>
 
-#include "platform/ascii_case.h"
+#include "host/files/name_folding.h"
 
 namespace qm {
 
@@ -45,6 +48,25 @@ bool PosixFileLookup::ListNames(const std::string& directory, std::vector<std::s
   return true;
 }
 
+bool PosixFileLookup::ReadStart(const std::string& path, std::string& bytes, size_t most) {
+  bytes.clear();
+  const int descriptor = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (descriptor < 0) return false;
+  struct stat status {};
+  const bool regular = ::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode);
+  bytes.resize(regular ? most : 0);
+  size_t got = 0;
+  while (got < bytes.size()) {
+    const ssize_t read = ::read(descriptor, bytes.data() + got, bytes.size() - got);
+    if (read < 0 && errno == EINTR) continue;
+    if (read <= 0) break;
+    got += static_cast<size_t>(read);
+  }
+  bytes.resize(got);
+  ::close(descriptor);
+  return regular;
+}
+
 FileLookup& RealFileLookup() {
   static PosixFileLookup lookup;
   return lookup;
@@ -75,13 +97,13 @@ std::string ParentOf(const std::string& resolved) {
 }
 
 // The name as the directory lists it: the name itself when listed, else the first listed name
-// that matches it without regard to case; the name itself when neither.
+// that a folding volume takes it for; the name itself when neither.
 std::string ListedName(FileLookup& lookup, const std::string& directory, const std::string& name) {
   std::vector<std::string> names;
   if (!lookup.ListNames(directory.empty() ? "/" : directory, names)) return name;
   if (std::find(names.begin(), names.end(), name) != names.end()) return name;
   const auto match = std::find_if(names.begin(), names.end(), [&](const std::string& listed) {
-    return SameIgnoringAsciiCase(listed, name);
+    return SameNameWhenFolded(listed, name);
   });
   return match != names.end() ? *match : name;
 }

@@ -27,6 +27,9 @@ class FileLookup {
   virtual bool ReadLink(const std::string& path, std::string& target) = 0;
   // The names the directory holds, "." and ".." left out.
   virtual bool ListNames(const std::string& directory, std::vector<std::string>& names) = 0;
+  // Up to most of the first bytes of the regular file at path, opened without blocking and
+  // without becoming a terminal; false for anything that is not a regular file.
+  virtual bool ReadStart(const std::string& path, std::string& bytes, size_t most) = 0;
 };
 
 class PosixFileLookup final : public FileLookup {
@@ -36,6 +39,7 @@ class PosixFileLookup final : public FileLookup {
   bool DescriptorStat(int descriptor, struct stat& status) override;
   bool ReadLink(const std::string& path, std::string& target) override;
   bool ListNames(const std::string& directory, std::vector<std::string>& names) override;
+  bool ReadStart(const std::string& path, std::string& bytes, size_t most) override;
 };
 
 // The one the program and the commands use.
@@ -43,8 +47,8 @@ FileLookup& RealFileLookup();
 
 // The absolute path that path leads to, every symbolic link on the way and at its end followed,
 // each component spelt as its directory lists it: where the name as given is found (as on a
-// FAT-family volume, whatever its letter case) but not listed, the listed name that matches it
-// without regard to ASCII letter case stands in for it, as the DOS files find names. From the
+// FAT-family volume, whatever its letter case) but not listed, the listed name that a folding
+// volume takes it for (name_folding.h) stands in for it. From the
 // first component that is not there, the rest is kept as given. Two paths to the same file on
 // such a volume, in any letter case, come out the same.
 std::string ResolveAsDos(FileLookup& lookup, const std::string& path);

@@ -220,4 +220,9 @@ bool PosixFileSystem::Guards(const std::string& path) { return guard_.Guards(pat
 
 bool PosixFileSystem::GuardsOpenFile(int descriptor) { return guard_.GuardsOpenFile(descriptor); }
 
+bool PosixFileSystem::GuardsEntry(int directory, const std::string& directoryPath,
+                                  const std::string& name) {
+  return guard_.RefusesEntry(directory, directoryPath, name) != Refusal::kNone;
+}
+
 }  // namespace qm

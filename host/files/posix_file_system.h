@@ -46,6 +46,8 @@ class PosixFileSystem final : public HostFileSystem, public OutputGuard {
 
   bool Guards(const std::string& path) override;
   bool GuardsOpenFile(int descriptor) override;
+  bool GuardsEntry(int directory, const std::string& directoryPath,
+                   const std::string& name) override;
 
  private:
   // Lets the host see a signal that interrupted a call.

@@ -96,7 +96,15 @@ void DevicePrinterSink::OpenPdf() {
   pdfDevice_ = ::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode);
   if (pdfDevice_) return;
   std::error_code error;
-  pdfFile_ = ReplacingFile::Open(path_, error);
+  ReplacingFile::TargetCheck check;
+  if (guard_ != nullptr) {
+    check = [this](int directory, const std::string& directoryPath, const std::string& name) {
+      return guard_->GuardsEntry(directory, directoryPath, name)
+                 ? std::make_error_code(std::errc::permission_denied)
+                 : std::error_code();
+    };
+  }
+  pdfFile_ = ReplacingFile::Open(path_, error, ReplacingFile::NewFile::UnnamedFirst, check);
   if (!pdfFile_) Fail(error.value());
 }
 
@@ -119,7 +127,7 @@ void DevicePrinterSink::EndPdfReport() {
     WritePdf([&](std::string_view bytes) { WriteFile(file->descriptor(), bytes); });
   }
   // The program may have chosen another database since the report began: the new file takes
-  // the name of none of its files.
+  // the name of none of its files (asked again through the directory at the commit).
   if (guard_ != nullptr && guard_->Guards(file->target())) Fail(EACCES);
   if (const std::error_code error = file->Commit()) Fail(error.value());
 }

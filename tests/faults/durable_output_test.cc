@@ -33,18 +33,20 @@ TEST(DurableOutputTest, TheNewFileIsOnTheDiskBeforeItTakesTheName) {
   WritePafDatabase(SmallDatabase(), root / "db");
   WriteTestFile(root / "out.ics", "an earlier calendar");
   // LeakSanitizer, in a sanitized build, cannot work under ptrace.
-  const std::string command = "cd " + root.string() +
-                              " && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
-                              "strace -qq -e trace=openat,fsync,fdatasync,linkat,rename "
-                              "-o trace.txt " QUILLMARK_BINARY " export -o out.ics db";
+  const std::string command =
+      "cd " + root.string() +
+      " && ASAN_OPTIONS=\"$ASAN_OPTIONS:detect_leaks=0\" "
+      "strace -qq -e trace=openat,fsync,fdatasync,linkat,rename,renameat,renameat2 "
+      "-o trace.txt " QUILLMARK_BINARY " export -o out.ics db";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
 
   // Each call's descriptor or names, in order: which file was synced when.
   std::istringstream trace(ReadTestFile(root / "trace.txt"));
-  const std::regex opened(R"re(^openat\(AT_FDCWD, "([^"]*)", ([^,)]*).*= (\d+)$)re");
+  const std::regex opened(R"re(^openat\([^,]*, "([^"]*)", ([^,)]*).*= (\d+)$)re");
   const std::regex synced(R"re(^f(?:data)?sync\((\d+)\) += 0$)re");
-  const std::regex renamed(R"re(^rename\("[^"]*", "([^"]*)"\) += 0$)re");
+  const std::regex renamed(
+      R"re(^rename(?:at2?)?\((?:\d+, )?"[^"]*", (?:\d+, )?"([^"]*)"(?:, \w+)?\) += 0$)re");
   std::vector<std::string> open(1024);
   std::vector<std::string> events;
   for (std::string line; std::getline(trace, line);) {

@@ -1,7 +1,8 @@
 // A FAT-family volume as FUSE shows it, stood in by a real directory: names under the volume's
-// root are found in any letter case, while the listings keep the names as stored; every
-// spelling of a path is a file of its own to stat, with an inode number of its own; and
-// DropCaches() gives every path a new inode number, as the kernel dropping its caches does.
+// root are found in any letter case (as name_folding.h compares names), while the listings keep
+// the names as stored; every spelling of a path is a file of its own to stat, with an inode
+// number of its own; and DropCaches() gives every path a new inode number, as the kernel
+// dropping its caches does.
 // Files opened through it keep the spelling they were opened by, as /proc/self/fd tells it.
 #pragma once
 
@@ -15,7 +16,7 @@
 #include <vector>
 
 #include "host/files/file_lookup.h"
-#include "platform/ascii_case.h"
+#include "host/files/name_folding.h"
 
 namespace qm::testing {
 
@@ -61,6 +62,9 @@ class FoldingVolume final : public FileLookup {
   bool ListNames(const std::string& directory, std::vector<std::string>& names) override {
     return real_.ListNames(OnDisk(directory), names);
   }
+  bool ReadStart(const std::string& path, std::string& bytes, size_t most) override {
+    return real_.ReadStart(OnDisk(path), bytes, most);
+  }
 
  private:
   bool OnVolume(const std::string& path) const {
@@ -78,7 +82,7 @@ class FoldingVolume final : public FileLookup {
       std::error_code error;
       if (!std::filesystem::exists(std::filesystem::symlink_status(next, error))) {
         for (const auto& entry : std::filesystem::directory_iterator(real, error)) {
-          if (SameIgnoringAsciiCase(entry.path().filename().string(), part.string())) {
+          if (SameNameWhenFolded(entry.path().filename().string(), part.string())) {
             next = entry.path();
             break;
           }
