@@ -64,10 +64,13 @@ class Radicale:
                           "--server-certificate", os.path.join(self.root, "cert.pem"),
                           "--server-key", os.path.join(self.root, "key.pem")]
         with open(self.log, "a") as log:
+            seen = log.tell()
             self.process = subprocess.Popen(arguments, stdout=log, stderr=subprocess.STDOUT)
         deadline = time.time() + 30
         while time.time() < deadline:
             with open(self.log) as text:
+                # Only this start's lines: a restart appends to the log of the last.
+                text.seek(seen)
                 found = re.findall(r"Listening on '\[127\.0\.0\.1\]:(\d+)'", text.read())
             if found and self.process.poll() is None:
                 self.port = int(found[-1])
@@ -257,10 +260,10 @@ class SyncTest(unittest.TestCase):
                          ("I2", "Bert", "Müller", "1 JUN 1948")])
         self.environment["LC_ALL"] = "de_DE.UTF-8"
         run = self.sync(url, expect=1)
-        self.assertRegex(run.stderr, r"kept Geburtstag: Anna MÜLLER \(birthday-1-\w+@quillmark\): "
+        self.assertRegex(run.stderr, r"kept Geburtstag: Anna MÜLLER \(birthday-I1-\w+@quillmark\): "
                                      "changed on the server since sync wrote it; --force "
                                      "overwrites it")
-        self.assertRegex(run.stderr, r"kept Geburtstag: Bert MÜLLER \(birthday-2-\w+@quillmark\): "
+        self.assertRegex(run.stderr, r"kept Geburtstag: Bert MÜLLER \(birthday-I2-\w+@quillmark\): "
                                      "deleted on the server")
         self.assertIn("0 created, 0 updated, 1 deleted", run.stdout)
         self.assertEqual(self.summaries(calendar), ["Mum's birthday"])
