@@ -196,6 +196,8 @@ def run_radicale(quillmark, people, work):
         url = f"http://127.0.0.1:{port}/bench/family/"
         first, said = timed([quillmark, "sync", url, tree], environment)
         second, _ = timed([quillmark, "sync", url, tree], environment)
+        with open(log) as text:
+            print(text.read().count("GET request"), "GETs")
         print(f"Sync of {people} events to Radicale on 127.0.0.1: {said}")
         print(f"  first run (all created)        {first:6.2f} s, "
               f"{1000 * first / people:.1f} ms an event")
