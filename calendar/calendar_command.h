@@ -6,20 +6,20 @@
 // (host/common/command_line.h).
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
 
 #include "host/printer/paper_size.h"
-#include "lists/occurrences.h"
 #include "platform/host_file_system.h"
 
 namespace qm {
 
 // The year a calendar made today is for: this year, and from 1 December on the coming one,
 // which is the calendar a user then pins up.
-int DefaultCalendarYear(CalendarDate today);
+int DefaultCalendarYear(std::chrono::year_month_day today);
 
 // Prints the PDF that render makes for the queue's paper on the CUPS queue ("" the default
 // destination) as a job named title, as PrintPdfDocument (host/printer/cups_printer_sink.h)

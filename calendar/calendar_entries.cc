@@ -69,9 +69,14 @@ std::vector<CalendarEntry> CalendarEntriesOf(const FamilyList& list, int year) {
         }
         break;
       case Occasion::kWedding:
-        line.kind = EntryKind::kWedding;
         line.names = CoupleNames(entry.people[0], entry.people[1]);
-        line.number = counted;
+        if (occurrence.ended) {
+          line.kind = EntryKind::kPastWedding;
+          line.number = PlainYear(entry);
+        } else {
+          line.kind = EntryKind::kWedding;
+          line.number = counted;
+        }
         break;
       case Occasion::kDeath:
         line.kind = EntryKind::kDeath;

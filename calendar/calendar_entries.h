@@ -1,5 +1,5 @@
 // From the family lists to the wall calendar's entries: the one place that knows both. Each
-// occurrence of a list's entries in the calendar's year (lists/occurrences.h: the day it falls
+// occurrence of a list's entries in the calendar's year (family/occurrences.h: the day it falls
 // on, moved to the month's last day where the year lacks it, and what it counts by the one
 // rule: the age, the years married, the years since the death) is read from the database and
 // given its names and marks.

@@ -13,8 +13,9 @@ namespace qm {
 //                   "Anna MÜLLER (grandmother) 76"  with who she is to the home person
 //   kDeadBirthday   "* Otto GONE 1900"    the birthday of one who has died: the birth year
 //   kWedding        "⚭ Karl & Eva WEBER 50"  the years married
+//   kPastWedding    "⚭ Karl & † Eva WEBER 1950"  a marriage that has ended: the wedding's year
 //   kDeath          "† Otto GONE 1999"    a death anniversary: the year of the death
-enum class EntryKind { kBirthday, kDeadBirthday, kWedding, kDeath };
+enum class EntryKind { kBirthday, kDeadBirthday, kWedding, kPastWedding, kDeath };
 
 struct CalendarEntry {
   int month = 0;  // 1-12, of the calendar's year

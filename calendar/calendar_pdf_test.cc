@@ -193,7 +193,7 @@ TEST_F(CalendarPdfTest, EveryEntryIsOnItsMonthsPageInItsDaysCell) {
         {3, 3, "Greta LANG"},  // about 1990: no age
         {3, 5, "Otto LANG"},   // after 1988
         {1, 2, "⚭ Karl & Anna MÜLLER 50"},
-        {6, 6, "⚭ † Johann Georg WEBER & Unknown"},  // he died: no years married
+        {6, 6, "⚭ † Johann Georg WEBER & Unknown 1872"},  // he died: the wedding's year
         {5, 9, "Maximilianbertold Friedrichwilhelms Christophorusjans SCHWARZENBERGERIN 67"}},
        {{2, 29, "Karl"}}},
       {2028,
@@ -222,7 +222,8 @@ TEST_F(CalendarPdfTest, EveryEntryIsOnItsMonthsPageInItsDaysCell) {
           legend += (legend.empty() ? "" : " ") + box.word;
       }
       EXPECT_EQ(legend,
-                "76: age * 1900: born 1900, since died ⚭ 50: married 50 years † 1999: died 1999")
+                "76: age * 1900: born 1900, since died ⚭ 50: married 50 years ⚭ 1950: married "
+                "1950, since ended † 1999: died 1999")
           << "page " << page;
     }
     for (int month = 1; month <= 12; ++month) {

@@ -27,6 +27,8 @@ KindWords WordsOf(EntryKind kind) {
       return {"*", N_("* 1900: born 1900, since died")};
     case EntryKind::kWedding:
       return {"⚭", N_("⚭ 50: married 50 years")};
+    case EntryKind::kPastWedding:
+      return {"⚭", N_("⚭ 1950: married 1950, since ended")};
     case EntryKind::kDeath:
       return {"†", N_("† 1999: died 1999")};
   }
@@ -198,8 +200,8 @@ std::string EntryLine(const CalendarEntry& entry, const CalendarNames& names) {
 
 std::string MarksLegend(const std::vector<CalendarEntry>& entries) {
   std::string legend;
-  for (const EntryKind kind :
-       {EntryKind::kBirthday, EntryKind::kDeadBirthday, EntryKind::kWedding, EntryKind::kDeath}) {
+  for (const EntryKind kind : {EntryKind::kBirthday, EntryKind::kDeadBirthday, EntryKind::kWedding,
+                               EntryKind::kPastWedding, EntryKind::kDeath}) {
     const bool used = std::any_of(entries.begin(), entries.end(), [&](const CalendarEntry& entry) {
       return entry.kind == kind && (kind != EntryKind::kBirthday || !entry.number.empty());
     });

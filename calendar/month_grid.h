@@ -5,7 +5,7 @@
 #include <array>
 
 #include "calendar/time_names.h"
-#include "lists/occurrences.h"
+#include "family/occurrences.h"
 
 namespace qm {
 

@@ -104,7 +104,7 @@ TEST_F(ExportCasesTest, EveryOutputCountsYearsByTheSameRule) {
        {}},
       {"no years married after a spouse's death",
        {"upcoming", "--list", "anniversaries", "--from", "2027-03-01", "--days", "1"},
-       {"Mon  1 Mar 2027  Fred and Eve WED married 1950, 77 years ago",
+       {"Mon  1 Mar 2027  Fred and Eve WED married 1950, until 1999",
         "Mon  1 Mar 2027  Gus OLD and Eve WED: 26th wedding anniversary"},
        {}},
       {"the CSV's ages: the next day on or after --from, empty where nothing is counted",
@@ -158,7 +158,7 @@ TEST_F(ExportCasesTest, CalendarsHoldTheSameCountsAndEveryYearUpTo9999) {
   const ReadCalendar marriages = ReadBack(
       Run({"export", "--years", "1", "--list", "anniversaries", "--from", "2027-02-27"}, cases_)
           .out);
-  EXPECT_TRUE(Has(marriages.events, "20270301 Fred and Eve WED married 1950, 77 years ago"));
+  EXPECT_TRUE(Has(marriages.events, "20270301 Fred and Eve WED married 1950, until 1999"));
 
   // The last days a calendar can hold, and none after them.
   const CommandResult far = Run({"export", "--years", "100", "--from", "9990-01-01"}, cases_);

@@ -271,8 +271,8 @@ TEST_F(ExportTest, WithYearsEachDayIsItsOwnEventWithTheAgeOrTheYearsMarried) {
 
   const Calendar marriages = Parse(Export({"--years", "1", "--list", "anniversaries"}).out);
   EXPECT_NE(Find(marriages, "Karl and Anna MÜLLER: 50th wedding anniversary"), nullptr);
-  // Maria died in 2000: no years married counted after.
-  EXPECT_NE(Find(marriages, "Paul OLD and Maria WEBER married 1990, 36 years ago"), nullptr);
+  // Maria died in 2000: no years married counted after, the marriage told as ended.
+  EXPECT_NE(Find(marriages, "Paul OLD and Maria WEBER married 1990, until 2000"), nullptr);
   std::map<std::string, int> uids;
   for (const Event& event : marriages.events) ++uids[event.uid];
   EXPECT_EQ(uids.size(), marriages.events.size());

@@ -16,6 +16,7 @@
 #include "family/calendar_dates.h"
 #include "family/gedcom/gedcom_database.h"
 #include "family/gedcom/gedcom_source.h"
+#include "family/list_rules.h"
 #include "tests/support/sample_gedcom.h"
 #include "tests/support/test_files.h"
 #include "tools/paf_writer.h"
@@ -41,8 +42,8 @@ class ParallelWritersTest : public ::testing::Test {
   static std::vector<std::unique_ptr<FamilyList>> Lists(const std::vector<ListKind>& kinds) {
     std::vector<std::unique_ptr<FamilyList>> lists;
     for (const ListKind kind : kinds) {
-      lists.push_back(
-          std::make_unique<FamilyList>(kind, 2026, MakeGedcomFamilySource(database_, kind, 2026)));
+      lists.push_back(std::make_unique<FamilyList>(
+          kind, 2026, MakeFamilySource(MakeGedcomFacts(database_), PolicyOf(kind, 2026))));
     }
     return lists;
   }

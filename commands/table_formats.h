@@ -10,7 +10,7 @@
 // when the date gives none), the date as the lists show it, the record number, the name or the
 // two spouses' names joined by " and " (the birthday of one who has died marked "* Otto GONE",
 // as the wall calendar marks it), and what the entry's next day on or after the day
-// counted from counts (lists/occurrences.h: the age, the years married or the years since the
+// counted from counts (family/occurrences.h: the age, the years married or the years since the
 // death; empty where that rule gives none). A field that begins with "=", "+", "-", "@", a tab
 // or a carriage return gets a "'" in front, so that a spreadsheet takes it as text and not as
 // a formula. With byteOrderMark the file begins with the UTF-8 byte order mark (EF BB BF), which

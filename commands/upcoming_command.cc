@@ -13,7 +13,7 @@
 // The days run from the start day for N days, across the year's end; a day that a year lacks
 // (29 February in a common year) falls on the last day of its month, with the day as stored
 // after the line's text. Lines are in date order, in list order within a day, never before the
-// entry's own year (lists/occurrences.h). An empty window prints nothing.
+// entry's own year (family/occurrences.h). An empty window prints nothing.
 #include <cstdio>
 
 #include "commands/commands_internal.h"

@@ -32,7 +32,7 @@ TEST_F(UpcomingTest, TheWindowRunsAcrossTheYearsEnd) {
 
 TEST_F(UpcomingTest, EachListHasItsOwnWords) {
   EXPECT_EQ(Upcoming({"--from", "2026-12-22", "--list", "anniversaries"}).out,
-            "Wed 30 Dec 2026  Paul OLD and Maria WEBER married 1990, 36 years ago\n"
+            "Wed 30 Dec 2026  Paul OLD and Maria WEBER married 1990, until 2000\n"
             "Sat  2 Jan 2027  Karl and Anna MÜLLER: 50th wedding anniversary\n");
   EXPECT_EQ(Upcoming({"--from", "2026-12-22", "--list", "deaths"}).out,
             "Sat  2 Jan 2027  Emma WEBER died 2010, 17 years ago\n");
@@ -74,7 +74,7 @@ TEST_F(UpcomingTest, EveryListGivenIsInTheOneListInDateOrder) {
                       "-l", "deaths"})
                 .out,
             "Fri 25 Dec 2026  Anna MÜLLER turns 76\n"
-            "Wed 30 Dec 2026  Paul OLD and Maria WEBER married 1990, 36 years ago\n"
+            "Wed 30 Dec 2026  Paul OLD and Maria WEBER married 1990, until 2000\n"
             "Fri  1 Jan 2027  * Emma WEBER born 1927, 100 years ago\n"
             "Sat  2 Jan 2027  Karl and Anna MÜLLER: 50th wedding anniversary\n"
             "Sat  2 Jan 2027  Emma WEBER died 2010, 17 years ago\n"

@@ -57,7 +57,7 @@ TEST_F(GermanWordsTest, EachFormOfTheSummaries) {
        "Mi 10 Feb 2027  * Johann Georg WEBER, geboren um 1851/1852\n"},
       {"2027-02-28", "1", "anniversaries",
        "So 28 Feb 2027  Unbekannt und Elisabeth SCHÄFER, "
-       "verheiratet 1976, vor 51 Jahren (29. Feb)\n"},
+       "verheiratet 1976, bis 1983 (29. Feb)\n"},
       {"2027-07-04", "1", "birthdays", "So  4 Jul 2027  * Elisabeth SCHÄFER\n"},
       {"2027-12-25", "1", "living-birthdays", "Sa 25 Dez 2027  Anna MÜLLER wird 77\n"},
   };

@@ -1,6 +1,6 @@
 // Dates (the list core's CalendarDate) for the commands: parsing a day given on the command line
 // and the names the outputs use, in the language of LC_MESSAGES (host/common/words.h). The days an
-// entry falls on are the list core's (lists/occurrences.h).
+// entry falls on are the list core's (family/occurrences.h).
 #pragma once
 
 #include <chrono>
@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "lists/occurrences.h"
+#include "family/occurrences.h"
 
 namespace qm {
 

@@ -77,6 +77,31 @@ const OccasionWords& WordsOf(Occasion occasion) {
   return kBirthday;
 }
 
+// "Karl and Anna MÜLLER married 1973, divorced 2015": a marriage that has ended, with its
+// year and how it ended where that is known.
+std::string PastWedding(const std::string& names, const FamilyEntry& entry) {
+  const std::string married = Qualified(entry.qualifier, YearText(entry));
+  const int year = entry.end.year;
+  switch (entry.end.why) {
+    case MarriageEnd::kDivorce:
+      return year != 0
+                 ? Format(Tr("%s married %s, divorced %d"), names.c_str(), married.c_str(), year)
+                 : Format(Tr("%s married %s, divorced"), names.c_str(), married.c_str());
+    case MarriageEnd::kAnnulment:
+      return year != 0
+                 ? Format(Tr("%s married %s, annulled %d"), names.c_str(), married.c_str(), year)
+                 : Format(Tr("%s married %s, annulled"), names.c_str(), married.c_str());
+    case MarriageEnd::kDeath:
+      if (year != 0) {
+        return Format(Tr("%s married %s, until %d"), names.c_str(), married.c_str(), year);
+      }
+      break;
+    case MarriageEnd::kNotEnded:
+      break;
+  }
+  return Format(Tr("%s married %s"), names.c_str(), married.c_str());
+}
+
 // The year of a death as it stands ("1720", "1740/1741"), where the date gives it plainly;
 // "" otherwise.
 std::string DeathYearText(const CountedDate& death) {
@@ -138,6 +163,7 @@ std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
   std::string names = occasion == Occasion::kWedding ? CoupleNames(entry) : Labels(entry);
   if (IsDeadBirthday(occasion, entry)) names.insert(0, kDeadBirthdayMark);
   const OccasionWords& words = WordsOf(occasion);
+  if (occasion == Occasion::kWedding && occurrence.ended) return PastWedding(names, entry);
   if (CountingYear(ListedDate(entry)) == 0) {
     return Format(Tr(words.inYear), names.c_str(),
                   Qualified(entry.qualifier, YearText(entry)).c_str());

@@ -4,15 +4,18 @@
 //                 of one who has died, with the wall calendar's mark and the year of birth
 //                 "Wedding anniversary: Karl MÜLLER and Anna SCHÄFER"
 //                 "Death anniversary: Anna MÜLLER"
-//   one occurrence, by what it counts (lists/occurrences.h):
+//   one occurrence, by what it counts (family/occurrences.h):
 //     counted     "Anna MÜLLER turns 75"
 //                 "Karl and Anna MÜLLER: 50th wedding anniversary"
 //                 "Anna MÜLLER died 1983, 43 years ago"
-//     a plain year, not counted (one who died, a spouse who died before the day, past the
-//     living lists' years)
+//     a plain year, not counted (one who died, past the living lists' years)
 //                 "Emma WEBER born 1927, 100 years ago"
 //                 "* Otto GONE born 1900, 126 years ago" (one who has died, marked)
 //                 "Karl MÜLLER and Anna SCHÄFER married 1930, 96 years ago"
+//     a marriage that had ended by the day (family/list_rules.h): the wedding's year and the end
+//                 "Karl and Anna MÜLLER married 1973, divorced 2015"
+//                 "Karl MÜLLER and Anna SCHÄFER married 1930, until 1999"
+//                 "Karl and Anna MÜLLER married about 1890" (a death without a year)
 //     a double-dated year counts from the later year
 //                 "Otto GONE died 1740/1741, 286 years ago"
 //     a year before, about or after, or a second year that is not the next (no count)

@@ -8,10 +8,9 @@
 #include <span>
 #include <vector>
 
-namespace qm {
+#include "family/sex.h"
 
-// A person's sex as recorded; not recorded, or neither, is kUnknown.
-enum class Sex : uint8_t { kUnknown, kMale, kFemale };
+namespace qm {
 
 class FamilyGraph {
  public:

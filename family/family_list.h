@@ -10,7 +10,7 @@
 #include "family/family_entry.h"
 #include "family/family_source.h"
 #include "family/list_names.h"
-#include "lists/occurrences.h"
+#include "family/occurrences.h"
 
 namespace qm {
 
@@ -52,7 +52,7 @@ class FamilyList {
   }
 
   // The occurrences from `from` to `to`, both included, with what each counts
-  // (lists/occurrences.h).
+  // (family/occurrences.h).
   FamilyOccurrences Occurrences(CalendarDate from, CalendarDate to) const {
     return FamilyOccurrences(source_->Occurrences(from, to));
   }

@@ -1,10 +1,8 @@
-// Where a family list's entries come from: one kind of database, read into memory, with the
-// entries of one list already chosen and in list order. Abstract so that the family list and
-// every output over it stay the same whatever the database; the PAF 2.x one is
-// MakePafFamilySource (family_list.h).
+// Where a family list's entries come from: the entries of one list already chosen and in list
+// order, by the list rules (family/list_rules.h: MakeFamilySource) over a reader's facts.
 //
 // Entry(), CheckEntry() and the occurrences may read the database: their failures are the
-// source's own (the program's RunErrors for PAF), which the caller turns into its messages.
+// reader's own (the program's RunErrors for PAF), which the caller turns into its messages.
 #pragma once
 
 #include <cstddef>
@@ -12,11 +10,11 @@
 #include <memory>
 
 #include "family/family_entry.h"
-#include "lists/occurrences.h"
+#include "family/occurrences.h"
 
 namespace qm {
 
-// The occurrences of a stretch of days, one after the other (lists/occurrences.h).
+// The occurrences of a stretch of days, one after the other (family/occurrences.h).
 class OccurrenceCursor {
  public:
   virtual ~OccurrenceCursor() = default;
@@ -29,7 +27,7 @@ class FamilySource {
   virtual ~FamilySource() = default;
 
   virtual size_t size() const = 0;
-  // Entry index's calendar key (lists/selection.h: by month, day, then year), in list order.
+  // Entry index's calendar key (family/list_rules.h: ListKey), in list order.
   virtual int32_t Key(size_t index) const = 0;
   // Entry index (from 0), read in full.
   virtual FamilyEntry Entry(size_t index) const = 0;

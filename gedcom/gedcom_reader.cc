@@ -31,7 +31,16 @@ namespace {
 
 enum class Record { Header, Person, Family, Other };
 // Which line of the record the lines below level 1 are under.
-enum class Under { Nothing, Gedc, FirstName, FirstBirth, FirstDeath, FirstMarriage, Event };
+enum class Under {
+  Nothing,
+  Gedc,
+  FirstName,
+  FirstBirth,
+  FirstDeath,
+  FirstMarriage,
+  FirstSeparation,
+  Event
+};
 
 // Whether text is word (in capitals) in any letter case.
 bool SameLetters(std::string_view text, std::string_view word) {
@@ -158,7 +167,8 @@ class TreeReader {
     eventDeath_.reset();
     uid_.reset();
     marriage_.reset();
-    sawBirth_ = sawDeath_ = sawMarriage_ = dead_ = divorced_ = sawSex_ = false;
+    separation_.reset();
+    sawBirth_ = sawDeath_ = sawMarriage_ = dead_ = divorced_ = annulled_ = sawSex_ = false;
     sex_ = Sex::kUnknown;
     husband_.clear();
     wife_.clear();
@@ -229,8 +239,10 @@ class TreeReader {
         } else if (TagIs(tag, "MARR") && !sawMarriage_) {
           sawMarriage_ = true;
           under_ = Under::FirstMarriage;
-        } else if (TagIs(tag, "DIV") || TagIs(tag, "ANUL")) {
+        } else if ((TagIs(tag, "DIV") || TagIs(tag, "ANUL")) && !divorced_) {
           divorced_ = true;
+          annulled_ = TagIs(tag, "ANUL");
+          under_ = Under::FirstSeparation;
         } else if ((TagIs(tag, "UID") || TagIs(tag, "_UID")) && !uid_) {
           uid_.Keep(Joined(line), line.lineNumber);
         }
@@ -278,6 +290,9 @@ class TreeReader {
         break;
       case Under::FirstMarriage:
         if (TagIs(tag, "DATE")) keep(marriage_);
+        break;
+      case Under::FirstSeparation:
+        if (TagIs(tag, "DATE")) keep(separation_);
         break;
       case Under::Nothing:
         break;
@@ -410,6 +425,8 @@ class TreeReader {
       parts.childCount = childCount_;
       parts.marriage = DateOf(marriage_, birthText_);
       parts.divorced = divorced_;
+      parts.annulled = annulled_;
+      parts.separation = DateOf(separation_, deathText_);
       parts.lineNumber = recordLine_;
       const std::string uid = Uid();
       parts.uid = uid;
@@ -464,10 +481,10 @@ class TreeReader {
   std::string xref_;
   int64_t recordLine_ = 0;
   Kept name_, prefixPart_, givenPart_, surnamePrefixPart_, surnamePart_, suffixPart_, birth_,
-      death_, eventDate_, eventDeath_, uid_, marriage_;
+      death_, eventDate_, eventDeath_, uid_, marriage_, separation_;
   bool eventIsDeath_ = false;
   bool sawBirth_ = false, sawDeath_ = false, sawMarriage_ = false;
-  bool dead_ = false, divorced_ = false, sawSex_ = false;
+  bool dead_ = false, divorced_ = false, annulled_ = false, sawSex_ = false;
   Sex sex_ = Sex::kUnknown;
   std::string husband_, wife_;
   std::string children_;  // the CHIL xrefs, each followed by a blank

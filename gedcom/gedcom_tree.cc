@@ -159,6 +159,8 @@ void GedcomTree::AddFamily(const FamilyParts& parts) {
   family.uid = Store(parts.uid);
   family.marriage = StoreDate(parts.marriage);
   family.divorced = parts.divorced;
+  family.annulled = parts.annulled;
+  family.separation = StoreDate(parts.separation);
   family.lineNumber = parts.lineNumber;
   family.husbandHash = Hash(parts.husbandXref);
   family.wifeHash = Hash(parts.wifeXref);
@@ -202,6 +204,7 @@ void GedcomTree::Append(GedcomTree&& part, int64_t lineOffset) {
     family.uid = moved(family.uid);
     family.childXrefs = moved(family.childXrefs);
     family.marriage.text = moved(family.marriage.text);
+    family.separation.text = moved(family.separation.text);
   });
   part = GedcomTree();
 }
@@ -232,6 +235,8 @@ GedcomFamily GedcomTree::family(size_t index) const {
   if (stored.wife >= 0) family.wife = static_cast<size_t>(stored.wife);
   family.marriage = Date(stored.marriage);
   family.divorced = stored.divorced;
+  family.annulled = stored.annulled;
+  family.separation = Date(stored.separation);
   family.lineNumber = stored.lineNumber;
   return family;
 }

@@ -44,6 +44,8 @@ struct GedcomFamily {
   std::optional<size_t> wife;
   GedcomDate marriage;    // the first MARR's DATE
   bool divorced = false;  // a DIV or ANUL is recorded
+  bool annulled = false;  // the first of them is an ANUL
+  GedcomDate separation;  // the first DIV's or ANUL's DATE
   int64_t lineNumber = 0;
   std::string_view uid;
 };
@@ -99,6 +101,8 @@ class GedcomTree {
     uint32_t childCount = 0;
     GedcomDate marriage;
     bool divorced = false;
+    bool annulled = false;
+    GedcomDate separation;
     int64_t lineNumber = 0;
   };
   void AddPerson(const PersonParts& parts);
@@ -138,7 +142,7 @@ class GedcomTree {
   };
   struct StoredFamily {
     TextRef xref, husbandXref, wifeXref, childXrefs, uid;
-    StoredDate marriage;
+    StoredDate marriage, separation;
     int64_t lineNumber = 0;
     uint32_t husbandHash = 0, wifeHash = 0;
     int32_t husband = -1, wife = -1;
@@ -146,6 +150,7 @@ class GedcomTree {
     // which the first resolvedChildren are people of the tree once it is finished.
     uint32_t firstChild = 0, childCount = 0, resolvedChildren = 0;
     bool divorced = false;
+    bool annulled = false;
   };
 
   TextRef Store(std::string_view text);

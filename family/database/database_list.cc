@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include "family/database/database_output.h"
-#include "family/filtered_source.h"
 #include "family/gedcom/chosen_people.h"
 #include "family/gedcom/gedcom_source.h"
 #include "family/name_folding.h"
@@ -47,19 +46,19 @@ DatabasePath FindDatabase(const std::string& given) {
 }
 
 DatabaseList::DatabaseList(HostFileSystem& hostFiles, const DatabasePath& database, ListKind kind,
-                           CalendarDate today)
-    : DatabaseList(hostFiles, database, std::vector<ListKind>{kind}, today) {}
+                           CalendarDate today, const ListPolicy& policy)
+    : DatabaseList(hostFiles, database, std::vector<ListKind>{kind}, today, {}, policy) {}
 
 DatabaseList::DatabaseList(HostFileSystem& hostFiles, const DatabasePath& database,
                            const std::vector<ListKind>& kinds, CalendarDate today,
-                           const PeopleChoice& choice)
+                           const PeopleChoice& choice, const ListPolicy& policy)
     : path_(database) {
   if (!database.IsGedcom() && choice.NeedsLinks()) {
     throw UsageError(
         Tr("--home, --relatives, --descendants and --ancestors need a GEDCOM file: the PAF 2.x "
            "records that Quillmark reads hold no family links (--surname works with both)"));
   }
-  MakeLists(hostFiles, database, kinds, today, choice);
+  MakeLists(hostFiles, database, kinds, today, choice, policy);
   if (!choice.Filters()) return;
   for (const FamilyList* list : views_) {
     if (list->size() != 0) return;
@@ -70,8 +69,38 @@ DatabaseList::DatabaseList(HostFileSystem& hostFiles, const DatabasePath& databa
 
 void DatabaseList::MakeLists(HostFileSystem& hostFiles, const DatabasePath& database,
                              const std::vector<ListKind>& kinds, CalendarDate today,
-                             const PeopleChoice& choice) {
+                             const PeopleChoice& choice, const ListPolicy& policy) {
   const auto currentYear = static_cast<int16_t>(YearOf(today));
+  // Whom a list keeps and the words of its entries, beside what policy already says.
+  std::shared_ptr<const ChosenPeople> chosen;
+  std::function<bool(const FamilyEntry&)> surnames;
+  auto addLists = [&] {
+    for (const ListKind kind : kinds) {
+      ListPolicy list = policy;
+      list.kind = kind;
+      list.currentYear = currentYear;
+      const bool couples = ListsMarriages(kind);
+      if (chosen != nullptr) {
+        list.keep = [chosen, couples](const FamilyFacts& facts, size_t position) {
+          if (!couples) return chosen->Keeps(position);
+          const CoupleFacts couple = facts.Couple(position);
+          return chosen->KeepsCouple(couple.spouses[0], couple.spouses[1]);
+        };
+        list.relation = [chosen, couples](const FamilyFacts& facts, size_t position) {
+          if (!couples) return chosen->Words(position);
+          const CoupleFacts couple = facts.Couple(position);
+          return chosen->CoupleWords(couple.spouses[0], couple.spouses[1]);
+        };
+      } else if (surnames) {
+        list.keep = [surnames, kind](const FamilyFacts& facts, size_t position) {
+          return surnames(facts.Entry(kind, position));
+        };
+      }
+      lists_.push_back(
+          std::make_unique<FamilyList>(kind, currentYear, MakeFamilySource(facts_, list)));
+      views_.push_back(lists_.back().get());
+    }
+  };
   if (database.IsGedcom()) {
     gedcom::GedcomWarnings warnings(database.path);
     try {
@@ -83,27 +112,18 @@ void DatabaseList::MakeLists(HostFileSystem& hostFiles, const DatabasePath& data
                            " (a PAF database is read from its directory)");
     }
     warnings_ = warnings.Summary();
-    std::shared_ptr<const ChosenPeople> chosen;
     if (!choice.home.empty() || choice.Filters()) {
       chosen = std::make_shared<const ChosenPeople>(gedcom_->read.tree, choice);
     }
-    for (const ListKind kind : kinds) {
-      lists_.push_back(std::make_unique<FamilyList>(
-          kind, currentYear, MakeGedcomFamilySource(gedcom_, kind, currentYear, chosen)));
-      views_.push_back(lists_.back().get());
-    }
+    facts_ = MakeGedcomFacts(gedcom_);
+    addLists();
     return;
   }
+  if (!choice.surnames.empty()) surnames = SurnameTest(choice);
   Read([&] {
     database_ = std::make_unique<DatabaseInMemory>(hostFiles, database.path);
-    for (const ListKind kind : kinds) {
-      std::unique_ptr<FamilySource> source = MakePafFamilySource(
-          database_->files(), DatabaseInMemory::kDatabasePath, kind, currentYear);
-      if (!choice.surnames.empty())
-        source = MakeFilteredSource(std::move(source), SurnameTest(choice));
-      lists_.push_back(std::make_unique<FamilyList>(kind, currentYear, std::move(source)));
-      views_.push_back(lists_.back().get());
-    }
+    facts_ = MakePafFacts(database_->files(), DatabaseInMemory::kDatabasePath);
+    addLists();
   });
 }
 

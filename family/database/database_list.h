@@ -12,6 +12,7 @@
 
 #include "family/calendar_dates.h"
 #include "family/family_list.h"
+#include "family/list_rules.h"
 #include "family/people_choice.h"
 #include "platform/host_file_system.h"
 
@@ -42,14 +43,18 @@ struct GedcomDatabase;
 class DatabaseList {
  public:
   // hostFiles is read in the constructor only.
+  // The lists of kinds, counted from today's year; policy gives the rest of each list's policy
+  // (its limits, whom it keeps: family/list_rules.h), its kind and year set here.
   DatabaseList(HostFileSystem& hostFiles, const DatabasePath& database, ListKind kind,
-               CalendarDate today);
-  // choice: whom the lists keep and whom the entries' words are for (family/people_choice.h).
-  // The home person or a family filter with a PAF 2.x database, a home person the GEDCOM file
-  // does not hold or names twice: UsageError. Filters that keep no one: CommandFailure.
+               CalendarDate today, const ListPolicy& policy = {});
+  // choice: whom the lists keep and whom the entries' words are for (family/people_choice.h);
+  // policy the rest of each list's policy (its limits: family/list_rules.h), its kind, year,
+  // whom it keeps and its words set here. The home person or a family filter with a PAF 2.x
+  // database, a home person the GEDCOM file does not hold or names twice: UsageError. Filters
+  // that keep no one: CommandFailure.
   DatabaseList(HostFileSystem& hostFiles, const DatabasePath& database,
                const std::vector<ListKind>& kinds, CalendarDate today,
-               const PeopleChoice& choice = {});
+               const PeopleChoice& choice = {}, const ListPolicy& policy = {});
   ~DatabaseList();
   DatabaseList(const DatabaseList&) = delete;
   DatabaseList& operator=(const DatabaseList&) = delete;
@@ -68,12 +73,13 @@ class DatabaseList {
 
  private:
   void MakeLists(HostFileSystem& hostFiles, const DatabasePath& database,
-                 const std::vector<ListKind>& kinds, CalendarDate today,
-                 const PeopleChoice& choice);
+                 const std::vector<ListKind>& kinds, CalendarDate today, const PeopleChoice& choice,
+                 const ListPolicy& policy);
 
   DatabasePath path_;
   std::unique_ptr<DatabaseInMemory> database_;
   std::shared_ptr<const GedcomDatabase> gedcom_;
+  std::shared_ptr<const FamilyFacts> facts_;
   std::vector<std::string> warnings_;
   std::vector<std::unique_ptr<FamilyList>> lists_;
   std::vector<const FamilyList*> views_;

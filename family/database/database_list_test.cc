@@ -15,6 +15,7 @@
 #include "family/entry_texts.h"
 #include "family/family_list.h"
 #include "family/gedcom/gedcom_source.h"
+#include "family/list_rules.h"
 #include "lists/selection.h"
 #include "paf/packed_dates.h"
 #include "platform/code_page_437.h"
@@ -53,14 +54,14 @@ std::vector<Seen> Read(const FamilyList& list) {
                       entry.month, entry.year, entry.secondYear, static_cast<int>(entry.qualifier),
                       people, counts);
   }
-  std::sort(seen.begin(), seen.end());
   return seen;
 }
 
-// The same family as a PAF database and as a GEDCOM file: the same lists, dates, names, ages and
-// years, but for what only PAF records (an individual marked "D" is in no GEDCOM list's
-// exclusions) and the current marriages' rule (a couple is current in GEDCOM only while neither
-// spouse is known dead).
+// The same family as a PAF database and as a GEDCOM file: the same lists in the same order, ties
+// too, with the same dates, names, ages and years, but for what only PAF records (an individual
+// marked "D" is in no GEDCOM list's exclusions; a marriage's other marks are a DIV in the GEDCOM
+// file, which ends it) and the current marriages' rule (a couple is current in GEDCOM only
+// while neither spouse is known dead).
 TEST(GedcomSourceTest, AFamilyReadsAsItsPafDatabaseReads) {
   const fs::path root =
       fs::temp_directory_path() / ("quillmark-gedcom-" + std::to_string(::getpid()));
@@ -87,7 +88,8 @@ TEST(GedcomSourceTest, AFamilyReadsAsItsPafDatabaseReads) {
       SCOPED_TRACE(name + ", list " + std::to_string(kind));
       const CalendarDate today = MakeDate(2026, 12, 22);
       const DatabaseList paf(*files, FindDatabase((root / "paf").string()), kind, today);
-      const FamilyList read(kind, 2026, MakeGedcomFamilySource(gedcom, kind, 2026));
+      const FamilyList read(kind, 2026,
+                            MakeFamilySource(MakeGedcomFacts(gedcom), PolicyOf(kind, 2026)));
       std::vector<Seen> expected = Read(paf.list());
       std::vector<Seen> got = Read(read);
       auto marked = [&](const Seen& seen) {
@@ -103,6 +105,16 @@ TEST(GedcomSourceTest, AFamilyReadsAsItsPafDatabaseReads) {
         return false;
       };
       std::erase_if(got, marked);
+      if (kind == kAllMarriages) {
+        for (Seen& seen : expected) {
+          for (const auto& m : sample.marriages) {
+            if (m.mrin != std::get<1>(seen) || m.mark == ' ' || m.mark == 'N' || m.mark == 'n') {
+              continue;
+            }
+            for (auto& [year, since, counted] : std::get<9>(seen)) counted = 0;
+          }
+        }
+      }
       if (kind == kLivingMarriages) {
         // One spouse dead: current for PAF, not for GEDCOM.
         std::erase_if(expected, [](const Seen& seen) {
@@ -163,14 +175,16 @@ TEST(GedcomSourceTest, RecordsAreNamedByTheirXrefs) {
   gedcom::GedcomWarnings warnings("xrefs.ged");
   const auto gedcom = ReadGedcomDatabase(path.string(), warnings);
   fs::remove(path);
-  const FamilyList births(kAllBirthdays, 2026, MakeGedcomFamilySource(gedcom, kAllBirthdays, 2026));
+  const FamilyList births(kAllBirthdays, 2026,
+                          MakeFamilySource(MakeGedcomFacts(gedcom), PolicyOf(kAllBirthdays, 2026)));
   std::vector<std::string> records;
   for (size_t i = 0; i < births.size(); ++i) records.push_back(RecordName(births.Entry(i)));
   EXPECT_EQ(records, (std::vector<std::string>{"I0", "I0000", "I1", "X7", "I7"}));
   EXPECT_EQ(PersonLabel(births.Entry(1).people[0]), "record I0000");
   EXPECT_EQ(DateInWords(Occasion::kBirthday, births.Entry(3)), "Born 4 March 1951; record X7");
-  const FamilyList weddings(kAllMarriages, 2026,
-                            MakeGedcomFamilySource(gedcom, kAllMarriages, 2026));
+  const FamilyList weddings(
+      kAllMarriages, 2026,
+      MakeFamilySource(MakeGedcomFacts(gedcom), PolicyOf(kAllMarriages, 2026)));
   ASSERT_EQ(weddings.size(), 2u);
   const FamilyEntry couple = weddings.Entry(0);
   EXPECT_EQ(RecordName(couple), "PARENTS");
@@ -226,7 +240,8 @@ TEST(GedcomSourceTest, ANameShowsAsItsNameLineSaysIt) {
   gedcom::GedcomWarnings warnings("names.ged");
   const auto gedcom = ReadGedcomDatabase(path.string(), warnings);
   fs::remove(path);
-  const FamilyList births(kAllBirthdays, 2026, MakeGedcomFamilySource(gedcom, kAllBirthdays, 2026));
+  const FamilyList births(kAllBirthdays, 2026,
+                          MakeFamilySource(MakeGedcomFacts(gedcom), PolicyOf(kAllBirthdays, 2026)));
   ASSERT_EQ(births.size(), std::size(cases));
   for (size_t i = 0; i < std::size(cases); ++i) {
     SCOPED_TRACE(cases[i].lines);
@@ -280,7 +295,8 @@ TEST(GedcomSourceTest, ManyPeopleAreListedInCalendarOrderAndTheFilesOrder) {
     }
     std::stable_sort(expected.begin(), expected.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
-    const FamilyList list(kind, 2026, MakeGedcomFamilySource(gedcom, kind, 2026));
+    const FamilyList list(kind, 2026,
+                          MakeFamilySource(MakeGedcomFacts(gedcom), PolicyOf(kind, 2026)));
     std::vector<std::pair<int, int>> listed;
     for (size_t index = 0; index < list.size(); ++index) {
       listed.emplace_back(list.Key(index), list.Entry(index).record);

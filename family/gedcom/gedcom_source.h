@@ -1,32 +1,17 @@
-// A GEDCOM file's lists, as the family layer gives every database's: the entries of a list
-// chosen from the tree by the rules below, in calendar order (the list core's key; entries of
-// one key in the file's order), each read in full from the tree when it is written.
-//
-// Which people and families a list admits (a date admits when it gives a day and a month; the
-// years are counted by year number from currentYear, as for a PAF database):
-//   all birthdays          the first BIRT's date
-//   living birthdays       that date with a year at most kMaxLivingAge years back, of one with
-//                          no DEAT, BURI or CREM
-//   all marriages          the first MARR's date
-//   current marriages      that date with a year at most kMaxMarriageYears back, of a couple
-//                          with no DIV or ANUL of whom neither is known to have died
-//   deaths                 the first DEAT's date
-// What an occurrence counts is the family layer's one rule (family/list_rules.h).
+// A GEDCOM file's facts for the list rules (family/family_facts.h), from the tree read once:
+// each person's first BIRT's date, whether a DEAT, BURI or CREM is recorded and the first DEAT's
+// date, each family's first MARR's date, its spouses, and the first DIV or ANUL with its date;
+// and an entry's names and dates when a list writes it. A GEDCOM record has no PAF mark. A
+// record's position is its place among the file's records of its kind.
 #pragma once
 
 #include <memory>
 
-#include "family/family_source.h"
-#include "family/gedcom/chosen_people.h"
+#include "family/family_facts.h"
 #include "family/gedcom/gedcom_database.h"
-#include "lists/list_settings.h"
 
 namespace qm {
 
-// chosen: the people the list keeps and the words of its entries (chosen_people.h); none for
-// everyone and no words.
-std::unique_ptr<FamilySource> MakeGedcomFamilySource(
-    std::shared_ptr<const GedcomDatabase> database, ListKind kind, int16_t currentYear,
-    std::shared_ptr<const ChosenPeople> chosen = nullptr);
+std::shared_ptr<const FamilyFacts> MakeGedcomFacts(std::shared_ptr<const GedcomDatabase> database);
 
 }  // namespace qm

@@ -1,31 +1,16 @@
 // The days on which a list's entries fall in a stretch of days, one after the other in date
-// order, and what each occurrence counts: the one rule for every output that gives an age or
-// years married (the commands' upcoming days, their calendars for a number of years and their
-// CSV, the wall calendar). Collecting and ordering the list is selection's job; wording an
-// occurrence is the writer's.
+// order, with what each occurrence counts by the list's rules (family/list_rules.h), for every
+// output that gives an age or years married (the commands' upcoming days, their calendars for a
+// number of years and their CSV, the wall calendar). Wording an occurrence is the writer's.
 //
 // An entry falls once a year on the day and month of its date; where that year's month is
 // shorter (29 February in a common year, or a day stored beyond its month's length) it falls on
 // the month's last day and is marked moved. It never falls before its own year: a birth of
 // 1 March 2028 has no occurrence in 2027. A date without a year falls in every year.
 //
-// Ages and years are counted from the date's counting year (CountingYear below): its year, or
-// the later year of a double-dated one. What an occurrence counts (countedYears), for a date
-// with a counting year at least one year before the occurrence:
-//   birthdays        the age reached, when no death is recorded and the age is at most
-//                    kMaxLivingAge (lists/selection.h)
-//   anniversaries    the years married, when neither spouse is known to have died before the
-//                    day (by the death's year, then its month and day where given; a death
-//                    without a year is not known to be before, a spouse RIN of 0 has none) and
-//                    the years are at most kMaxMarriageYears
-//   death dates      the years since the death
-// Otherwise 0: the writer then says what is known (the year, how long ago).
-//
-// The rule reads only a date's numbers (CountedDate), so that a list from any database counts
-// alike; the PAF lists read them from their records through the DOS files.
-//
 // The walk keeps only its place in the list: its memory does not grow with the list or the
-// stretch. The list must be in list order (SortEntries), whose keys run by month and day.
+// stretch. The list must be in list order (family/list_rules.h), whose keys run by month and
+// day.
 #pragma once
 
 #include <chrono>
@@ -34,9 +19,6 @@
 #include <functional>
 
 #include "lists/list_entries.h"
-#include "lists/list_settings.h"
-#include "paf/packed_dates.h"
-#include "platform/dos_files.h"
 
 namespace qm {
 
@@ -50,6 +32,7 @@ struct Occurrence {
   int yearsSince = 0;    // day's year minus the counting year (the date's year where it has
                          // none); 0 for a date without a year
   int countedYears = 0;  // the age, years married or years since the death; 0 when not counted
+  bool ended = false;    // a marriage that had ended by the day (family/list_rules.h)
 };
 
 // The year that ages and years are counted from, for a date's year (0: none), second year (0:
@@ -76,14 +59,8 @@ int CountingYear(const CountedDate& date);
 struct OccurrenceCounts {
   int yearsSince = 0;    // as Occurrence's
   int countedYears = 0;  // as Occurrence's
+  bool ended = false;    // as Occurrence's
 };
-
-// What an occurrence on day of an entry whose listed date is `listed` counts for a list of
-// listKind, before what a death takes away: the years since its counting year, counted when at
-// least one and within the living lists' limits (kMaxLivingAge for the birthdays,
-// kMaxMarriageYears for the anniversaries). A birthday then counts only when no death is
-// recorded, an anniversary only when no spouse DiedBefore the day.
-OccurrenceCounts CountsOn(int16_t listKind, const CountedDate& listed, CalendarDate day);
 
 // The recorded death is known to be before day: by its year, then its month and day where it
 // gives them. A death without a year (a status word, a day and month alone) is not known to be.
@@ -98,20 +75,12 @@ CalendarDate OccurrenceIn(int year, int month, int day);
 // The first day on or after from on which the entry of key falls (not before its own year).
 CalendarDate NextOccurrence(int32_t key, CalendarDate from);
 
-// What entry index (from 0) of a list counts on day, a day it falls on, by the rule above.
+// What entry index (from 0) of a list counts on day, a day it falls on, by the list's rules.
 using CountOfEntry = std::function<OccurrenceCounts(size_t index, CalendarDate day)>;
-
-// The rule for a PAF list: reads the entry's records through files. files and settings must
-// outlive it.
-CountOfEntry CountFromRecords(DosFiles& files, const ListSettings& settings,
-                              const ListEntries& entries);
 
 // Entry index (from 0) of entries on day, a day it falls on, with what count says it counts.
 Occurrence OccurrenceOn(const ListEntries& entries, size_t index, CalendarDate day,
                         const CountOfEntry& count);
-// The same for a PAF list, reading the entry's records through files.
-Occurrence OccurrenceOn(DosFiles& files, const ListSettings& settings, const ListEntries& entries,
-                        size_t index, CalendarDate day);
 
 // Every occurrence from `from` to `to` (both included), in date order and, on one day, in list
 // order. The entries (and what count reads) must outlive the walk.
@@ -119,10 +88,6 @@ class OccurrenceWalk {
  public:
   OccurrenceWalk(const ListEntries& entries, CountOfEntry count, CalendarDate from,
                  CalendarDate to);
-  // A PAF list's, counting from its records through files.
-  OccurrenceWalk(DosFiles& files, const ListSettings& settings, const ListEntries& entries,
-                 CalendarDate from, CalendarDate to)
-      : OccurrenceWalk(entries, CountFromRecords(files, settings, entries), from, to) {}
 
   // The next occurrence; false when there is none left.
   bool Next(Occurrence& occurrence);
