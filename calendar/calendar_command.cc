@@ -38,6 +38,9 @@ constexpr const char* kHelp =
     "                            living-birthdays, anniversaries, current-anniversaries\n"
     "                            or deaths (default: living-birthdays and\n"
     "                            current-anniversaries)\n"
+    "      --living-limit YEARS  the living lists keep those born at most YEARS\n"
+    "                            years ago (default 105), and ages are counted up\n"
+    "                            to it\n"
     "  -w, --week-starts DAY     monday, sunday or saturday (default: as the locale\n"
     "                            has it, else monday)\n"
     "      --paper NAME          the paper: a4, letter, legal, a5 and the other names\n"
@@ -61,6 +64,7 @@ struct CalendarOptions {
   bool print = false;
   std::string queue;  // "" for the default destination
   PeopleChoice people;
+  ListPolicy policy;  // its living limit
   bool help = false;
   std::vector<std::string> operands;
 };
@@ -88,8 +92,9 @@ PaperSize PaperOption(const char* value) {
   return *paper;
 }
 
-// The long option --paper has no short one.
+// The long options --paper and --living-limit have no short one.
 constexpr int kPaperOption = 256;
+constexpr int kLivingLimitOption = 257;
 
 CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) {
   static const std::vector<option> kLongOptions =
@@ -97,6 +102,7 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
                          {"list", required_argument, nullptr, 'l'},
                          {"week-starts", required_argument, nullptr, 'w'},
                          {"paper", required_argument, nullptr, kPaperOption},
+                         {"living-limit", required_argument, nullptr, kLivingLimitOption},
                          {"output", required_argument, nullptr, 'o'},
                          {"printer", optional_argument, nullptr, 'p'},
                          {"help", no_argument, nullptr, 'h'}});
@@ -116,6 +122,9 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
                                         break;
                                       case kPaperOption:
                                         options.paper = PaperOption(value);
+                                        break;
+                                      case kLivingLimitOption:
+                                        options.policy.livingLimit = LivingLimitOption(value);
                                         break;
                                       case 'o':
                                         options.output = OutputOption(value);
@@ -148,7 +157,7 @@ CalendarOptions ParseCalendarOptions(const std::vector<std::string>& arguments) 
     throw UsageError(Tr("--printer takes a printer queue's name; --output writes a file"));
   }
   CheckPeopleChoice(options.people);
-  options.lists = ListsToRead(options.lists, {kLivingBirthdays, kLivingMarriages});
+  options.lists = ListsToRead(options.lists, DefaultLists());
   return options;
 }
 
@@ -159,7 +168,8 @@ std::vector<CalendarEntry> ReadEntries(HostFileSystem& hostFiles, const Calendar
   // The living lists count from the first day of the year, as export --from YYYY-01-01 does.
   const CalendarDate firstDay = MakeDate(year, 1, 1);
   std::vector<CalendarEntry> entries;
-  const DatabaseList database(hostFiles, databasePath, options.lists, firstDay, options.people);
+  const DatabaseList database(hostFiles, databasePath, options.lists, firstDay, options.people,
+                              options.policy);
   WriteWarnings(database, err);
   for (const FamilyList* list : database.lists()) {
     database.Read([&] {

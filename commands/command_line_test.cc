@@ -175,16 +175,17 @@ TEST_F(ExportTest, HelpIsPrintedWithStatusZero) {
 
 TEST_F(ExportTest, OptionsMayFollowTheDirectoryAndDoubleDashEndsThem) {
   const std::string expected = Export({"--format", "csv"}).out;
-  EXPECT_EQ(
-      RunCommandInThisProcess({"export", database_.string(), "-f", "csv", "--from", "2026-12-22"})
-          .out,
-      expected);
-  // After "--" a directory may begin with "-".
-  std::filesystem::rename(database_, root_ / "-family");
-  EXPECT_EQ(RunCommandInThisProcess(
-                {"export", "-fcsv", "--from=2026-12-22", "--", (root_ / "-family").string()})
+  EXPECT_EQ(RunCommandInThisProcess(AllBirthdaysUnlessListed({"export", database_.string(), "-f",
+                                                              "csv", "--from", "2026-12-22"}))
                 .out,
             expected);
+  // After "--" a directory may begin with "-".
+  std::filesystem::rename(database_, root_ / "-family");
+  EXPECT_EQ(
+      RunCommandInThisProcess(AllBirthdaysUnlessListed({"export", "-fcsv", "--from=2026-12-22",
+                                                        "--", (root_ / "-family").string()}))
+          .out,
+      expected);
 }
 
 // The names of standard output are standard output: written as "-" is, never followed to the

@@ -29,7 +29,7 @@ class ExportCasesTest : public ExportTest {
 
   CommandResult Run(std::vector<std::string> arguments, const fs::path& database) {
     arguments.push_back(database.string());
-    return RunCommandInThisProcess(arguments);
+    return RunCommandInThisProcess(AllBirthdaysUnlessListed(arguments));
   }
 
   fs::path cases_;

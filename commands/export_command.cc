@@ -28,9 +28,13 @@ constexpr const char* kHelp =
     "GEDCOM file (GEDFILE) as an iCalendar file, CSV or text, in UTF-8. Nothing in\n"
     "DIR, or beside GEDFILE, is written.\n"
     "\n"
-    "  -l, --list LIST      birthdays (the default), living-birthdays, anniversaries,\n"
+    "  -l, --list LIST      birthdays, living-birthdays, anniversaries,\n"
     "                       current-anniversaries or deaths; given more than once,\n"
-    "                       every list given, in one file\n"
+    "                       every list given, in one file (default: living-birthdays\n"
+    "                       and current-anniversaries)\n"
+    "      --living-limit YEARS\n"
+    "                       the living lists keep those born at most YEARS years\n"
+    "                       ago (default 105), and ages are counted up to it\n"
     "  -f, --format FORMAT  ics (the default), csv or text\n"
     "      --bom            csv only: begin with a UTF-8 byte order mark, which some\n"
     "                       spreadsheet programs need to read UTF-8\n"
@@ -71,6 +75,7 @@ struct ExportOptions {
   std::vector<Reminder> reminders;
   std::optional<int> remindAtMinutes;
   PeopleChoice people;
+  ListPolicy policy;  // its living limit
   bool help = false;
   std::vector<std::string> operands;
 };
@@ -83,7 +88,7 @@ Format FormatOption(const char* value) {
   throw UsageError(qm::Format(Tr("unknown format '%s' (formats: ics, csv, text)"), value));
 }
 
-enum { kFrom = 256, kBom, kRemind, kRemindAt };
+enum { kFrom = 256, kBom, kRemind, kRemindAt, kLivingLimit };
 constexpr const char* kShortOptions = "l:f:o:y:n:h";
 
 // The long options, export's own and the people filters, ended by an entry with a null name.
@@ -98,6 +103,7 @@ const std::vector<option>& LongOptions() {
                          {"bom", no_argument, nullptr, kBom},
                          {"remind", required_argument, nullptr, kRemind},
                          {"remind-at", required_argument, nullptr, kRemindAt},
+                         {"living-limit", required_argument, nullptr, kLivingLimit},
                          {"help", no_argument, nullptr, 'h'}});
   return kLongOptions;
 }
@@ -137,6 +143,9 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
           case kRemindAt:
             options.remindAtMinutes = TimeOfDayOption("remind-at", value);
             break;
+          case kLivingLimit:
+            options.policy.livingLimit = LivingLimitOption(value);
+            break;
           case 'h':
             options.help = true;
             break;
@@ -159,7 +168,7 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
     throw UsageError(Tr("--bom is for the csv format only"));
   }
   CheckPeopleChoice(options.people);
-  options.lists = ListsToRead(options.lists, {kAllBirthdays});
+  options.lists = ListsToRead(options.lists, DefaultLists());
   return options;
 }
 
@@ -259,7 +268,8 @@ int RunExport(HostFileSystem& hostFiles, const std::vector<std::string>& argumen
     } else {
       CheckStandardOutputIsNotDatabase(databasePath);
     }
-    const DatabaseList database(hostFiles, databasePath, options.lists, today, options.people);
+    const DatabaseList database(hostFiles, databasePath, options.lists, today, options.people,
+                                options.policy);
     WriteWarnings(database, err);
     const std::vector<const FamilyList*>& lists = database.lists();
     if (!toFile) {

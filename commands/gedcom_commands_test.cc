@@ -36,7 +36,7 @@ class GedcomCommandsTest : public ExportTest {
   CommandResult Run(std::vector<std::string> arguments, const fs::path& database) {
     arguments.insert(arguments.begin() + 1, {"--from", "2026-12-22"});
     arguments.push_back(database.string());
-    return RunCommandInThisProcess(arguments);
+    return RunCommandInThisProcess(AllBirthdaysUnlessListed(arguments));
   }
 
   fs::path gedcom_;

@@ -52,7 +52,7 @@
 #include "commands/options/reminder_options.h"
 #include "family/calendar_dates.h"
 #include "family/family_list.h"
-#include "host/common/ordered_batches.h"
+#include "family/merged_lists.h"
 
 namespace qm {
 

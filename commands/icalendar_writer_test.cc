@@ -142,7 +142,8 @@ TEST_F(ExportTest, TheCalendarNamesTheListAndTheDatabase) {
     const std::filesystem::path copy = root_ / c.directory;
     std::filesystem::create_directories(copy);
     std::filesystem::copy(database_, copy);
-    const CommandResult result = RunCommandInThisProcess({"export", copy.string()});
+    const CommandResult result =
+        RunCommandInThisProcess({"export", "--list", "birthdays", copy.string()});
     EXPECT_EQ(Parse(result.out).properties["X-WR-CALNAME"], c.name);
   }
 }
@@ -246,7 +247,8 @@ TEST_F(ExportTest, UidsAreUniqueAndTheSameInEveryExport) {
   EXPECT_EQ(Find(deaths, "Death anniversary: Johann Georg WEBER")->uid.rfind("death-1-", 0), 0u);
   // A copy of the database has the same UIDs: they come from what the entries hold.
   std::filesystem::copy(database_, root_ / "copy");
-  const Calendar copy = Parse(RunCommandInThisProcess({"export", (root_ / "copy").string()}).out);
+  const Calendar copy = Parse(
+      RunCommandInThisProcess({"export", "--list", "birthdays", (root_ / "copy").string()}).out);
   EXPECT_EQ(Find(copy, "Birthday: Anna MÜLLER")->uid, anna->uid);
 }
 

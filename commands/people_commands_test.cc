@@ -47,7 +47,7 @@ class PeopleCommandsTest : public ExportTest {
     std::vector<std::string> arguments = {"upcoming", "--from", "2027-01-01", "--days", "31"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back(database.empty() ? gedcom_ : database);
-    return RunCommandInThisProcess(arguments);
+    return RunCommandInThisProcess(AllBirthdaysUnlessListed(arguments));
   }
 
   // The first names of the people (or couples' first spouses) that upcoming lists.
@@ -114,9 +114,9 @@ TEST_F(PeopleCommandsTest, TheFiltersKeepTheirPeopleAndAWeddingOfEither) {
 }
 
 TEST_F(PeopleCommandsTest, CsvHasARelationColumnAndTheCalendarADescription) {
-  const CommandResult csv =
-      RunCommandInThisProcess({"export", "--format", "csv", "--from", "2027-01-01", "--home", "I5",
-                               "--surname", "Roth", gedcom_});
+  const CommandResult csv = RunCommandInThisProcess(
+      AllBirthdaysUnlessListed({"export", "--format", "csv", "--from", "2027-01-01", "--home", "I5",
+                                "--surname", "Roth", gedcom_}));
   EXPECT_EQ(csv.out,
             "list,month,day,year,date,RIN,name,age,relation\r\n"
             "birthdays,1,9,1975,9 Jan 1975,I7,Ben ROTH,52,husband\r\n"
@@ -130,8 +130,8 @@ TEST_F(PeopleCommandsTest, CsvHasARelationColumnAndTheCalendarADescription) {
   EXPECT_NE(
       ics.out.find("DESCRIPTION:Your grandparents\\nMarried 20 January 1948\\; record F1\r\n"),
       std::string::npos);
-  const CommandResult plain = RunCommandInThisProcess(
-      {"export", "--format", "csv", "--home", "I5", "--no-relations", gedcom_});
+  const CommandResult plain = RunCommandInThisProcess(AllBirthdaysUnlessListed(
+      {"export", "--format", "csv", "--home", "I5", "--no-relations", gedcom_}));
   EXPECT_EQ(Lines(plain.out).front(), "list,month,day,year,date,RIN,name,age\r");
 }
 

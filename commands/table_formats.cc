@@ -100,34 +100,39 @@ void WriteText(const std::vector<const FamilyList*>& lists, std::ostream& out) {
 void WriteText(const FamilyList& list, std::ostream& out) {
   const bool marriages = list.occasion() == Occasion::kWedding;
   out << (marriages ? kAnniversaryHeading : kBirthdayHeading) << '\n';
-  std::string text;
-  std::string line;
-  for (size_t index = 0; index < list.size(); ++index) {
-    const FamilyEntry entry = list.Entry(index);
-    text.clear();
-    if (marriages) {
-      const FamilyMember& first = entry.people[0];
-      const FamilyMember& second = entry.people[1];
-      if (entry.recordId.empty()) {
-        AppendCoupleText(text, entry.record, {first.rin, first.name}, {second.rin, second.name});
-      } else {
-        AppendCoupleText(text, entry.recordId, {first.rin != 0, first.name, RecordName(first)},
-                         {second.rin != 0, second.name, RecordName(second)});
-      }
-    } else {
-      const std::string name = IsDeadBirthday(list.occasion(), entry)
-                                   ? kDeadBirthdayMark + entry.people[0].name
-                                   : entry.people[0].name;
-      if (entry.recordId.empty()) {
-        AppendPersonText(text, entry.record, name);
-      } else {
-        AppendPersonText(text, entry.recordId, name);
-      }
-    }
-    // The date text is ASCII, one column a byte.
-    ComposeListLine(line, entry.dateText, text, "\n");
-    out << line;
-  }
+  // The same path as the other forms: the lines made in batches, on threads where the list's
+  // source reads concurrently.
+  WriteEntriesInDateOrder(
+      {&list},
+      [&](size_t, size_t index, std::string& lines) {
+        const FamilyEntry entry = list.Entry(index);
+        std::string text;
+        if (marriages) {
+          const FamilyMember& first = entry.people[0];
+          const FamilyMember& second = entry.people[1];
+          if (entry.recordId.empty()) {
+            AppendCoupleText(text, entry.record, {first.rin, first.name},
+                             {second.rin, second.name});
+          } else {
+            AppendCoupleText(text, entry.recordId, {first.rin != 0, first.name, RecordName(first)},
+                             {second.rin != 0, second.name, RecordName(second)});
+          }
+        } else {
+          const std::string name = IsDeadBirthday(list.occasion(), entry)
+                                       ? kDeadBirthdayMark + entry.people[0].name
+                                       : entry.people[0].name;
+          if (entry.recordId.empty()) {
+            AppendPersonText(text, entry.record, name);
+          } else {
+            AppendPersonText(text, entry.recordId, name);
+          }
+        }
+        // The date text is ASCII, one column a byte.
+        std::string line;
+        ComposeListLine(line, entry.dateText, text, "\n");
+        lines += line;
+      },
+      out);
 }
 
 }  // namespace qm

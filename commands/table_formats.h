@@ -27,7 +27,7 @@
 
 #include "family/calendar_dates.h"
 #include "family/family_list.h"
-#include "host/common/ordered_batches.h"
+#include "family/merged_lists.h"
 
 namespace qm {
 

@@ -40,9 +40,13 @@ constexpr const char* kHelp =
     "  -d, --days N         the days to look at, the start day included (default 14,\n"
     "                       at most 3660)\n"
     "      --from DATE      start on DATE (YYYY-MM-DD) instead of today\n"
-    "  -l, --list LIST      birthdays (the default), living-birthdays, anniversaries,\n"
+    "  -l, --list LIST      birthdays, living-birthdays, anniversaries,\n"
     "                       current-anniversaries or deaths; given more than once,\n"
-    "                       every list given, in one list in date order\n"
+    "                       every list given, in one list in date order (default:\n"
+    "                       living-birthdays and current-anniversaries)\n"
+    "      --living-limit YEARS\n"
+    "                       the living lists keep those born at most YEARS years\n"
+    "                       ago (default 105), and ages are counted up to it\n"
     "  -h, --help           show this help\n"
     "\n"
     "The words of the lines follow LC_MESSAGES (German, else English).\n";
@@ -54,16 +58,18 @@ struct UpcomingOptions {
   int days = kDefaultDays;
   std::optional<CalendarDate> from;
   PeopleChoice people;
+  ListPolicy policy;  // its living limit
   bool help = false;
   std::vector<std::string> operands;
 };
 
 UpcomingOptions ParseUpcomingOptions(const std::vector<std::string>& arguments) {
-  enum { kFrom = 256 };
+  enum { kFrom = 256, kLivingLimit };
   static const std::vector<option> kLongOptions =
       WithPeopleOptions({{"days", required_argument, nullptr, 'd'},
                          {"from", required_argument, nullptr, kFrom},
                          {"list", required_argument, nullptr, 'l'},
+                         {"living-limit", required_argument, nullptr, kLivingLimit},
                          {"help", no_argument, nullptr, 'h'}});
   UpcomingOptions options;
   options.operands =
@@ -79,13 +85,16 @@ UpcomingOptions ParseUpcomingOptions(const std::vector<std::string>& arguments) 
           case 'l':
             AddListOption(options.lists, value);
             break;
+          case kLivingLimit:
+            options.policy.livingLimit = LivingLimitOption(value);
+            break;
           case 'h':
             options.help = true;
             break;
         }
       });
   CheckPeopleChoice(options.people);
-  options.lists = ListsToRead(options.lists, {kAllBirthdays});
+  options.lists = ListsToRead(options.lists, DefaultLists());
   return options;
 }
 
@@ -114,7 +123,8 @@ int RunUpcoming(HostFileSystem& hostFiles, const std::vector<std::string>& argum
     const CalendarDate from = options.from.value_or(Today());
     // The last day a calendar holds is 31 December 9999.
     const CalendarDate last = std::min(AddDays(from, options.days - 1), kLastCalendarDay);
-    const DatabaseList database(hostFiles, databasePath, options.lists, from, options.people);
+    const DatabaseList database(hostFiles, databasePath, options.lists, from, options.people,
+                                options.policy);
     WriteWarnings(database, err);
     const std::vector<const FamilyList*>& lists = database.lists();
 

@@ -16,9 +16,44 @@ class UpcomingTest : public ExportTest {
     std::vector<std::string> arguments = {"upcoming"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back(database_.string());
-    return RunCommandInThisProcess(arguments);
+    return RunCommandInThisProcess(AllBirthdaysUnlessListed(arguments));
   }
 };
+
+// Without --list, export and upcoming read what the wall calendar reads: the birthdays of the
+// living and the current marriages. --living-limit sets how old the living may be, and with it
+// the ages counted.
+TEST_F(UpcomingTest, TheDefaultListsAreTheLivingAndTheCurrentMarriages) {
+  const std::string database = database_.string();
+  const CommandResult upcoming =
+      RunCommandInThisProcess({"upcoming", "--from", "2026-12-22", database});
+  EXPECT_EQ(upcoming.out,
+            "Fri 25 Dec 2026  Anna MÜLLER turns 76\n"
+            "Wed 30 Dec 2026  Paul OLD and Maria WEBER married 1990, until 2000\n"
+            "Sat  2 Jan 2027  Karl and Anna MÜLLER: 50th wedding anniversary\n"
+            "Sun  3 Jan 2027  Zoë ÄBEL turns 26\n");
+  EXPECT_EQ(
+      RunCommandInThisProcess({"export", "--format", "csv", "--from", "2026-12-22", database}).out,
+      Export({"--format", "csv", "--list", "living-birthdays", "--list", "current-anniversaries"})
+          .out);
+  EXPECT_EQ(
+      Upcoming({"--from", "2026-12-22", "--list", "living-birthdays", "--living-limit", "76"}).out,
+      "Fri 25 Dec 2026  Anna MÜLLER turns 76\n"
+      "Sun  3 Jan 2027  Zoë ÄBEL turns 26\n");
+  EXPECT_EQ(
+      Upcoming({"--from", "2026-12-22", "--list", "living-birthdays", "--living-limit", "75"}).out,
+      "Sun  3 Jan 2027  Zoë ÄBEL turns 26\n");
+  EXPECT_EQ(Upcoming({"--from", "2026-12-22", "--living-limit", "75"}).out,
+            "Fri 25 Dec 2026  Anna MÜLLER born 1950, 76 years ago\n"
+            "Fri  1 Jan 2027  * Emma WEBER born 1927, 100 years ago\n"
+            "Sun  3 Jan 2027  Zoë ÄBEL turns 26\n");
+  for (const char* command : {"export", "upcoming", "calendar"}) {
+    const CommandResult bad = RunCommandInThisProcess({command, "--living-limit", "0", database});
+    EXPECT_EQ(bad.status, 2) << command;
+    EXPECT_NE(bad.err.find("--living-limit: '0' is not a number from 1 to 150"), std::string::npos)
+        << bad.err;
+  }
+}
 
 TEST_F(UpcomingTest, TheWindowRunsAcrossTheYearsEnd) {
   const CommandResult result = Upcoming({"--from", "2026-12-22"});

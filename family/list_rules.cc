@@ -4,13 +4,12 @@
 
 #include <algorithm>
 #include <array>
-#include <future>
 #include <numeric>
-#include <system_error>
 #include <utility>
 #include <vector>
 
-#include "host/common/ordered_batches.h"
+#include "family/merged_lists.h"
+#include "host/parallel/parallel_in_order.h"
 #include "lists/list_entries.h"
 
 namespace qm {
@@ -175,46 +174,34 @@ class RulesSource final : public FamilySource {
     return person.birth;
   }
 
-  // The entries of the records from begin to end, in the order read, into chosen from begin;
-  // how many there are.
-  size_t Choose(size_t begin, size_t end, std::vector<Chosen>& chosen) const {
-    size_t at = begin;
+  // The entries of the records from begin to end, in the order read, onto chosen.
+  void Choose(size_t begin, size_t end, std::vector<Chosen>& chosen) const {
     for (size_t position = begin; position < end; ++position) {
       const std::optional<CountedDate> date = Admitted(position);
       if (!date || (policy_.keep && !policy_.keep(*facts_, position))) continue;
-      chosen[at++] = {ListKey(*date), static_cast<uint32_t>(position)};
+      chosen.push_back({ListKey(*date), static_cast<uint32_t>(position)});
     }
-    return at - begin;
   }
 
   // The entries of all count records, in the order read: where the facts may be read from
-  // several threads, in stretches on as many as the writers take, each stretch's put after the
-  // one before.
+  // several threads, in stretches side by side, each stretch's put after the one before.
   std::vector<Chosen> ChooseAll(size_t count) const {
-    const size_t stretches = WriterThreads(count, facts_->ConcurrentReads());
-    std::vector<Chosen> chosen(count);
-    auto first = [&](size_t part) { return count * part / stretches; };
-    auto stretch = [&](size_t part) { return Choose(first(part), first(part + 1), chosen); };
-    std::vector<std::future<size_t>> started;
-    for (size_t part = 1; part < stretches; ++part) {
-      try {
-        started.push_back(std::async(std::launch::async, stretch, part));
-      } catch (const std::system_error&) {
-        break;  // fewer threads than asked for: the rest is chosen here
-      }
-    }
-    std::vector<size_t> sizes;
-    sizes.push_back(stretch(0));
-    for (std::future<size_t>& part : started) sizes.push_back(part.get());
-    for (size_t part = sizes.size(); part < stretches; ++part) sizes.push_back(stretch(part));
-    size_t size = sizes[0];
-    for (size_t part = 1; part < stretches; ++part) {
-      const auto from = chosen.begin() + static_cast<ptrdiff_t>(first(part));
-      std::copy(from, from + static_cast<ptrdiff_t>(sizes[part]),
-                chosen.begin() + static_cast<ptrdiff_t>(size));
-      size += sizes[part];
-    }
-    chosen.resize(size);
+    constexpr size_t kStretch = 1 << 15;
+    const unsigned threads =
+        facts_->ConcurrentReads() ? ThreadsFor(count, kFewestEntriesForThreads) : 1;
+    std::vector<Chosen> chosen;
+    chosen.reserve(count);
+    ParallelInOrder<std::vector<Chosen>>((count + kStretch - 1) / kStretch, threads,
+                                         [&](size_t stretch) {
+                                           std::vector<Chosen> part;
+                                           Choose(stretch * kStretch,
+                                                  std::min(count, (stretch + 1) * kStretch), part);
+                                           return part;
+                                         },
+                                         [&](size_t, const std::vector<Chosen>& part) {
+                                           chosen.insert(chosen.end(), part.begin(), part.end());
+                                           return true;
+                                         });
     return chosen;
   }
 

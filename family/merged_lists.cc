@@ -45,22 +45,27 @@ void WriteEntriesInDateOrder(const std::vector<const FamilyList*>& lists, const 
   }
   const bool concurrent = std::all_of(
       lists.begin(), lists.end(), [](const FamilyList* list) { return list->ConcurrentReads(); });
-  BatchPlan chosen = plan.value_or(BatchPlan{WriterThreads(count, concurrent)});
+  BatchPlan chosen = plan.value_or(BatchPlan{ThreadsFor(count, kFewestEntriesForThreads)});
   if (!concurrent) chosen.threads = 1;
-  MakeInOrder(
-      count, chosen,
-      [&](size_t begin, size_t end, std::string& text) {
-        for (size_t position = begin; position < end; ++position) {
-          if (places.empty()) {
-            make(0, position, text);
-          } else {
-            make(places[position].list, places[position].index, text);
-          }
-        }
-      },
-      [&](std::string_view text) {
-        out.write(text.data(), static_cast<std::streamsize>(text.size()));
-      });
+  const size_t batchSize = std::max<size_t>(chosen.batchSize, 1);
+  ParallelInOrder<std::string>((count + batchSize - 1) / batchSize, chosen.threads,
+                               [&](size_t batch) {
+                                 std::string text;
+                                 for (size_t position = batch * batchSize;
+                                      position < std::min(count, (batch + 1) * batchSize);
+                                      ++position) {
+                                   if (places.empty()) {
+                                     make(0, position, text);
+                                   } else {
+                                     make(places[position].list, places[position].index, text);
+                                   }
+                                 }
+                                 return text;
+                               },
+                               [&](size_t, const std::string& text) {
+                                 out.write(text.data(), static_cast<std::streamsize>(text.size()));
+                                 return true;
+                               });
 }
 
 MergedOccurrenceWalk::MergedOccurrenceWalk(const std::vector<const FamilyList*>& lists,

@@ -11,9 +11,19 @@
 #include <vector>
 
 #include "family/family_list.h"
-#include "host/common/ordered_batches.h"
+#include "host/parallel/parallel_in_order.h"
 
 namespace qm {
+
+// How the texts of a list's entries are made: on how many threads, in batches of how many
+// entries (a batch is one item of ParallelInOrder, its text written whole).
+struct BatchPlan {
+  unsigned threads = 1;     // 1: everything on the calling thread
+  size_t batchSize = 1024;  // entries a batch, at least 1
+};
+// Fewer entries than this are written on the calling thread: the threads would cost more than
+// they save.
+inline constexpr size_t kFewestEntriesForThreads = 20000;
 
 // Calls each(list, index) for every entry of every list (list the position in lists, index the
 // entry's in its list), in date order.
@@ -22,8 +32,8 @@ void ForEachEntryInDateOrder(const std::vector<const FamilyList*>& lists,
 
 // Writes to out the text make(list, index, text) appends for every entry of every list, in date
 // order, as ForEachEntryInDateOrder takes them. Where every list's source reads concurrently
-// the texts are made on several threads (host/common/ordered_batches.h), as many as the
-// entries' number pays for, or as plan says; plan is for the tests. make must then be safe to
+// the texts are made on several threads (host/parallel/parallel_in_order.h), as many as
+// the entries' number pays for, or as plan says; plan is for the tests. make must then be safe to
 // call from several threads at once. A failure in make is thrown here, with nothing written of
 // the entries from the batch it came in.
 using MakeEntryText = std::function<void(size_t list, size_t index, std::string& text)>;

@@ -1,7 +1,9 @@
 // Fuzzes the GEDCOM reader over arbitrary bytes: the lines read through blocks of every small
 // size (so that a line, a CR LF or a UTF-16 unit is cut anywhere), the whole tree read and every
 // person and family looked at, the file read in parts of every small size and held against one
-// pass, and the bytes read as one date value.
+// pass, the file cut short or grown after it was opened (which every read must end on, saying
+// so), and the bytes read as one date value. The corpus holds a file of xrefs made to collide
+// under an unkeyed hash: its read stays as fast as any other.
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -43,6 +45,34 @@ void CompareParts(std::string_view bytes, uint64_t partBytes) {
   close(descriptor);
 }
 
+// The bytes as a file, opened, then cut to the size the third byte chooses or grown by it, and
+// read in one pass or in parts: the read must fail, saying that the file changed.
+void ChangeWhileRead(std::string_view bytes, uint8_t how) {
+  if (bytes.empty()) return;
+  const int descriptor = memfd_create("fuzz.ged", MFD_CLOEXEC);
+  if (descriptor < 0) return;
+  if (write(descriptor, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size())) {
+    qm::gedcom::FileByteSource source("/proc/self/fd/" + std::to_string(descriptor));
+    const bool shrink = (how & 1) != 0;
+    const auto size = static_cast<off_t>(shrink ? bytes.size() * (how >> 1) / 128
+                                                : bytes.size() + 1 + (how >> 1));
+    qm::gedcom::GedcomWarnings warnings("fuzz.ged");
+    qm::gedcom::GedcomRead read;
+    std::string error;
+    const qm::gedcom::GedcomReadOptions options =
+        (how & 2) != 0
+            ? qm::gedcom::GedcomReadOptions{.threads = 1}
+            : qm::gedcom::GedcomReadOptions{.threads = 3, .partsFrom = 0, .partBytes = 7};
+    if (ftruncate(descriptor, size) == 0 &&
+        (qm::gedcom::ReadGedcomFile(source, warnings, read, error, options) ||
+         (error != qm::gedcom::FileChangedError().message() &&
+          error.rfind("not a GEDCOM file", 0) != 0))) {
+      __builtin_trap();
+    }
+  }
+  close(descriptor);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -79,6 +109,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
   }
   CompareParts(bytes, size < 2 ? 1 : 1 + data[1] % 97);
+  ChangeWhileRead(bytes, size < 3 ? 1 : data[2]);
   const qm::gedcom::GedcomDate date = qm::gedcom::ParseGedcomDate(bytes.substr(0, 256));
   seen += static_cast<size_t>(date.day + date.month);
   return seen == static_cast<size_t>(-1) ? 1 : 0;

@@ -29,7 +29,13 @@ class MemoryByteSource : public ByteSource {
   std::string_view bytes_;
 };
 
-// A file opened for reading only, read from the start with read(2).
+// What a read gives when the file is not as it was when it was opened: shorter (a read ended
+// before the size it had) or longer. Its message: "the file changed while it was read".
+std::error_code FileChangedError();
+
+// A file opened for reading only, read from the start with read(2). A regular file is read up
+// to the size it had when it was opened, and every read loop ends there or on a short read: a
+// file cut short or grown meanwhile is FileChangedError(), never read on for good.
 class FileByteSource : public ByteSource {
  public:
   // Opens path; on failure the source reads nothing and error() says why.
@@ -41,14 +47,21 @@ class FileByteSource : public ByteSource {
   std::error_code error() const { return openError_; }
   size_t Read(char* buffer, size_t size, std::error_code& error) override;
   int descriptor() const { return descriptor_; }
+  // Whether it is a regular file, and its size when it was opened.
+  bool regular() const { return regular_; }
+  uint64_t size() const { return size_; }
 
  private:
   int descriptor_ = -1;
   std::error_code openError_;
+  bool regular_ = false;
+  uint64_t size_ = 0;
+  uint64_t at_ = 0;
 };
 
 // The bytes [begin, end) of a file open for reading, read with pread(2): one part of a file that
-// several readers share.
+// several readers share. A read that ends before end (the file was cut short) is
+// FileChangedError().
 class FileRangeByteSource : public ByteSource {
  public:
   FileRangeByteSource(int descriptor, uint64_t begin, uint64_t end)

@@ -14,8 +14,6 @@ namespace qm::gedcom {
 
 namespace {
 
-constexpr size_t kStartBytes = 256;  // enough to see "0 HEAD" after a mark and some blanks
-
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
 bool IsTagCharacter(char c) {
@@ -130,7 +128,10 @@ bool IsRecordLine(std::string_view text, std::string_view& tag) {
 }
 
 GedcomLineReader::GedcomLineReader(ByteSource& source, GedcomWarnings& warnings, size_t blockSize)
-    : source_(&source), warnings_(warnings), buffer_(std::max<size_t>(blockSize, 16)) {}
+    : source_(&source),
+      warnings_(warnings),
+      buffer_(std::max<size_t>(blockSize, 16)),
+      blockSize_(buffer_.size()) {}
 
 bool GedcomLineReader::Refill() {
   const uint64_t keep = std::min(keep_, scan_);
@@ -139,7 +140,10 @@ bool GedcomLineReader::Refill() {
     base_ = keep;
   }
   const size_t used = filled_ - base_;
-  if (used == buffer_.size()) buffer_.resize(buffer_.size() * 2);
+  // A line longer than the buffer grows it, to what the longest line needs at most.
+  if (used == buffer_.size()) {
+    buffer_.resize(std::min(buffer_.size() * 2, kLongestLine + 2 * blockSize_));
+  }
   std::error_code error;
   const size_t count = source_->Read(buffer_.data() + used, buffer_.size() - used, error);
   if (error) readError_ = error;
@@ -236,7 +240,10 @@ bool GedcomLineReader::SplitLine(uint64_t& begin, uint64_t& end) {
 bool GedcomLineReader::ReadPhysical(Physical& line) {
   uint64_t begin = 0;
   uint64_t end = 0;
-  while (SplitLine(begin, end)) {
+  for (;;) {
+    // The lines passed over before the one given are dropped from the buffer as they go.
+    keep_ = scan_;
+    if (!SplitLine(begin, end)) break;
     if (skipBelow_ >= 0 && IsBelow(At(begin, end - begin), skipBelow_)) continue;
     const Parsed parsed = ParseLine(At(begin, end - begin));
     if (parsed.blank) continue;
@@ -318,33 +325,41 @@ bool GedcomLineReader::Next(GedcomLine& line) {
   return true;
 }
 
-void GedcomLineReader::Join(GedcomLine& line) {
-  if (!currentValid_ || joined_) return;
+bool GedcomLineReader::Join(GedcomLine& line, size_t most) {
+  if (!currentValid_ || joined_) return false;
   joined_ = true;
-  bool joined = false;
-  bool cut = false;
-  for (;;) {
-    if (!ReadPhysical(pending_)) break;
+  // The line is copied out first: the buffer then holds only the lines being read on.
+  bool cut = current_.valueSize > most;
+  xref_.assign(At(current_.xref, current_.xrefSize));
+  tag_.assign(At(current_.tag, current_.tagSize));
+  value_.assign(At(current_.value, std::min<uint64_t>(current_.valueSize, most)));
+  bool warned = false;
+  while (ReadPhysical(pending_)) {
     if (!IsContinuationOf(pending_, current_.level)) {
       pendingValid_ = true;
       break;
     }
-    if (!joined) value_.assign(At(current_.value, current_.valueSize));
-    joined = true;
-    // The joined value is kept only up to kLongestLine; the rest is passed over.
     const std::string_view more = At(pending_.value, pending_.valueSize);
+    const bool newLine = TagIs(At(pending_.tag, 4), "CONT");
+    if (cut) continue;  // what follows the cut is passed over
+    // The joined value is kept only up to kLongestLine; the rest is passed over.
     if (value_.size() + more.size() + 1 > kLongestLine) {
-      if (!cut) warnings_.Add(pending_.lineNumber, "value cut: its lines are longer than 64 MiB");
-      cut = true;
+      if (!warned)
+        warnings_.Add(pending_.lineNumber, "value cut: its lines are longer than 64 MiB");
+      warned = true;
       continue;
     }
-    if (TagIs(At(pending_.tag, 4), "CONT")) value_ += '\n';
+    if (newLine) value_ += '\n';
     value_.append(more);
+    if (value_.size() > most) {
+      value_.resize(most);
+      cut = true;
+    }
   }
-  // Reading on may have moved the buffer: the views are made anew.
-  line.xref = At(current_.xref, current_.xrefSize);
-  line.tag = At(current_.tag, current_.tagSize);
-  line.value = joined ? std::string_view(value_) : At(current_.value, current_.valueSize);
+  line.xref = xref_;
+  line.tag = tag_;
+  line.value = value_;
+  return cut;
 }
 
 }  // namespace qm::gedcom

@@ -16,8 +16,9 @@
 //
 // A line that cannot be read (no level, a level over 99 or more than one below the line
 // before, no tag, an @ without its closing @, more than kLongestLine bytes) is a warning with
-// its line number, and is skipped. The bytes may begin with a byte order mark; UTF-16 is turned
-// into UTF-8 before the lines are split (gedcom_encoding.h).
+// its line number, and is skipped. The buffer holds only the line being split (and a block
+// more): kLongestLine and a block bound it. The bytes may begin with a byte order mark; UTF-16 is
+// turned into UTF-8 before the lines are split (gedcom_encoding.h).
 #pragma once
 
 #include <cstdint>
@@ -29,6 +30,7 @@
 
 #include "gedcom/byte_source.h"
 #include "gedcom/gedcom_encoding.h"
+#include "gedcom/gedcom_limits.h"
 #include "gedcom/gedcom_warnings.h"
 
 namespace qm::gedcom {
@@ -53,10 +55,8 @@ bool IsRecordLine(std::string_view text, std::string_view& tag);
 
 class GedcomLineReader {
  public:
-  static constexpr size_t kLongestLine = 64 * 1024 * 1024;
-
   // blockSize: how much is read at a time (the tests make it small to cut lines anywhere).
-  GedcomLineReader(ByteSource& source, GedcomWarnings& warnings, size_t blockSize = 1 << 20);
+  GedcomLineReader(ByteSource& source, GedcomWarnings& warnings, size_t blockSize = kReadBlock);
 
   // Whether the bytes begin as a GEDCOM file does: a byte order mark, blanks or empty lines,
   // and the line "0 HEAD". Reads the first block; call it first.
@@ -68,9 +68,12 @@ class GedcomLineReader {
   // The next line, its views valid until the next call; false at the end of the bytes or when
   // reading failed (readError() then says why).
   bool Next(GedcomLine& line);
-  // Joins the continuations of line, the one Next() gave last, onto its value; its views are
-  // made anew (reading on may move the buffer) and stay valid until the next call of Next().
-  void Join(GedcomLine& line);
+  // Joins the continuations of line, the one Next() gave last, onto its value, of which the first
+  // most bytes are kept; its views are made anew (reading on may move the buffer) and stay valid
+  // until the next call of Next(). True when the value was cut to most.
+  bool Join(GedcomLine& line, size_t most = kLongestLine);
+  // Where the line Next() gave last begins, in the bytes (the file's offset, but after UTF-16).
+  uint64_t lineStart() const { return current_.start; }
   std::error_code readError() const { return readError_; }
   // The lines split off so far, blank and skipped ones too: at the end, the file's last line.
   int64_t lineCount() const { return lineNumber_; }
@@ -119,8 +122,11 @@ class GedcomLineReader {
   Physical pending_;  // a line read by Join() to see that it continues no more
   bool currentValid_ = false;
   bool joined_ = false;
-  Physical current_;   // the line Next() gave last
-  std::string value_;  // a value joined from its continuations
+  Physical current_;  // the line Next() gave last
+  size_t blockSize_;
+  // A line joined: its value with its continuations, and its xref and tag, copied out of the
+  // buffer so that the buffer need hold only the line being split.
+  std::string value_, xref_, tag_;
 };
 
 }  // namespace qm::gedcom

@@ -8,15 +8,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <exception>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <stdexcept>
 #include <system_error>
-#include <thread>
 #include <utility>
 #include <vector>
 
@@ -24,6 +18,7 @@
 #include "gedcom/gedcom_encoding.h"
 #include "gedcom/gedcom_lines.h"
 #include "gedcom/gedcom_names.h"
+#include "host/parallel/parallel_in_order.h"
 
 namespace qm::gedcom {
 
@@ -88,6 +83,34 @@ struct PartStart {
   GedcomHeader header;
 };
 
+// Which of the header's texts a header record of a part set (one more HEAD after the first): the
+// join sets them as one pass would have, the texts being read already in the first header's
+// character set.
+struct HeaderSet {
+  bool charset = false, program = false, version = false;
+};
+
+// A text cut to at most most bytes where a character begins, in any of the character sets a
+// GEDCOM file is written in: not inside a UTF-8 sequence, nor after an ANSEL combining mark
+// (which comes before its letter). A text of nothing but such bytes is cut at most.
+void CutAtCharacter(std::string& text, size_t most) {
+  if (text.size() <= most) return;
+  size_t cut = most;
+  auto back = [&](auto inside) {
+    size_t at = cut;
+    while (at > 0 && cut - at < 16 && inside(static_cast<unsigned char>(text[at]))) --at;
+    if (at > 0 && cut - at < 16) cut = at;
+  };
+  back([](unsigned char c) { return c >= 0x80 && c <= 0xBF; });  // UTF-8 continuations
+  size_t at = cut;
+  while (at > 0 && cut - at < 16 && static_cast<unsigned char>(text[at - 1]) >= 0xE0 &&
+         static_cast<unsigned char>(text[at - 1]) <= 0xFE) {
+    --at;
+  }
+  if (at > 0 && cut - at < 16) cut = at;
+  text.resize(cut);
+}
+
 class TreeReader {
  public:
   // part: for a part of the file after its header, which this reader reads alone.
@@ -97,13 +120,17 @@ class TreeReader {
     if (part_ != nullptr) read_.header = part_->header;
   }
 
-  void Run() {
+  // Reads the records up to the TRLR line or the end of the bytes and finishes the tree; false
+  // with error set when the tree cannot be finished.
+  bool Run(std::string& error) {
     if (!ReadRecords() && !lines_.readError()) warnings_.Add(lines_.lineCount(), kNoTrailer);
-    read_.tree.Finish(warnings_);
+    return read_.tree.Finish(warnings_, error);
   }
 
   // Reads the records up to the TRLR line or the end of the bytes; true when TRLR ended them.
-  bool ReadRecords() {
+  // With headerOnly, stops before the first record that is no header instead (recordsBegan()
+  // then says so, and firstRecord() where it begins).
+  bool ReadRecords(bool headerOnly = false) {
     GedcomLine line;
     bool ended = false;
     while (lines_.Next(line)) {
@@ -111,9 +138,16 @@ class TreeReader {
       // that make most of a file.
       if (line.level == 0) {
         EndRecord();
+        if (read_.tree.full()) break;  // nothing more can be stored: the read fails
         if (TagIs(line.tag, "TRLR")) {
           ended = true;
           break;
+        }
+        if (headerOnly && !TagIs(line.tag, "HEAD")) {
+          firstRecord_ = lines_.lineStart();
+          firstRecordLine_ = line.lineNumber;
+          recordsBegan_ = true;
+          return false;
         }
         StartRecord(line);
         if (record_ == Record::Other) lines_.SkipBelow(0);
@@ -132,10 +166,12 @@ class TreeReader {
   }
 
   // Whether a record other than a header began: the texts' character set was settled.
-  bool recordsBegan() const { return decoder_ != nullptr; }
-  // Whether a header record was read (in a part: one more header, which the part cannot know
-  // the meaning of alone).
-  bool headerRead() const { return headerRead_; }
+  bool recordsBegan() const { return recordsBegan_ || decoder_ != nullptr; }
+  // After ReadRecords(true): where the first record that is no header begins, and its line.
+  uint64_t firstRecord() const { return firstRecord_; }
+  int64_t firstRecordLine() const { return firstRecordLine_; }
+  // The header's texts a header record of this reader set.
+  const HeaderSet& headerSet() const { return headerSet_; }
 
  private:
   void StartRecord(const GedcomLine& line) {
@@ -143,7 +179,6 @@ class TreeReader {
     under_ = Under::Nothing;
     if (TagIs(line.tag, "HEAD")) {
       record_ = Record::Header;
-      headerRead_ = true;
       return;
     }
     if (decoder_ == nullptr) MakeDecoder();
@@ -176,23 +211,25 @@ class TreeReader {
     childCount_ = 0;
   }
 
-  // Each branch ends with the line's one Joined(), which may leave its views behind: no test of
-  // the tag follows one.
+  // Each branch ends with the line's one Keep() or ValueText(), which may leave its views
+  // behind: no test of the tag follows one.
   void LevelOne(const GedcomLine& line) {
     const std::string_view tag = line.tag;
     switch (record_) {
       case Record::Header:
         if (TagIs(tag, "CHAR")) {
-          read_.header.charset = Trimmed(Joined(line));
+          read_.header.charset = Trimmed(ValueText(line));
+          headerSet_.charset = true;
         } else if (TagIs(tag, "SOUR")) {
-          read_.header.program = Trimmed(Joined(line));
+          read_.header.program = Trimmed(ValueText(line));
+          headerSet_.program = true;
         } else if (TagIs(tag, "GEDC")) {
           under_ = Under::Gedc;
         }
         break;
       case Record::Person:
         if (TagIs(tag, "NAME") && !name_) {
-          name_.Keep(Joined(line), line.lineNumber);
+          Keep(name_, line);
           under_ = Under::FirstName;
         } else if (TagIs(tag, "BIRT") && !sawBirth_) {
           sawBirth_ = true;
@@ -218,7 +255,7 @@ class TreeReader {
           eventDate_.reset();
           under_ = Under::Event;
         } else if ((TagIs(tag, "UID") || TagIs(tag, "_UID")) && !uid_) {
-          uid_.Keep(Joined(line), line.lineNumber);
+          Keep(uid_, line);
         }
         break;
       case Record::Family:
@@ -244,7 +281,7 @@ class TreeReader {
           annulled_ = TagIs(tag, "ANUL");
           under_ = Under::FirstSeparation;
         } else if ((TagIs(tag, "UID") || TagIs(tag, "_UID")) && !uid_) {
-          uid_.Keep(Joined(line), line.lineNumber);
+          Keep(uid_, line);
         }
         break;
       case Record::Other:
@@ -255,11 +292,14 @@ class TreeReader {
   void LevelTwo(const GedcomLine& line) {
     const std::string_view tag = line.tag;
     auto keep = [this, &line](Kept& kept) {
-      if (!kept) kept.Keep(Joined(line), line.lineNumber);
+      if (!kept) Keep(kept, line);
     };
     switch (under_) {
       case Under::Gedc:
-        if (TagIs(tag, "VERS")) read_.header.version = Trimmed(Joined(line));
+        if (TagIs(tag, "VERS")) {
+          read_.header.version = Trimmed(ValueText(line));
+          headerSet_.version = true;
+        }
         break;
       case Under::FirstName:
         if (TagIs(tag, "GIVN")) {
@@ -284,7 +324,7 @@ class TreeReader {
         if (TagIs(tag, "DATE")) {
           keep(eventDate_);
         } else if (TagIs(tag, "TYPE")) {
-          const std::string type = Trimmed(Joined(line));
+          const std::string type = Trimmed(ValueText(line));
           eventIsDeath_ = SameLetters(type, "DEATH") || SameLetters(type, "DIED");
         }
         break;
@@ -321,25 +361,36 @@ class TreeReader {
   }
 
   // A value kept for the end of its record; its text's room is used again by the next record.
+  // Its bytes are kLongestKeptText at most: cut is set when the value was longer.
   struct Kept {
     std::string bytes;
     int64_t lineNumber = 0;
     bool present = false;
+    bool cut = false;
     explicit operator bool() const { return present; }
     const Kept& operator*() const { return *this; }
     const Kept* operator->() const { return this; }
-    void Keep(std::string_view value, int64_t line) {
-      bytes.assign(value);
-      lineNumber = line;
-      present = true;
-    }
     void reset() { present = false; }
   };
 
-  // The value with its continuations (copied before the line's next use: the views go).
-  std::string_view Joined(GedcomLine line) {
-    lines_.Join(line);
-    return line.value;
+  // The line's value with its continuations, up to kLongestKeptText bytes and a character more
+  // (to cut where a character begins), kept for the end of the record.
+  void Keep(Kept& kept, GedcomLine line) {
+    kept.cut = lines_.Join(line, kLongestKeptText + 8);
+    kept.bytes.assign(line.value);
+    if (kept.bytes.size() > kLongestKeptText) {
+      CutAtCharacter(kept.bytes, kLongestKeptText);
+      kept.cut = true;
+    }
+    kept.lineNumber = line.lineNumber;
+    kept.present = true;
+  }
+
+  // A text that is looked at, not kept (the header's, an event's type), cut as a kept one
+  // (without a word: no such text is shown whole).
+  std::string ValueText(GedcomLine line) {
+    lines_.Join(line, kLongestKeptText);
+    return std::string(line.value);
   }
 
   static std::string Trimmed(std::string_view text) {
@@ -350,11 +401,13 @@ class TreeReader {
 
   void MakeDecoder() {
     const ByteOrderMark mark = part_ != nullptr ? part_->mark : lines_.byteOrderMark();
+    // A part's texts are in the character set of the file's first header, as in one pass, even
+    // where the part itself holds one more header.
+    const GedcomHeader& header = part_ != nullptr ? part_->header : read_.header;
     bool unknown = false;
-    decoder_ = std::make_unique<TextDecoder>(mark != ByteOrderMark::None, read_.header.charset,
-                                             read_.header.version, unknown);
-    seven_ = !read_.header.version.empty() && read_.header.version[0] >= '7' &&
-             read_.header.version[0] <= '9';
+    decoder_ = std::make_unique<TextDecoder>(mark != ByteOrderMark::None, header.charset,
+                                             header.version, unknown);
+    seven_ = !header.version.empty() && header.version[0] >= '7' && header.version[0] <= '9';
     // A part leaves this to the reader of the whole file, which says it once, for line 1.
     if (unknown && part_ == nullptr) SayUnknownCharset(warnings_, read_.header.charset);
   }
@@ -381,6 +434,10 @@ class TreeReader {
 
   std::string DecodedName(const Kept& kept) {
     if (!kept) return {};
+    if (kept.cut) {
+      warnings_.Add(kept.lineNumber, "name cut to its first " + std::to_string(kLongestKeptText) +
+                                         " bytes: it is longer than any real name");
+    }
     std::string name = Decoded(*kept);
     UndoubleAts(name, seven_);
     return name;
@@ -390,6 +447,11 @@ class TreeReader {
   GedcomDate DateOf(const Kept& kept, std::string& dateText) {
     dateText.clear();
     if (!kept) return {};
+    if (kept.cut) {
+      warnings_.Add(kept.lineNumber, "a date of more than " + std::to_string(kLongestKeptText) +
+                                         " bytes is no GEDCOM date: it makes no entry");
+      return {};
+    }
     dateText = Decoded(*kept);
     if (dateText.empty()) return {};
     GedcomDate date = ParseGedcomDate(dateText);
@@ -472,7 +534,10 @@ class TreeReader {
   GedcomWarnings& warnings_;
   GedcomRead& read_;
   const PartStart* part_;
-  bool headerRead_ = false;
+  HeaderSet headerSet_;
+  bool recordsBegan_ = false;
+  uint64_t firstRecord_ = 0;
+  int64_t firstRecordLine_ = 0;
   std::unique_ptr<TextDecoder> decoder_;
   bool seven_ = false;
 
@@ -500,13 +565,13 @@ std::string StartError(const GedcomLineReader& lines) {
                               : "not a GEDCOM file";
 }
 
-// The first line start in (from, limit) whose line reads as a record's first line (with notHead,
-// of a record other than a header), or limit when there is none. The lines are read from the
-// file up to fileEnd; a line of more than kLongestCandidate bytes is taken for none, which only
-// makes a part larger.
+// The first line start in (from, limit) whose line reads as a record's first line, or limit
+// when there is none. The lines are read from the file up to fileEnd, a window at a time; a line
+// of more than half a window is taken for none, which only makes a part larger. Every window is
+// read whole or the scan ends with error set (a file cut short: FileChangedError()).
 uint64_t NextRecordStart(int descriptor, uint64_t from, uint64_t limit, uint64_t fileEnd,
-                         bool notHead, std::error_code& error) {
-  constexpr size_t kWindow = 1 << 16;
+                         std::error_code& error) {
+  constexpr size_t kWindow = kCutWindow;
   constexpr size_t kLongestCandidate = kWindow / 2;
   std::vector<char> window(kWindow);
   uint64_t windowStart = 0;
@@ -514,11 +579,10 @@ uint64_t NextRecordStart(int descriptor, uint64_t from, uint64_t limit, uint64_t
   auto load = [&](uint64_t at) {
     windowStart = at;
     windowSize = 0;
-    FileRangeByteSource source(descriptor, at, std::min<uint64_t>(fileEnd, at + kWindow));
-    while (windowSize < kWindow) {
-      const size_t count = source.Read(window.data() + windowSize, kWindow - windowSize, error);
-      if (count == 0) break;
-      windowSize += count;
+    const uint64_t end = std::min<uint64_t>(fileEnd, at + kWindow);
+    FileRangeByteSource source(descriptor, at, end);
+    while (windowSize < end - at && !error) {
+      windowSize += source.Read(window.data() + windowSize, end - at - windowSize, error);
     }
   };
   auto isTerminator = [](char c) { return c == '\n' || c == '\r'; };
@@ -539,14 +603,14 @@ uint64_t NextRecordStart(int descriptor, uint64_t from, uint64_t limit, uint64_t
     if (start + kLongestCandidate > windowStart + windowSize &&
         windowStart + windowSize < fileEnd) {
       load(start);
+      if (error) break;
     }
     const char* line = window.data() + (start - windowStart);
     const char* windowEnd = window.data() + windowSize;
     const char* lineEnd = std::find_if(line, windowEnd, isTerminator);
     const bool whole = lineEnd != windowEnd || windowStart + windowSize == fileEnd;
     std::string_view tag;
-    if (whole && IsRecordLine(std::string_view(line, static_cast<size_t>(lineEnd - line)), tag) &&
-        !(notHead && TagIs(tag, "HEAD"))) {
+    if (whole && IsRecordLine(std::string_view(line, static_cast<size_t>(lineEnd - line)), tag)) {
       return start;
     }
     at = start;
@@ -554,167 +618,138 @@ uint64_t NextRecordStart(int descriptor, uint64_t from, uint64_t limit, uint64_t
   return limit;
 }
 
-// One part of a file after its header, read by a thread of its own.
+// One part of a file after its header, read on a worker thread: it reads its own bytes by
+// pread(2) and writes only its own members.
 struct FilePart {
   FilePart(const std::string& fileName, uint64_t begin, uint64_t end)
-      : begin(begin), end(end), warnings(fileName, GedcomWarnings::kKept + 3) {}
+      : begin(begin),
+        end(end),
+        warnings(fileName, GedcomWarnings::kKept + GedcomWarnings::kOnceKinds) {}
   uint64_t begin, end;
   GedcomWarnings warnings;
   GedcomRead read;
   int64_t lineCount = 0;
-  bool ended = false;       // by the TRLR line
-  bool headerRead = false;  // one more header in it
+  bool ended = false;   // by the TRLR line
+  HeaderSet headerSet;  // what one more header in it set
   bool recordsBegan = false;
   std::string error;
-  std::exception_ptr failure;
-  bool done = false;  // under the parts' mutex
 
   void Read(int descriptor, const PartStart& start) {
-    try {
-      FileRangeByteSource source(descriptor, begin, end);
-      GedcomLineReader lines(source, warnings);
-      TreeReader reader(lines, warnings, read, &start);
-      ended = reader.ReadRecords();
-      if (lines.readError()) error = lines.readError().message();
-      lineCount = lines.lineCount();
-      headerRead = reader.headerRead();
-      recordsBegan = reader.recordsBegan();
-    } catch (const std::length_error& tooLarge) {
-      error = tooLarge.what();
-    } catch (...) {
-      failure = std::current_exception();
-    }
+    FileRangeByteSource source(descriptor, begin, end);
+    GedcomLineReader lines(source, warnings);
+    TreeReader reader(lines, warnings, read, &start);
+    ended = reader.ReadRecords();
+    if (lines.readError()) error = lines.readError().message();
+    lineCount = lines.lineCount();
+    headerSet = reader.headerSet();
+    recordsBegan = reader.recordsBegan();
   }
 };
 
-// Reads the file in parts, each by a thread of its own, and joins them, so that the result and
-// the warnings are those of one pass. False with fallback set where that cannot be so (UTF-16,
-// one more header after the first, a file too short to share): then the file is to be read in
-// one pass.
-bool ReadInParts(int descriptor, uint64_t fileSize, const GedcomReadOptions& options,
-                 unsigned threads, GedcomWarnings& warnings, GedcomRead& read, std::string& error,
-                 bool& fallback) {
-  fallback = true;
-  std::error_code scanError;
-  const uint64_t headerEnd = NextRecordStart(descriptor, 0, fileSize, fileSize, true, scanError);
-  if (scanError || headerEnd >= fileSize) return false;
+// What ReadInParts did.
+enum class PartsRead { Done, Failed, OnePass };
 
-  GedcomWarnings said(warnings.fileName(), GedcomWarnings::kKept + 3);
+// Reads the file in parts side by side and joins them, so that the result and the warnings are
+// those of one pass: the header first, then the bytes after it cut at records' first lines, each
+// part read by the one-pass reader on its own, the parts joined in the file's order up to the
+// one that holds the TRLR line. OnePass, with nothing done, where the bytes cannot be cut so
+// (UTF-16).
+PartsRead ReadInParts(const FileByteSource& file, const GedcomReadOptions& options,
+                      unsigned threads, GedcomWarnings& warnings, GedcomRead& read,
+                      std::string& error) {
+  const int descriptor = file.descriptor();
+  const uint64_t fileSize = file.size();
+  GedcomWarnings said(warnings.fileName(), GedcomWarnings::kKept + GedcomWarnings::kOnceKinds);
   GedcomRead whole;
-  FileRangeByteSource headerSource(descriptor, 0, headerEnd);
+  FileRangeByteSource headerSource(descriptor, 0, fileSize);
   GedcomLineReader headerLines(headerSource, said);
+  // Bytes that are no GEDCOM file are refused from their first block, whatever their size.
   if (!headerLines.Start()) {
-    fallback = false;
     error = StartError(headerLines);
-    return false;
+    return PartsRead::Failed;
   }
   PartStart start;
   start.mark = headerLines.byteOrderMark();
   if (start.mark == ByteOrderMark::Utf16LittleEndian ||
       start.mark == ByteOrderMark::Utf16BigEndian) {
-    return false;
+    return PartsRead::OnePass;
   }
   TreeReader header(headerLines, said, whole);
-  const bool endedInHeader = header.ReadRecords();
-  if (headerLines.readError() || endedInHeader) return false;
+  const bool endedInHeader = header.ReadRecords(true);
+  if (headerLines.readError()) {
+    error = headerLines.readError().message();
+    return PartsRead::Failed;
+  }
+  if (endedInHeader || !header.recordsBegan()) {
+    // The whole file was its header: read already.
+    if (!endedInHeader) said.Add(headerLines.lineCount(), kNoTrailer);
+    if (!whole.tree.Finish(said, error)) return PartsRead::Failed;
+    warnings.Absorb(said, 0);
+    read = std::move(whole);
+    return PartsRead::Done;
+  }
   start.header = whole.header;
+  const uint64_t headerEnd = header.firstRecord();
 
   // The parts: the bytes after the header shared out, each part beginning at a record.
   const uint64_t rest = fileSize - headerEnd;
-  const uint64_t partBytes = options.partBytes != 0
-                                 ? options.partBytes
-                                 : std::max<uint64_t>(uint64_t{4} << 20, rest / (threads * 4));
+  const uint64_t partBytes =
+      options.partBytes != 0
+          ? options.partBytes
+          : std::max<uint64_t>(kSmallestPart, rest / (threads * kPartsPerThread));
   const uint64_t partCount = std::max<uint64_t>(1, (rest + partBytes - 1) / partBytes);
   std::vector<uint64_t> starts = {headerEnd};
+  std::error_code scanError;
   for (uint64_t i = 1; i < partCount; ++i) {
     // A record beginning at the share's first byte or after it, and before the next share.
     const uint64_t from = std::max(starts.back(), headerEnd + rest * i / partCount);
     const uint64_t limit = headerEnd + rest * (i + 1) / partCount;
-    const uint64_t next = NextRecordStart(descriptor, from - 1, limit, fileSize, false, scanError);
-    if (scanError) return false;
+    const uint64_t next = NextRecordStart(descriptor, from - 1, limit, fileSize, scanError);
+    if (scanError) {
+      error = scanError.message();
+      return PartsRead::Failed;
+    }
     if (next > starts.back() && next < limit) starts.push_back(next);
   }
-  std::vector<std::unique_ptr<FilePart>> parts;
-  for (size_t i = 0; i < starts.size(); ++i) {
-    parts.push_back(std::make_unique<FilePart>(warnings.fileName(), starts[i],
-                                               i + 1 < starts.size() ? starts[i + 1] : fileSize));
-  }
-  // The parts are read by the workers, and joined here in the file's order as they come, up to
-  // the one that holds the TRLR line.
-  std::mutex mutex;
-  std::condition_variable partDone;
-  std::atomic<size_t> nextPart = 0;
-  std::atomic<bool> stop = false;
-  auto work = [&] {
-    for (size_t i = nextPart++; i < parts.size() && !stop; i = nextPart++) {
-      parts[i]->Read(descriptor, start);
-      const std::lock_guard lock(mutex);
-      parts[i]->done = true;
-      partDone.notify_all();
-    }
-  };
-  std::vector<std::jthread> workers;
-  try {
-    for (unsigned i = 0; i < std::min<size_t>(threads, parts.size()); ++i) {
-      workers.emplace_back(work);
-    }
-  } catch (const std::system_error&) {
-    // A system that gives fewer threads (a limit on processes) has the parts shared among
-    // those; one that gives none has the file read in one pass.
-    if (workers.empty()) return false;
-  }
-  // Whatever ends the joining, the workers are stopped and waited for.
-  struct Stop {
-    std::atomic<bool>& stop;
-    std::vector<std::jthread>& workers;
-    ~Stop() {
-      stop = true;
-      workers.clear();
-    }
-  } stopWorkers{stop, workers};
 
-  int64_t lineOffset = headerLines.lineCount();
+  int64_t lineOffset = header.firstRecordLine() - 1;
   bool ended = false;
-  for (size_t i = 0; i < parts.size() && !ended; ++i) {
-    FilePart& part = *parts[i];
-    {
-      std::unique_lock lock(mutex);
-      partDone.wait(lock, [&part] { return part.done; });
-    }
-    if (part.failure) std::rethrow_exception(part.failure);
-    if (part.headerRead) return false;
-    // What one pass says when the first record after the header begins.
-    if (i == 0 && part.recordsBegan) {
-      bool unknown = false;
-      const TextDecoder decoder(start.mark != ByteOrderMark::None, start.header.charset,
-                                start.header.version, unknown);
-      if (unknown) SayUnknownCharset(said, start.header.charset);
-    }
-    if (!part.error.empty()) {
-      fallback = false;
-      error = part.error;
-      return false;
-    }
-    said.Absorb(part.warnings, lineOffset);
-    try {
-      whole.tree.Append(std::move(part.read.tree), lineOffset);
-    } catch (const std::length_error&) {
-      return false;  // parts' blocks not full; one pass packs them closer
-    }
-    lineOffset += part.lineCount;
-    ended = part.ended;
-  }
-  fallback = false;
+  HeaderSet headerSet;
+  ParallelInOrder<std::unique_ptr<FilePart>>(
+      starts.size(), threads,
+      [&](size_t i) {
+        auto part = std::make_unique<FilePart>(warnings.fileName(), starts[i],
+                                               i + 1 < starts.size() ? starts[i + 1] : fileSize);
+        part->Read(descriptor, start);
+        return part;
+      },
+      [&](size_t i, std::unique_ptr<FilePart> part) {
+        // What one pass says when the first record after the header begins.
+        if (i == 0 && part->recordsBegan) {
+          bool unknown = false;
+          const TextDecoder decoder(false, start.header.charset, start.header.version, unknown);
+          if (unknown) SayUnknownCharset(said, start.header.charset);
+        }
+        if (!part->error.empty()) {
+          error = part->error;
+          return false;
+        }
+        said.Absorb(part->warnings, lineOffset);
+        // One more header sets the header's texts as it would have in one pass.
+        if (part->headerSet.charset) whole.header.charset = part->read.header.charset;
+        if (part->headerSet.program) whole.header.program = part->read.header.program;
+        if (part->headerSet.version) whole.header.version = part->read.header.version;
+        if (!whole.tree.Append(std::move(part->read.tree), lineOffset)) return false;
+        lineOffset += part->lineCount;
+        ended = part->ended;
+        return !ended;
+      });
+  if (!error.empty()) return PartsRead::Failed;
   if (!ended) said.Add(lineOffset, kNoTrailer);
-  try {
-    whole.tree.Finish(said, threads);
-  } catch (const std::length_error& tooLarge) {
-    error = tooLarge.what();
-    return false;
-  }
+  if (!whole.tree.Finish(said, error, threads)) return PartsRead::Failed;
   warnings.Absorb(said, 0);
   read = std::move(whole);
-  return true;
+  return PartsRead::Done;
 }
 
 }  // namespace
@@ -726,12 +761,7 @@ bool ReadGedcom(ByteSource& source, GedcomWarnings& warnings, GedcomRead& read,
     error = StartError(lines);
     return false;
   }
-  try {
-    TreeReader(lines, warnings, read).Run();
-  } catch (const std::length_error& tooLarge) {
-    error = tooLarge.what();
-    return false;
-  }
+  if (!TreeReader(lines, warnings, read).Run(error)) return false;
   if (lines.readError()) {
     error = lines.readError().message();
     return false;
@@ -742,24 +772,34 @@ bool ReadGedcom(ByteSource& source, GedcomWarnings& warnings, GedcomRead& read,
 bool ReadGedcomFile(const std::string& path, GedcomWarnings& warnings, GedcomRead& read,
                     std::string& error, const GedcomReadOptions& options) {
   FileByteSource source(path);
+  return ReadGedcomFile(source, warnings, read, error, options);
+}
+
+bool ReadGedcomFile(FileByteSource& source, GedcomWarnings& warnings, GedcomRead& read,
+                    std::string& error, const GedcomReadOptions& options) {
   if (source.error()) {
     error = source.error().message();
     return false;
   }
-  unsigned threads = options.threads;
-  if (threads == 0) threads = std::clamp(std::thread::hardware_concurrency(), 1U, 8U);
-  struct stat status {};
-  if (threads > 1 && ::fstat(source.descriptor(), &status) == 0 && S_ISREG(status.st_mode) &&
-      static_cast<uint64_t>(status.st_size) >= options.partsFrom) {
-    bool fallback = false;
-    if (ReadInParts(source.descriptor(), static_cast<uint64_t>(status.st_size), options, threads,
-                    warnings, read, error, fallback)) {
-      return true;
-    }
-    if (!fallback) return false;
+  const unsigned threads =
+      options.threads != 0 ? options.threads : ThreadsFor(source.size(), options.partsFrom);
+  bool ok = false;
+  PartsRead parts = PartsRead::OnePass;
+  if (threads > 1 && source.regular() && source.size() >= options.partsFrom) {
+    parts = ReadInParts(source, options, threads, warnings, read, error);
+    ok = parts == PartsRead::Done;
   }
   // Read by pread(2) alone, the file is still at its start.
-  return ReadGedcom(source, warnings, read, error);
+  if (parts == PartsRead::OnePass) ok = ReadGedcom(source, warnings, read, error);
+  // A file that grew while it was read (after its TRLR line too) is not the one that was read.
+  struct stat status {};
+  if (ok && source.regular() && fstat(source.descriptor(), &status) == 0 &&
+      static_cast<uint64_t>(status.st_size) != source.size()) {
+    error = FileChangedError().message();
+    read = GedcomRead();
+    return false;
+  }
+  return ok;
 }
 
 }  // namespace qm::gedcom

@@ -1,5 +1,5 @@
 // Reads a GEDCOM file (5.5, 5.5.1, 5.5.5 or 7.0, and what the common programs write beyond
-// them) in one pass (or, a large file, in parts on several threads, to the same result),
+// them) in one pass (or, a large file, in parts side by side, to the same result),
 // keeping only what a list needs:
 //
 //   INDI  its xref; the first SEX (M or F; anything else as not recorded); the first NAME, its
@@ -20,6 +20,7 @@
 #include <string>
 
 #include "gedcom/byte_source.h"
+#include "gedcom/gedcom_limits.h"
 #include "gedcom/gedcom_tree.h"
 #include "gedcom/gedcom_warnings.h"
 
@@ -44,14 +45,19 @@ bool ReadGedcom(ByteSource& source, GedcomWarnings& warnings, GedcomRead& read, 
 
 // How a file is read: a large one in parts, each by a thread of its own, the parts joined into
 // what one pass would have given (the same tree, the same warnings).
+// The limits behind the defaults are in gedcom_limits.h.
 struct GedcomReadOptions {
-  unsigned threads = 0;                     // 0: as many as the machine has, 8 at most
-  uint64_t partsFrom = uint64_t{16} << 20;  // smaller files are read in one pass
-  uint64_t partBytes = 0;                   // 0: four parts a thread, of 4 MiB at least
+  unsigned threads = 0;             // 0: the processors the process may use, 8 at most
+  uint64_t partsFrom = kPartsFrom;  // smaller files are read in one pass
+  uint64_t partBytes = 0;           // 0: four parts a thread, of 4 MiB at least
 };
 
-// The same for the file at path, opened for reading only.
+// The same for the file at path, opened for reading only. A file that changes while it is read
+// (cut short, or grown) fails with "the file changed while it was read".
 bool ReadGedcomFile(const std::string& path, GedcomWarnings& warnings, GedcomRead& read,
+                    std::string& error, const GedcomReadOptions& options = {});
+// The same for a file opened already (its size taken when it was opened), not yet read.
+bool ReadGedcomFile(FileByteSource& file, GedcomWarnings& warnings, GedcomRead& read,
                     std::string& error, const GedcomReadOptions& options = {});
 
 }  // namespace qm::gedcom

@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -399,6 +401,13 @@ TEST(GedcomReaderTest, AFileReadInPartsGivesWhatOnePassGives) {
       {"trailer in the middle", faulty.substr(0, middle) + "0 TRLR\n" + faulty.substr(middle)});
   cases.push_back({"a second header",
                    faulty.substr(0, middle) + "0 HEAD\n1 CHAR ANSEL\n" + faulty.substr(middle)});
+  // More headers late in the file set the header's texts, each only what it gives, and change
+  // nothing of how the texts are read.
+  const size_t late = faulty.find("0 @I33@");
+  cases.push_back({"two more headers", faulty.substr(0, middle) +
+                                           "0 HEAD\n1 SOUR Other\n1 GEDC\n2 VERS 7.0\n" +
+                                           faulty.substr(middle, late - middle) +
+                                           "0 HEAD\n1 CHAR ANSEL\n" + faulty.substr(late)});
   cases.push_back(
       {"unknown set", "0 HEAD\n1 CHAR KLINGON\n" + faulty.substr(faulty.find("0 @I1@"))});
   std::string noisy = "0 HEAD\n1 CHAR UTF-8\n";  // what is said once comes after many warnings
@@ -427,6 +436,137 @@ TEST(GedcomReaderTest, AFileReadInPartsGivesWhatOnePassGives) {
     std::remove(path.c_str());
   }
   ::rmdir(directory.c_str());
+}
+
+// The file at path, opened, then changed before it is read: cut to size, or grown by size.
+std::string ReadChangedFile(const std::string& path, const std::string& bytes, bool shrink,
+                            size_t size, const GedcomReadOptions& options) {
+  {
+    std::ofstream file(path, std::ios::binary | std::ios::trunc);
+    file << bytes;
+  }
+  FileByteSource source(path);
+  if (shrink) {
+    EXPECT_EQ(truncate(path.c_str(), static_cast<off_t>(size)), 0);
+  } else {
+    std::ofstream(path, std::ios::binary | std::ios::app) << std::string(size, '\n');
+  }
+  GedcomWarnings warnings("family.ged");
+  GedcomRead read;
+  std::string error;
+  if (ReadGedcomFile(source, warnings, read, error, options)) return "read";
+  return error;
+}
+
+// A directory of its own: other checkouts run these tests at the same time.
+std::string OwnDirectory() {
+  std::string directory = ::testing::TempDir() + "/readerXXXXXX";
+  EXPECT_NE(::mkdtemp(directory.data()), nullptr);
+  return directory;
+}
+
+TEST(GedcomReaderTest, AFileThatChangesWhileItIsReadFails) {
+  const std::string directory = OwnDirectory();
+  const std::string path = directory + "/changing.ged";
+  const std::string tree = FaultyTree("\n");
+  // In one pass, in parts (where the cuts are looked for, and where the parts are read), cut
+  // short anywhere or grown.
+  for (const GedcomReadOptions& options :
+       {GedcomReadOptions{.threads = 1},
+        GedcomReadOptions{.threads = 4, .partsFrom = 0, .partBytes = 300}}) {
+    for (const size_t cut : {size_t{300}, tree.size() / 2, tree.size() - 1}) {
+      SCOPED_TRACE(std::to_string(options.threads) + " threads, cut to " + std::to_string(cut));
+      EXPECT_EQ(ReadChangedFile(path, tree, true, cut, options),
+                "the file changed while it was read");
+    }
+    EXPECT_EQ(ReadChangedFile(path, tree, false, 100, options),
+              "the file changed while it was read");
+    EXPECT_EQ(ReadChangedFile(path, tree, false, 0, options), "read");
+  }
+  std::remove(path.c_str());
+  ::rmdir(directory.c_str());
+}
+
+TEST(GedcomReaderTest, BytesThatAreNoGedcomFileAreRefusedFromTheirStart) {
+  // A sparse file of a terabyte of zero bytes: refused at once, not after it was scanned.
+  const std::string directory = OwnDirectory();
+  const std::string path = directory + "/sparse.ged";
+  const int descriptor = open(path.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
+  ASSERT_GE(descriptor, 0);
+  const bool sparse = ftruncate(descriptor, off_t{1} << 40) == 0;
+  close(descriptor);
+  if (!sparse) {
+    std::remove(path.c_str());
+    ::rmdir(directory.c_str());
+    GTEST_SKIP() << "no sparse file of a terabyte here";
+  }
+  GedcomWarnings warnings("sparse.ged");
+  GedcomRead read;
+  std::string error;
+  EXPECT_FALSE(ReadGedcomFile(path, warnings, read, error, {.threads = 4}));
+  EXPECT_EQ(error, "not a GEDCOM file");
+  std::remove(path.c_str());
+  ::rmdir(directory.c_str());
+}
+
+TEST(GedcomReaderTest, LongNamesAndDatesAreCutBeforeTheyAreDecoded) {
+  // ANSEL combining marks (E8: a diaeresis) by the hundred thousand, a UTF-8 name of 3-byte
+  // letters, a date continued past any date.
+  const std::string marks(100000, '\xE8');
+  const std::string letters = [] {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "\xE6\x97\xA5";
+    return text;
+  }();
+  const Result ansel = Read("0 HEAD\n1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME A" + marks +
+                            "e /Doe/\n1 BIRT\n2 DATE 1 JAN 1900\n" + "3 CONC " +
+                            std::string(5000, ' ') + "\n0 TRLR\n");
+  ASSERT_TRUE(ansel.ok);
+  const GedcomPerson cut = ansel.read.tree.person(0);
+  EXPECT_LE(cut.givenNames.size(), 3 * kLongestKeptText);
+  EXPECT_TRUE(cut.birth.empty());
+  ASSERT_EQ(ansel.warnings.size(), 2u);
+  EXPECT_EQ(ansel.warnings[0],
+            "family.ged:4: name cut to its first 4096 bytes: it is longer than any real name");
+  EXPECT_EQ(ansel.warnings[1],
+            "family.ged:6: a date of more than 4096 bytes is no GEDCOM date: it makes no entry");
+
+  const Result utf8 = Read("0 HEAD\n1 CHAR UTF-8\n0 @I1@ INDI\n1 NAME " + letters + "\n0 TRLR\n");
+  ASSERT_TRUE(utf8.ok);
+  // Cut where a letter begins: whole letters, none replaced.
+  const std::string_view given = utf8.read.tree.person(0).givenNames;
+  EXPECT_EQ(given, letters.substr(0, kLongestKeptText / 3 * 3));
+  EXPECT_EQ(utf8.warningCount, 1);
+}
+
+// Xrefs made to fall on one slot of a table of 8,192 under an unkeyed hash (FNV-1a, its two
+// halves folded), as a file aimed at the index would be.
+std::vector<std::string> CollidingXrefs(size_t count) {
+  std::vector<std::string> xrefs;
+  for (uint64_t n = 0; xrefs.size() < count; ++n) {
+    const std::string xref = "I" + std::to_string(n);
+    uint64_t hash = 14695981039346656037ULL;
+    for (const char c : xref) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+    if (((hash ^ (hash >> 32)) & 8191) == 0) xrefs.push_back(xref);
+  }
+  return xrefs;
+}
+
+TEST(GedcomReaderTest, XrefsMadeToCollideSpreadOverTheIndex) {
+  const std::vector<std::string> xrefs = CollidingXrefs(2000);
+  std::set<uint32_t> slots;
+  for (const std::string& xref : xrefs) slots.insert(XrefHash(xref) & 8191);
+  // Keyed, the 2,000 fall on about 1,800 slots of 8,192; unkeyed, on one.
+  EXPECT_GT(slots.size(), 1500u);
+  std::string file = "0 HEAD\n";
+  for (const std::string& xref : xrefs) file += "0 @" + xref + "@ INDI\n1 NAME A /" + xref + "/\n";
+  file += "0 @F1@ FAM\n1 HUSB @" + xrefs.back() + "@\n1 WIFE @" + xrefs.front() + "@\n0 TRLR\n";
+  const Result result = Read(file);
+  ASSERT_TRUE(result.ok);
+  EXPECT_EQ(result.warningCount, 0);
+  const GedcomFamily family = result.read.tree.family(0);
+  EXPECT_EQ(family.husband, xrefs.size() - 1);
+  EXPECT_EQ(family.wife, 0u);
 }
 
 }  // namespace

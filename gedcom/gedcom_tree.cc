@@ -1,33 +1,88 @@
 // The tree's store and its index by xref.
 #include "gedcom/gedcom_tree.h"
 
+#include <sys/random.h>
+
 #include <algorithm>
-#include <atomic>
+#include <bit>
 #include <cstring>
-#include <stdexcept>
-#include <system_error>
-#include <thread>
+#include <random>
+
+#include "host/parallel/parallel_in_order.h"
 
 namespace qm::gedcom {
 
 namespace {
 
-constexpr uint32_t kLongText = 0x80000000;  // an offset with this bit is an index of longTexts_
+// An offset with this bit is an index of longTexts_.
+constexpr auto kLongText = static_cast<uint32_t>(kLongestTextStore);
 
-// Runs work(i) for i from 0 to count, shared among threads.
-template <typename Work>
-void Shared(size_t count, unsigned threads, const Work& work) {
-  std::atomic<size_t> next = 0;
-  auto run = [&] {
-    for (size_t i = next++; i < count; i = next++) work(i);
+// The key of the xrefs' hash: random for each run of the program, so that no file can be made
+// whose xrefs all fall on one slot of the index (the same key for every tree of the run: the
+// parts of a file are hashed apart and joined).
+struct HashKey {
+  uint64_t k0 = 0, k1 = 0;
+};
+
+const HashKey& XrefKey() {
+  static const HashKey key = [] {
+    HashKey made;
+    uint64_t words[2] = {};
+    if (getrandom(words, sizeof words, 0) != static_cast<ssize_t>(sizeof words)) {
+      std::random_device device;
+      words[0] = (uint64_t{device()} << 32) ^ device();
+      words[1] = (uint64_t{device()} << 32) ^ device();
+    }
+    made.k0 = words[0];
+    made.k1 = words[1];
+    return made;
+  }();
+  return key;
+}
+
+// SipHash-1-3 of the bytes under the key: the keyed hash made for tables that crafted keys are
+// aimed at.
+uint64_t SipHash(std::string_view bytes, const HashKey& key) {
+  uint64_t v0 = 0x736f6d6570736575ULL ^ key.k0;
+  uint64_t v1 = 0x646f72616e646f6dULL ^ key.k1;
+  uint64_t v2 = 0x6c7967656e657261ULL ^ key.k0;
+  uint64_t v3 = 0x7465646279746573ULL ^ key.k1;
+  auto round = [&] {
+    v0 += v1;
+    v1 = std::rotl(v1, 13);
+    v1 ^= v0;
+    v0 = std::rotl(v0, 32);
+    v2 += v3;
+    v3 = std::rotl(v3, 16);
+    v3 ^= v2;
+    v0 += v3;
+    v3 = std::rotl(v3, 21);
+    v3 ^= v0;
+    v2 += v1;
+    v1 = std::rotl(v1, 17);
+    v1 ^= v2;
+    v2 = std::rotl(v2, 32);
   };
-  std::vector<std::jthread> workers;
-  try {
-    for (unsigned i = 1; i < std::min<size_t>(threads, count); ++i) workers.emplace_back(run);
-  } catch (const std::system_error&) {
-    // A system that gives fewer threads (a limit on processes) has the work shared among those.
+  const size_t whole = bytes.size() / 8 * 8;
+  for (size_t at = 0; at < whole; at += 8) {
+    uint64_t word = 0;
+    std::memcpy(&word, bytes.data() + at, 8);
+    v3 ^= word;
+    round();
+    v0 ^= word;
   }
-  run();
+  uint64_t last = uint64_t{bytes.size() & 0xff} << 56;
+  for (size_t at = whole; at < bytes.size(); ++at) {
+    last |= uint64_t{static_cast<unsigned char>(bytes[at])} << (8 * (at - whole));
+  }
+  v3 ^= last;
+  round();
+  v0 ^= last;
+  v2 ^= 0xff;
+  round();
+  round();
+  round();
+  return v0 ^ v1 ^ v2 ^ v3;
 }
 
 // Moves the records of from onto the end of to, each re-based by rebase and its line number
@@ -61,8 +116,9 @@ GedcomTree::TextRef GedcomTree::Store(std::string_view text) {
     return ref;
   }
   if (blockUsed_ + text.size() > kBlockSize) {
-    if (blocks_.size() * kBlockSize >= kLongText) {
-      throw std::length_error("the tree's names and dates are more than 2 GiB");
+    if ((blocks_.size() + 1) * kBlockSize > kLongText) {
+      full_ = true;
+      return {};
     }
     blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
     blockUsed_ = 0;
@@ -168,26 +224,36 @@ void GedcomTree::AddFamily(const FamilyParts& parts) {
   family.childCount = parts.childCount;
 }
 
-GedcomTree::TextRef GedcomTree::Moved(TextRef ref, size_t blocks, size_t longTexts) {
+GedcomTree::TextRef GedcomTree::Moved(TextRef ref, size_t shift, size_t longTexts) {
   if (ref.size == 0) return ref;
   if ((ref.offset & kLongText) != 0) {
     ref.offset += static_cast<uint32_t>(longTexts);
   } else {
-    ref.offset += static_cast<uint32_t>(blocks * kBlockSize);
+    ref.offset += static_cast<uint32_t>(shift);
   }
   return ref;
 }
 
-void GedcomTree::Append(GedcomTree&& part, int64_t lineOffset) {
+bool GedcomTree::Append(GedcomTree&& part, int64_t lineOffset) {
   const size_t blocks = blocks_.size();
   const size_t longTexts = longTexts_.size();
-  if ((blocks + part.blocks_.size()) * kBlockSize > kLongText) {
-    throw std::length_error("the tree's names and dates are more than 2 GiB");
+  size_t shift = blocks * kBlockSize;
+  if (part.blocks_.size() == 1 && !blocks_.empty() && blockUsed_ + part.blockUsed_ <= kBlockSize) {
+    // A part's texts that fit into the room of the last block are copied there: small parts
+    // leave no blocks half used.
+    shift = (blocks - 1) * kBlockSize + blockUsed_;
+    std::memcpy(blocks_.back().get() + blockUsed_, part.blocks_.front().get(), part.blockUsed_);
+    blockUsed_ += part.blockUsed_;
+    part.blocks_.clear();
+  }
+  if (part.full_ || (blocks + part.blocks_.size()) * kBlockSize > kLongText) {
+    full_ = true;
+    return false;
   }
   for (auto& block : part.blocks_) blocks_.push_back(std::move(block));
   if (!part.blocks_.empty()) blockUsed_ = part.blockUsed_;
   for (auto& text : part.longTexts_) longTexts_.push_back(std::move(text));
-  auto moved = [&](TextRef ref) { return Moved(ref, blocks, longTexts); };
+  auto moved = [&](TextRef ref) { return Moved(ref, shift, longTexts); };
   MoveRecords(part.people_, people_, lineOffset, [&](StoredPerson& person) {
     person.xref = moved(person.xref);
     person.givenNames = moved(person.givenNames);
@@ -207,6 +273,7 @@ void GedcomTree::Append(GedcomTree&& part, int64_t lineOffset) {
     family.separation.text = moved(family.separation.text);
   });
   part = GedcomTree();
+  return true;
 }
 
 GedcomPerson GedcomTree::person(size_t index) const {
@@ -247,9 +314,8 @@ FamilyLinks GedcomTree::familyLinks(size_t index) const {
           std::span<const int32_t>(children_).subspan(stored.firstChild, stored.resolvedChildren)};
 }
 
-uint32_t GedcomTree::Hash(std::string_view xref) {
-  uint64_t hash = 14695981039346656037ULL;  // FNV-1a
-  for (const char c : xref) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ULL;
+uint32_t XrefHash(std::string_view xref) {
+  const uint64_t hash = SipHash(xref, XrefKey());
   return static_cast<uint32_t>(hash ^ (hash >> 32));
 }
 
@@ -321,9 +387,14 @@ void GedcomTree::Prefetch(uint32_t hash) const {
   __builtin_prefetch(&byXref_[hash & (byXref_.size() - 1)]);
 }
 
-void GedcomTree::Finish(GedcomWarnings& warnings, unsigned threads) {
+bool GedcomTree::Finish(GedcomWarnings& warnings, std::string& error, unsigned threads) {
+  if (full_) {
+    error = "the tree's names and dates are more than 2 GiB";
+    return false;
+  }
   if (people_.size() >= static_cast<size_t>(INT32_MAX)) {
-    throw std::length_error("the file holds more than 2,147,483,647 people");
+    error = "the file holds more than 2,147,483,647 people";
+    return false;
   }
   size_t slots = 2;
   while (slots < people_.size() * 2) slots *= 2;
@@ -349,27 +420,35 @@ void GedcomTree::Finish(GedcomWarnings& warnings, unsigned threads) {
     family.firstChild = static_cast<uint32_t>(childLinks);
     childLinks += family.childCount;
   }
-  if (childLinks > UINT32_MAX) throw std::length_error("the file holds too many CHIL lines");
-  children_.assign(childLinks, -1);
-  // The families in stretches, one a thread, their warnings then said in the families' order.
-  constexpr size_t kStretch = 1 << 16;
-  const size_t stretches = std::max<size_t>(1, (families_.size() + kStretch - 1) / kStretch);
-  std::vector<std::vector<Missing>> missing(stretches);
-  Shared(stretches, threads, [&](size_t i) {
-    ResolveFamilies(i * kStretch, std::min(families_.size(), (i + 1) * kStretch), missing[i]);
-  });
-  for (const std::vector<Missing>& stretch : missing) {
-    for (const Missing& spouse : stretch) {
-      if (!spouse.childXref.empty()) {
-        warnings.Add(spouse.lineNumber, "a child of the family, @" + spouse.childXref +
-                                            "@, is no person of the file: left out");
-        continue;
-      }
-      const std::string xref(Text(spouse.xref));
-      warnings.Add(spouse.lineNumber,
-                   "a spouse of the family, @" + xref + "@, is no person of the file: unknown");
-    }
+  if (childLinks > UINT32_MAX) {
+    error = "the file holds more than 4,294,967,295 CHIL lines";
+    return false;
   }
+  children_.assign(childLinks, -1);
+  // The families in stretches, side by side, their warnings then said in the families' order.
+  const size_t stretches = (families_.size() + kFamilyStretch - 1) / kFamilyStretch;
+  ParallelInOrder<std::vector<Missing>>(
+      stretches, threads,
+      [&](size_t i) {
+        std::vector<Missing> missing;
+        ResolveFamilies(i * kFamilyStretch, std::min(families_.size(), (i + 1) * kFamilyStretch),
+                        missing);
+        return missing;
+      },
+      [&](size_t, const std::vector<Missing>& missing) {
+        for (const Missing& spouse : missing) {
+          if (!spouse.childXref.empty()) {
+            warnings.Add(spouse.lineNumber, "a child of the family, @" + spouse.childXref +
+                                                "@, is no person of the file: left out");
+            continue;
+          }
+          const std::string xref(Text(spouse.xref));
+          warnings.Add(spouse.lineNumber,
+                       "a spouse of the family, @" + xref + "@, is no person of the file: unknown");
+        }
+        return true;
+      });
+  return true;
 }
 
 }  // namespace qm::gedcom

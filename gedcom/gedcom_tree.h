@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "gedcom/gedcom_dates.h"
+#include "gedcom/gedcom_limits.h"
 #include "gedcom/gedcom_warnings.h"
 
 namespace qm::gedcom {
@@ -49,6 +50,10 @@ struct GedcomFamily {
   int64_t lineNumber = 0;
   std::string_view uid;
 };
+
+// The hash the index of people by xref uses: keyed anew for each run of the program, so that
+// no file can be made whose xrefs fall on one slot (the same for every tree of a run).
+uint32_t XrefHash(std::string_view xref);
 
 // A family's links, the person indexes of its spouses (-1 for none) and of its children (the
 // CHIL lines the tree holds a person for, in the order written): what a walk over the
@@ -108,12 +113,17 @@ class GedcomTree {
   void AddPerson(const PersonParts& parts);
   void AddFamily(const FamilyParts& parts);
   // Takes on the people and families of the tree of a later part of the file, read on its own
-  // and not finished, whose lines are numbered from after lineOffset; part is left empty.
-  void Append(GedcomTree&& part, int64_t lineOffset);
+  // and not finished, whose lines are numbered from after lineOffset; part is left empty. False
+  // when the texts together pass the store's bound (full() is then set).
+  bool Append(GedcomTree&& part, int64_t lineOffset);
+  // Whether a text could not be stored: the store's bound (kLongestTextStore) was reached, and
+  // the tree is not the file's.
+  bool full() const { return full_; }
   // Indexes the people by xref and finds each family's spouses and children; a second person of
-  // an xref, or a spouse or child the tree does not hold, is a warning.
-  // threads share the finding of the spouses.
-  void Finish(GedcomWarnings& warnings, unsigned threads = 1);
+  // an xref, or a spouse or child the tree does not hold, is a warning. threads share the finding
+  // of the spouses. False with error set when the tree cannot be indexed (full, or too many
+  // people).
+  bool Finish(GedcomWarnings& warnings, std::string& error, unsigned threads = 1);
 
  private:
   // A text in the store.
@@ -154,8 +164,8 @@ class GedcomTree {
   };
 
   TextRef Store(std::string_view text);
-  // A text of a tree appended after blocks and longTexts of this one's.
-  static TextRef Moved(TextRef ref, size_t blocks, size_t longTexts);
+  // A text of a tree appended: its block texts shift bytes on, its long ones after longTexts.
+  static TextRef Moved(TextRef ref, size_t shift, size_t longTexts);
   std::string_view Text(TextRef ref) const;
   void PrefetchText(TextRef ref) const;
   StoredDate StoreDate(const GedcomDate& date);
@@ -173,9 +183,10 @@ class GedcomTree {
   void Prefetch(uint32_t hash) const;
   // The slot of xref in byXref_: its person's, or the empty one where it would go.
   size_t Slot(std::string_view xref, uint32_t hash) const;
-  static uint32_t Hash(std::string_view xref);
+  static uint32_t Hash(std::string_view xref) { return XrefHash(xref); }
 
-  static constexpr size_t kBlockSize = 1 << 20;
+  static constexpr size_t kBlockSize = kTextBlock;
+  bool full_ = false;
   std::vector<std::unique_ptr<char[]>> blocks_;
   size_t blockUsed_ = kBlockSize;       // of the last block
   std::vector<std::string> longTexts_;  // texts of more than a quarter block, each its own
@@ -183,7 +194,7 @@ class GedcomTree {
   std::deque<StoredFamily> families_;
   std::vector<int32_t> children_;  // the families' children, family by family
   // The people by xref: an open-addressed table, twice as many slots as people, each the xref's
-  // hash (high 32 bits) and the person's index + 1 (low 32 bits; 0 an empty slot), so that a
+  // keyed hash (high 32 bits) and the person's index + 1 (low 32 bits; 0 an empty slot), so that a
   // probe reads a person's xref only when the hashes agree.
   std::vector<uint64_t> byXref_;
 };

@@ -25,7 +25,7 @@ void GedcomWarnings::AddOnce(Once kind, int64_t lineNumber, const std::string& m
 }
 
 void GedcomWarnings::Absorb(const GedcomWarnings& part, int64_t lineOffset) {
-  std::array<bool, 3> saidBefore = said_;
+  const std::array<bool, kOnceKinds> saidBefore = said_;
   for (const Warning& warning : part.kept_) {
     if (warning.once != kNotOnce && saidBefore[static_cast<size_t>(warning.once)]) continue;
     Insert(warning.lineNumber + lineOffset, warning.message, warning.once);

@@ -9,14 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "gedcom/gedcom_limits.h"
+
 namespace qm::gedcom {
 
 class GedcomWarnings {
  public:
-  static constexpr size_t kKept = 5;
+  static constexpr size_t kKept = kWarningsKept;
 
   // What is said once for a whole file, however many of its texts it concerns.
-  enum class Once { UnknownCharset, ReadAsUtf8, ReadAsWindows1252 };
+  enum class Once { UnknownCharset, ReadAsUtf8, ReadAsWindows1252, Last = ReadAsWindows1252 };
+  static constexpr size_t kOnceKinds = static_cast<size_t>(Once::Last) + 1;
 
   // fileName is how the messages name the file (the operand as given, or its last name); keep,
   // how many messages are kept word for word.
@@ -28,8 +31,8 @@ class GedcomWarnings {
   void AddOnce(Once kind, int64_t lineNumber, const std::string& message);
   // Takes on the warnings of a part of the file read on its own, whose lines are numbered from
   // after lineOffset, as if they had been added here one by one: what is said once and the part
-  // says again is dropped. The part must keep at least kKept + 3 messages (one of each Once
-  // kind more) for the kept ones to come out as they would.
+  // says again is dropped. The part must keep at least kKept + kOnceKinds messages (one of each
+  // Once kind more) for the kept ones to come out as they would.
   void Absorb(const GedcomWarnings& part, int64_t lineOffset);
 
   const std::string& fileName() const { return fileName_; }
@@ -55,8 +58,8 @@ class GedcomWarnings {
   size_t keep_;
   std::vector<Warning> kept_;  // in the order found
   int64_t count_ = 0;
-  std::array<bool, 3> said_{};        // by Once kind
-  std::array<bool, 3> saidUnkept_{};  // of those, said but beyond the kept ones
+  std::array<bool, kOnceKinds> said_{};        // by Once kind
+  std::array<bool, kOnceKinds> saidUnkept_{};  // of those, said but beyond the kept ones
 };
 
 }  // namespace qm::gedcom

@@ -18,6 +18,10 @@ DatabasePath DatabaseOperand(const std::vector<std::string>& operands) {
   return FindDatabase(operands[0]);
 }
 
+std::vector<ListKind> DefaultLists() { return {kLivingBirthdays, kLivingMarriages}; }
+
+int LivingLimitOption(const char* value) { return NumberOption("living-limit", value, 1, 150); }
+
 ListKind ListOption(const char* value) {
   if (auto kind = FamilyListFromName(value)) return *kind;
   throw UsageError(Format(Tr("unknown list '%s' (lists: %s)"), value, FamilyListNames().c_str()));

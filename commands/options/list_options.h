@@ -16,6 +16,12 @@ namespace qm {
 // one is a UsageError.
 DatabasePath DatabaseOperand(const std::vector<std::string>& operands);
 
+// The lists a command reads when it is given none, for every command alike: the birthdays of
+// the living and the current marriages.
+std::vector<ListKind> DefaultLists();
+// --living-limit YEARS: the most years of age of one who counts as living (1 to 150).
+int LivingLimitOption(const char* value);
+
 ListKind ListOption(const char* value);
 // --list given once or more: adds the list to lists unless it is there already.
 void AddListOption(std::vector<ListKind>& lists, const char* value);

@@ -26,8 +26,10 @@ from dateutil import rrule
 
 
 def export(quillmark, directory, *options, start="2026-12-22"):
+    # Every birthday unless a list is named: the default lists are the living's.
+    lists = [] if "--list" in options else ["--list", "birthdays"]
     result = subprocess.run(
-        [quillmark, "export", "--from", start, *options, directory],
+        [quillmark, "export", "--from", start, *lists, *options, directory],
         stdin=subprocess.DEVNULL, capture_output=True, check=False)
     if result.returncode != 0 or result.stderr:
         raise AssertionError(f"export {options} ended {result.returncode}: {result.stderr!r}")

@@ -207,8 +207,9 @@ TEST(ExportFaultTest, WithoutThreadsALargeGedcomFileGivesTheSameExport) {
     WriteTestFile(written, "");
     fs::permissions(written, fs::perms::all & ~fs::perms::owner_exec & ~fs::perms::group_exec &
                                  ~fs::perms::others_exec);
-    ExportResult result = RunExport({"--format", format, "--from", "2026-12-22", file.string()},
-                                    limits, {}, written.string());
+    ExportResult result = RunExport(
+        {"--format", format, "--list", "birthdays", "--from", "2026-12-22", file.string()}, limits,
+        {}, written.string());
     result.out = ReadTestFile(written);
     return result;
   };

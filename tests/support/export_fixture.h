@@ -38,6 +38,23 @@ inline CommandResult RunCommandInThisProcess(const std::vector<std::string>& arg
   return result;
 }
 
+// The arguments of an export or upcoming command with "--list birthdays" added where they name
+// no list: the tests of what the entries say read every birthday, not the default lists
+// (the living birthdays and the current marriages), which a test of its own checks.
+inline std::vector<std::string> AllBirthdaysUnlessListed(std::vector<std::string> arguments) {
+  if (arguments.empty() || (arguments[0] != "export" && arguments[0] != "upcoming")) {
+    return arguments;
+  }
+  for (const std::string& argument : arguments) {
+    if (argument == "-l" || argument == "--list" || argument.rfind("--list=", 0) == 0 ||
+        argument == "-h" || argument == "--help") {
+      return arguments;
+    }
+  }
+  arguments.insert(arguments.begin() + 1, {"--list", "birthdays"});
+  return arguments;
+}
+
 inline std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -63,7 +80,7 @@ class ExportTest : public ::testing::Test {
     std::vector<std::string> arguments = {"export", "--from", "2026-12-22"};
     arguments.insert(arguments.end(), options.begin(), options.end());
     arguments.push_back(database_.string());
-    return RunCommandInThisProcess(arguments);
+    return RunCommandInThisProcess(AllBirthdaysUnlessListed(arguments));
   }
 
   std::filesystem::path root_;
