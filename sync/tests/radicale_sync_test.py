@@ -237,7 +237,7 @@ class SyncTest(unittest.TestCase):
         self.assertIn("Anne MÜLLER", summaries[3])
         self.assertIn("Geburtstag: Bert MÜLLER", calendar.event_by_uid(bert).data)
         # Fewer lists: the anniversary goes, the other client's event stays.
-        run = self.sync(url, *ca)
+        run = self.sync(url, *ca, "-l", "birthdays")
         self.assertIn("0 created, 0 updated, 1 deleted", run.stdout)
         self.assertEqual(len(self.events(calendar)), 3)
         self.assertIn("dentist@example.org", self.events(calendar))
@@ -306,7 +306,7 @@ class SyncTest(unittest.TestCase):
                         self.assertNotIn(PASSWORD, file.read(), name)
 
     def test_a_sync_broken_off_is_completed_by_the_next_run(self):
-        people = [(f"I{n}", f"Person{n}", "Weber", f"{1 + n % 28} MAY {1900 + n}")
+        people = [(f"I{n}", f"Person{n}", "Weber", f"{1 + n % 28} MAY {1940 + n % 60}")
                   for n in range(1, 121)]
         self.write_tree(people)
         server = self.server(tls=False)
