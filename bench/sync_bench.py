@@ -147,10 +147,10 @@ def run_local(quillmark, people, repeat, work):
         url = f"http://127.0.0.1:{server.server_address[1]}/cal/"
         environment = dict(os.environ, XDG_STATE_HOME=os.path.join(work, f"state{attempt}"),
                            NETRC=os.path.join(work, "no-netrc"))
-        elapsed, said = timed([quillmark, "sync", url, tree], environment)
+        elapsed, said = timed([quillmark, "sync", "--list", "birthdays", url, tree], environment)
         first.append(elapsed)
         before = collection.writes
-        elapsed, _ = timed([quillmark, "sync", url, tree], environment)
+        elapsed, _ = timed([quillmark, "sync", "--list", "birthdays", url, tree], environment)
         second.append(elapsed)
         writes.append(collection.writes - before)
         server.shutdown()
@@ -194,8 +194,8 @@ def run_radicale(quillmark, people, work):
         write_tree(tree, people)
         environment = dict(os.environ, XDG_STATE_HOME=os.path.join(root, "state"), NETRC=netrc)
         url = f"http://127.0.0.1:{port}/bench/family/"
-        first, said = timed([quillmark, "sync", url, tree], environment)
-        second, _ = timed([quillmark, "sync", url, tree], environment)
+        first, said = timed([quillmark, "sync", "--list", "birthdays", url, tree], environment)
+        second, _ = timed([quillmark, "sync", "--list", "birthdays", url, tree], environment)
         with open(log) as text:
             print(text.read().count("GET request"), "GETs")
         print(f"Sync of {people} events to Radicale on 127.0.0.1: {said}")
