@@ -6,8 +6,8 @@ JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?= -DCMAKE_BUILD_TYPE=RelWithDebInfo
 # A test still running after this many seconds has hung: ctest fails it instead of waiting.
 TEST_TIMEOUT ?= 300
-# Whether the tests are built (CTest's switch). make test and make bench turn it on; a packager
-# may build without GoogleTest, libvterm and Python: make package BUILD_TESTING=OFF.
+# Whether the tests are built (CTest's switch). make test and make bench turn it on; make
+# package turns it off in its own build, which needs neither GoogleTest, libvterm nor Python.
 BUILD_TESTING ?= ON
 DEPS ?= 1
 # The build's own make runs below ours: without this it names the directory it enters, twice a
@@ -53,13 +53,18 @@ demo: configure
 install: build
 	@cmake --install $(BUILD) $(if $(PREFIX),--prefix $(PREFIX))
 
-# A Debian package, $(BUILD)/quillmark_VERSION_ARCH.deb (CPack; see cmake/Packaging.cmake).
-# Only what the package holds is built (the executables, the modules and catalogs they depend
-# on, the manual page), in parallel; CPack's own step builds nothing more.
-package: configure
-	@cmake --build $(BUILD) -j $(JOBS) --target quillmark manual_page
-	@cd $(BUILD) && { cpack -G DEB >package.log 2>&1 || { cat package.log; exit 1; }; }
-	@ls $(BUILD)/quillmark_*.deb
+# A Debian package, $(PACKAGE_BUILD)/quillmark_VERSION_ARCH.deb (CPack; see
+# cmake/Packaging.cmake), built as a packager builds it, in a directory of its own: without the
+# tests, and without the debug information that the package's stripped executables would not
+# keep. Only what the package holds is built (the executables, the modules and catalogs they
+# depend on, the manual page), in parallel; CPack's own step builds nothing more.
+PACKAGE_BUILD ?= $(BUILD)-package
+package:
+	@$(MAKE) configure BUILD=$(PACKAGE_BUILD) BUILD_TESTING=OFF \
+	  CMAKE_FLAGS="$(CMAKE_FLAGS) -DQUILLMARK_DEBUG_INFO=OFF"
+	@cmake --build $(PACKAGE_BUILD) -j $(JOBS) --target quillmark manual_page
+	@cd $(PACKAGE_BUILD) && { cpack -G DEB >package.log 2>&1 || { cat package.log; exit 1; }; }
+	@ls $(PACKAGE_BUILD)/quillmark_*.deb
 
 # The benchmark figures (not a test): the four lists over 16,383 individuals, and the program
 # itself in a pseudo-terminal. BENCH_FLAGS passes options on, e.g. BENCH_FLAGS="--repeat 9".
@@ -114,4 +119,4 @@ lint: configure
 	@JOBS=$(JOBS) bash scripts/lint.sh $(BUILD) $(if $(LINT_FIX),--fix)
 
 clean:
-	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-packager
+	rm -rf $(BUILD) $(BUILD)-sanitize $(BUILD)-fuzz $(BUILD)-package build-packager

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "host/common/words.h"
+
 namespace qm {
 
 namespace {
@@ -70,6 +72,24 @@ std::string GetoptError(int result, const std::vector<std::string>& arguments, i
   return std::string("invalid option -- '") + static_cast<char>(optopt) + "'";
 }
 
+// An argument, which the program takes none of; a database named there gets the way to read it:
+// a GEDCOM file by a command, a directory in the menus or by a command.
+std::string UnexpectedArgument(const std::string& argument) {
+  std::string error = "unexpected argument '" + argument + "'";
+  std::error_code failure;
+  const auto status = std::filesystem::status(argument, failure);
+  const std::string word = ShellWord(argument);
+  if (std::filesystem::is_regular_file(status)) {
+    return error + ": a file is read as GEDCOM by a command: quillmark export " + word +
+           " (or upcoming, calendar)";
+  }
+  if (std::filesystem::is_directory(status)) {
+    return error + ": the menus read a directory as drive A: (quillmark --drive A=" + word +
+           "), a command without them (quillmark export " + word + ")";
+  }
+  return error;
+}
+
 }  // namespace
 
 std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& arguments,
@@ -127,7 +147,7 @@ std::optional<HostOptions> ParseHostOptions(const std::vector<std::string>& argu
     }
   }
   if (optind < argc) {
-    error = "unexpected argument '" + storage[static_cast<size_t>(optind)] + "'";
+    error = UnexpectedArgument(storage[static_cast<size_t>(optind)]);
     return std::nullopt;
   }
   return options;

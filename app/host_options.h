@@ -14,7 +14,7 @@ namespace qm {
 inline constexpr const char* kHostUsage =
     "usage: quillmark [--drive X=DIR]... [--printer NAME|PATH] [--printer-raw] [--no-mouse]\n"
     "                 [-h|--help] [-V|--version]\n"
-    "       quillmark export|upcoming|calendar [OPTION]... DIR";
+    "       quillmark export|upcoming|calendar [OPTION]... DIR|GEDFILE";
 // The line after the message of a usage error.
 inline constexpr const char* kTryHelp = "Try 'quillmark --help' for more information.";
 

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <filesystem>
+#include <fstream>
+#include <string>
 
 namespace qm {
 namespace {
@@ -79,9 +83,9 @@ TEST(HostOptionsTest, RejectsBadOptionsSayingWhy) {
       {{"--bogus=1"}, "unrecognized option '--bogus=1'"},
       {{"-x"}, "invalid option -- 'x'"},
       {{"-hx"}, "invalid option -- 'x'"},
-      {{"paf"}, "unexpected argument 'paf'"},
+      {{"no-such-paf"}, "unexpected argument 'no-such-paf'"},
       {{"--", "--help"}, "unexpected argument '--help'"},
-      {{"--no-mouse", "paf"}, "unexpected argument 'paf'"},
+      {{"--no-mouse", "no-such-paf"}, "unexpected argument 'no-such-paf'"},
       {{"--drive"}, "option '--drive' requires an argument"},
       {{"--printer"}, "option '--printer' requires an argument"},
       {{"--print=lp"}, "option '--print' is ambiguous; possibilities: '--printer' '--printer-raw'"},
@@ -101,6 +105,40 @@ TEST(HostOptionsTest, RejectsBadOptionsSayingWhy) {
     EXPECT_FALSE(ParseHostOptions(c.arguments, error));
     EXPECT_EQ(error, c.error);
   }
+}
+
+// A database given where the program takes none gets the command that reads it; a directory
+// the way the menus read it too.
+TEST(HostOptionsTest, ADatabaseGivenWithoutACommandIsShownItsCommand) {
+  namespace fs = std::filesystem;
+  const fs::path directory =
+      fs::temp_directory_path() / ("host-options-" + std::to_string(::getpid()));
+  fs::create_directories(directory / "my paf");
+  std::ofstream(directory / "family.ged") << "0 HEAD\n0 TRLR\n";
+  const std::string file = (directory / "family.ged").string();
+  const std::string paf = (directory / "my paf").string();
+  const struct {
+    std::string argument;
+    std::string error;
+  } cases[] = {
+      {file, "unexpected argument '" + file +
+                 "': a file is read as GEDCOM by a command: quillmark "
+                 "export " +
+                 file + " (or upcoming, calendar)"},
+      {paf, "unexpected argument '" + paf +
+                "': the menus read a directory as drive A: "
+                "(quillmark --drive A='" +
+                paf + "'), a command without them (quillmark export '" + paf + "')"},
+      {(directory / "nothing").string(),
+       "unexpected argument '" + (directory / "nothing").string() + "'"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.argument);
+    std::string error;
+    EXPECT_FALSE(ParseHostOptions({"--no-mouse", c.argument}, error));
+    EXPECT_EQ(error, c.error);
+  }
+  fs::remove_all(directory);
 }
 
 TEST(HostOptionsTest, DriveDirectoriesMustBeDirectories) {

@@ -6,9 +6,10 @@
 // places, and there are source and note records at the end; the names and dates are the same
 // with and without, so two files show what the notes cost. With --children, the couples are
 // one family tree: couple c's husband a child of couple c/2, its wife of couple c/2 - 1 (CHIL
-// lines, the same names and dates), some twenty generations for a million people.
+// and FAMC lines, the same names and dates), some twenty generations for a million people.
 //
 //   gedcom_generate [--notes] [--children] [--seed N] PEOPLE FILE
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -115,6 +116,11 @@ int main(int argc, char** argv) {
     }
     if (notes) Notes(out, extra, 1);
     std::fprintf(out, "1 FAMS @F%ld@\n", (i + 1) / 2);
+    if (children && i >= 3) {
+      // The child's side of the CHIL lines below.
+      const long couple = (i + 1) / 2;
+      std::fprintf(out, "1 FAMC @F%ld@\n", i % 2 == 1 ? couple / 2 : std::max(1L, couple / 2 - 1));
+    }
   }
   for (long f = 1; f <= people / 2; ++f) {
     std::fprintf(out, "0 @F%ld@ FAM\n1 HUSB @I%ld@\n1 WIFE @I%ld@\n", f, 2 * f - 1, 2 * f);

@@ -200,7 +200,7 @@ int RunCalendar(const CalendarHost& host, const std::vector<std::string>& argume
       out << HelpWithPeopleOptions(kHelp, 28);
       return 0;
     }
-    const DatabasePath databasePath = DatabaseOperand(options.operands);
+    const DatabasePath databasePath = DatabaseOperand("calendar", options.operands);
     const bool toFile = !options.output.empty() && options.output != "-";
     if (!toFile && !options.print && outIsStandardOutput && ::isatty(STDOUT_FILENO)) {
       throw UsageError(

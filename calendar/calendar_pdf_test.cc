@@ -290,6 +290,33 @@ TEST_F(CalendarPdfTest, AGedcomFileGivesThePafDatabasesCalendar) {
   EXPECT_GE(shiftedLine, 0);
 }
 
+TEST_F(CalendarPdfTest, EachEntrySaysWhoItIsAfterTheWholeName) {
+  const fs::path gedcom = root_ / "family.ged";
+  testing::WriteTestFile(
+      gedcom,
+      "0 HEAD\n1 CHAR UTF-8\n"
+      "0 @I1@ INDI\n1 NAME Erna /Müller/\n1 SEX F\n1 BIRT\n2 DATE 4 MAR 1951\n"
+      "0 @I2@ INDI\n1 NAME Eva /Weber/\n1 SEX F\n1 BIRT\n2 DATE 10 MAR 1972\n"
+      "0 @I3@ INDI\n1 NAME Karl /Weber/\n1 SEX M\n1 BIRT\n2 DATE 5 APR 1970\n"
+      "0 @I4@ INDI\n1 NAME Anna /Weber/\n1 SEX F\n1 BIRT\n2 DATE 17 MAR 1997\n"
+      "0 @F1@ FAM\n1 WIFE @I1@\n1 CHIL @I2@\n"
+      "0 @F2@ FAM\n1 HUSB @I3@\n1 WIFE @I2@\n1 CHIL @I4@\n1 MARR\n2 DATE 24 MAR 1995\n"
+      "0 TRLR\n");
+  database_ = gedcom;
+  // Each entry alone in its week's row, so that its lines' words follow one another.
+  const std::vector<PdfWordBox> boxes = Calendar({"--year", "2027", "--home", "Anna Weber"});
+  ExpectEntry(boxes, {3, 4, "Erna MÜLLER (grandmother) 76"});
+  ExpectEntry(boxes, {3, 10, "Eva WEBER (mother) 55"});
+  ExpectEntry(boxes, {3, 17, "Anna WEBER (you) 30"});
+  ExpectEntry(boxes, {3, 24, "⚭ Karl & Eva WEBER (your parents) 32"});
+  int status = 0;
+  const fs::path pdf = root_ / "none.pdf";
+  testing::WriteTestFile(pdf, "old");
+  RunCalendarCommand({"--surname", "Nobody", "--output", pdf.string(), gedcom.string()}, &status);
+  EXPECT_EQ(status, 1);
+  EXPECT_EQ(testing::ReadTestFile(pdf), "old");
+}
+
 TEST_F(CalendarPdfTest, TheDefaultListsAreTheLivingsBirthdaysAndCurrentMarriages) {
   const std::vector<PdfWordBox> boxes = Calendar({"--year", "2027"});
   ExpectEntry(boxes, {2, 28, "Karl MÜLLER 79 (29 Feb)"});

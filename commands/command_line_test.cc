@@ -122,6 +122,12 @@ INSTANTIATE_TEST_SUITE_P(
                         {"export", "--list", "deaths"},
                         2,
                         "quillmark: the database (a directory or a GEDCOM file) is missing"},
+        // An unset variable in "export $TREE" is no database.
+        CommandLineCase{"EmptyDatabaseName",
+                        {"export", ""},
+                        2,
+                        "quillmark: the database's name is empty (give a directory or a GEDCOM "
+                        "file)"},
         CommandLineCase{"TwoDirectories",
                         {"upcoming", "DB", "ROOT"},
                         2,
@@ -139,6 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
                         {"export", "ROOT/empty"},
                         1,
                         "quillmark: ROOT/empty: File not found"},
+        // The database is named as it was given.
+        CommandLineCase{"NoDatabaseInTheDirectoryAsGiven",
+                        {"upcoming", "ROOT/empty/../empty/"},
+                        1,
+                        "quillmark: ROOT/empty/../empty/: File not found"},
         // Root may write anywhere that permissions would forbid: a device without room and a
         // directory stand for the outputs that cannot be written.
         CommandLineCase{"OutputWithoutRoom",
@@ -156,7 +167,8 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"OutputOverTheDatabase",
                         {"export", "-o", "DB/name2.dat", "DB"},
                         1,
-                        "quillmark: ROOT/family/name2.dat: Permission denied"}),
+                        "quillmark: ROOT/family/name2.dat: Permission denied (it is a file of the "
+                        "database being read)"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ExportTest, HelpIsPrintedWithStatusZero) {

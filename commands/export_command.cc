@@ -260,7 +260,7 @@ int RunExport(HostFileSystem& hostFiles, const std::vector<std::string>& argumen
       out << HelpWithPeopleOptions(kHelp, 23);
       return 0;
     }
-    const DatabasePath databasePath = DatabaseOperand(options.operands);
+    const DatabasePath databasePath = DatabaseOperand("export", options.operands);
     const CalendarDate today = options.from.value_or(Today());
     const bool toFile = !options.output.empty() && options.output != "-";
     if (toFile) {

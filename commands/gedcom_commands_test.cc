@@ -201,8 +201,91 @@ TEST_F(GedcomCommandsTest, AFileThatIsNoGedcomFileIsSaidAndNothingIsWritten) {
   const fs::path output = root_ / "out.ics";
   const CommandResult result = Run({"export", "-o", output.string()}, notes);
   EXPECT_EQ(result.status, 1);
-  EXPECT_EQ(result.err, "quillmark: " + fs::canonical(notes).string() + ": not a GEDCOM file\n");
+  EXPECT_EQ(result.err, "quillmark: " + notes.string() + ": not a GEDCOM file\n");
   EXPECT_FALSE(fs::exists(output));
+}
+
+// A file of another program, or a compressed one, is named for what it is with what to do, by
+// its bytes and its name as the user gave it (here through family/.., never made canonical).
+TEST_F(GedcomCommandsTest, AFileOfAnotherKindIsNamedWithWhatToDo) {
+  const std::string gzip("\x1f\x8b\x08\0\0\0\0\0\0\x03", 10);
+  const std::string xml =
+      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+      "<!DOCTYPE database PUBLIC \"-//Gramps//DTD Gramps XML 1.7.1//EN\"\n"
+      "\"http://gramps-project.org/xml/1.7.1/grampsxml.dtd\">\n<database>\n</database>\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string message;  // after "quillmark: GIVEN: "; GIVEN, NAME and STEM stand for the file
+  };
+  const Case cases[] = {
+      {"notes.txt", "My family's dates\n", "not a GEDCOM file"},
+      {"family.ged.gz", gzip,
+       "gzip-compressed, not a GEDCOM file as it is: unpack it (gunzip -k GIVEN) and give STEM"},
+      {"my family.ged.gz", gzip,
+       "gzip-compressed, not a GEDCOM file as it is: unpack it (gunzip -k 'GIVEN') and give "
+       "'STEM'"},
+      {"family.bin", gzip,
+       "gzip-compressed, not a GEDCOM file as it is: unpack it (gunzip -c GIVEN > family.ged) and "
+       "give family.ged"},
+      {"tree.gramps", gzip,
+       "a Gramps file, not a GEDCOM file: convert it (gramps -i GIVEN -e STEM.ged, or in Gramps "
+       "Family Trees, Export..., GEDCOM) and give the GEDCOM file"},
+      {"tree.GRAMPS", xml,
+       "a Gramps file, not a GEDCOM file: convert it (gramps -i GIVEN -e STEM.ged, or in Gramps "
+       "Family Trees, Export..., GEDCOM) and give the GEDCOM file"},
+      {"tree.xml", xml,
+       "a Gramps file, not a GEDCOM file: convert it (gramps -i GIVEN -e STEM.ged, or in Gramps "
+       "Family Trees, Export..., GEDCOM) and give the GEDCOM file"},
+      {"tree.gpkg", gzip,
+       "a Gramps package, not a GEDCOM file: convert it (gramps -i GIVEN -e STEM.ged, or in "
+       "Gramps Family Trees, Export..., GEDCOM) and give the GEDCOM file"},
+      {"tree.gdz", std::string("PK\x03\x04\x14\0\0\0", 8),
+       "not a GEDCOM file but a ZIP archive (unzip it: a GEDCOM 7 .gdz file holds its tree as "
+       "gedcom.ged)"},
+  };
+  const fs::path output = root_ / "out.ics";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteTestFile(root_ / c.name, c.bytes);
+    const std::string given = (root_ / "family" / ".." / c.name).string();
+    const std::string name = c.name;
+    std::string stem = given.substr(0, given.rfind('.'));
+    std::string message = c.message;
+    for (const auto& [word, text] :
+         {std::pair<std::string, std::string>{"GIVEN", given}, {"STEM", stem}}) {
+      for (size_t at; (at = message.find(word)) != std::string::npos;) {
+        message.replace(at, word.size(), text);
+      }
+    }
+    const CommandResult result = Run({"export", "-o", output.string()}, given);
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quillmark: " + given + ": " + message + "\n");
+    EXPECT_FALSE(fs::exists(output));
+  }
+}
+
+// A directory without a PAF database but with GEDCOM files names them, with the command that
+// reads one; beside a PAF database they are not looked at.
+TEST_F(GedcomCommandsTest, ADirectoryOfGedcomFilesNamesThemAndTheCommand) {
+  const fs::path tree = root_ / "my tree";
+  fs::create_directories(tree / "sub.ged");  // a directory, not a file
+  fs::copy_file(gedcom_, tree / "smith.GED");
+  fs::copy_file(gedcom_, tree / "jones.ged");
+  WriteTestFile(tree / "notes.txt", "");
+  for (const char* command : {"export", "upcoming"}) {
+    SCOPED_TRACE(command);
+    const CommandResult result = RunCommandInThisProcess({command, tree.string() + "/"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quillmark: no PAF database in " + tree.string() +
+                              "/; it holds jones.ged, smith.GED: quillmark " + command + " '" +
+                              tree.string() + "/jones.ged'\n");
+  }
+  fs::remove_all(tree);
+  fs::copy(database_, tree);
+  fs::copy_file(gedcom_, tree / "smith.ged");
+  EXPECT_EQ(Run({"export", "--format", "text"}, tree).out,
+            Run({"export", "--format", "text"}, database_).out);
 }
 
 TEST_F(GedcomCommandsTest, LinesThatCannotBeReadAreToldAndTheRestIsListed) {
@@ -214,7 +297,7 @@ TEST_F(GedcomCommandsTest, LinesThatCannotBeReadAreToldAndTheRestIsListed) {
   EXPECT_EQ(result.status, 0);
   const std::vector<std::string> warnings = Lines(result.err);
   ASSERT_EQ(warnings.size(), 6u) << result.err;
-  const std::string path = fs::canonical(gedcom_).string();
+  const std::string path = gedcom_.string();
   EXPECT_EQ(warnings[0].substr(0, ("quillmark: " + path + ":").size()), "quillmark: " + path + ":");
   EXPECT_NE(warnings[0].find(": line skipped: it does not begin with a level number"),
             std::string::npos);
@@ -230,7 +313,8 @@ TEST_F(GedcomCommandsTest, TheFileIsOnlyReadAndCanBeNoOutput) {
     SCOPED_TRACE(output);
     const CommandResult result = Run({"export", "-o", output.string()}, gedcom_);
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "quillmark: " + output.string() + ": Permission denied\n");
+    EXPECT_EQ(result.err, "quillmark: " + output.string() +
+                              ": Permission denied (it is the file being read)\n");
   }
   EXPECT_EQ(ReadTestFile(gedcom_.string()), before);
   std::set<std::string> names;

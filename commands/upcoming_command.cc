@@ -118,7 +118,7 @@ int RunUpcoming(HostFileSystem& hostFiles, const std::vector<std::string>& argum
       out << HelpWithPeopleOptions(kHelp, 23);
       return 0;
     }
-    const DatabasePath databasePath = DatabaseOperand(options.operands);
+    const DatabasePath databasePath = DatabaseOperand("upcoming", options.operands);
     CheckStandardOutputIsNotDatabase(databasePath);
     const CalendarDate from = options.from.value_or(Today());
     // The last day a calendar holds is 31 December 9999.

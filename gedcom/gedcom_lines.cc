@@ -160,6 +160,7 @@ bool GedcomLineReader::Start() {
   }
   size_t markLength = 0;
   zipArchive_ = At(0, filled_).substr(0, 4) == "PK\x03\x04";
+  gzipCompressed_ = At(0, filled_).substr(0, 2) == "\x1f\x8b";
   mark_ = DetectByteOrderMark(At(0, filled_), markLength);
   if (mark_ == ByteOrderMark::Utf16LittleEndian || mark_ == ByteOrderMark::Utf16BigEndian) {
     utf16_ =
@@ -176,6 +177,8 @@ bool GedcomLineReader::Start() {
   if (readError_) return false;
   // Blanks and empty lines, then "0", blanks, "HEAD" and the line's end or a blank.
   std::string_view start = At(scan_, filled_ - scan_);
+  // Gramps names itself in its XML's document type, within the first lines.
+  grampsXml_ = start.substr(0, 5) == "<?xml" && start.substr(0, 1024).find("Gramps") != start.npos;
   size_t at = start.find_first_not_of(" \t\r\n");
   if (at == std::string_view::npos || start[at] != '0') return false;
   while (at < start.size() && start[at] == '0') ++at;

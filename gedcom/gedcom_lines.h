@@ -62,8 +62,11 @@ class GedcomLineReader {
   // and the line "0 HEAD". Reads the first block; call it first.
   bool Start();
   ByteOrderMark byteOrderMark() const { return mark_; }
-  // Whether the bytes are a ZIP archive (a GEDCOM 7 .gdz, which holds its tree as gedcom.ged).
+  // Whether the bytes are a ZIP archive (a GEDCOM 7 .gdz, which holds its tree as gedcom.ged),
+  // gzip-compressed (a .ged.gz, or a Gramps .gramps or .gpkg file), or Gramps' XML.
   bool zipArchive() const { return zipArchive_; }
+  bool gzipCompressed() const { return gzipCompressed_; }
+  bool grampsXml() const { return grampsXml_; }
 
   // The next line, its views valid until the next call; false at the end of the bytes or when
   // reading failed (readError() then says why).
@@ -108,6 +111,8 @@ class GedcomLineReader {
   GedcomWarnings& warnings_;
   ByteOrderMark mark_ = ByteOrderMark::None;
   bool zipArchive_ = false;
+  bool gzipCompressed_ = false;
+  bool grampsXml_ = false;
   std::vector<char> buffer_;
   uint64_t base_ = 0;    // the stream offset of buffer_[0]
   uint64_t filled_ = 0;  // the stream offset after the last byte read

@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -209,6 +211,7 @@ class TreeReader {
     wife_.clear();
     children_.clear();
     childCount_ = 0;
+    parentFamilies_.clear();
   }
 
   // Each branch ends with the line's one Keep() or ValueText(), which may leave its views
@@ -242,6 +245,12 @@ class TreeReader {
           sex_ = letter == 'M' || letter == 'm'   ? Sex::kMale
                  : letter == 'F' || letter == 'f' ? Sex::kFemale
                                                   : Sex::kUnknown;
+        } else if (TagIs(tag, "FAMC")) {
+          // The family the person is a child of, as its CHIL lines say from the other side.
+          const std::string_view family = PointerOf(line.value);
+          if (!family.empty() && family != "VOID" && family.find(' ') == std::string_view::npos) {
+            parentFamilies_.append(family).append(1, ' ');
+          }
         } else if (TagIs(tag, "DEAT") || TagIs(tag, "BURI") || TagIs(tag, "CREM")) {
           // Any of them, whatever it holds: a DEAT with only a NOTE below is still the death.
           dead_ = true;
@@ -527,6 +536,7 @@ class TreeReader {
     parts.uid = uid;
     parts.lineNumber = recordLine_;
     parts.sex = sex_;
+    parts.parentFamilyXrefs = parentFamilies_;
     read_.tree.AddPerson(parts);
   }
 
@@ -554,15 +564,62 @@ class TreeReader {
   std::string husband_, wife_;
   std::string children_;  // the CHIL xrefs, each followed by a blank
   uint32_t childCount_ = 0;
+  std::string parentFamilies_;  // the FAMC xrefs, each followed by a blank
   std::string birthText_, deathText_;
 };
 
-// Why bytes that do not begin as a GEDCOM file were refused.
-std::string StartError(const GedcomLineReader& lines) {
-  return lines.readError()    ? lines.readError().message()
-         : lines.zipArchive() ? "not a GEDCOM file but a ZIP archive (unzip it: a GEDCOM 7 "
-                                ".gdz file holds its tree as gedcom.ged)"
-                              : "not a GEDCOM file";
+bool EndsWithIgnoringCase(std::string_view name, std::string_view end) {
+  if (name.size() < end.size()) return false;
+  for (size_t i = 0; i < end.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[name.size() - end.size() + i]);
+    if (std::tolower(c) != end[i]) return false;
+  }
+  return true;
+}
+
+// A name as a shell command takes it: as it is when it holds nothing the shell reads, else in
+// single quotes.
+std::string ShellWord(const std::string& name) {
+  if (!name.empty() && name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"
+                                              "0123456789_./+,:@%=-") == std::string::npos) {
+    return name;
+  }
+  std::string quoted = "'";
+  for (const char c : name) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return quoted + "'";
+}
+
+// Why bytes that do not begin as a GEDCOM file were refused, and what to do with a file of
+// another program or a compressed one, by what its bytes are and its name (fileName).
+std::string StartError(const GedcomLineReader& lines, const std::string& fileName) {
+  if (lines.readError()) return lines.readError().message();
+  if (lines.zipArchive()) {
+    return "not a GEDCOM file but a ZIP archive (unzip it: a GEDCOM 7 .gdz file holds its tree "
+           "as gedcom.ged)";
+  }
+  const bool package = EndsWithIgnoringCase(fileName, ".gpkg") && lines.gzipCompressed();
+  if (package || lines.grampsXml() ||
+      (EndsWithIgnoringCase(fileName, ".gramps") && lines.gzipCompressed())) {
+    const size_t dot = fileName.rfind('.');
+    const std::string converted =
+        (dot == std::string::npos || dot < fileName.rfind('/') + 1 ? fileName
+                                                                   : fileName.substr(0, dot)) +
+        ".ged";
+    return std::string(package ? "a Gramps package" : "a Gramps file") +
+           ", not a GEDCOM file: convert it (gramps -i " + ShellWord(fileName) + " -e " +
+           ShellWord(converted) +
+           ", or in Gramps Family Trees, Export..., GEDCOM) and give the GEDCOM file";
+  }
+  if (lines.gzipCompressed()) {
+    if (EndsWithIgnoringCase(fileName, ".gz")) {
+      const std::string unpacked = fileName.substr(0, fileName.size() - 3);
+      return "gzip-compressed, not a GEDCOM file as it is: unpack it (gunzip -k " +
+             ShellWord(fileName) + ") and give " + ShellWord(unpacked);
+    }
+    return "gzip-compressed, not a GEDCOM file as it is: unpack it (gunzip -c " +
+           ShellWord(fileName) + " > family.ged) and give family.ged";
+  }
+  return "not a GEDCOM file";
 }
 
 // The first line start in (from, limit) whose line reads as a record's first line, or limit
@@ -665,7 +722,7 @@ PartsRead ReadInParts(const FileByteSource& file, const GedcomReadOptions& optio
   GedcomLineReader headerLines(headerSource, said);
   // Bytes that are no GEDCOM file are refused from their first block, whatever their size.
   if (!headerLines.Start()) {
-    error = StartError(headerLines);
+    error = StartError(headerLines, warnings.fileName());
     return PartsRead::Failed;
   }
   PartStart start;
@@ -758,7 +815,7 @@ bool ReadGedcom(ByteSource& source, GedcomWarnings& warnings, GedcomRead& read,
                 std::string& error) {
   GedcomLineReader lines(source, warnings);
   if (!lines.Start()) {
-    error = StartError(lines);
+    error = StartError(lines, warnings.fileName());
     return false;
   }
   if (!TreeReader(lines, warnings, read).Run(error)) return false;

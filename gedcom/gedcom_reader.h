@@ -7,8 +7,8 @@
 //         no surname (gedcom/gedcom_names.h); the first BIRT's DATE; dead when any DEAT, BURI
 //         or CREM is there, dated or not ("1 DEAT Y"); the first DEAT's DATE
 //   FAM   its xref; the first HUSB and WIFE (either may be missing); its CHIL lines, each
-//         child once (the INDI's FAMC lines say the same from the child's side and are not
-//         read); the first MARR's DATE; divorced when a DIV or ANUL is there
+//         child once, and the people whose FAMC lines name the family where its CHIL lines
+//         leave them out; the first MARR's DATE; divorced when a DIV or ANUL is there
 //   HEAD  the CHAR and GEDC VERS that say how the texts are written, the SOUR that wrote it
 //
 // Every other record, tag and custom _TAG streams past; reading ends at TRLR. A line that

@@ -236,6 +236,29 @@ TEST(GedcomReaderTest, PeopleKeepTheirSexAndFamiliesTheirChildren) {
                 "family.ged:2: a child of the family, @I9@, is no person of the file: left out"}));
 }
 
+TEST(GedcomReaderTest, AChildNamedOnlyByItsFamcIsAChildOfTheFamily) {
+  const Result result = Read(
+      "0 HEAD\n"
+      "0 @F1@ FAM\n1 HUSB @I1@\n1 CHIL @I2@\n"
+      "0 @I1@ INDI\n1 FAMS @F1@\n"
+      "0 @I2@ INDI\n1 FAMC @F1@\n"                               // on both sides: once
+      "0 @I3@ INDI\n1 FAMC @F1@\n2 PEDI adopted\n1 FAMC @F1@\n"  // its FAMC alone, twice
+      "0 @I4@ INDI\n1 FAMC @F2@\n1 FAMC @F9@\n"                  // a family the file lacks
+      "0 @F2@ FAM\n1 WIFE @I1@\n"
+      "0 TRLR\n");
+  ASSERT_TRUE(result.ok);
+  const GedcomTree& tree = result.read.tree;
+  auto children = [&tree](size_t family) {
+    const std::span<const int32_t> links = tree.familyLinks(family).children;
+    return std::vector<int32_t>(links.begin(), links.end());
+  };
+  EXPECT_EQ(children(0), (std::vector<int32_t>{1, 2}));
+  EXPECT_EQ(children(1), (std::vector<int32_t>{3}));
+  EXPECT_EQ(result.warnings,
+            (std::vector<std::string>{"family.ged:13: a family the person is a child of, @F9@, is "
+                                      "no family of the file: left out"}));
+}
+
 TEST(GedcomReaderTest, OtherRecordsAndCustomTagsStreamPast) {
   const Result result = Read(
       "0 HEAD\n1 SOUR Some Program\n2 NAME Some Program\n0 @U1@ SUBM\n1 NAME Ann Submitter\n"
@@ -347,6 +370,7 @@ std::string FaultyTree(std::string_view endOfLine) {
             " /M\xC3\xBCller/\n";
     if (i % 5 == 0) text += "1 NAME Second /Name/\n";
     if (i % 3 != 0) text += i % 2 == 0 ? "1 SEX F\n" : "1 SEX M\n";
+    if (i % 4 == 1) text += "1 FAMC @F" + std::to_string(i / 2 + 1) + "@\n";
     text += "1 BIRT\n2 DATE " + std::to_string(i % 28 + 1) + " MAR 18" + n + "\n";
     if (i % 7 == 0) text += "2 DATE 1 JAN 1700\n";
     if (i % 6 == 0) text += "1 DEAT Y\n";

@@ -205,6 +205,7 @@ void GedcomTree::AddPerson(const PersonParts& parts) {
   person.lineNumber = parts.lineNumber;
   person.xrefHash = Hash(parts.xref);
   person.sex = static_cast<uint8_t>(parts.sex);
+  person.parentFamilies = Store(parts.parentFamilyXrefs);
 }
 
 void GedcomTree::AddFamily(const FamilyParts& parts) {
@@ -260,6 +261,7 @@ bool GedcomTree::Append(GedcomTree&& part, int64_t lineOffset) {
     person.surname = moved(person.surname);
     person.nameSuffix = moved(person.nameSuffix);
     person.uid = moved(person.uid);
+    person.parentFamilies = moved(person.parentFamilies);
     person.birth.text = moved(person.birth.text);
     person.death.text = moved(person.death.text);
   });
@@ -448,6 +450,86 @@ bool GedcomTree::Finish(GedcomWarnings& warnings, std::string& error, unsigned t
         }
         return true;
       });
+  return AddChildrenOfParentFamilies(warnings, error);
+}
+
+bool GedcomTree::AddChildrenOfParentFamilies(GedcomWarnings& warnings, std::string& error) {
+  // Most files say each child on both sides: then nothing is added, and only the FAMC lines'
+  // families are looked up, in a table of the families by xref made for it.
+  const bool any = std::any_of(people_.begin(), people_.end(), [](const StoredPerson& person) {
+    return person.parentFamilies.size != 0;
+  });
+  if (!any) return true;
+  size_t slots = 2;
+  while (slots < families_.size() * 2) slots *= 2;
+  std::vector<uint64_t> byXref(slots, 0);
+  auto slotOf = [&](std::string_view xref, uint32_t hash) {
+    for (size_t slot = hash & (slots - 1);; slot = (slot + 1) & (slots - 1)) {
+      const auto index = static_cast<uint32_t>(byXref[slot]);
+      if (index == 0) return slot;
+      if (static_cast<uint32_t>(byXref[slot] >> 32) == hash &&
+          Text(families_[index - 1].xref) == xref) {
+        return slot;
+      }
+    }
+  };
+  for (size_t i = 0; i < families_.size(); ++i) {
+    const std::string_view xref = Text(families_[i].xref);
+    if (xref.empty()) continue;
+    const uint32_t hash = Hash(xref);
+    uint64_t& entry = byXref[slotOf(xref, hash)];
+    if (entry == 0) entry = static_cast<uint64_t>(hash) << 32 | static_cast<uint32_t>(i + 1);
+  }
+  // The children to add, as (family, person), in the people's order.
+  std::vector<std::pair<uint32_t, int32_t>> added;
+  for (size_t i = 0; i < people_.size(); ++i) {
+    std::string_view xrefs = Text(people_[i].parentFamilies);
+    while (!xrefs.empty()) {
+      const size_t end = xrefs.find(' ');
+      const std::string_view xref = xrefs.substr(0, end);
+      xrefs.remove_prefix(end == std::string_view::npos ? xrefs.size() : end + 1);
+      const auto index = static_cast<uint32_t>(byXref[slotOf(xref, Hash(xref))]);
+      if (index == 0) {
+        warnings.Add(people_[i].lineNumber, "a family the person is a child of, @" +
+                                                std::string(xref) +
+                                                "@, is no family of the file: left out");
+        continue;
+      }
+      const std::span<const int32_t> children = familyLinks(index - 1).children;
+      const auto person = static_cast<int32_t>(i);
+      if (std::find(children.begin(), children.end(), person) != children.end()) continue;
+      // The same FAMC twice: this person's additions are the last ones.
+      bool twice = false;
+      for (auto at = added.rbegin(); at != added.rend() && at->second == person; ++at) {
+        twice = twice || at->first == index - 1;
+      }
+      if (!twice) added.emplace_back(index - 1, person);
+    }
+  }
+  if (added.empty()) return true;
+  // Each family's children again, those of its CHIL lines first, then those its FAMC lines add.
+  std::stable_sort(added.begin(), added.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (children_.size() + added.size() > UINT32_MAX) {
+    error = "the file holds more than 4,294,967,295 children";
+    return false;
+  }
+  std::vector<int32_t> children;
+  children.reserve(children_.size() + added.size());
+  size_t next = 0;
+  for (size_t f = 0; f < families_.size(); ++f) {
+    StoredFamily& family = families_[f];
+    const std::span<const int32_t> own = familyLinks(f).children;
+    const auto first = static_cast<uint32_t>(children.size());
+    children.insert(children.end(), own.begin(), own.end());
+    for (; next < added.size() && added[next].first == f; ++next) {
+      children.push_back(added[next].second);
+    }
+    family.firstChild = first;
+    family.resolvedChildren = static_cast<uint32_t>(children.size()) - first;
+    family.childCount = family.resolvedChildren;
+  }
+  children_ = std::move(children);
   return true;
 }
 

@@ -98,6 +98,8 @@ class GedcomTree {
     GedcomDate death;
     int64_t lineNumber = 0;
     Sex sex = Sex::kUnknown;
+    // The FAMC pointers, each xref followed by one blank.
+    std::string_view parentFamilyXrefs;
   };
   struct FamilyParts {
     std::string_view xref, husbandXref, wifeXref, uid;
@@ -142,7 +144,7 @@ class GedcomTree {
     bool beforeCommonEra = false;
   };
   struct StoredPerson {
-    TextRef xref, givenNames, surname, nameSuffix, uid;
+    TextRef xref, givenNames, surname, nameSuffix, uid, parentFamilies;
     StoredDate birth, death;
     int64_t lineNumber = 0;
     uint32_t xrefHash = 0;
@@ -180,6 +182,9 @@ class GedcomTree {
   };
   void ResolveFamilies(size_t begin, size_t end, std::vector<Missing>& missing);
   void ResolveChildren(StoredFamily& family, std::vector<Missing>& missing);
+  // Adds to each family the people whose FAMC names it and its CHIL lines leave out.
+  // False, with error, where the children are more than the tree can hold.
+  bool AddChildrenOfParentFamilies(GedcomWarnings& warnings, std::string& error);
   void Prefetch(uint32_t hash) const;
   // The slot of xref in byXref_: its person's, or the empty one where it would go.
   size_t Slot(std::string_view xref, uint32_t hash) const;

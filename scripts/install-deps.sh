@@ -23,15 +23,16 @@ build_packages=(
 )
 # What the tests need besides: GoogleTest, the pseudo-terminal's screen, a private cupsd, the
 # readers of the PDFs and calendars the program writes, the locales they are read in (and a font
-# for the Japanese one), strace and a FAT volume of their own; a CalDAV server with its password
-# hashes, another CalDAV client and openssl for sync's tests.
+# for the Japanese one), strace, and FAT, exFAT and ext4 volumes of their own (through FUSE, a
+# loop device and chattr); a CalDAV server with its password hashes, another CalDAV client and
+# openssl for sync's tests.
 test_packages=(
   libgtest-dev libvterm-dev
   fonts-wqy-microhei
   cups-daemon cups-filters poppler-utils
   python3 python3-icalendar python3-dateutil khal
   locales
-  strace fusefat dosfstools
+  strace fusefat dosfstools exfat-fuse exfatprogs e2fsprogs
   radicale python3-caldav python3-passlib python3-bcrypt openssl
 )
 

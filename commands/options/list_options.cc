@@ -9,13 +9,18 @@
 
 namespace qm {
 
-DatabasePath DatabaseOperand(const std::vector<std::string>& operands) {
+DatabasePath DatabaseOperand(const std::string& command, const std::vector<std::string>& operands) {
   if (operands.empty())
     throw UsageError(Tr("the database (a directory or a GEDCOM file) is missing"));
   if (operands.size() > 1) {
     throw UsageError(Format(Tr("one database only: '%s'"), operands[1].c_str()));
   }
-  return FindDatabase(operands[0]);
+  if (operands[0].empty()) {
+    throw UsageError(Tr("the database's name is empty (give a directory or a GEDCOM file)"));
+  }
+  DatabasePath database = FindDatabase(operands[0]);
+  database.command = command;
+  return database;
 }
 
 std::vector<ListKind> DefaultLists() { return {kLivingBirthdays, kLivingMarriages}; }

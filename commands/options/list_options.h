@@ -12,9 +12,10 @@
 
 namespace qm {
 
-// The one database operand (family/database/database_list.h: FindDatabase); none or more than
-// one is a UsageError.
-DatabasePath DatabaseOperand(const std::vector<std::string>& operands);
+// The one database operand of command (export, upcoming, calendar: the messages suggest it with
+// another operand), as family/database/database_list.h finds it (FindDatabase); none, an empty
+// one or more than one is a UsageError.
+DatabasePath DatabaseOperand(const std::string& command, const std::vector<std::string>& operands);
 
 // The lists a command reads when it is given none, for every command alike: the birthdays of
 // the living and the current marriages.

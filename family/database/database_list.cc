@@ -2,7 +2,9 @@
 #include "family/database/database_list.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <string_view>
 
 #include "family/database/database_output.h"
 #include "family/gedcom/chosen_people.h"
@@ -32,6 +34,40 @@ std::function<bool(const FamilyEntry&)> SurnameTest(const PeopleChoice& choice) 
   };
 }
 
+bool EndsWithIgnoringCase(std::string_view name, std::string_view end) {
+  if (name.size() <= end.size()) return false;
+  for (size_t i = 0; i < end.size(); ++i) {
+    const auto c = static_cast<unsigned char>(name[name.size() - end.size() + i]);
+    if (std::tolower(c) != end[i]) return false;
+  }
+  return true;
+}
+
+// A directory whose PAF database cannot be read, as it holds none (no INDIV2.DAT in any letter
+// case) but GEDCOM files: the run ends with their names and the command that reads the first,
+// the directory as given. Otherwise the reading's own failure says what failed.
+void NameGedcomFilesInstead(HostFileSystem& files, const DatabasePath& database) {
+  std::vector<HostFileSystem::DirectoryEntry> entries;
+  if (database.IsGedcom() || files.ListDirectory(database.path, entries)) return;
+  std::vector<std::string> gedcomFiles;
+  for (const HostFileSystem::DirectoryEntry& entry : entries) {
+    if (IsDatabaseFileName(entry.name)) return;
+    if (!entry.isDirectory && entry.name[0] != '.' && EndsWithIgnoringCase(entry.name, ".ged")) {
+      gedcomFiles.push_back(entry.name);
+    }
+  }
+  if (gedcomFiles.empty()) return;
+  std::sort(gedcomFiles.begin(), gedcomFiles.end());
+  std::string names;
+  for (const std::string& name : gedcomFiles) names += (names.empty() ? "" : ", ") + name;
+  const std::string& given = database.Shown();
+  const std::string first = given + (given.back() == '/' ? "" : "/") + gedcomFiles.front();
+  const std::string command = database.command.empty() ? "export" : database.command;
+  throw CommandFailure(Format(Tr("no PAF database in %s; it holds %s: quillmark %s %s"),
+                              given.c_str(), names.c_str(), command.c_str(),
+                              ShellWord(first).c_str()));
+}
+
 }  // namespace
 
 DatabasePath FindDatabase(const std::string& given) {
@@ -42,7 +78,7 @@ DatabasePath FindDatabase(const std::string& given) {
   }
   const std::filesystem::path canonical = std::filesystem::canonical(given, error);
   if (error) throw CommandFailure(given + ": Path not found");
-  return {isDirectory ? DatabaseKind::kPaf : DatabaseKind::kGedcom, canonical.string()};
+  return {isDirectory ? DatabaseKind::kPaf : DatabaseKind::kGedcom, canonical.string(), given, ""};
 }
 
 DatabaseList::DatabaseList(HostFileSystem& hostFiles, const DatabasePath& database, ListKind kind,
@@ -64,7 +100,7 @@ DatabaseList::DatabaseList(HostFileSystem& hostFiles, const DatabasePath& databa
     if (list->size() != 0) return;
   }
   throw CommandFailure(Format(Tr("%s: the filters keep no one in the lists; nothing is written"),
-                              database.path.c_str()));
+                              database.Shown().c_str()));
 }
 
 void DatabaseList::MakeLists(HostFileSystem& hostFiles, const DatabasePath& database,
@@ -102,7 +138,7 @@ void DatabaseList::MakeLists(HostFileSystem& hostFiles, const DatabasePath& data
     }
   };
   if (database.IsGedcom()) {
-    gedcom::GedcomWarnings warnings(database.path);
+    gedcom::GedcomWarnings warnings(database.Shown());
     try {
       gedcom_ = ReadGedcomDatabase(database.path, warnings);
     } catch (const CommandFailure& failure) {
@@ -121,7 +157,12 @@ void DatabaseList::MakeLists(HostFileSystem& hostFiles, const DatabasePath& data
   }
   if (!choice.surnames.empty()) surnames = SurnameTest(choice);
   Read([&] {
-    database_ = std::make_unique<DatabaseInMemory>(hostFiles, database.path);
+    try {
+      database_ = std::make_unique<DatabaseInMemory>(hostFiles, database.path);
+    } catch (const RunError&) {
+      NameGedcomFilesInstead(hostFiles, database);
+      throw;
+    }
     facts_ = MakePafFacts(database_->files(), DatabaseInMemory::kDatabasePath);
     addLists();
   });
@@ -138,7 +179,7 @@ void DatabaseList::Read(const std::function<void()>& body) const {
   try {
     body();
   } catch (const RunError& error) {
-    throw CommandFailure(path_.path + ": " + error.what());
+    throw CommandFailure(path_.Shown() + ": " + error.what());
   }
 }
 

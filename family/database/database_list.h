@@ -25,8 +25,12 @@ enum class DatabaseKind { kPaf, kGedcom };
 // by its canonical path.
 struct DatabasePath {
   DatabaseKind kind = DatabaseKind::kPaf;
-  std::string path;  // the directory of a PAF database, or the GEDCOM file
+  std::string path;     // the directory of a PAF database, or the GEDCOM file
+  std::string given;    // as the user gave it, which the messages say ("" for path)
+  std::string command;  // the command that names it, which a message may suggest again
   bool IsGedcom() const { return kind == DatabaseKind::kGedcom; }
+  // The database's name in a message: as given.
+  const std::string& Shown() const { return given.empty() ? path : given; }
 };
 
 // The database at given, made canonical: a directory is a PAF 2.x database, a regular file a

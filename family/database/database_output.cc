@@ -42,8 +42,11 @@ std::shared_ptr<DatabaseGuard> GuardOf(const DatabasePath& database, FileLookup&
   return guard;
 }
 
-[[noreturn]] void Refuse(const std::string& what, Refusal refusal) {
-  const std::string words = RefusalWords(refusal);
+// The database's own files are named by what they are to the run: the file being read.
+[[noreturn]] void Refuse(const std::string& what, Refusal refusal, const DatabasePath& database) {
+  const std::string words = refusal != Refusal::kProtected ? RefusalWords(refusal)
+                            : database.IsGedcom()          ? "it is the file being read"
+                                                  : "it is a file of the database being read";
   throw CommandFailure(what + ": Permission denied" + (words.empty() ? "" : " (" + words + ")"));
 }
 
@@ -57,7 +60,7 @@ void CheckOutputIsNotDatabase(const std::string& output, const DatabasePath& dat
   if (refusal == Refusal::kNone && IsPafDatabaseFileName(output.substr(output.rfind('/') + 1))) {
     refusal = Refusal::kPafDatabaseFile;
   }
-  if (refusal != Refusal::kNone) Refuse(output, refusal);
+  if (refusal != Refusal::kNone) Refuse(output, refusal, database);
 }
 
 void CheckStandardOutputIsNotDatabase(const DatabasePath& database, FileLookup& lookup) {
@@ -70,7 +73,7 @@ void CheckStandardOutputIsNotDatabase(const DatabasePath& database, FileLookup& 
       IsPafDatabaseFileName(reached.substr(reached.rfind('/') + 1))) {
     refusal = Refusal::kPafDatabaseFile;  // made or appended to by the shell
   }
-  if (refusal != Refusal::kNone) Refuse("standard output", refusal);
+  if (refusal != Refusal::kNone) Refuse("standard output", refusal, database);
 }
 
 ReplacingFile::TargetCheck OutputCheckFor(const DatabasePath& database, FileLookup& lookup) {

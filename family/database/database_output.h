@@ -26,13 +26,13 @@ std::string RefusalWords(Refusal refusal);
 // (host/files/database_guard.h); nor any other family database (a file that begins as a GEDCOM
 // file does, a PAF database's file beside the one read, or a new file under such a name), nor a
 // layer of an overlay that shows the database. Refusals say "FILE: Permission denied", with what
-// the file is where it is not one of the database's own: "FILE: Permission denied (it is a GEDCOM
-// file)".
+// the file is: "(it is the file being read)", "(it is a file of the database being read)", "(it
+// is a GEDCOM file)".
 void CheckOutputIsNotDatabase(const std::string& output, const DatabasePath& database,
                               FileLookup& lookup = RealFileLookup());
 // The same for standard output, which the shell opened (> DIR/MARR2.DAT, >>, 1<>): a file that
 // is a family database, by device and inode, by what it holds or by the path the shell opened,
-// is refused before anything is written: "standard output: Permission denied".
+// is refused before anything is written: "standard output: Permission denied (...)", as above.
 void CheckStandardOutputIsNotDatabase(const DatabasePath& database,
                                       FileLookup& lookup = RealFileLookup());
 // The check an output file asks, through the directory it is renamed into, as it is opened and

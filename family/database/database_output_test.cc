@@ -62,8 +62,10 @@ TEST_F(DatabaseOutputTest, NoFamilyDatabaseOnTheWayIsAnOutput) {
        "paf/INDIV2.DAT: Permission denied (it is a file of a PAF database)"},
       {"paf/indiv2.dat", "Généalogie.ged",
        "paf/indiv2.dat: Permission denied (it is a file of a PAF database)"},
-      {"paf/NAME2.DAT", "paf", "paf/NAME2.DAT: Permission denied"},  // missing, but the database's
-      {"GÉNÉALOGIE.GED", "Généalogie.ged", "GÉNÉALOGIE.GED: Permission denied"},
+      {"paf/NAME2.DAT", "paf",  // missing, but the database's
+       "paf/NAME2.DAT: Permission denied (it is a file of the database being read)"},
+      {"GÉNÉALOGIE.GED", "Généalogie.ged",
+       "GÉNÉALOGIE.GED: Permission denied (it is the file being read)"},
       {"paf/FAMILY.GED", "Généalogie.ged",
        "paf/FAMILY.GED: Permission denied (it is a GEDCOM file)"},
       {"paf/notes.txt", "paf", ""},

@@ -87,7 +87,7 @@ std::shared_ptr<const GedcomDatabase> ReadGedcomDatabase(const std::string& path
   auto database = std::make_shared<GedcomDatabase>();
   std::string error;
   if (!gedcom::ReadGedcomFile(path, warnings, database->read, error)) {
-    throw CommandFailure(path + ": " + error);
+    throw CommandFailure(warnings.fileName() + ": " + error);
   }
   FindSharedUids(*database, warnings);
   return database;

@@ -39,9 +39,9 @@ struct GedcomDatabase {
 // around it dropped), at most 100 characters, in small letters; "" for one that is not so.
 std::string CalendarUidOf(std::string_view uid);
 
-// Reads the GEDCOM file at path (given as the user named it: the warnings say so). Failures are
-// CommandFailure("PATH: MESSAGE") (host/common/command_line.h); the warnings are for the caller
-// to show.
+// Reads the GEDCOM file at path. Failures are CommandFailure("NAME: MESSAGE")
+// (host/common/command_line.h), NAME the file's name in the warnings (as the user gave it); the
+// warnings are for the caller to show.
 std::shared_ptr<const GedcomDatabase> ReadGedcomDatabase(const std::string& path,
                                                          gedcom::GedcomWarnings& warnings);
 

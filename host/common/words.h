@@ -36,4 +36,8 @@ std::string Format(const char* format, ...) __attribute__((format(printf, 1, 2))
 // words are looked up once.
 bool UseMessageCatalogs(const std::string& directory, const char* locale = "");
 
+// A file name as a command line to copy takes it: as it is when the shell reads nothing in it,
+// else in single quotes ("my tree.ged" is 'my tree.ged').
+std::string ShellWord(const std::string& name);
+
 }  // namespace qm

@@ -297,26 +297,23 @@ Refusal DatabaseGuard::RefusesEntry(int directory, const std::string& directoryP
 }
 
 Refusal DatabaseGuard::RefusesOpenFile(int descriptor) {
+  const std::string self = "/proc/self/fd/" + std::to_string(descriptor);
   struct stat status {};
-  if (lookup_->DescriptorStat(descriptor, status)) {
-    if (IsProtectedFileNow(status)) return Refusal::kProtected;
-    std::string start;
-    if (S_ISREG(status.st_mode) &&
-        lookup_->ReadStart("/proc/self/fd/" + std::to_string(descriptor), start, kStartLooked) &&
-        BeginsAsGedcom(start)) {
-      return Refusal::kGedcomFile;
-    }
-  }
+  const bool found = lookup_->DescriptorStat(descriptor, status);
+  if (found && IsProtectedFileNow(status)) return Refusal::kProtected;
   std::string reached;
-  if (!lookup_->ReadLink("/proc/self/fd/" + std::to_string(descriptor), reached) ||
-      reached.empty() || reached.front() != '/') {
-    return Refusal::kNone;  // a pipe, a socket, or no /proc
-  }
-  const auto [directory, name] = SplitPath(ResolveAsDos(*lookup_, reached));
-  struct stat directoryStatus {};
-  const bool directoryFound = lookup_->Stat(directory, directoryStatus);
-  if (IsProtectedName(directory, directoryFound ? &directoryStatus : nullptr, name)) {
-    return Refusal::kProtected;
+  if (lookup_->ReadLink(self, reached) && !reached.empty() && reached.front() == '/') {
+    const auto [directory, name] = SplitPath(ResolveAsDos(*lookup_, reached));
+    struct stat directoryStatus {};
+    const bool directoryFound = lookup_->Stat(directory, directoryStatus);
+    if (IsProtectedName(directory, directoryFound ? &directoryStatus : nullptr, name)) {
+      return Refusal::kProtected;
+    }
+  }  // else a pipe, a socket, or no /proc
+  std::string start;
+  if (found && S_ISREG(status.st_mode) && lookup_->ReadStart(self, start, kStartLooked) &&
+      BeginsAsGedcom(start)) {
+    return Refusal::kGedcomFile;
   }
   return Refusal::kNone;
 }

@@ -101,6 +101,9 @@ TEST(QuillmarkBinaryTest, HelpAndVersion) {
     const Outcome help = RunWithoutTerminal({option});
     EXPECT_EQ(help.status, 0);
     EXPECT_EQ(help.out.rfind("usage: quillmark", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("quillmark export|upcoming|calendar [OPTION]... DIR|GEDFILE\n"),
+              std::string::npos)
+        << help.out;
     EXPECT_NE(help.out.find("Drive A: is the directory Quillmark is started in"),
               std::string::npos);
     EXPECT_NE(help.out.find("--printer-raw"), std::string::npos);

@@ -37,6 +37,8 @@ struct Limits {
   long long fileSize = 0;   // bytes, as ulimit -f; 0 for none
   long long memory = 0;     // bytes of address space, as ulimit -v; 0 for none
   long long processes = 0;  // processes and threads of the user "nobody", as ulimit -u; 0 none
+  // With processes, the program as "nobody" may run it (FaultRun::ProgramForNobody).
+  std::string program = QUILLMARK_BINARY;
 };
 
 struct ExportResult {
@@ -68,7 +70,7 @@ ExportResult RunExport(const std::vector<std::string>& arguments, const Limits& 
     argv.insert(argv.end(),
                 {"--unprivileged", "--process-limit", std::to_string(limits.processes)});
   }
-  argv.insert(argv.end(), {"--", QUILLMARK_BINARY, "export"});
+  argv.insert(argv.end(), {"--", limits.program, "export"});
   argv.insert(argv.end(), arguments.begin(), arguments.end());
 
   int out[2], err[2];
@@ -190,6 +192,8 @@ TEST(ExportFaultTest, AFifoWithoutAReaderIsUnavailableAtOnce) {
 // several threads, exported where no thread can be started: the same bytes as with threads.
 TEST(ExportFaultTest, WithoutThreadsALargeGedcomFileGivesTheSameExport) {
   FaultRun run;
+  // No thread for the user "nobody", whom root runs the program as.
+  if (const std::string why = run.WhyNobodyCannotRun(); !why.empty()) GTEST_SKIP() << why;
   std::string tree = "0 HEAD\n1 GEDC\n2 VERS 5.5.1\n1 CHAR UTF-8\n";
   for (int i = 1; i <= 40000; ++i) {
     const std::string n = std::to_string(i);
@@ -221,7 +225,8 @@ TEST(ExportFaultTest, WithoutThreadsALargeGedcomFileGivesTheSameExport) {
     const std::string options = std::getenv("ASAN_OPTIONS") ? std::getenv("ASAN_OPTIONS") : "";
     ::setenv("ASAN_OPTIONS", (options + ":detect_leaks=0").c_str(), 1);
 #endif
-    const ExportResult none = exportWith(format, {.processes = 1});
+    const ExportResult none =
+        exportWith(format, {.processes = 1, .program = run.ProgramForNobody()});
 #if defined(__SANITIZE_ADDRESS__)
     ::setenv("ASAN_OPTIONS", options.c_str(), 1);
 #endif
@@ -378,7 +383,8 @@ TEST(ExportFaultTest, AnOutputThatIsTheDatabaseIsRefused) {
     const fs::path output = each.output(run);
     const ExportResult result = RunExport({"-o", output.string(), run.database().string()});
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "quillmark: " + output.string() + ": Permission denied\n");
+    EXPECT_EQ(result.err, "quillmark: " + output.string() +
+                              ": Permission denied (it is a file of the database being read)\n");
     EXPECT_TRUE(Temporaries(run.output()).empty());
     EXPECT_TRUE(Temporaries(run.database()).empty());
     run.ExpectDatabaseUnchanged();
@@ -403,7 +409,9 @@ TEST(ExportFaultTest, AStandardOutputThatIsTheDatabaseIsRefused) {
     const ExportResult result =
         RunExport({run.database().string()}, {}, {}, standardOutput(run).string());
     EXPECT_EQ(result.status, 1);
-    EXPECT_EQ(result.err, "quillmark: standard output: Permission denied\n");
+    EXPECT_EQ(result.err,
+              "quillmark: standard output: Permission denied (it is a file of the database being "
+              "read)\n");
     run.ExpectDatabaseUnchanged();
   }
 }

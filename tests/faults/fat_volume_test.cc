@@ -132,15 +132,18 @@ TEST(FatVolumeTest, CommandsNeverWriteIntoTheDatabase) {
   } cases[] = {
       {"-o over a file through another spelling of the directory",
        quillmark + " export -o m/FAMILY/INDIV2.DAT m/Family",
-       "quillmark: m/FAMILY/INDIV2.DAT: Permission denied"},
+       "quillmark: m/FAMILY/INDIV2.DAT: Permission denied (it is a file of the database being "
+       "read)"},
       {"-o a missing file of the database", quillmark + " export -o m/family/NAME2.DAT m/Family",
-       "quillmark: m/family/NAME2.DAT: Permission denied"},
+       "quillmark: m/family/NAME2.DAT: Permission denied (it is a file of the database being "
+       "read)"},
       {">> a file", quillmark + " export m/Family >> m/FAMILY/INDIV2.DAT",
-       "quillmark: standard output: Permission denied"},
+       "quillmark: standard output: Permission denied (it is a file of the database being read)"},
       {"1<> a file", quillmark + " export m/Family 1<> m/FaMiLy/MARR2.DAT",
-       "quillmark: standard output: Permission denied"},
+       "quillmark: standard output: Permission denied (it is a file of the database being read)"},
       {"the calendar", quillmark + " calendar -o m/FAMILY/indiv2.dat m/Family",
-       "quillmark: m/FAMILY/indiv2.dat: Permission denied"},
+       "quillmark: m/FAMILY/indiv2.dat: Permission denied (it is a file of the database being "
+       "read)"},
   };
   fs::create_directories(root / "m" / "Family");
   WritePafDatabase(SmallDatabase(), root / "m" / "Family");

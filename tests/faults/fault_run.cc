@@ -1,8 +1,8 @@
 // The temporary tree, the launch through fault_launcher and the closing checks of a fault run.
 // The tree is open to everyone (0755, the output directory 0777) so that a program run as
-// "nobody" reaches it and writes its reports; when the
-// tests run as root, such a program runs from a copy of build/quillmark inside the tree, since
-// the build directory may lie where "nobody" may not go.
+// "nobody" reaches it and writes its reports; when the tests run as root, such a program runs
+// from a copy of build/quillmark inside the tree, since the build directory may lie where
+// "nobody" may not go. A test whose temporary directory nobody may reach says so and skips.
 #include "tests/faults/fault_run.h"
 
 #include <gtest/gtest.h>
@@ -76,26 +76,44 @@ void FaultRun::SetMode(const fs::path& path, fs::perms mode) {
   fs::permissions(path, mode, fs::perm_options::replace);
 }
 
-void FaultRun::Start(const Launch& launch) {
-  std::string program = QUILLMARK_BINARY;
-  if (launch.unprivileged && ::geteuid() == 0) {
-    // quillmark and the programs it runs, laid out as in the build tree.
-    const fs::path copy = root_ / "bin" / "quillmark";
-    std::vector<std::pair<fs::path, fs::path>> copies = {{program, copy}};
-    const fs::path programDirectory = fs::path(QUILLMARK_TERMINAL_PROGRAM).parent_path();
-    for (const auto& entry : fs::directory_iterator(programDirectory)) {
-      copies.emplace_back(entry.path(), root_ / "libexec" / "quillmark" / entry.path().filename());
+std::string FaultRun::WhyNobodyCannotRun() const {
+  if (::geteuid() != 0) return "";  // the program runs as the caller, who reaches the build
+  for (fs::path up = root_.parent_path();; up = up.parent_path()) {
+    std::error_code error;
+    const fs::perms mode = fs::status(up, error).permissions();
+    if (error || (mode & fs::perms::others_exec) == fs::perms::none) {
+      return "the user \"nobody\" cannot reach the temporary directory " +
+             fs::temp_directory_path().string() + " (" + up.string() +
+             " is closed to others): give TMPDIR a directory that others may enter";
     }
-    for (const auto& [from, to] : copies) {
-      fs::create_directories(to.parent_path());
-      for (fs::path up = to.parent_path(); up != root_; up = up.parent_path()) {
-        fs::permissions(up, kOpen, fs::perm_options::replace);
-      }
-      fs::copy_file(from, to, fs::copy_options::overwrite_existing);
-      fs::permissions(to, kOpen, fs::perm_options::replace);
-    }
-    program = copy.string();
+    if (up == up.root_path()) return "";
   }
+}
+
+std::string FaultRun::ProgramForNobody() {
+  if (::geteuid() != 0) return QUILLMARK_BINARY;
+  // quillmark and the programs it runs, laid out as in the build tree, in the run's tree that
+  // "nobody" may enter: the build may lie where nobody may go (a home directory of 0700).
+  const fs::path copy = root_ / "bin" / "quillmark";
+  if (fs::exists(copy)) return copy.string();
+  std::vector<std::pair<fs::path, fs::path>> copies = {{QUILLMARK_BINARY, copy}};
+  const fs::path programDirectory = fs::path(QUILLMARK_TERMINAL_PROGRAM).parent_path();
+  for (const auto& entry : fs::directory_iterator(programDirectory)) {
+    copies.emplace_back(entry.path(), root_ / "libexec" / "quillmark" / entry.path().filename());
+  }
+  for (const auto& [from, to] : copies) {
+    fs::create_directories(to.parent_path());
+    for (fs::path up = to.parent_path(); up != root_; up = up.parent_path()) {
+      fs::permissions(up, kOpen, fs::perm_options::replace);
+    }
+    fs::copy_file(from, to, fs::copy_options::overwrite_existing);
+    fs::permissions(to, kOpen, fs::perm_options::replace);
+  }
+  return copy.string();
+}
+
+void FaultRun::Start(const Launch& launch) {
+  const std::string program = launch.unprivileged ? ProgramForNobody() : QUILLMARK_BINARY;
   std::vector<std::string> argv;
   if (!launch.standardOutput.empty()) {
     argv = {"/bin/sh", "-c", "exec \"$@\" >\"$0\"", launch.standardOutput};

@@ -49,6 +49,12 @@ class FaultRun {
   FaultRun& operator=(const FaultRun&) = delete;
 
   const std::filesystem::path& root() const { return root_; }
+  // Why a program run as "nobody" (Launch::unprivileged under root) cannot reach the run's tree,
+  // or "" where it can; such a test skips with it.
+  std::string WhyNobodyCannotRun() const;
+  // The path of build/quillmark as "nobody" may run it: under root a copy in the run's tree,
+  // with the programs it runs beside it as in the build; else the build's own.
+  std::string ProgramForNobody();
   const std::filesystem::path& database() const { return database_; }  // drive A:
   const std::filesystem::path& output() const { return output_; }      // drive B:, 0777
 

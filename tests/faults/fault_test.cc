@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <iostream>
 #include <optional>
 #include <ostream>
 #include <random>
@@ -240,6 +241,10 @@ TEST(FaultTest, FailuresEndTheRunWithTheirMessage) {
     run.WriteDatabase(SmallDatabase());
     Launch launch;
     each.arrange(run, launch);
+    if (const std::string why = run.WhyNobodyCannotRun(); launch.unprivileged && !why.empty()) {
+      std::cout << "[  SKIPPED ] " << each.name << ": " << why << "\n";
+      continue;
+    }
     run.Start(launch);
     const std::set<std::string> before = run.Tree();
     if (!Play(run, each.steps)) continue;
