@@ -24,12 +24,14 @@ namespace qm {
 enum class FactsFormat { kPaf, kGedcom };
 
 // A person: the PAF mark, the birth and whether a death is known, with the dates' numbers (0
-// where not given; all 0 for a date not recorded).
+// where not given; all 0 for a date not recorded), and the sex. The names are the entry's
+// (FamilyFacts::Entry), read only when a list writes it or a filter asks.
 struct PersonFacts {
   char mark = ' ';  // PAF's mark of the record; blank where the database has none
   CountedDate birth;
   bool deathRecorded = false;  // a death known in any form, dated or not
   CountedDate death;           // its numbers; all 0 where it gives none
+  Sex sex = Sex::kUnknown;     // as recorded; a PAF 2.x database records none
 };
 
 // A couple: the PAF mark, the marriage, the spouses, and a divorce or annulment recorded.

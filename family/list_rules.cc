@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <numeric>
 #include <utility>
 #include <vector>
 
@@ -35,24 +34,12 @@ SpouseDeath DeathOf(const PersonFacts& person) { return {person.deathRecorded, p
 
 using Chosen = std::pair<int32_t, uint32_t>;  // an entry's calendar key, its record's position
 
-// The entries in calendar order, those of one key in the order they came: a counting sort, twice
-// (the key's low 12 bits, then the next 12), stable and linear where std::stable_sort of a
-// million entries spends most of the choice's time. Every key fits in 24 bits (ListKey).
+// The entries in calendar order, those of one key in the order they came. (A counting sort of
+// the keys was measured within a few per cent of this at a million entries: the library's sort
+// it is.)
 void SortByKey(std::vector<Chosen>& chosen) {
-  constexpr int kDigitBits = 12;
-  constexpr int32_t kDigits = 1 << kDigitBits;
-  static_assert(12 * 1'000'000 + 31 * 10'000 + 9999 < kDigits * kDigits);
-  std::vector<Chosen> sorted(chosen.size());
-  for (const int shift : {0, kDigitBits}) {
-    auto digit = [shift](const Chosen& entry) {
-      return static_cast<size_t>(entry.first >> shift) & (kDigits - 1);
-    };
-    std::vector<size_t> start(kDigits + 1, 0);
-    for (const Chosen& entry : chosen) ++start[digit(entry) + 1];
-    std::partial_sum(start.begin(), start.end(), start.begin());
-    for (const Chosen& entry : chosen) sorted[start[digit(entry)]++] = entry;
-    chosen.swap(sorted);
-  }
+  std::stable_sort(chosen.begin(), chosen.end(),
+                   [](const Chosen& a, const Chosen& b) { return a.first < b.first; });
 }
 
 class RulesSource final : public FamilySource {

@@ -3,10 +3,6 @@
 // over without being kept.
 #include "gedcom/gedcom_lines.h"
 
-#ifdef __SSE2__
-#include <emmintrin.h>
-#endif
-
 #include <algorithm>
 #include <cstring>
 
@@ -84,23 +80,12 @@ Parsed ParseLine(std::string_view text) {
   return parsed;
 }
 
-// The first CR or LF of the bytes, or nullptr: sixteen bytes a step where the machine can.
+// The first CR or LF of the bytes, or nullptr. (A splitter of sixteen bytes a step was measured
+// no faster: the time goes to the reading and the records, not here.)
 const char* FindTerminator(const char* from, size_t size) {
-  size_t at = 0;
-#ifdef __SSE2__
-  const __m128i lineFeed = _mm_set1_epi8('\n');
-  const __m128i carriageReturn = _mm_set1_epi8('\r');
-  for (; at + 16 <= size; at += 16) {
-    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(from + at));
-    const int mask = _mm_movemask_epi8(
-        _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, carriageReturn)));
-    if (mask != 0) return from + at + __builtin_ctz(static_cast<unsigned>(mask));
-  }
-#endif
-  for (; at < size; ++at) {
-    if (from[at] == '\n' || from[at] == '\r') return from + at;
-  }
-  return nullptr;
+  const char* end = from + size;
+  const char* found = std::find_if(from, end, [](char c) { return c == '\n' || c == '\r'; });
+  return found == end ? nullptr : found;
 }
 
 // Whether the line's level, read alone, is deeper than level: the quick test of the lines of a

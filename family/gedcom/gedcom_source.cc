@@ -131,6 +131,7 @@ class GedcomFacts final : public FamilyFacts {
     facts.birth = CountedDateOf(person.birth);
     facts.deathRecorded = person.dead;
     facts.death = CountedDateOf(person.death);
+    facts.sex = SexOf(person.sex);
     return facts;
   }
 

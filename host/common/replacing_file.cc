@@ -319,13 +319,15 @@ std::error_code SyncDirectory(int directory) {
 }
 
 // A new file's name for the moment it is made (the named kind) or between linkat, which cannot
-// replace a file, and the rename that can.
+// replace a file, and the rename that can. Drawn afresh each time, so that a process forked
+// from another does not go on to make the same names.
 std::string StandInName() {
   static constexpr char kLetters[] =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-  static std::minstd_rand random(std::random_device{}());
+  std::random_device device;
+  std::uniform_int_distribution<size_t> letter(0, sizeof kLetters - 2);
   std::string name = ".quillmark-";
-  for (int i = 0; i < 6; ++i) name += kLetters[random() % (sizeof kLetters - 1)];
+  for (int i = 0; i < 6; ++i) name += kLetters[letter(device)];
   return name;
 }
 
@@ -389,6 +391,12 @@ std::unique_ptr<ReplacingFile> ReplacingFile::Open(const std::string& path, std:
   file->name_ = file->target_.substr(file->target_.rfind('/') + 1);
   file->check_ = std::move(check);
   file->directory_ = ::open(file->directoryPath_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (file->directory_ < 0 && errno == EACCES) {
+    // A directory that may be written and entered but not listed (0300): held by its path
+    // alone, which is all that making a file and renaming in it take (it is then neither
+    // swept nor synced).
+    file->directory_ = ::open(file->directoryPath_.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  }
   if (file->directory_ < 0) {
     error = LastError();
     return nullptr;

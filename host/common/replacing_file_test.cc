@@ -147,6 +147,23 @@ TEST_F(ReplacingFileTest, ATargetNameAsLongAsTheFileSystemAllows) {
   }
 }
 
+// A directory that may be written and entered but not listed (mode 0300) still takes the file.
+TEST_F(ReplacingFileTest, ADirectoryThatCannotBeListedStillTakesTheFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root lists every directory";
+  fs::create_directory(root_ / "drop");
+  fs::permissions(root_ / "drop", fs::perms::owner_write | fs::perms::owner_exec);
+  for (const NewFile kind : kKinds) {
+    SCOPED_TRACE(KindName(kind));
+    std::error_code error;
+    const auto file = ReplacingFile::Open((root_ / "drop" / "out.ics").string(), error, kind);
+    ASSERT_TRUE(file) << error.message();
+    file->stream() << "text";
+    EXPECT_FALSE(file->Commit());
+  }
+  fs::permissions(root_ / "drop", fs::perms::owner_all);
+  EXPECT_EQ(ReadTestFile(root_ / "drop" / "out.ics"), "text");
+}
+
 // A device is written directly, and its write error is Commit's.
 TEST_F(ReplacingFileTest, ADeviceIsWrittenDirectly) {
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";

@@ -4,11 +4,9 @@
 #include <libintl.h>
 
 #include <atomic>
-#include <charconv>
 #include <clocale>
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <unordered_map>
 
 namespace qm {
@@ -75,52 +73,9 @@ const char* TrInContext(const char* contextAndText, const char* text) {
   });
 }
 
-namespace {
-
-// Whether the format's conversions are all a plain %s, %d or %%: those of nearly every text.
-bool OnlyPlainConversions(const char* format) {
-  for (const char* at = std::strchr(format, '%'); at != nullptr; at = std::strchr(at + 2, '%')) {
-    if (at[1] != 's' && at[1] != 'd' && at[1] != '%') return false;
-  }
-  return true;
-}
-
-// What vsnprintf makes of a format of plain conversions, without its parsing and its stream: a
-// calendar of a million events has some three million texts made.
-std::string FilledIn(const char* format, va_list arguments) {
-  std::string text;
-  for (const char* at = format; *at != '\0'; ++at) {
-    const char* percent = std::strchr(at, '%');
-    if (percent == nullptr) {
-      text.append(at);
-      break;
-    }
-    text.append(at, percent);
-    at = percent + 1;
-    if (*at == 's') {
-      const char* argument = va_arg(arguments, const char*);
-      text.append(argument != nullptr ? argument : "(null)");
-    } else if (*at == 'd') {
-      char digits[12];
-      const auto end = std::to_chars(digits, digits + sizeof digits, va_arg(arguments, int)).ptr;
-      text.append(digits, end);
-    } else {
-      text.push_back('%');
-    }
-  }
-  return text;
-}
-
-}  // namespace
-
 std::string Format(const char* format, ...) {
   va_list arguments;
   va_start(arguments, format);
-  if (OnlyPlainConversions(format)) {
-    std::string text = FilledIn(format, arguments);
-    va_end(arguments);
-    return text;
-  }
   char buffer[256];
   va_list again;
   va_copy(again, arguments);
