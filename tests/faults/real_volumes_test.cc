@@ -386,5 +386,35 @@ TEST(RealVolumesTest, OverlayLayers) {
                        " -o m/Список.ics"));
 }
 
+// The program's printer file and report file in the lower layer, beside the database it reads
+// through the merged view.
+TEST(RealVolumesTest, OverlayLayersAndTheProgram) {
+  for (const bool printer : {true, false}) {
+    SCOPED_TRACE(printer ? "the printer file" : "the report file");
+    FaultRun run;
+    const Names n = NamesOn(Kind::kOverlay);
+    WriteDatabases(run.root() / "volume" / "lower", n);
+    Volume volume(Kind::kOverlay, run.root() / "volume");
+    if (!volume.mounted()) GTEST_SKIP() << volume.why();
+    const std::map<std::string, std::string> before = Contents(volume.lower());
+    fs::remove(run.database());
+    fs::create_directory_symlink(volume.directory(), run.database());
+    Launch launch;
+    if (printer) launch.printer = (volume.lower() / n.paf / "list.txt").string();
+    run.Start(launch);
+    std::vector<Step> steps = {{kLocationMenu, "4"},
+                               {{18, "Location of PAF database: "}, "A:\\" + n.paf + "\r"}};
+    if (printer) {
+      steps.push_back({kOutputMenu, "2"});
+      steps.push_back({kListMenu, "1"});
+    } else {
+      steps.push_back({kOutputMenu, "3"});
+      steps.push_back({kFilePrompt, (volume.lower() / n.paf / "list.txt").string() + "\r"});
+    }
+    if (Play(run, steps)) run.ExpectFailure("Permission denied");
+    EXPECT_EQ(Contents(volume.lower()), before);
+  }
+}
+
 }  // namespace
 }  // namespace qm
