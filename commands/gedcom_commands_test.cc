@@ -82,7 +82,9 @@ TEST_F(GedcomCommandsTest, EveryListAndFormatIsThePafDatabases) {
       const CommandResult paf = Run(command, database_);
       const CommandResult gedcom = Run(command, gedcom_);
       ASSERT_EQ(gedcom.status, 0) << gedcom.err;
-      EXPECT_EQ(gedcom.err, "");
+      // The family's one birthday without a year, as GEDCOM does not write one.
+      EXPECT_EQ(gedcom.err.find('\n'), gedcom.err.size() - 1) << gedcom.err;
+      EXPECT_NE(gedcom.err.find(": the date \"4 JUL\" has no year"), std::string::npos);
       EXPECT_EQ(WithPafRecords(WithoutIdentities(gedcom.out)), WithoutIdentities(paf.out));
     }
     SCOPED_TRACE(list);
@@ -298,11 +300,24 @@ TEST_F(GedcomCommandsTest, LinesThatCannotBeReadAreToldAndTheRestIsListed) {
   const std::vector<std::string> warnings = Lines(result.err);
   ASSERT_EQ(warnings.size(), 6u) << result.err;
   const std::string path = gedcom_.string();
-  EXPECT_EQ(warnings[0].substr(0, ("quillmark: " + path + ":").size()), "quillmark: " + path + ":");
-  EXPECT_NE(warnings[0].find(": line skipped: it does not begin with a level number"),
+  EXPECT_EQ(warnings[1].substr(0, ("quillmark: " + path + ":").size()), "quillmark: " + path + ":");
+  EXPECT_NE(warnings[1].find(": line skipped: it does not begin with a level number"),
             std::string::npos);
-  EXPECT_EQ(warnings[5], "quillmark: " + path + ": 3 more warnings");
+  EXPECT_EQ(warnings[5],
+            "quillmark: " + path + ": 4 more warnings; --warnings all shows every one");
   EXPECT_EQ(WithPafRecords(result.out), Run({"export", "--format", "text"}, database_).out);
+  // Every one of them, each once, and no count.
+  for (const char* command : {"export", "upcoming"}) {
+    SCOPED_TRACE(command);
+    const std::vector<std::string> all = Lines(Run({command, "--warnings", "all"}, gedcom_).err);
+    EXPECT_EQ(all.size(), 9u);
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), 9u);
+    EXPECT_EQ(
+        std::count_if(all.begin(), all.end(),
+                      [](const std::string& line) { return line.find(" more ") != line.npos; }),
+        0);
+  }
+  EXPECT_EQ(Run({"export", "--warnings", "some"}, gedcom_).status, 2);
 }
 
 TEST_F(GedcomCommandsTest, TheFileIsOnlyReadAndCanBeNoOutput) {

@@ -138,7 +138,9 @@ void DatabaseList::MakeLists(HostFileSystem& hostFiles, const DatabasePath& data
     }
   };
   if (database.IsGedcom()) {
-    gedcom::GedcomWarnings warnings(database.Shown());
+    gedcom::GedcomWarnings warnings(database.Shown(), choice.everyWarning
+                                                          ? gedcom::GedcomWarnings::kEvery
+                                                          : gedcom::GedcomWarnings::kKept);
     try {
       gedcom_ = ReadGedcomDatabase(database.path, warnings);
     } catch (const CommandFailure& failure) {
@@ -147,7 +149,7 @@ void DatabaseList::MakeLists(HostFileSystem& hostFiles, const DatabasePath& data
       throw CommandFailure(std::string(failure.what()) +
                            " (a PAF database is read from its directory)");
     }
-    warnings_ = warnings.Summary();
+    warnings_ = warnings.Summary(Tr("--warnings all shows every one"));
     if (!choice.home.empty() || choice.Filters()) {
       chosen = std::make_shared<const ChosenPeople>(gedcom_->read.tree, choice);
     }
