@@ -2,7 +2,12 @@
 // the same family; what a file that cannot be read, or only in part, gives; the file only read.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <filesystem>
@@ -195,6 +200,27 @@ TEST_F(GedcomCommandsTest, ARecordsUidNamesItsEventsWhateverItsXref) {
       uids(Run({"export", "--list", "birthdays", "--years", "1"}, gedcom_).out);
   ASSERT_FALSE(years.empty());
   EXPECT_EQ(years[0], "birthday-6f4b0a1c9d2e4f8a-2027@quillmark");
+}
+
+// A FIFO, a socket or a device is said for what it is, and never opened.
+TEST_F(GedcomCommandsTest, AnOperandThatIsNoFileIsSaidForWhatItIs) {
+  const fs::path fifo = root_ / "family.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path socketPath = root_ / "family.sock";
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  for (const auto& [path, what] : {std::pair{fifo, "a FIFO"}, std::pair{socketPath, "a socket"},
+                                   std::pair{fs::path("/dev/null"), "a device"}}) {
+    SCOPED_TRACE(path);
+    const CommandResult result = RunCommandInThisProcess({"export", path.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quillmark: " + path.string() + ": is not a regular file but " + what +
+                              ": give a GEDCOM file or a PAF database's directory\n");
+  }
+  ::close(socket);
 }
 
 TEST_F(GedcomCommandsTest, AFileThatIsNoGedcomFileIsSaidAndNothingIsWritten) {

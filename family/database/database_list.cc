@@ -74,6 +74,21 @@ DatabasePath FindDatabase(const std::string& given) {
   std::error_code error;
   const bool isDirectory = !given.empty() && std::filesystem::is_directory(given, error);
   if (!isDirectory && (given.empty() || !std::filesystem::is_regular_file(given, error))) {
+    // Something that is there but neither: said for what it is, and never opened (a FIFO's
+    // open would wait for a writer).
+    const std::filesystem::file_type type = given.empty()
+                                                ? std::filesystem::file_type::not_found
+                                                : std::filesystem::status(given, error).type();
+    const char* what =
+        type == std::filesystem::file_type::fifo     ? "a FIFO"
+        : type == std::filesystem::file_type::socket ? "a socket"
+        : type == std::filesystem::file_type::block || type == std::filesystem::file_type::character
+            ? "a device"
+            : nullptr;
+    if (what != nullptr) {
+      throw CommandFailure(given + ": is not a regular file but " + what +
+                           ": give a GEDCOM file or a PAF database's directory");
+    }
     throw CommandFailure(given + ": Path not found");
   }
   const std::filesystem::path canonical = std::filesystem::canonical(given, error);
