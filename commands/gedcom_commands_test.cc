@@ -2,7 +2,12 @@
 // the same family; what a file that cannot be read, or only in part, gives; the file only read.
 #include <gtest/gtest.h>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include <algorithm>
 #include <filesystem>
@@ -82,7 +87,9 @@ TEST_F(GedcomCommandsTest, EveryListAndFormatIsThePafDatabases) {
       const CommandResult paf = Run(command, database_);
       const CommandResult gedcom = Run(command, gedcom_);
       ASSERT_EQ(gedcom.status, 0) << gedcom.err;
-      EXPECT_EQ(gedcom.err, "");
+      // The family's one birthday without a year, as GEDCOM does not write one.
+      EXPECT_EQ(gedcom.err.find('\n'), gedcom.err.size() - 1) << gedcom.err;
+      EXPECT_NE(gedcom.err.find(": the date \"4 JUL\" has no year"), std::string::npos);
       EXPECT_EQ(WithPafRecords(WithoutIdentities(gedcom.out)), WithoutIdentities(paf.out));
     }
     SCOPED_TRACE(list);
@@ -195,6 +202,27 @@ TEST_F(GedcomCommandsTest, ARecordsUidNamesItsEventsWhateverItsXref) {
   EXPECT_EQ(years[0], "birthday-6f4b0a1c9d2e4f8a-2027@quillmark");
 }
 
+// A FIFO, a socket or a device is said for what it is, and never opened.
+TEST_F(GedcomCommandsTest, AnOperandThatIsNoFileIsSaidForWhatItIs) {
+  const fs::path fifo = root_ / "family.fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const fs::path socketPath = root_ / "family.sock";
+  const int socket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+  ASSERT_EQ(::bind(socket, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  for (const auto& [path, what] : {std::pair{fifo, "a FIFO"}, std::pair{socketPath, "a socket"},
+                                   std::pair{fs::path("/dev/null"), "a device"}}) {
+    SCOPED_TRACE(path);
+    const CommandResult result = RunCommandInThisProcess({"export", path.string()});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_EQ(result.err, "quillmark: " + path.string() + ": is not a regular file but " + what +
+                              ": give a GEDCOM file or a PAF database's directory\n");
+  }
+  ::close(socket);
+}
+
 TEST_F(GedcomCommandsTest, AFileThatIsNoGedcomFileIsSaidAndNothingIsWritten) {
   const fs::path notes = root_ / "notes.txt";
   WriteTestFile(notes, "My family's dates\n");
@@ -298,11 +326,24 @@ TEST_F(GedcomCommandsTest, LinesThatCannotBeReadAreToldAndTheRestIsListed) {
   const std::vector<std::string> warnings = Lines(result.err);
   ASSERT_EQ(warnings.size(), 6u) << result.err;
   const std::string path = gedcom_.string();
-  EXPECT_EQ(warnings[0].substr(0, ("quillmark: " + path + ":").size()), "quillmark: " + path + ":");
-  EXPECT_NE(warnings[0].find(": line skipped: it does not begin with a level number"),
+  EXPECT_EQ(warnings[1].substr(0, ("quillmark: " + path + ":").size()), "quillmark: " + path + ":");
+  EXPECT_NE(warnings[1].find(": line skipped: it does not begin with a level number"),
             std::string::npos);
-  EXPECT_EQ(warnings[5], "quillmark: " + path + ": 3 more warnings");
+  EXPECT_EQ(warnings[5],
+            "quillmark: " + path + ": 4 more warnings; --warnings all shows every one");
   EXPECT_EQ(WithPafRecords(result.out), Run({"export", "--format", "text"}, database_).out);
+  // Every one of them, each once, and no count.
+  for (const char* command : {"export", "upcoming"}) {
+    SCOPED_TRACE(command);
+    const std::vector<std::string> all = Lines(Run({command, "--warnings", "all"}, gedcom_).err);
+    EXPECT_EQ(all.size(), 9u);
+    EXPECT_EQ(std::set<std::string>(all.begin(), all.end()).size(), 9u);
+    EXPECT_EQ(
+        std::count_if(all.begin(), all.end(),
+                      [](const std::string& line) { return line.find(" more ") != line.npos; }),
+        0);
+  }
+  EXPECT_EQ(Run({"export", "--warnings", "some"}, gedcom_).status, 2);
 }
 
 TEST_F(GedcomCommandsTest, TheFileIsOnlyReadAndCanBeNoOutput) {

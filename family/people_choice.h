@@ -23,6 +23,8 @@ struct PeopleChoice {
   bool ancestors = false;
   std::vector<std::string> surnames;
   bool relationWords = true;
+  // --warnings all: every warning of a GEDCOM file's reading is shown, not the first few.
+  bool everyWarning = false;
 
   bool FamilyFilter() const { return relatives >= 0 || descendants || ancestors; }
   bool Filters() const { return FamilyFilter() || !surnames.empty(); }

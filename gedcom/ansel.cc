@@ -89,6 +89,7 @@ constexpr std::array<char32_t, 128> MakeTable() {
   set(0xF9, 0x032E);  // breve below
   set(0xFA, 0xFE22);  // double tilde, left half
   set(0xFB, 0xFE23);  // double tilde, right half
+  set(0xFC, 0x0338);  // slash through (long solidus overlay): "ø" as "o" slashed
   set(0xFE, 0x0313);  // comma above
   return table;
 }
@@ -114,7 +115,7 @@ void AppendUtf8(std::string& out, char32_t code) {
 
 }  // namespace
 
-std::string AnselToUtf8(std::string_view ansel) {
+std::string AnselToUtf8(std::string_view ansel, bool* undefined) {
   std::string out;
   out.reserve(ansel.size() + ansel.size() / 2);
   std::string marks;  // the combining marks waiting for their letter, as UTF-8
@@ -127,6 +128,7 @@ std::string AnselToUtf8(std::string_view ansel) {
     if (byte < 0x80) {
       out += c;
     } else if (const char32_t code = kUpperHalf[byte - 0x80]; code != 0) {
+      if (code == kNone && undefined != nullptr) *undefined = true;
       AppendUtf8(out, code);
     } else {
       continue;  // a dropped byte: the marks wait on for the next letter

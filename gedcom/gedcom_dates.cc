@@ -135,15 +135,13 @@ int Number(std::string_view digits) {
   return number;
 }
 
-// "1740/41" -> 1741: the later year, its last digits written after the slash.
+// "1740/41" and "1740/1741" -> 1741: the next year, its last two digits or all of it written
+// after the slash; 0 for anything else.
 int SecondYear(int first, std::string_view digits) {
-  const int written = Number(digits);
-  if (digits.size() >= 4) return written;
-  int base = 1;
-  for (size_t i = 0; i < digits.size(); ++i) base *= 10;
-  int second = first - first % base + written;
-  if (second <= first) second += base;
-  return second;
+  if (!AllDigits(digits)) return 0;
+  if (digits.size() == 2) return Number(digits) == (first + 1) % 100 ? first + 1 : 0;
+  if (digits.size() == 4) return Number(digits) == first + 1 ? first + 1 : 0;
+  return 0;
 }
 
 struct OneDate {
@@ -154,7 +152,10 @@ struct OneDate {
 
 class Reader {
  public:
-  explicit Reader(const WordList& list) : list_(list) {}
+  Reader(const WordList& list, bool slashYears) : list_(list), slashYears_(slashYears) {}
+
+  uint8_t faults = 0;  // DateFault bits
+  int writtenMonth = 0;
 
   bool AtEnd() const { return at_ >= list_.count; }
   std::string_view Peek() const { return AtEnd() ? std::string_view() : list_.words[at_]; }
@@ -182,7 +183,8 @@ class Reader {
       date.calendar = *calendar;
       Skip();
     } else if (Peek().substr(0, 2) == "@#" || (!Peek().empty() && Peek()[0] == '_')) {
-      return std::nullopt;  // a calendar we cannot count (@#DROMAN@, @#DUNKNOWN@, _OTHER)
+      faults |= kUncountedCalendar;  // @#DROMAN@, @#DUNKNOWN@, _OTHER
+      return std::nullopt;
     }
     // [[day] month] year, or day month.
     if (AllDigits(Peek()) && Peek().size() <= 2 && MonthNumber(date.calendar, PeekAfter()) != 0) {
@@ -192,24 +194,41 @@ class Reader {
     }
     if (const int month = MonthNumber(date.calendar, Peek()); month != 0) {
       date.month = month;
+      // GEDCOM writes a month in three letters, without a full stop ("DEC").
+      const bool julianOrGregorian =
+          date.calendar == Calendar::Gregorian || date.calendar == Calendar::Julian;
+      if (julianOrGregorian && Peek().size() != 3 && (faults & kMonthWritten) == 0) {
+        faults |= kMonthWritten;
+        writtenMonth = month;
+      }
       Skip();
     }
     const std::string_view year = Peek();
     const size_t slash = year.find('/');
     const std::string_view first = year.substr(0, slash);
-    if (AllDigits(first) && first.size() <= 4 &&
-        (slash == std::string_view::npos || AllDigits(year.substr(slash + 1)))) {
+    if (AllDigits(first) && first.size() <= 4) {
       date.year = Number(first);
-      if (slash != std::string_view::npos)
-        date.secondYear = SecondYear(date.year, year.substr(slash + 1));
       Skip();
       if (IsEpoch(Peek())) {
         date.beforeCommonEra = true;
         Skip();
       }
+      if (slash != std::string_view::npos) {
+        // A double-dated year is only Gregorian, of the common era, and GEDCOM 5.
+        date.secondYear =
+            slashYears_ && date.calendar == Calendar::Gregorian && !date.beforeCommonEra
+                ? SecondYear(date.year, year.substr(slash + 1))
+                : 0;
+        if (date.secondYear == 0) {
+          faults |= kSlashYear;
+          return std::nullopt;
+        }
+      }
       if (date.year == 0) return std::nullopt;
     } else if (date.day == 0 || date.month == 0) {
       return std::nullopt;  // only a day and month may go without their year
+    } else {
+      faults |= kNoYear;
     }
     if (dayWritten) {
       // A day without a year is checked against a leap year: 29 FEB stands. A double-dated
@@ -240,6 +259,7 @@ class Reader {
 
  private:
   const WordList& list_;
+  bool slashYears_;
   size_t at_ = 0;
 };
 
@@ -270,13 +290,13 @@ void ToGregorian(OneDate& date) {
 
 }  // namespace
 
-GedcomDate ParseGedcomDate(std::string_view value) {
+GedcomDate ParseGedcomDate(std::string_view value, bool slashYears) {
   while (!value.empty() && IsBlank(value.front())) value.remove_prefix(1);
   while (!value.empty() && IsBlank(value.back())) value.remove_suffix(1);
   GedcomDate result;
   result.text = value;
   const WordList words = Words(value);
-  Reader reader(words);
+  Reader reader(words, slashYears);
   if (reader.AtEnd() || words.tooMany) {
     result.qualifier = DateQualifier::Unreadable;
     return result;
@@ -321,13 +341,21 @@ GedcomDate ParseGedcomDate(std::string_view value) {
   } else if (readable && qualifier == DateQualifier::Interpreted) {
     reader.TakePhrase();
   }
+  result.faults = reader.faults;
+  result.writtenMonth = reader.writtenMonth;
   if (!readable || !reader.AtEnd()) {
     result.qualifier = DateQualifier::Unreadable;
     return result;
   }
   ToGregorian(*first);
+  if (second) ToGregorian(*second);
+  // A calendar holds no day after 9999 (a French or Hebrew date late in its years).
+  if (first->year > 9999 || (second && second->year > 9999)) {
+    result.qualifier = DateQualifier::Unreadable;
+    result.faults |= kBeyondCalendars;
+    return result;
+  }
   if (second) {
-    ToGregorian(*second);
     // A span gives its day only where both ends share it ("BET 12 MAR 1950 AND 12 MAR 1951").
     if (first->day != second->day || first->month != second->month) first->day = first->month = 0;
   }

@@ -48,10 +48,10 @@ TEST(GedcomDatesTest, EveryFormOfTheGrammarGivesItsNumbers) {
       {"@#DGREGORIAN@ 5 MAY 1890", Q::Exact, 5, 5, 1890, 0, true},
       {"GREGORIAN 5 MAY 1890", Q::Exact, 5, 5, 1890, 0, true},
       // Other calendars fall on their Gregorian day.
-      {"@#DJULIAN@ 11 FEB 1731/32", Q::Exact, 22, 2, 1732, 0, true},
+      {"@#DJULIAN@ 11 FEB 1732", Q::Exact, 22, 2, 1732, 0, true},
       {"JULIAN 25 DEC 1700", Q::Exact, 5, 1, 1701, 0, true},
       {"ABT @#DJULIAN@ 1 MAR 1700", Q::About, 12, 3, 1700, 0, false},
-      {"@#DJULIAN@ FEB 1731/32", Q::Exact, 0, 0, 1732, 0, false},
+      {"@#DJULIAN@ FEB 1732", Q::Exact, 0, 0, 1732, 0, false},
       {"@#DHEBREW@ 1 TSH 5700", Q::Exact, 14, 9, 1939, 0, true},
       {"HEBREW 15 NSN 5784", Q::Exact, 23, 4, 2024, 0, true},
       {"@#DHEBREW@ 1 ADS 5783", Q::Exact, 22, 2, 2023, 0, true},  // Adar II of a common year
@@ -73,6 +73,80 @@ TEST(GedcomDatesTest, EveryFormOfTheGrammarGivesItsNumbers) {
   }
   EXPECT_TRUE(ParseGedcomDate("44 B.C.").beforeCommonEra);
   EXPECT_EQ(ParseGedcomDate("  12 MAR 1950 ").text, "12 MAR 1950");
+}
+
+// A double-dated year is a Gregorian date's of GEDCOM 5: the next year's last two digits or
+// the whole of it after the slash. Anything else after a slash, in any calendar, is no date.
+TEST(GedcomDatesTest, SlashYearsOnlyInAGregorianDateOfGedcom5) {
+  const struct {
+    const char* value;
+    bool seven;
+    int secondYear;  // 0: no date, for its slash
+  } cases[] = {
+      {"11 FEB 1740/41", false, 1741},
+      {"11 FEB 1740/1741", false, 1741},
+      {"@#DGREGORIAN@ 1 JAN 1699/00", false, 1700},
+      {"ABT 1740/41", false, 1741},
+      {"BET 1740/41 AND 1750", false, 1741},
+      {"11 FEB 1740/39", false, 0},
+      {"11 FEB 1740/42", false, 0},
+      {"11 FEB 1740/4", false, 0},
+      {"11 FEB 1740/041", false, 0},
+      {"11 FEB 1740/1742", false, 0},
+      {"11 FEB 1740/", false, 0},
+      {"11 FEB 1740/4x", false, 0},
+      {"1740/99999999999", false, 0},
+      {"1950/4294969247", false, 0},
+      {"11 FEB 1740/41", true, 0},
+      {"GREGORIAN 11 FEB 1740/41", true, 0},
+      {"@#DJULIAN@ 11 FEB 1740/39", false, 0},
+      {"@#DJULIAN@ 11 FEB 1740/41", false, 0},
+      {"@#DJULIAN@ 12 MAR 1950/67486", false, 0},
+      {"@#DHEBREW@ 1 TSH 5780/81", false, 0},
+      {"@#DFRENCH R@ 1 VEND 12/13", false, 0},
+      {"44/45 B.C.", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.value) + (c.seven ? " (7.0)" : ""));
+    const GedcomDate date = ParseGedcomDate(c.value, !c.seven);
+    if (c.secondYear == 0) {
+      EXPECT_EQ(date.qualifier, Q::Unreadable);
+      EXPECT_NE(date.faults & kSlashYear, 0);
+      EXPECT_EQ(date.day + date.month + date.year + date.secondYear, 0);
+      EXPECT_FALSE(date.plainExactYear());
+    } else {
+      EXPECT_NE(date.qualifier, Q::Unreadable);
+      EXPECT_EQ(date.secondYear, c.secondYear);
+    }
+  }
+}
+
+// What a date breaks of the standard though it is read, and why one is not.
+TEST(GedcomDatesTest, FaultsAreToldWithTheDate) {
+  const struct {
+    const char* value;
+    uint8_t faults;
+    bool unreadable;
+  } cases[] = {
+      {"10 JAN", kNoYear, false},
+      {"29 December 1812", kMonthWritten, false},
+      {"1 Jan. 1900", kMonthWritten, false},
+      {"10 January", kNoYear | kMonthWritten, false},
+      {"@#DFRENCH R@ 1 VEND 12", 0, false},
+      {"12 MAR 1950", 0, false},
+      {"@#DUNKNOWN@ 1950", kUncountedCalendar, true},
+      {"@#DROMAN@ 12 MAR 1950", kUncountedCalendar, true},
+      {"_MAYA 1 1", kUncountedCalendar, true},
+      {"@#DFRENCH R@ 1 VEND 9999", kBeyondCalendars, true},
+      {"@#DJULIAN@ 31 DEC 9999", kBeyondCalendars, true},
+      {"@#DHEBREW@ 1 TSH 9999", 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const GedcomDate date = ParseGedcomDate(c.value);
+    EXPECT_EQ(date.faults, c.faults);
+    EXPECT_EQ(date.qualifier == Q::Unreadable, c.unreadable);
+  }
 }
 
 TEST(GedcomDatesTest, TextThatIsNoDateIsUnreadableAndGivesNoNumbers) {

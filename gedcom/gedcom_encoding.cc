@@ -254,6 +254,13 @@ std::string TextDecoder::Convert(std::string_view bytes, iconv_t converter, Repa
   return out;
 }
 
+std::string TextDecoder::Ansel(std::string_view bytes, Repair& repair) {
+  bool undefined = false;
+  std::string text = AnselToUtf8(bytes, &undefined);
+  if (undefined) repair = Repair::Replaced;
+  return text;
+}
+
 std::string TextDecoder::ToUtf8(std::string_view bytes, Repair& repair) {
   repair = Repair::None;
   std::string text;
@@ -269,13 +276,17 @@ std::string TextDecoder::ToUtf8(std::string_view bytes, Repair& repair) {
       }
       break;
     case Charset::Undeclared:
-      text = utf8 ? std::string(bytes) : AnselToUtf8(bytes);
+      text = utf8 ? std::string(bytes) : Ansel(bytes, repair);
       break;
     case Charset::Ascii:
+      // Bytes beyond ASCII in a file that says it has none: UTF-8 where they are, else
+      // Windows-1252, and said.
       if (utf8) {
         text.assign(bytes);
+        repair = Repair::ReadAsUtf8;
       } else {
         text = Convert(bytes, Windows1252(), repair);
+        if (repair == Repair::None) repair = Repair::ReadAsWindows1252;
       }
       break;
     case Charset::Ansel:
@@ -286,7 +297,7 @@ std::string TextDecoder::ToUtf8(std::string_view bytes, Repair& repair) {
         text.assign(bytes);
         repair = Repair::ReadAsUtf8;
       } else if (charset_ == Charset::Ansel) {
-        text = AnselToUtf8(bytes);
+        text = Ansel(bytes, repair);
       } else {
         text = Convert(bytes, converter_, repair);
       }

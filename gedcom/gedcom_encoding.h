@@ -76,6 +76,8 @@ class TextDecoder {
 
  private:
   std::string Convert(std::string_view bytes, iconv_t converter, Repair& repair) const;
+  // ANSEL as UTF-8, Replaced where a byte is no ANSEL character.
+  static std::string Ansel(std::string_view bytes, Repair& repair);
   iconv_t Windows1252();
 
   Charset charset_ = Charset::Utf8;

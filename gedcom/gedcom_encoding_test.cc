@@ -31,7 +31,23 @@ TEST(GedcomEncodingTest, EachCharacterSetComesOutAsComposedUtf8) {
       {"ANSEL", "5.5",
        "a\x88"
        "b\x89\xFC",
-       "ab\xEF\xBF\xBD", Repair::None},
+       "ab\xCC\xB8", Repair::None},
+      {"ANSEL", "5.5",
+       "Ole Hans\xFC"
+       "en",
+       "Ole Hanse\xCC\xB8n", Repair::None},  // slash through
+      {"ANSEL", "5.5",
+       "a\xFD"
+       "b\xAF",
+       "a\xEF\xBF\xBD"
+       "b\xEF\xBF\xBD",
+       Repair::Replaced},
+      {"", "5.5",
+       "a\xBB"
+       "b",
+       "a\xEF\xBF\xBD"
+       "b",
+       Repair::Replaced},
       {"ANSEL", "5.5", "M\xC3\xBCller", "M\xC3\xBCller", Repair::ReadAsUtf8},  // a false CHAR
       {"ANSI", "5.5.1", "M\xFCller \x8A\x80", "M\xC3\xBCller \xC5\xA0\xE2\x82\xAC", Repair::None},
       {"ANSI", "5.5.1",
@@ -41,7 +57,8 @@ TEST(GedcomEncodingTest, EachCharacterSetComesOutAsComposedUtf8) {
        "b",
        Repair::Replaced},
       {"IBMPC", "5.5", "M\x81ller \x8F", "M\xC3\xBCller \xC3\x85", Repair::None},
-      {"ASCII", "5.5", "M\xFCller", "M\xC3\xBCller", Repair::None},
+      {"ASCII", "5.5", "M\xFCller", "M\xC3\xBCller", Repair::ReadAsWindows1252},
+      {"ASCII", "5.5", "M\xC3\xBCller", "M\xC3\xBCller", Repair::ReadAsUtf8},
       {"ISO-8859-2", "5.5.1",
        "\xA3\xF3"
        "d\xBC",

@@ -165,6 +165,12 @@ bool GedcomLineReader::Start() {
   // Gramps names itself in its XML's document type, within the first lines.
   grampsXml_ = start.substr(0, 5) == "<?xml" && start.substr(0, 1024).find("Gramps") != start.npos;
   size_t at = start.find_first_not_of(" \t\r\n");
+  if (at != std::string_view::npos) {
+    std::string_view first = start.substr(at);
+    first = first.substr(0, first.find_first_of("\r\n"));
+    std::string_view tag;
+    recordWithoutHeader_ = IsRecordLine(first, tag) && !TagIs(tag, "HEAD");
+  }
   if (at == std::string_view::npos || start[at] != '0') return false;
   while (at < start.size() && start[at] == '0') ++at;
   if (at == start.size() || !IsBlank(start[at])) return false;

@@ -65,6 +65,8 @@ class GedcomLineReader {
   // Whether the bytes are a ZIP archive (a GEDCOM 7 .gdz, which holds its tree as gedcom.ged),
   // gzip-compressed (a .ged.gz, or a Gramps .gramps or .gpkg file), or Gramps' XML.
   bool zipArchive() const { return zipArchive_; }
+  // After a false Start(): whether the bytes begin with a record other than the header.
+  bool recordWithoutHeader() const { return recordWithoutHeader_; }
   bool gzipCompressed() const { return gzipCompressed_; }
   bool grampsXml() const { return grampsXml_; }
 
@@ -111,6 +113,7 @@ class GedcomLineReader {
   GedcomWarnings& warnings_;
   ByteOrderMark mark_ = ByteOrderMark::None;
   bool zipArchive_ = false;
+  bool recordWithoutHeader_ = false;
   bool gzipCompressed_ = false;
   bool grampsXml_ = false;
   std::vector<char> buffer_;

@@ -72,11 +72,13 @@ std::string_view PointerOf(std::string_view value) {
 }
 
 constexpr const char* kNoTrailer = "the file ends without its TRLR line: it may be cut short";
+constexpr const char* kAfterTrailer =
+    "lines after the TRLR line, which ends the file, are not read";
 
 void SayUnknownCharset(GedcomWarnings& warnings, const std::string& charset) {
   warnings.AddOnce(GedcomWarnings::Once::UnknownCharset, 1,
-                   "the character set \"" + charset +
-                       "\" is unknown; its texts are read as UTF-8 where they are, else as ANSEL");
+                   "the character set " + Quoted(charset) +
+                       " is unknown; its texts are read as UTF-8 where they are, else as ANSEL");
 }
 
 // How a part of a file read on its own begins: after the file's header, which was read first.
@@ -136,6 +138,7 @@ class TreeReader {
     GedcomLine line;
     bool ended = false;
     while (lines_.Next(line)) {
+      CheckTag(line);
       // The lines below what is kept are passed over unread: the notes, sources and places
       // that make most of a file.
       if (line.level == 0) {
@@ -143,6 +146,10 @@ class TreeReader {
         if (read_.tree.full()) break;  // nothing more can be stored: the read fails
         if (TagIs(line.tag, "TRLR")) {
           ended = true;
+          if (GedcomLine after; lines_.Next(after)) {
+            warnings_.AddOnce(GedcomWarnings::Once::AfterTrailer, after.lineNumber, kAfterTrailer);
+            afterTrailerSaid_ = true;
+          }
           break;
         }
         if (headerOnly && !TagIs(line.tag, "HEAD")) {
@@ -167,6 +174,8 @@ class TreeReader {
     return ended;
   }
 
+  // Whether the lines after the TRLR line were said to be passed over.
+  bool afterTrailerSaid() const { return afterTrailerSaid_; }
   // Whether a record other than a header began: the texts' character set was settled.
   bool recordsBegan() const { return recordsBegan_ || decoder_ != nullptr; }
   // After ReadRecords(true): where the first record that is no header begins, and its line.
@@ -176,6 +185,33 @@ class TreeReader {
   const HeaderSet& headerSet() const { return headerSet_; }
 
  private:
+  // GEDCOM's tags are capitals (but a program's own _tags): one in small letters is none the
+  // reader knows, and its lines are not read.
+  void CheckTag(const GedcomLine& line) {
+    const std::string_view tag = line.tag;
+    if (tag.empty() || tag[0] == '_' ||
+        std::none_of(tag.begin(), tag.end(), [](char c) { return c >= 'a' && c <= 'z'; })) {
+      return;
+    }
+    warnings_.AddOnce(GedcomWarnings::Once::LowerCaseTag, line.lineNumber,
+                      "the tag " + Quoted(tag) +
+                          " is in small letters, as GEDCOM writes no tag: lines of such tags "
+                          "are not read");
+  }
+
+  // The xref a HUSB, WIFE or CHIL points to; one written without its @s is said once and
+  // not followed.
+  std::string_view Pointer(const GedcomLine& line) {
+    const std::string_view pointer = PointerOf(line.value);
+    if (pointer.empty() && !PointerlessValue(line.value).empty()) {
+      warnings_.AddOnce(GedcomWarnings::Once::PointerWithoutAt, line.lineNumber,
+                        "the pointer " + Quoted(PointerlessValue(line.value)) + " of " +
+                            std::string(line.tag) +
+                            " is not written as @XREF@: such pointers are not followed");
+    }
+    return pointer;
+  }
+
   void StartRecord(const GedcomLine& line) {
     record_ = Record::Other;
     under_ = Under::Nothing;
@@ -275,13 +311,13 @@ class TreeReader {
           std::string& own = husband ? husband_ : wife_;
           std::string& other = husband ? wife_ : husband_;
           if (own.empty()) {
-            own.assign(PointerOf(line.value));
+            own.assign(Pointer(line));
           } else if (other.empty()) {
             if (!husband) husband_.swap(wife_);
-            wife_.assign(PointerOf(line.value));
+            wife_.assign(Pointer(line));
           }
         } else if (TagIs(tag, "CHIL")) {
-          AddChild(PointerOf(line.value));
+          AddChild(Pointer(line));
         } else if (TagIs(tag, "MARR") && !sawMarriage_) {
           sawMarriage_ = true;
           under_ = Under::FirstMarriage;
@@ -426,14 +462,29 @@ class TreeReader {
   std::string Decoded(const Kept& kept) {
     TextDecoder::Repair repair = TextDecoder::Repair::None;
     std::string text = decoder_->ToUtf8(kept.bytes, repair);
-    const std::string set = read_.header.charset.empty() ? "UTF-8" : read_.header.charset;
+    // A file that does not say its set and is not UTF-8 is read as ANSEL.
+    const std::string set = !read_.header.charset.empty() ? read_.header.charset
+                            : decoder_->charset() == TextDecoder::Charset::Undeclared ? "ANSEL"
+                                                                                      : "UTF-8";
+    const ByteOrderMark mark = part_ != nullptr ? part_->mark : lines_.byteOrderMark();
+    if ((mark == ByteOrderMark::Utf16LittleEndian || mark == ByteOrderMark::Utf16BigEndian) &&
+        text.find("\xEF\xBF\xBD") != std::string::npos) {
+      warnings_.AddOnce(
+          GedcomWarnings::Once::LoneSurrogate, kept.lineNumber,
+          "UTF-16 that is no character (a lone surrogate) is shown as \"\xEF\xBF\xBD\"");
+    }
     if (repair == TextDecoder::Repair::ReadAsUtf8) {
       warnings_.AddOnce(GedcomWarnings::Once::ReadAsUtf8, kept.lineNumber,
                         "the file says its character set is " + set +
                             " but holds UTF-8; its texts are read as UTF-8");
     } else if (repair == TextDecoder::Repair::ReadAsWindows1252) {
       warnings_.AddOnce(GedcomWarnings::Once::ReadAsWindows1252, kept.lineNumber,
-                        "text that is not UTF-8; read as Windows-1252 where it is not");
+                        decoder_->charset() == TextDecoder::Charset::Ascii
+                            ? "the file says its character set is " + set +
+                                  " but holds bytes beyond ASCII; its texts are read as "
+                                  "Windows-1252"
+                            : std::string("text that is not UTF-8; read as Windows-1252 where "
+                                          "it is not"));
     } else if (repair == TextDecoder::Repair::Replaced) {
       warnings_.Add(kept.lineNumber,
                     "characters that are not " + set + " are shown as \"\xEF\xBF\xBD\"");
@@ -463,10 +514,39 @@ class TreeReader {
     }
     dateText = Decoded(*kept);
     if (dateText.empty()) return {};
-    GedcomDate date = ParseGedcomDate(dateText);
+    GedcomDate date = ParseGedcomDate(dateText, !seven_);
+    const int64_t line = kept->lineNumber;
+    const std::string quoted = "the date " + Quoted(dateText);
     if (date.qualifier == DateQualifier::Unreadable) {
-      warnings_.Add(kept->lineNumber,
-                    "the date \"" + dateText + "\" is no GEDCOM date: it makes no entry");
+      if ((date.faults & kUncountedCalendar) != 0) {
+        warnings_.Add(line, quoted + " is of a calendar that is not converted: it makes no entry");
+      } else if ((date.faults & kSlashYear) != 0) {
+        warnings_.Add(line, quoted +
+                                " has a slash that is no double-dated year (only a Gregorian "
+                                "date of GEDCOM 5 has one, as 1740/41): it makes no entry");
+      } else if ((date.faults & kBeyondCalendars) != 0) {
+        warnings_.Add(line, quoted +
+                                " falls after 9999, the last year of a calendar: it makes "
+                                "no entry");
+      } else {
+        warnings_.Add(line, quoted + " is no GEDCOM date: it makes no entry");
+      }
+    } else if (date.qualifier == DateQualifier::Phrase) {
+      warnings_.AddOnce(GedcomWarnings::Once::PhraseDate, line,
+                        quoted + " is words, no date: it makes no entry");
+    } else if (date.day != 0 && date.month != 0) {
+      // An entry all the same, from a date the standard does not write so.
+      if ((date.faults & kNoYear) != 0) {
+        warnings_.Add(line, quoted +
+                                " has no year, as a GEDCOM date has: its entry counts no "
+                                "years");
+      }
+      if ((date.faults & kMonthWritten) != 0) {
+        static constexpr const char* kMonths[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                                  "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+        warnings_.Add(line, quoted + " writes its month as GEDCOM does not (" +
+                                kMonths[date.writtenMonth - 1] + "): read all the same");
+      }
     }
     return date;
   }
@@ -548,6 +628,7 @@ class TreeReader {
   bool recordsBegan_ = false;
   uint64_t firstRecord_ = 0;
   int64_t firstRecordLine_ = 0;
+  bool afterTrailerSaid_ = false;
   std::unique_ptr<TextDecoder> decoder_;
   bool seven_ = false;
 
@@ -619,6 +700,11 @@ std::string StartError(const GedcomLineReader& lines, const std::string& fileNam
     return "gzip-compressed, not a GEDCOM file as it is: unpack it (gunzip -c " +
            ShellWord(fileName) + " > family.ged) and give family.ged";
   }
+  if (lines.recordWithoutHeader()) {
+    return "not a GEDCOM file as it stands: it begins with a record where a GEDCOM file begins "
+           "with its header, \"0 HEAD\" (a file cut short at its start, or records copied "
+           "without their header)";
+  }
   return "not a GEDCOM file";
 }
 
@@ -678,15 +764,14 @@ uint64_t NextRecordStart(int descriptor, uint64_t from, uint64_t limit, uint64_t
 // One part of a file after its header, read on a worker thread: it reads its own bytes by
 // pread(2) and writes only its own members.
 struct FilePart {
-  FilePart(const std::string& fileName, uint64_t begin, uint64_t end)
-      : begin(begin),
-        end(end),
-        warnings(fileName, GedcomWarnings::kKept + GedcomWarnings::kOnceKinds) {}
+  FilePart(const std::string& fileName, size_t shown, uint64_t begin, uint64_t end)
+      : begin(begin), end(end), warnings(fileName, shown) {}
   uint64_t begin, end;
   GedcomWarnings warnings;
   GedcomRead read;
   int64_t lineCount = 0;
-  bool ended = false;   // by the TRLR line
+  bool ended = false;  // by the TRLR line
+  bool afterTrailerSaid = false;
   HeaderSet headerSet;  // what one more header in it set
   bool recordsBegan = false;
   std::string error;
@@ -698,6 +783,7 @@ struct FilePart {
     ended = reader.ReadRecords();
     if (lines.readError()) error = lines.readError().message();
     lineCount = lines.lineCount();
+    afterTrailerSaid = reader.afterTrailerSaid();
     headerSet = reader.headerSet();
     recordsBegan = reader.recordsBegan();
   }
@@ -716,7 +802,7 @@ PartsRead ReadInParts(const FileByteSource& file, const GedcomReadOptions& optio
                       std::string& error) {
   const int descriptor = file.descriptor();
   const uint64_t fileSize = file.size();
-  GedcomWarnings said(warnings.fileName(), GedcomWarnings::kKept + GedcomWarnings::kOnceKinds);
+  GedcomWarnings said(warnings.fileName(), warnings.shown());
   GedcomRead whole;
   FileRangeByteSource headerSource(descriptor, 0, fileSize);
   GedcomLineReader headerLines(headerSource, said);
@@ -775,7 +861,7 @@ PartsRead ReadInParts(const FileByteSource& file, const GedcomReadOptions& optio
   ParallelInOrder<std::unique_ptr<FilePart>>(
       starts.size(), threads,
       [&](size_t i) {
-        auto part = std::make_unique<FilePart>(warnings.fileName(), starts[i],
+        auto part = std::make_unique<FilePart>(warnings.fileName(), warnings.shown(), starts[i],
                                                i + 1 < starts.size() ? starts[i + 1] : fileSize);
         part->Read(descriptor, start);
         return part;
@@ -799,6 +885,11 @@ PartsRead ReadInParts(const FileByteSource& file, const GedcomReadOptions& optio
         if (!whole.tree.Append(std::move(part->read.tree), lineOffset)) return false;
         lineOffset += part->lineCount;
         ended = part->ended;
+        // The TRLR line at the end of its part, records after it in the next: one pass says so
+        // at the next part's first line, a record's.
+        if (ended && !part->afterTrailerSaid && i + 1 < starts.size()) {
+          said.AddOnce(GedcomWarnings::Once::AfterTrailer, lineOffset + 1, kAfterTrailer);
+        }
         return !ended;
       });
   if (!error.empty()) return PartsRead::Failed;

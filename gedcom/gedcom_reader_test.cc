@@ -268,7 +268,75 @@ TEST(GedcomReaderTest, OtherRecordsAndCustomTagsStreamPast) {
       "0 @I2@ INDI\n1 NAME After /Trailer/\n");
   ASSERT_TRUE(result.ok);
   EXPECT_EQ(People(result.read.tree), std::vector<std::string>{"I1: Karl | Weber"});
-  EXPECT_TRUE(result.warnings.empty());
+  EXPECT_EQ(result.warnings,
+            std::vector<std::string>{"family.ged:22: lines after the TRLR line, which ends the "
+                                     "file, are not read"});
+}
+
+// Each shape a reader can act on, with its line: a date read though the standard writes it
+// otherwise, or not read and why; what is said once for the file however often it comes.
+TEST(GedcomReaderTest, EachFaultIsToldWithItsLineAndSomeOnce) {
+  const struct {
+    std::string lines;  // of a file after its header
+    std::vector<std::string> warnings;
+  } cases[] = {
+      {"0 @I1@ INDI\n1 BIRT\n2 DATE 10 JAN\n",
+       {"family.ged:4: the date \"10 JAN\" has no year, as a GEDCOM date has: its entry counts "
+        "no years"}},
+      {"0 @I1@ INDI\n1 BIRT\n2 DATE 29 December 1812\n1 DEAT\n2 DATE December 1850\n",
+       {"family.ged:4: the date \"29 December 1812\" writes its month as GEDCOM does not (DEC): "
+        "read all the same"}},
+      {"0 @I1@ INDI\n1 BIRT\n2 DATE @#DUNKNOWN@ 1950\n",
+       {"family.ged:4: the date \"@#DUNKNOWN@ 1950\" is of a calendar that is not converted: it "
+        "makes no entry"}},
+      {"0 @I1@ INDI\n1 BIRT\n2 DATE @#DJULIAN@ 11 FEB 1740/39\n",
+       {"family.ged:4: the date \"@#DJULIAN@ 11 FEB 1740/39\" has a slash that is no "
+        "double-dated year (only a Gregorian date of GEDCOM 5 has one, as 1740/41): it makes no "
+        "entry"}},
+      {"0 @I1@ INDI\n1 BIRT\n2 DATE @#DFRENCH R@ 1 VEND 9999\n",
+       {"family.ged:4: the date \"@#DFRENCH R@ 1 VEND 9999\" falls after 9999, the last year of "
+        "a calendar: it makes no entry"}},
+      {"0 @I1@ INDI\n1 BIRT\n2 DATE (at Easter)\n0 @I2@ INDI\n1 BIRT\n2 DATE (young)\n",
+       {"family.ged:4: the date \"(at Easter)\" is words, no date: it makes no entry"}},
+      {"0 @F1@ FAM\n0 @F2@ FAM\n0 @F1@ FAM\n",
+       {"family.ged:4: a second family @F1@; both are read"}},
+      {"0 @I1@ INDI\n1 birt\n2 date 1 JAN 1900\n1 deat\n",
+       {"family.ged:3: the tag \"birt\" is in small letters, as GEDCOM writes no tag: lines of "
+        "such tags are not read"}},
+      {"0 @F1@ FAM\n1 HUSB I1\n1 WIFE I2\n",
+       {"family.ged:3: the pointer \"I1\" of HUSB is not written as @XREF@: such pointers are "
+        "not followed"}},
+      {"0 TRLR\n0 @I1@ INDI\n0 TRLR\n",
+       {"family.ged:3: lines after the TRLR line, which ends the file, are not read"}},
+      {"0 @I\x1B]52;c;aGk=\x07@ INDI\n1 NAME A\x1B[2J /B/\n1 BIRT\n2 DATE 1 JAN 19\x1B[2J\n"
+       "0 @I\x1B]52;c;aGk=\x07@ INDI\n",
+       {"family.ged:5: the date \"1 JAN 19 [2J\" is no GEDCOM date: it makes no entry",
+        "family.ged:6: a second person @I\\x1b]52;c;aGk=\\x07@; families name the first"}},
+      {"1 CHAR ASCII\n0 @I1@ INDI\n1 NAME J\xFCrgen /A/\n0 @I2@ INDI\n1 NAME J\xFCrgen /B/\n",
+       {"family.ged:4: the file says its character set is ASCII but holds bytes beyond ASCII; its "
+        "texts are read as Windows-1252"}},
+      {"1 CHAR ANSEL\n0 @I1@ INDI\n1 NAME Ole /Hans\xFC"
+       "en/\n0 @I2@ INDI\n1 NAME A\xFD /B/\n",
+       {"family.ged:6: characters that are not ANSEL are shown as \"\xEF\xBF\xBD\""}},
+      {"0 @I1@ INDI\n1 BIRT\n2 DATE 1 JAN 1900 " + std::string(200, 'x') + "\n",
+       {"family.ged:4: the date \"1 JAN 1900 " + std::string(49, 'x') +
+        "...\" (211 bytes) is no GEDCOM date: it makes no entry"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lines);
+    const Result result = Read("0 HEAD\n" + c.lines + "0 TRLR\n");
+    ASSERT_TRUE(result.ok) << result.error;
+    EXPECT_EQ(result.warnings, c.warnings);
+  }
+  // UTF-16 with a lone surrogate in two names: said once.
+  std::string utf16 = "\xFF\xFE";
+  for (const char c : std::string("0 HEAD\n0 @I1@ INDI\n1 NAME A* /B/\n0 @I2@ INDI\n1 NAME A* "
+                                  "/C/\n0 TRLR\n")) {
+    utf16 += c == '*' ? std::string("\x00\xD8", 2) : std::string(1, c) + '\0';
+  }
+  EXPECT_EQ(Read(utf16).warnings,
+            std::vector<std::string>{"family.ged:3: UTF-16 that is no character (a lone "
+                                     "surrogate) is shown as \"\xEF\xBF\xBD\""});
 }
 
 TEST(GedcomReaderTest, FaultsAreWarningsWithTheirLinesAndTheRestIsRead) {
@@ -313,11 +381,18 @@ TEST(GedcomReaderTest, WrongCharacterSetsAreReadByTheirTextAndSaidOnce) {
 }
 
 TEST(GedcomReaderTest, BytesThatAreNoGedcomFileOrCannotBeReadFail) {
-  for (const char* bytes : {"", "%PDF-1.7\n", "INDIV2.DAT", "0 @I1@ INDI\n1 NAME A /B/\n"}) {
+  for (const char* bytes : {"", "%PDF-1.7\n", "INDIV2.DAT", "1 NAME A /B/\n"}) {
     SCOPED_TRACE(bytes);
     const Result result = Read(bytes);
     EXPECT_FALSE(result.ok);
     EXPECT_EQ(result.error, "not a GEDCOM file");
+  }
+  for (const char* bytes : {"0 @I1@ INDI\n1 NAME A /B/\n", "\n\n0 TRLR\n"}) {
+    SCOPED_TRACE(bytes);
+    EXPECT_EQ(Read(bytes).error,
+              "not a GEDCOM file as it stands: it begins with a record where a GEDCOM file begins "
+              "with its header, \"0 HEAD\" (a file cut short at its start, or records copied "
+              "without their header)");
   }
   EXPECT_EQ(Read(std::string("PK\x03\x04\x14\0\0\0", 8)).error,
             "not a GEDCOM file but a ZIP archive (unzip it: a GEDCOM 7 .gdz file holds its tree as "

@@ -17,6 +17,11 @@ namespace {
 // An offset with this bit is an index of longTexts_.
 constexpr auto kLongText = static_cast<uint32_t>(kLongestTextStore);
 
+// An xref as a message names it: "@I1@", a long one cut.
+std::string XrefText(std::string_view xref) {
+  return xref.size() <= kExcerpt ? "@" + std::string(xref) + "@" : Quoted(xref);
+}
+
 // The key of the xrefs' hash: random for each run of the program, so that no file can be made
 // whose xrefs all fall on one slot of the index (the same key for every tree of the run: the
 // parts of a file are hashed apart and joined).
@@ -389,6 +394,35 @@ void GedcomTree::Prefetch(uint32_t hash) const {
   __builtin_prefetch(&byXref_[hash & (byXref_.size() - 1)]);
 }
 
+void GedcomTree::FindRepeatedFamilies(GedcomWarnings& warnings) const {
+  // The families by hash, then by xref: those of one xref side by side, found in n log n
+  // steps whatever the xrefs.
+  std::vector<std::pair<uint32_t, uint32_t>> byXref;  // hash, index
+  byXref.reserve(families_.size());
+  for (size_t i = 0; i < families_.size(); ++i) {
+    if (families_[i].xref.size == 0) continue;
+    byXref.emplace_back(Hash(Text(families_[i].xref)), static_cast<uint32_t>(i));
+  }
+  std::sort(byXref.begin(), byXref.end(), [this](const auto& a, const auto& b) {
+    if (a.first != b.first) return a.first < b.first;
+    const std::string_view x = Text(families_[a.second].xref);
+    const std::string_view y = Text(families_[b.second].xref);
+    return x != y ? x < y : a.second < b.second;
+  });
+  std::vector<uint32_t> repeated;
+  for (size_t i = 1; i < byXref.size(); ++i) {
+    if (byXref[i].first == byXref[i - 1].first &&
+        Text(families_[byXref[i].second].xref) == Text(families_[byXref[i - 1].second].xref)) {
+      repeated.push_back(byXref[i].second);
+    }
+  }
+  std::sort(repeated.begin(), repeated.end());
+  for (const uint32_t index : repeated) {
+    warnings.Add(families_[index].lineNumber,
+                 "a second family " + XrefText(Text(families_[index].xref)) + "; both are read");
+  }
+}
+
 bool GedcomTree::Finish(GedcomWarnings& warnings, std::string& error, unsigned threads) {
   if (full_) {
     error = "the tree's names and dates are more than 2 GiB";
@@ -411,11 +445,12 @@ bool GedcomTree::Finish(GedcomWarnings& warnings, std::string& error, unsigned t
     uint64_t& entry = byXref_[Slot(xref, person.xrefHash)];
     if (entry != 0) {
       warnings.Add(person.lineNumber,
-                   "a second person @" + std::string(xref) + "@; families name the first");
+                   "a second person " + XrefText(xref) + "; families name the first");
       continue;
     }
     entry = static_cast<uint64_t>(person.xrefHash) << 32 | static_cast<uint32_t>(i + 1);
   }
+  FindRepeatedFamilies(warnings);
   // Each family's room for its children, in the families' order.
   size_t childLinks = 0;
   for (StoredFamily& family : families_) {
@@ -440,13 +475,12 @@ bool GedcomTree::Finish(GedcomWarnings& warnings, std::string& error, unsigned t
       [&](size_t, const std::vector<Missing>& missing) {
         for (const Missing& spouse : missing) {
           if (!spouse.childXref.empty()) {
-            warnings.Add(spouse.lineNumber, "a child of the family, @" + spouse.childXref +
-                                                "@, is no person of the file: left out");
+            warnings.Add(spouse.lineNumber, "a child of the family, " + XrefText(spouse.childXref) +
+                                                ", is no person of the file: left out");
             continue;
           }
-          const std::string xref(Text(spouse.xref));
-          warnings.Add(spouse.lineNumber,
-                       "a spouse of the family, @" + xref + "@, is no person of the file: unknown");
+          warnings.Add(spouse.lineNumber, "a spouse of the family, " + XrefText(Text(spouse.xref)) +
+                                              ", is no person of the file: unknown");
         }
         return true;
       });

@@ -180,6 +180,8 @@ class GedcomTree {
     TextRef xref;
     std::string childXref;  // for a child, which has no text of its own in the store
   };
+  // A second family of an xref is a warning.
+  void FindRepeatedFamilies(GedcomWarnings& warnings) const;
   void ResolveFamilies(size_t begin, size_t end, std::vector<Missing>& missing);
   void ResolveChildren(StoredFamily& family, std::vector<Missing>& missing);
   // Adds to each family the people whose FAMC names it and its CHIL lines leave out.

@@ -16,6 +16,7 @@ enum Code {
   kAncestors,
   kSurname,
   kNoRelations,
+  kWarnings,
 };
 
 // The highest --relatives: further than any tree's people are apart.
@@ -34,6 +35,7 @@ std::vector<option> WithPeopleOptions(std::initializer_list<option> own) {
   options.push_back({"ancestors", no_argument, nullptr, kAncestors});
   options.push_back({"surname", required_argument, nullptr, kSurname});
   options.push_back({"no-relations", no_argument, nullptr, kNoRelations});
+  options.push_back({"warnings", required_argument, nullptr, kWarnings});
   options.push_back({nullptr, 0, nullptr, 0});
   return options;
 }
@@ -59,6 +61,12 @@ bool PeopleOption(int code, const char* value, PeopleChoice& choice) {
       return true;
     case kNoRelations:
       choice.relationWords = false;
+      return true;
+    case kWarnings:
+      if (std::string_view(value) != "all" && std::string_view(value) != "first") {
+        throw UsageError(Format(Tr("--warnings: '%s' is neither all nor first"), value));
+      }
+      choice.everyWarning = std::string_view(value) == "all";
       return true;
     default:
       return false;
@@ -90,6 +98,9 @@ std::string PeopleOptionsHelp(size_t column) {
        "only people of that surname, as often as wanted\n"
        "(letter case and accents ignored)"},
       {"--no-relations", "with --home: leave out the words of relationship"},
+      {"--warnings WHICH",
+       "all: every warning of a GEDCOM file's reading; first\n"
+       "(the default): the first five and a count"},
   };
   std::string help;
   for (const auto& line : kLines) {

@@ -1,6 +1,7 @@
 // The options of whom a command's list keeps and whom its words are for
 // (family/people_choice.h), the same for every command that makes a list:
 //   --home PERSON  --relatives N  --descendants  --ancestors  --surname NAME  --no-relations
+// and how much of a GEDCOM file's warnings is shown: --warnings all|first
 #pragma once
 
 #include <getopt.h>

@@ -74,6 +74,21 @@ DatabasePath FindDatabase(const std::string& given) {
   std::error_code error;
   const bool isDirectory = !given.empty() && std::filesystem::is_directory(given, error);
   if (!isDirectory && (given.empty() || !std::filesystem::is_regular_file(given, error))) {
+    // Something that is there but neither: said for what it is, and never opened (a FIFO's
+    // open would wait for a writer).
+    const std::filesystem::file_type type = given.empty()
+                                                ? std::filesystem::file_type::not_found
+                                                : std::filesystem::status(given, error).type();
+    const char* what =
+        type == std::filesystem::file_type::fifo     ? "a FIFO"
+        : type == std::filesystem::file_type::socket ? "a socket"
+        : type == std::filesystem::file_type::block || type == std::filesystem::file_type::character
+            ? "a device"
+            : nullptr;
+    if (what != nullptr) {
+      throw CommandFailure(given + ": is not a regular file but " + what +
+                           ": give a GEDCOM file or a PAF database's directory");
+    }
     throw CommandFailure(given + ": Path not found");
   }
   const std::filesystem::path canonical = std::filesystem::canonical(given, error);
@@ -138,7 +153,9 @@ void DatabaseList::MakeLists(HostFileSystem& hostFiles, const DatabasePath& data
     }
   };
   if (database.IsGedcom()) {
-    gedcom::GedcomWarnings warnings(database.Shown());
+    gedcom::GedcomWarnings warnings(database.Shown(), choice.everyWarning
+                                                          ? gedcom::GedcomWarnings::kEvery
+                                                          : gedcom::GedcomWarnings::kKept);
     try {
       gedcom_ = ReadGedcomDatabase(database.path, warnings);
     } catch (const CommandFailure& failure) {
@@ -147,7 +164,7 @@ void DatabaseList::MakeLists(HostFileSystem& hostFiles, const DatabasePath& data
       throw CommandFailure(std::string(failure.what()) +
                            " (a PAF database is read from its directory)");
     }
-    warnings_ = warnings.Summary();
+    warnings_ = warnings.Summary(Tr("--warnings all shows every one"));
     if (!choice.home.empty() || choice.Filters()) {
       chosen = std::make_shared<const ChosenPeople>(gedcom_->read.tree, choice);
     }

@@ -79,10 +79,15 @@ TEST(GedcomSourceTest, AFamilyReadsAsItsPafDatabaseReads) {
     WritePafDatabase(sample, root / "paf");
     const fs::path gedcomPath = root / "family.ged";
     std::ofstream(gedcomPath) << SampleGedcom(sample);
-    gedcom::GedcomWarnings warnings("family.ged");
+    gedcom::GedcomWarnings warnings("family.ged", gedcom::GedcomWarnings::kEvery);
     const auto gedcom = ReadGedcomDatabase(gedcomPath.string(), warnings);
-    EXPECT_EQ(warnings.count(), 0)
-        << name << ": " << (warnings.kept().empty() ? "" : warnings.kept()[0]);
+    // A PAF date without a year, or a status word, is no GEDCOM date as written: said, and read
+    // as the PAF one is.
+    for (const std::string& said : warnings.kept()) {
+      EXPECT_TRUE(said.find("has no year") != std::string::npos ||
+                  said.find("is words, no date") != std::string::npos)
+          << name << ": " << said;
+    }
     for (const ListKind kind :
          {kAllBirthdays, kLivingBirthdays, kAllMarriages, kLivingMarriages, kAllDeaths}) {
       SCOPED_TRACE(name + ", list " + std::to_string(kind));

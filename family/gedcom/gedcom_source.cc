@@ -167,7 +167,9 @@ class GedcomFacts final : public FamilyFacts {
       xref = person.xref;
       entry.people.push_back(MemberOf(person, position));
     }
-    entry.recordId = xref;
+    // An xref may hold any byte but "@": none of the file's control characters reaches a
+    // terminal through it.
+    entry.recordId = gedcom::EscapedForTerminal(xref);
     // What a calendar event's identity hangs on: the record's xref and the date as written.
     entry.storedDate.reserve(xref.size() + 1 + date.text.size());
     entry.storedDate.append(xref).append(1, '\n').append(date.text);
@@ -220,7 +222,7 @@ class GedcomFacts final : public FamilyFacts {
   FamilyMember MemberOf(const gedcom::GedcomPerson& person, size_t index) const {
     FamilyMember member;
     member.rin = RecordNumberOf(person.xref, index);
-    member.recordId = person.xref;
+    member.recordId = gedcom::EscapedForTerminal(person.xref);
     member.givenNames = std::string(person.givenNames);
     member.surname = Capitals(person.surname);
     member.name.reserve(member.givenNames.size() + member.surname.size() +

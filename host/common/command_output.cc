@@ -65,6 +65,9 @@ void FlushStandardOutput(std::ostream& out) {
   const std::error_code error = buffer != nullptr && buffer->error()
                                     ? buffer->error()
                                     : std::make_error_code(std::errc::io_error);
+  if (error == std::errc::bad_file_descriptor) {
+    throw CommandFailure("standard output is closed: nothing was written (give --output FILE)");
+  }
   throw CommandFailure("standard output: " + std::string(DosMessageFor(error)));
 }
 

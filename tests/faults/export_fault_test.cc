@@ -80,7 +80,9 @@ ExportResult RunExport(const std::vector<std::string>& arguments, const Limits& 
   }
   const pid_t pid = ::fork();
   if (pid == 0) {
-    if (!standardOutput.empty()) {
+    if (standardOutput == "closed") {
+      ::close(STDOUT_FILENO);
+    } else if (!standardOutput.empty()) {
       const int fd = ::open(standardOutput.c_str(), O_WRONLY | O_CLOEXEC);
       ::dup2(fd, STDOUT_FILENO);
     } else {
@@ -340,6 +342,10 @@ TEST(ExportFaultTest, AFullStandardOutputIsADiskFull) {
   const ExportResult result = RunExport({run.database().string()}, {}, {}, "/dev/full");
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.err, "quillmark: standard output: Disk full\n");
+  const ExportResult closed = RunExport({run.database().string()}, {}, {}, "closed");
+  EXPECT_EQ(closed.status, 1);
+  EXPECT_EQ(closed.err,
+            "quillmark: standard output is closed: nothing was written (give --output FILE)\n");
 }
 
 // An output that is one of the database's files, by another name or through links, or a name
