@@ -69,11 +69,13 @@ package:
 # The benchmark figures (not a test): the four lists over 16,383 individuals, and the program
 # itself in a pseudo-terminal. BENCH_FLAGS passes options on, e.g. BENCH_FLAGS="--repeat 9".
 # Then a GEDCOM file of a million people against its floor (GEDCOM_BENCH_FLAGS, e.g.
-# "--people 100000").
+# "--people 100000"); then quillmark sync of 10,000 events to a local CalDAV server
+# (SYNC_BENCH_FLAGS, e.g. "--radicale 1000" to add a real Radicale's figures).
 bench: configure
 	@cmake --build $(BUILD) -j $(JOBS) --target quillmark_bench gedcom_bench >/dev/null
 	@$(BUILD)/bench/quillmark_bench $(BENCH_FLAGS)
 	@$(BUILD)/bench/gedcom_bench $(GEDCOM_BENCH_FLAGS)
+	@/usr/bin/python3 bench/sync_bench.py $(BUILD)/quillmark $(SYNC_BENCH_FLAGS)
 
 # The GEDCOM reader against Gramps' reading of its own sample trees and of our fixtures, and our
 # relationship words and family filters against Gramps' calculator and person filters on its

@@ -28,7 +28,8 @@ constexpr const char* kHelp =
     "'quillmark COMMAND --help':\n"
     "  export DIR|GEDFILE    write a list as an iCalendar file, CSV or text\n"
     "  upcoming DIR|GEDFILE  show the birthdays and anniversaries of the coming days\n"
-    "  calendar DIR|GEDFILE  make a wall calendar of a year, a PDF of twelve months\n";
+    "  calendar DIR|GEDFILE  make a wall calendar of a year, a PDF of twelve months\n"
+    "  sync URL DIR|GEDFILE  keep a calendar on a CalDAV server (URL) holding the events\n";
 
 }  // namespace
 

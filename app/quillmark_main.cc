@@ -27,7 +27,8 @@ using CommandRunner = int (*)(const std::vector<std::string>& arguments);
 
 // A command of the first argument: run in this process when it needs no more than this
 // executable links, else run as its own executable beside the terminal program (the calendar,
-// which draws and prints), which gets the whole command line.
+// which draws and prints; sync, which speaks HTTP to a calendar server), which gets the whole
+// command line.
 struct Command {
   std::string_view name;
   CommandRunner run;       // in this process, given the arguments from the command's name on
@@ -45,6 +46,7 @@ constexpr Command kCommands[] = {
     {"export", RunCommandHere, nullptr},
     {"upcoming", RunCommandHere, nullptr},
     {"calendar", nullptr, "quillmark-calendar"},
+    {"sync", nullptr, "quillmark-sync"},
 };
 
 // Every command line that names no command.

@@ -8,6 +8,8 @@
 // hint.
 #pragma once
 
+#include <getopt.h>
+
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,5 +22,13 @@ namespace qm {
 // builds (app/). Returns the exit status.
 int RunCommand(HostFileSystem& hostFiles, const std::vector<std::string>& arguments,
                std::ostream& out, std::ostream& err);
+
+// The option table of export's command line (getopt_long's short string and long options), for
+// a command that takes export's options and hands them on to it (sync).
+struct ExportOptionTable {
+  const char* shortOptions;
+  const option* longOptions;  // ended by an entry with a null name
+};
+ExportOptionTable ExportOptionsOfTheCommandLine();
 
 }  // namespace qm

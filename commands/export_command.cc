@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "commands/commands.h"
 #include "commands/commands_internal.h"
 #include "commands/icalendar_writer.h"
 #include "commands/options/list_options.h"
@@ -87,8 +88,11 @@ Format FormatOption(const char* value) {
   throw UsageError(qm::Format(Tr("unknown format '%s' (formats: ics, csv, text)"), value));
 }
 
-ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
-  enum { kFrom = 256, kBom, kRemind, kRemindAt, kLivingLimit };
+enum { kFrom = 256, kBom, kRemind, kRemindAt, kLivingLimit };
+constexpr const char* kShortOptions = "l:f:o:y:n:h";
+
+// The long options, export's own and the people filters, ended by an entry with a null name.
+const std::vector<option>& LongOptions() {
   static const std::vector<option> kLongOptions =
       WithPeopleOptions({{"list", required_argument, nullptr, 'l'},
                          {"format", required_argument, nullptr, 'f'},
@@ -101,10 +105,14 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
                          {"remind-at", required_argument, nullptr, kRemindAt},
                          {"living-limit", required_argument, nullptr, kLivingLimit},
                          {"help", no_argument, nullptr, 'h'}});
+  return kLongOptions;
+}
+
+ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
   ExportOptions options;
   bool yearsGiven = false;
-  options.operands =
-      ParseOptions(arguments, "l:f:o:y:n:h", kLongOptions.data(), [&](int code, const char* value) {
+  options.operands = ParseOptions(
+      arguments, kShortOptions, LongOptions().data(), [&](int code, const char* value) {
         if (PeopleOption(code, value, options.people)) return;
         switch (code) {
           case 'l':
@@ -241,6 +249,8 @@ void WriteLists(const ExportOptions& options, const std::vector<const FamilyList
 }
 
 }  // namespace
+
+ExportOptionTable ExportOptionsOfTheCommandLine() { return {kShortOptions, LongOptions().data()}; }
 
 int RunExport(HostFileSystem& hostFiles, const std::vector<std::string>& arguments,
               std::ostream& out, std::ostream& err) {

@@ -24,10 +24,10 @@ for looked_for in GTest_DIR VTERM_FOUND QUILLMARK_SYSTEM_PYTHON; do
   fi
 done
 targets=$(cmake --build "$work" --target help)
-for wanted in quillmark quillmark-terminal manual_page; do
+for wanted in quillmark quillmark-terminal quillmark-sync manual_page; do
   grep -q "^\.\.\. $wanted\$" <<<"$targets" || { echo "no target $wanted"; failures=$((failures + 1)); }
 done
-for unwanted in quillmark_tests terminal_tests printer_tests binary_tests fault_tests; do
+for unwanted in quillmark_tests terminal_tests printer_tests binary_tests fault_tests sync_tests; do
   grep -q "^\.\.\. $unwanted\$" <<<"$targets" && { echo "target $unwanted is built"; failures=$((failures + 1)); }
 done
 ((failures == 0)) || exit 1

@@ -12,25 +12,28 @@
 # to install and goes on: the build then finds for itself whether anything is missing.
 set -euo pipefail
 
-# What the program needs to build, run and be packaged.
+# What the program needs to build, run and be packaged (sync: libcurl, libxml2 and libical).
 build_packages=(
   cmake make g++ pkg-config
   libncurses-dev libcups2-dev
   libcairo2-dev libfontconfig-dev libpango1.0-dev libqpdf-dev fonts-dejavu-core
   dpkg-dev man-db
   gettext libunistring-dev
+  libcurl4-openssl-dev libxml2-dev libical-dev
 )
 # What the tests need besides: GoogleTest, the pseudo-terminal's screen, a private cupsd, the
 # readers of the PDFs and calendars the program writes, the locales they are read in (and a font
 # for the Japanese one), strace, and FAT, exFAT and ext4 volumes of their own (through FUSE, a
-# loop device and chattr).
+# loop device and chattr); a CalDAV server with its password hashes, another CalDAV client and
+# openssl for sync's tests.
 test_packages=(
   libgtest-dev libvterm-dev
   fonts-wqy-microhei
   cups-daemon cups-filters poppler-utils
-  libical-dev python3 python3-icalendar python3-dateutil khal
+  python3 python3-icalendar python3-dateutil khal
   locales
   strace fusefat dosfstools exfat-fuse exfatprogs e2fsprogs
+  radicale python3-caldav python3-passlib python3-bcrypt openssl
 )
 
 packages=("${build_packages[@]}")
