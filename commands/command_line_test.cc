@@ -69,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         CommandLineCase{"BadFormat",
                         {"export", "--format", "ical", "DB"},
                         2,
-                        "quillmark: unknown format 'ical' (formats: ics, csv, text)"},
+                        "quillmark: unknown format 'ical' (formats: ics, csv, text, vcf)"},
         CommandLineCase{"BadDate",
                         {"upcoming", "--from", "2027-02-29", "DB"},
                         2,

@@ -2,6 +2,7 @@
 // in a file.
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 
@@ -11,6 +12,7 @@
 #include "commands/options/list_options.h"
 #include "commands/options/people_options.h"
 #include "commands/table_formats.h"
+#include "commands/vcard_writer.h"
 #include "family/database/database_list.h"
 #include "family/database/database_output.h"
 #include "host/common/command_line.h"
@@ -35,7 +37,9 @@ constexpr const char* kHelp =
     "      --living-limit YEARS\n"
     "                       the living lists keep those born at most YEARS years\n"
     "                       ago (default 105), and ages are counted up to it\n"
-    "  -f, --format FORMAT  ics (the default), csv or text\n"
+    "  -f, --format FORMAT  ics (the default), csv, text or vcf (contacts: a vCard\n"
+    "                       4.0 card for each living person of the lists, with the\n"
+    "                       birthday and the wedding day of a current marriage)\n"
     "      --bom            csv only: begin with a UTF-8 byte order mark, which some\n"
     "                       spreadsheet programs need to read UTF-8\n"
     "  -o, --output FILE    write FILE (replaced only once complete) instead of\n"
@@ -62,7 +66,7 @@ constexpr const char* kHelp =
     "\n"
     "The words of the entries follow LC_MESSAGES (German, else English).\n";
 
-enum class Format { kIcs, kCsv, kText };
+enum class Format { kIcs, kCsv, kText, kVcf };
 
 struct ExportOptions {
   std::vector<ListKind> lists;
@@ -75,7 +79,8 @@ struct ExportOptions {
   std::vector<Reminder> reminders;
   std::optional<int> remindAtMinutes;
   PeopleChoice people;
-  ListPolicy policy;  // its living limit
+  size_t contactLists = 0;  // vcf: the lists of the cards, the first of lists
+  ListPolicy policy;        // its living limit
   bool help = false;
   std::vector<std::string> operands;
 };
@@ -85,7 +90,25 @@ Format FormatOption(const char* value) {
   if (name == "ics") return Format::kIcs;
   if (name == "csv") return Format::kCsv;
   if (name == "text") return Format::kText;
-  throw UsageError(qm::Format(Tr("unknown format '%s' (formats: ics, csv, text)"), value));
+  if (name == "vcf") return Format::kVcf;
+  throw UsageError(qm::Format(Tr("unknown format '%s' (formats: ics, csv, text, vcf)"), value));
+}
+
+// The lists whose people have cards, whichever of a pair of lists is given: the birthdays
+// (of whom the writer keeps the living, vcard_writer.h) and the current marriages.
+std::vector<ListKind> ContactLists(const std::vector<ListKind>& lists) {
+  std::vector<ListKind> living;
+  for (const ListKind kind : lists) {
+    ListKind kept = kind;
+    if (kind == kLivingBirthdays) kept = kAllBirthdays;
+    if (kind == kAllMarriages) kept = kLivingMarriages;
+    if (kept != kAllBirthdays && kept != kLivingMarriages) {
+      throw UsageError(qm::Format(Tr("the vcf format has cards of the living: list '%s' has none"),
+                                  InfoOf(kind).name.data()));
+    }
+    if (std::find(living.begin(), living.end(), kept) == living.end()) living.push_back(kept);
+  }
+  return living;
 }
 
 enum { kFrom = 256, kBom, kRemind, kRemindAt, kLivingLimit };
@@ -169,6 +192,16 @@ ExportOptions ParseExportOptions(const std::vector<std::string>& arguments) {
   }
   CheckPeopleChoice(options.people);
   options.lists = ListsToRead(options.lists, DefaultLists());
+  if (options.format == Format::kVcf) {
+    options.lists = ContactLists(options.lists);
+    options.contactLists = options.lists.size();
+    // Who is living (vcard_writer.h) is read from both birthday lists.
+    for (const ListKind kind : {kLivingBirthdays, kAllBirthdays}) {
+      if (std::find(options.lists.begin(), options.lists.end(), kind) == options.lists.end()) {
+        options.lists.push_back(kind);
+      }
+    }
+  }
   return options;
 }
 
@@ -245,6 +278,16 @@ void WriteLists(const ExportOptions& options, const std::vector<const FamilyList
     case Format::kText:
       WriteText(lists, out);
       break;
+    case Format::kVcf: {
+      const auto listOf = [&](ListKind kind) {
+        return *std::find_if(lists.begin(), lists.end(),
+                             [&](const FamilyList* list) { return list->kind() == kind; });
+      };
+      const std::vector<const FamilyList*> cards(
+          lists.begin(), lists.begin() + static_cast<std::ptrdiff_t>(options.contactLists));
+      WriteContacts(cards, *listOf(kLivingBirthdays), *listOf(kAllBirthdays), out);
+      break;
+    }
   }
 }
 

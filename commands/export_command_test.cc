@@ -348,5 +348,35 @@ TEST_F(ExportTest, ADatabaseFailingInItsEntriesLeavesNoOutput) {
   EXPECT_EQ(Export({"--list", "birthdays", "--format", "csv"}).status, 0);
 }
 
+// The contacts are cards of the living of the lists given, in record order; a list of the dead,
+// or an option of another format, is refused.
+TEST_F(ExportTest, ContactsAreCardsOfTheLiving) {
+  const CommandResult cards =
+      Export({"--format", "vcf", "--list", "birthdays", "--list", "anniversaries"});
+  ASSERT_EQ(cards.status, 0) << cards.err;
+  std::vector<std::string> names;
+  for (const std::string& line : Lines(cards.out)) {
+    if (line.rfind("FN:", 0) == 0 || line.rfind("BDAY:", 0) == 0 ||
+        line.rfind("ANNIVERSARY:", 0) == 0) {
+      names.push_back(line);
+    }
+  }
+  // Not Paul OLD, past the living years, nor Elisabeth SCHÄFER, who died, though their
+  // marriages are in the list of current ones.
+  EXPECT_EQ(names,
+            (std::vector<std::string>{
+                "FN:Anna MÜLLER\r", "BDAY:19501225\r", "ANNIVERSARY:19770102\r", "FN:Karl MÜLLER\r",
+                "BDAY:19480229\r", "ANNIVERSARY:19770102\r", "FN:Zoë ÄBEL\r", "BDAY:20010103\r"}));
+  for (const auto& options :
+       std::vector<std::vector<std::string>>{{"--format", "vcf", "--list", "deaths"},
+                                             {"--format", "vcf", "--remind", "1d"},
+                                             {"--format", "vcf", "--years", "1"}}) {
+    SCOPED_TRACE(options[2]);
+    const CommandResult refused = Export(options);
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.out, "");
+  }
+}
+
 }  // namespace
 }  // namespace qm::testing

@@ -13,10 +13,13 @@
 // The days run from the start day for N days, across the year's end; a day that a year lacks
 // (29 February in a common year) falls on the last day of its month, with the day as stored
 // after the line's text. Lines are in date order, in list order within a day, never before the
-// entry's own year (family/occurrences.h). An empty window prints nothing.
+// entry's own year (family/occurrences.h). An empty window prints nothing. --format remind and
+// --format calendar write the same entries as remind(1) and calendar(1) read them
+// (daily_formats.h).
 #include <cstdio>
 
 #include "commands/commands_internal.h"
+#include "commands/daily_formats.h"
 #include "commands/options/list_options.h"
 #include "commands/options/people_options.h"
 #include "family/database/database_list.h"
@@ -25,6 +28,7 @@
 #include "family/merged_lists.h"
 #include "host/common/command_line.h"
 #include "host/common/command_output.h"
+#include "host/common/words.h"
 
 namespace qm {
 
@@ -47,15 +51,25 @@ constexpr const char* kHelp =
     "      --living-limit YEARS\n"
     "                       the living lists keep those born at most YEARS years\n"
     "                       ago (default 105), and ages are counted up to it\n"
+    "                       every list given, in one list in date order\n"
+    "  -f, --format FORMAT  text (the default), remind (a file for remind(1), one\n"
+    "                       REM line an entry) or calendar (a file for the BSD\n"
+    "                       calendar(1), whose dates have no year: write it anew each\n"
+    "                       day, for at most 365 days)\n"
     "  -h, --help           show this help\n"
     "\n"
     "The words of the lines follow LC_MESSAGES (German, else English).\n";
 
 constexpr int kDefaultDays = 14;
+// calendar(1)'s dates have no year: a longer window would give a day twice.
+constexpr int kMostCalendarDays = 365;
+
+enum class Format { kText, kRemind, kCalendar };
 
 struct UpcomingOptions {
   std::vector<ListKind> lists;
   int days = kDefaultDays;
+  Format format = Format::kText;
   std::optional<CalendarDate> from;
   PeopleChoice people;
   ListPolicy policy;  // its living limit
@@ -63,17 +77,26 @@ struct UpcomingOptions {
   std::vector<std::string> operands;
 };
 
+Format FormatOption(const char* value) {
+  const std::string_view name = value;
+  if (name == "text") return Format::kText;
+  if (name == "remind") return Format::kRemind;
+  if (name == "calendar") return Format::kCalendar;
+  throw UsageError(qm::Format(Tr("unknown format '%s' (formats: text, remind, calendar)"), value));
+}
+
 UpcomingOptions ParseUpcomingOptions(const std::vector<std::string>& arguments) {
   enum { kFrom = 256, kLivingLimit };
   static const std::vector<option> kLongOptions =
       WithPeopleOptions({{"days", required_argument, nullptr, 'd'},
                          {"from", required_argument, nullptr, kFrom},
                          {"list", required_argument, nullptr, 'l'},
+                         {"format", required_argument, nullptr, 'f'},
                          {"living-limit", required_argument, nullptr, kLivingLimit},
                          {"help", no_argument, nullptr, 'h'}});
   UpcomingOptions options;
   options.operands =
-      ParseOptions(arguments, "d:l:h", kLongOptions.data(), [&](int code, const char* value) {
+      ParseOptions(arguments, "d:l:f:h", kLongOptions.data(), [&](int code, const char* value) {
         if (PeopleOption(code, value, options.people)) return;
         switch (code) {
           case 'd':
@@ -85,6 +108,9 @@ UpcomingOptions ParseUpcomingOptions(const std::vector<std::string>& arguments) 
           case 'l':
             AddListOption(options.lists, value);
             break;
+          case 'f':
+            options.format = FormatOption(value);
+            break;
           case kLivingLimit:
             options.policy.livingLimit = LivingLimitOption(value);
             break;
@@ -94,6 +120,10 @@ UpcomingOptions ParseUpcomingOptions(const std::vector<std::string>& arguments) 
         }
       });
   CheckPeopleChoice(options.people);
+  if (options.format == Format::kCalendar && options.days > kMostCalendarDays) {
+    throw UsageError(qm::Format(Tr("--days: calendar's dates have no year: at most %d days"),
+                                kMostCalendarDays));
+  }
   options.lists = ListsToRead(options.lists, DefaultLists());
   return options;
 }
@@ -136,18 +166,28 @@ int RunUpcoming(HostFileSystem& hostFiles, const std::vector<std::string>& argum
         for (Occurrence occurrence; check.Next(occurrence);) list->CheckEntry(occurrence.index);
       }
       MergedOccurrenceWalk walk(lists, from, last);
-      std::string line;
+      std::string text;
       size_t which = 0;
+      bool first = true;
       for (Occurrence occurrence; walk.Next(which, occurrence);) {
         const FamilyList& list = *lists[which];
         const FamilyEntry entry = list.Entry(occurrence.index);
-        line = DayText(occurrence.day);
-        line += "  ";
-        line += OccurrenceSummary(list.occasion(), entry, occurrence);
-        if (!entry.relation.empty()) line += " (" + entry.relation + ")";
-        if (occurrence.moved) line += " " + StoredDayHint(entry);
-        line += '\n';
-        out << line;
+        text = OccurrenceSummary(list.occasion(), entry, occurrence);
+        if (!entry.relation.empty()) text += " (" + entry.relation + ")";
+        if (occurrence.moved) text += " " + StoredDayHint(entry);
+        switch (options.format) {
+          case Format::kText:
+            out << DayText(occurrence.day) << "  " << text << '\n';
+            break;
+          case Format::kRemind:
+            out << RemindLine(occurrence.day, text);
+            break;
+          case Format::kCalendar:
+            if (first) out << kCalendarFileStart;
+            out << CalendarLine(occurrence.day, text);
+            break;
+        }
+        first = false;
       }
     });
     FlushStandardOutput(out);

@@ -30,7 +30,10 @@ test_packages=(
   libgtest-dev libvterm-dev
   fonts-wqy-microhei
   cups-daemon cups-filters poppler-utils
-  python3 python3-icalendar python3-dateutil khal
+  python3 python3-icalendar python3-dateutil khal python3-vobject khard
+  # remind(1), and the BSD calendar(1): on Debian 12 its own package "calendar" (bsdmainutils
+  # only suggests it)
+  remind calendar
   locales
   strace fusefat dosfstools exfat-fuse exfatprogs e2fsprogs
   radicale python3-caldav python3-passlib python3-bcrypt openssl
