@@ -401,7 +401,8 @@ TEST_F(GedcomCommandsTest, EveryOutputSaysWhoHasDied) {
 }
 
 // The yearly event of a marriage that has ended, however it ended, is its past wedding, told
-// as the list of what is coming up tells it; a current marriage's is its anniversary.
+// as the list of what is coming up tells it, and no contact keeps its day; a current
+// marriage's is its anniversary.
 TEST_F(ExportTest, TheYearlyEventOfAnEndedMarriageIsAPastWedding) {
   struct Case {
     const char* what;
@@ -451,6 +452,13 @@ TEST_F(ExportTest, TheYearlyEventOfAnEndedMarriageIsAPastWedding) {
     EXPECT_TRUE(has(std::string("SUMMARY:") + c.summary)) << result.out;
     EXPECT_TRUE(has(std::string("DESCRIPTION:") + c.description)) << result.out;
     EXPECT_TRUE(has("RRULE:FREQ=YEARLY"));
+    // A contact keeps the wedding day of a current marriage only.
+    const CommandResult cards = RunCommandInThisProcess(
+        {"export", "--list", "anniversaries", "--format", "vcf", file.string()});
+    ASSERT_EQ(cards.status, 0) << cards.err;
+    const bool current = std::string(c.what) == "current";
+    EXPECT_EQ(cards.out.find("\r\nANNIVERSARY:19730304\r\n") != std::string::npos, current)
+        << cards.out;
     if (noYear) {
       // The list of what is coming up, the same words.
       const CommandResult upcoming =
