@@ -26,7 +26,7 @@ constexpr const char* kHelp =
     "Commands, which read a PAF database (the directory DIR) or a GEDCOM file\n"
     "(GEDFILE) without a terminal and write nothing beside it; each has its own help,\n"
     "'quillmark COMMAND --help':\n"
-    "  export DIR|GEDFILE    write a list as an iCalendar file, CSV or text\n"
+    "  export DIR|GEDFILE    write a list as an iCalendar file, CSV, text or contacts\n"
     "  upcoming DIR|GEDFILE  show the birthdays and anniversaries of the coming days\n"
     "  calendar DIR|GEDFILE  make a wall calendar of a year, a PDF of twelve months\n"
     "  sync URL DIR|GEDFILE  keep a calendar on a CalDAV server (URL) holding the events\n";
