@@ -121,9 +121,17 @@ std::vector<Entry> CalendarEntries(const std::string& text) {
     entry.record = std::atoi(description.substr(description.rfind(' ') + 1).c_str());
     // The birthday of one who has died: "* Emma WEBER 1927", the text form's "* Emma WEBER".
     static const std::regex kDeadBirthday(R"(^(\* .*?)(?: (?:about|before|after))?(?: [0-9/]+)?$)");
+    // The wedding of a marriage that has ended: "Paul OLD and Maria WEBER married 1990, until
+    // 2000".
+    static const std::regex kPastWedding(
+        R"(^(.*?) married(?: (?:about|before|after))?(?: [0-9/]+)?(?:, .*)?$)");
     std::smatch dead;
+    std::smatch past;
     if (std::regex_match(summary, dead, kDeadBirthday)) {
       entry.names = dead[1];
+    } else if (summary.find(": ") == std::string::npos &&
+               std::regex_match(summary, past, kPastWedding)) {
+      entry.names = past[1];
     } else {
       entry.names = summary.substr(summary.find(": ") + 2);
     }
@@ -164,6 +172,15 @@ std::vector<Entry> WithoutDates(std::vector<Entry> entries) {
   return entries;
 }
 
+// Two spouses of one surname as a past wedding names them: "Johann Georg WEBER and Oskar
+// WEBER" is "Johann Georg and Oskar WEBER", on either side of a comparison.
+std::vector<Entry> AsCouples(std::vector<Entry> entries) {
+  static const std::regex kOneSurname(R"(^(.+) (\S+) and (.+) \2$)");
+  for (Entry& entry : entries)
+    entry.names = std::regex_replace(entry.names, kOneSurname, "$1 and $3 $2");
+  return entries;
+}
+
 TEST_P(ExportAgainstReportTest, EveryFormHoldsTheReportsEntriesInItsOrder) {
   const std::string report = InteractiveReport();
   const std::vector<Entry> expected = ReportEntries(report);
@@ -180,7 +197,7 @@ TEST_P(ExportAgainstReportTest, EveryFormHoldsTheReportsEntriesInItsOrder) {
 
   const CommandResult ics = Export({"--list", GetParam().list, "--format", "ics"});
   ASSERT_EQ(ics.status, 0) << ics.err;
-  EXPECT_EQ(CalendarEntries(ics.out), WithoutDates(textEntries));
+  EXPECT_EQ(AsCouples(CalendarEntries(ics.out)), AsCouples(WithoutDates(textEntries)));
 }
 
 INSTANTIATE_TEST_SUITE_P(Lists, ExportAgainstReportTest,

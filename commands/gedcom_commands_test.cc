@@ -400,5 +400,75 @@ TEST_F(GedcomCommandsTest, EveryOutputSaysWhoHasDied) {
   EXPECT_NE(text.find("I2 Anna LEBT\n"), std::string::npos) << text;
 }
 
+// The yearly event of a marriage that has ended, however it ended, is its past wedding, told
+// as the list of what is coming up tells it, and no contact keeps its day; a current
+// marriage's is its anniversary.
+TEST_F(ExportTest, TheYearlyEventOfAnEndedMarriageIsAPastWedding) {
+  struct Case {
+    const char* what;
+    const char* wife;    // Anna's lines after her name
+    const char* family;  // the family's lines after the marriage
+    const char* summary;
+    const char* description;
+  };
+  const Case cases[] = {
+      {"current", "", "", "Wedding anniversary: Karl MÜLLER and Anna MÜLLER",
+       "Married 4 March 1973\\; record F1"},
+      {"a dated death", "1 DEAT\n2 DATE 12 MAY 1999\n", "",
+       "Karl and Anna MÜLLER married 1973\\, until 1999",
+       "Married 4 March 1973\\, until 1999\\; record F1"},
+      {"a death without a date", "1 DEAT\n2 PLAC Bonn\n", "", "Karl and Anna MÜLLER married 1973",
+       "Married 4 March 1973\\, since ended\\; record F1"},
+      {"a death said only to be", "1 DEAT Y\n", "", "Karl and Anna MÜLLER married 1973",
+       "Married 4 March 1973\\, since ended\\; record F1"},
+      {"a burial", "1 BURI\n2 DATE 2001\n", "", "Karl and Anna MÜLLER married 1973",
+       "Married 4 March 1973\\, since ended\\; record F1"},
+      {"a dated divorce", "", "1 DIV\n2 DATE 2015\n",
+       "Karl and Anna MÜLLER married 1973\\, divorced 2015",
+       "Married 4 March 1973\\, divorced 2015\\; record F1"},
+      {"a divorce without a date", "", "1 DIV Y\n", "Karl and Anna MÜLLER married 1973\\, divorced",
+       "Married 4 March 1973\\, divorced\\; record F1"},
+      {"an annulment", "", "1 ANUL\n", "Karl and Anna MÜLLER married 1973\\, annulled",
+       "Married 4 March 1973\\, annulled\\; record F1"},
+      {"a wedding without a year", "1 DEAT\n2 DATE 1999\n", "",
+       "Karl and Anna MÜLLER married\\, until 1999",
+       "Married 4 March\\, year unknown\\, until 1999\\; record F1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const bool noYear = std::string(c.what) == "a wedding without a year";
+    const std::filesystem::path file = root_ / "ended.ged";
+    WriteTestFile(file, std::string("0 HEAD\n1 CHAR UTF-8\n") +
+                            "0 @I1@ INDI\n1 NAME Karl /Müller/\n1 SEX M\n" +
+                            "0 @I2@ INDI\n1 NAME Anna /Müller/\n1 SEX F\n" + c.wife +
+                            "0 @F1@ FAM\n1 HUSB @I1@\n1 WIFE @I2@\n1 MARR\n2 DATE " +
+                            (noYear ? "4 MAR" : "4 MAR 1973") + "\n" + c.family + "0 TRLR\n");
+    const CommandResult result = RunCommandInThisProcess(
+        {"export", "--list", "anniversaries", "--format", "ics", file.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto has = [&](const std::string& line) {
+      return result.out.find("\r\n" + line + "\r\n") != std::string::npos;
+    };
+    EXPECT_TRUE(has(std::string("SUMMARY:") + c.summary)) << result.out;
+    EXPECT_TRUE(has(std::string("DESCRIPTION:") + c.description)) << result.out;
+    EXPECT_TRUE(has("RRULE:FREQ=YEARLY"));
+    // A contact keeps the wedding day of a current marriage only.
+    const CommandResult cards = RunCommandInThisProcess(
+        {"export", "--list", "anniversaries", "--format", "vcf", file.string()});
+    ASSERT_EQ(cards.status, 0) << cards.err;
+    const bool current = std::string(c.what) == "current";
+    EXPECT_EQ(cards.out.find("\r\nANNIVERSARY:19730304\r\n") != std::string::npos, current)
+        << cards.out;
+    if (noYear) {
+      // The list of what is coming up, the same words.
+      const CommandResult upcoming =
+          RunCommandInThisProcess({"upcoming", "--list", "anniversaries", "--from", "2027-03-01",
+                                   "--days", "7", file.string()});
+      EXPECT_NE(upcoming.out.find("Karl and Anna MÜLLER married, until 1999"), std::string::npos)
+          << upcoming.out;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace qm::testing

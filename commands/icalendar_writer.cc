@@ -209,7 +209,7 @@ class CalendarWriter {
     if (RecursOnLastDay(entry.month, entry.day)) {
       rule += ";BYMONTH=" + std::to_string(entry.month) + ";BYMONTHDAY=-1";
     }
-    Event(text, occasion, entry, start, 0, RecurringSummary(occasion, entry), rule);
+    Event(text, occasion, entry, start, 0, YearlySummary(occasion, entry), rule);
   }
 
   // True when there was an event.

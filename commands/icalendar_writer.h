@@ -20,8 +20,11 @@
 //     RRULE        FREQ=YEARLY; a day that some years lack (29 February, or a day beyond its
 //                  month's length as stored) FREQ=YEARLY;BYMONTH=m;BYMONTHDAY=-1, so that it
 //                  falls on the month's last day in those years
-//     SUMMARY      "Birthday: Anna MÜLLER" ... (family/entry_texts.h)
-//     DESCRIPTION  the date in words: "Born 12 March, year unknown; record 2" ("record I2");
+//     SUMMARY      "Birthday: Anna MÜLLER" ... (family/entry_texts.h); the yearly event of a
+//                  marriage that has ended is its past wedding: "Karl and Anna MÜLLER married
+//                  1973, until 1999"
+//     DESCRIPTION  the date in words: "Born 12 March, year unknown; record 2" ("record I2"),
+//                  "Married 4 March 1973, until 1999; record F1";
 //                  with --home, on a line after who it is: "Grandmother\nBorn 12 March 1950;
 //                  record 2"
 //     CATEGORIES   Birthday, Wedding anniversary or Death anniversary

@@ -203,11 +203,11 @@ TEST_F(ExportTest, TheTwentyNinthOfFebruaryFallsOnTheLastDayOfFebruary) {
             (std::vector<std::string>{"20270228", "20280229"}));
   EXPECT_EQ(calendar.Days("Birthday: Karl MÜLLER", 2100, 2100),
             std::vector<std::string>{"21000228"});
-  // Born on 29 February of a leap year as well; the anniversary of a spouse not recorded.
+  // Born on 29 February of a leap year as well; the past wedding of a spouse not recorded.
   EXPECT_EQ(calendar.Days("* Oskar WEBER 1932", 2027, 2028),
             (std::vector<std::string>{"20270228", "20280229"}));
   const Calendar marriages = Parse(Export({"--list", "anniversaries"}).out);
-  EXPECT_EQ(marriages.Days("Wedding anniversary: Unknown and Elisabeth SCHÄFER", 2027, 2028),
+  EXPECT_EQ(marriages.Days("Unknown and Elisabeth SCHÄFER married 1976, until 1983", 2027, 2028),
             (std::vector<std::string>{"20270228", "20280229"}));
 }
 

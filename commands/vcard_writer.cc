@@ -114,7 +114,9 @@ void WriteContacts(const std::vector<const FamilyList*>& lists, const FamilyList
         if (isLiving(entry.people[0])) cardOf(entry.people[0]).birthday = DateValue(entry);
         continue;
       }
-      if (list->occasion() != Occasion::kWedding) continue;
+      // A marriage that has ended (a spouse known dead, a divorce or annulment) has no
+      // anniversary to keep.
+      if (list->occasion() != Occasion::kWedding || HasEnded(list->occasion(), entry)) continue;
       // A person married more than once has the latest marriage's day: the current one.
       for (const FamilyMember& spouse : entry.people) {
         if (spouse.rin == 0 || !isLiving(spouse)) continue;

@@ -77,9 +77,31 @@ const OccasionWords& WordsOf(Occasion occasion) {
   return kBirthday;
 }
 
+// How a marriage ended, after its date: "divorced 2015", "annulled", "until 1999"; "" for a
+// spouse's death without a year, and for a marriage not ended.
+std::string EndInWords(const MarriageEnd& end) {
+  switch (end.why) {
+    case MarriageEnd::kDivorce:
+      return end.year != 0 ? Format(Tr("divorced %d"), end.year) : std::string(Tr("divorced"));
+    case MarriageEnd::kAnnulment:
+      return end.year != 0 ? Format(Tr("annulled %d"), end.year) : std::string(Tr("annulled"));
+    case MarriageEnd::kDeath:
+      return end.year != 0 ? Format(Tr("until %d"), end.year) : std::string();
+    case MarriageEnd::kNotEnded:
+      break;
+  }
+  return "";
+}
+
 // "Karl and Anna MÜLLER married 1973, divorced 2015": a marriage that has ended, with its
 // year and how it ended where that is known.
+// A wedding without a year is "Karl and Anna MÜLLER married, divorced 2015".
 std::string PastWedding(const std::string& names, const FamilyEntry& entry) {
+  if (entry.year == 0) {
+    const std::string ended = EndInWords(entry.end);
+    return ended.empty() ? Format(Tr("%s married"), names.c_str())
+                         : Format(Tr("%s married, %s"), names.c_str(), ended.c_str());
+  }
   const std::string married = Qualified(entry.qualifier, YearText(entry));
   const int year = entry.end.year;
   switch (entry.end.why) {
@@ -157,13 +179,25 @@ std::string RecurringSummary(Occasion occasion, const FamilyEntry& entry) {
   return Format(Tr(WordsOf(occasion).recurring), Labels(entry).c_str());
 }
 
+bool HasEnded(Occasion occasion, const FamilyEntry& entry) {
+  return occasion == Occasion::kWedding && entry.end.why != MarriageEnd::kNotEnded;
+}
+
+std::string YearlySummary(Occasion occasion, const FamilyEntry& entry) {
+  if (HasEnded(occasion, entry)) return PastWedding(CoupleNames(entry), entry);
+  return RecurringSummary(occasion, entry);
+}
+
 std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
                               const Occurrence& occurrence) {
+  // A wedding without a year, whose marriage had ended by the day, is past all the same.
+  const bool pastWedding = occasion == Occasion::kWedding && occurrence.ended;
+  if (pastWedding && entry.year == 0) return PastWedding(CoupleNames(entry), entry);
   if (entry.year == 0 || occurrence.yearsSince < 1) return RecurringSummary(occasion, entry);
   std::string names = occasion == Occasion::kWedding ? CoupleNames(entry) : Labels(entry);
   if (IsDeadBirthday(occasion, entry)) names.insert(0, kDeadBirthdayMark);
   const OccasionWords& words = WordsOf(occasion);
-  if (occasion == Occasion::kWedding && occurrence.ended) return PastWedding(names, entry);
+  if (pastWedding) return PastWedding(names, entry);
   if (CountingYear(ListedDate(entry)) == 0) {
     return Format(Tr(words.inYear), names.c_str(),
                   Qualified(entry.qualifier, YearText(entry)).c_str());
@@ -190,6 +224,11 @@ std::string DateInWords(Occasion occasion, const FamilyEntry& entry) {
     const std::string died = DeathYearText(entry.people[0].deathDate);
     date = died.empty() ? Format(Tr("%s, since died"), date.c_str())
                         : Format(Tr("%s, died %s"), date.c_str(), died.c_str());
+  }
+  if (HasEnded(occasion, entry)) {
+    const std::string ended = EndInWords(entry.end);
+    date = ended.empty() ? Format(Tr("%s, since ended"), date.c_str())
+                         : Format(Tr("%s, %s"), date.c_str(), ended.c_str());
   }
   return Format(Tr(WordsOf(occasion).dateInWords), date.c_str(), RecordName(entry).c_str());
 }

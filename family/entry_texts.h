@@ -16,6 +16,9 @@
 //                 "Karl and Anna MÜLLER married 1973, divorced 2015"
 //                 "Karl MÜLLER and Anna SCHÄFER married 1930, until 1999"
 //                 "Karl and Anna MÜLLER married about 1890" (a death without a year)
+//                 "Karl and Anna MÜLLER married, until 1999" (a wedding without a year)
+//   yearly        the recurring text; a marriage that has ended (whenever it ended): the
+//                 past wedding, as above
 //     a double-dated year counts from the later year
 //                 "Otto GONE died 1740/1741, 286 years ago"
 //     a year before, about or after, or a second year that is not the next (no count)
@@ -38,7 +41,14 @@ inline constexpr const char* kDeadBirthdayMark = "* ";
 // Whether the entry is the birthday of one known to have died: its outputs say so.
 bool IsDeadBirthday(Occasion occasion, const FamilyEntry& entry);
 
+// Whether the entry is the wedding of a marriage that has ended (family/list_rules.h): its
+// outputs tell a past wedding, never an anniversary.
+bool HasEnded(Occasion occasion, const FamilyEntry& entry);
+
 std::string RecurringSummary(Occasion occasion, const FamilyEntry& entry);
+// The summary of a yearly event, which stands for every year alike: the recurring text, or the
+// past wedding of a marriage that has ended, whenever it ended.
+std::string YearlySummary(Occasion occasion, const FamilyEntry& entry);
 std::string OccurrenceSummary(Occasion occasion, const FamilyEntry& entry,
                               const Occurrence& occurrence);
 
@@ -62,7 +72,10 @@ std::string ShownDate(const FamilyEntry& entry);
 // The date and record in words: "Born 12 March, year unknown; record 2",
 // "Married about 2 January 1977; record 1", "Died 29 February 2000/2001; record 10"; the
 // birthday of one who has died says so: "Born 15 March 1904, died 1904; record 5", "Born 4
-// July, year unknown, since died; record 4" (no plain year of death).
+// July, year unknown, since died; record 4" (no plain year of death); so does the wedding of a
+// marriage that has ended: "Married 4 March 1973, until 1999; record F1", "Married 4 March
+// 1973, divorced; record F2", "Married 4 March 1973, since ended; record F3" (a death without a
+// year).
 std::string DateInWords(Occasion occasion, const FamilyEntry& entry);
 
 // "(29 Feb)": the day as stored, for an occurrence moved to its month's last day.

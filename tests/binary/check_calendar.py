@@ -101,7 +101,7 @@ def main(quillmark, pafgen, description):
               str(by_summary["Birthday: Anna MÜLLER"]["UID"]), "UIDs of the two lists differ")
 
         _, marriages = events(export(quillmark, directory, "--list", "anniversaries"))
-        unknown = marriages["Wedding anniversary: Unknown and Elisabeth SCHÄFER"]
+        unknown = marriages["Unknown and Elisabeth SCHÄFER married 1976, until 1983"]
         check(days(unknown, 2027, 2028) == [datetime.date(2027, 2, 28),
                                            datetime.date(2028, 2, 29)], "29 February wedding")
 
