@@ -217,7 +217,7 @@ TEST_F(ExportTest, CsvRowsGiveTheYearAndTheAgeOnlyWhereTheDateHasAYear) {
   const std::vector<std::string> lines = Lines(csv.out);
   ASSERT_EQ(lines.size(), 9u);
   EXPECT_EQ(lines[0], "list,month,day,year,date,RIN,name,age\r");
-  EXPECT_EQ(lines[4], "birthdays,2,10,1851,ABT  10 Feb 1851/ 1852,1,* Johann Georg WEBER,\r");
+  EXPECT_EQ(lines[4], "birthdays,2,10,1851/52,ABT  10 Feb 1851/ 1852,1,* Johann Georg WEBER,\r");
   EXPECT_EQ(lines[8], "birthdays,12,25,1950,25 Dec 1950,2,Anna MÜLLER,76\r");
   EXPECT_EQ(lines[7], "birthdays,7,4,,4 Jul _____,4,* Elisabeth SCHÄFER,\r");
   EXPECT_EQ(Export({"--format", "csv", "--list", "anniversaries"}).out.substr(0, 43),

@@ -40,6 +40,23 @@ void AppendCsvField(std::string& row, size_t start, std::string_view field) {
   row.push_back('"');
 }
 
+// The year column: the year, and a double-dated year's later one after a "/", by its last two
+// digits where it is of the same century ("1950/51", "1799/1800"). The entry keeps the two
+// numbers and not how a GEDCOM file wrote them, so a PAF database and a GEDCOM file read alike.
+std::string YearField(const FamilyEntry& entry) {
+  if (entry.year == 0) return "";
+  std::string field(Decimal(entry.year).digits());
+  if (entry.secondYear <= entry.year) return field;
+  field.push_back('/');
+  if (entry.secondYear / 100 == entry.year / 100) {
+    field.push_back(static_cast<char>('0' + entry.secondYear % 100 / 10));
+    field.push_back(static_cast<char>('0' + entry.secondYear % 10));
+  } else {
+    field.append(Decimal(entry.secondYear).digits());
+  }
+  return field;
+}
+
 }  // namespace
 
 void WriteCsv(const std::vector<const FamilyList*>& lists, CalendarDate from, bool byteOrderMark,
@@ -75,7 +92,7 @@ void WriteCsv(const std::vector<const FamilyList*>& lists, CalendarDate from, bo
         AppendCsvField(row, start, InfoOf(list.kind()).name);
         AppendCsvField(row, start, Decimal(entry.month).digits());
         AppendCsvField(row, start, Decimal(entry.day).digits());
-        AppendCsvField(row, start, entry.year != 0 ? Decimal(entry.year).digits() : "");
+        AppendCsvField(row, start, YearField(entry));
         AppendCsvField(row, start, ShownDate(entry));
         AppendCsvField(row, start,
                        entry.recordId.empty() ? Decimal(entry.record).digits() : entry.recordId);
