@@ -100,7 +100,9 @@ PersonName NameOf(std::string_view line, const NamePieces& pieces) {
   }
 
   if (readable && !split.surname.empty()) {
-    name.given = std::move(split.before);
+    // "1 NAME /Smith/" with "2 GIVN Robert": the line has no given names, GIVN gives them.
+    name.given = split.before.empty() && pieces.given ? CollapsedBlanks(*pieces.given)
+                                                      : std::move(split.before);
     name.surname = std::move(split.surname);
     name.suffix = std::move(split.after);
     return name;

@@ -125,6 +125,8 @@ TEST(GedcomReaderTest, ANameIsItsLineSplitAtTheSlashesOrItsPieces) {
       {"1 NAME John  Smith ", "I1: John Smith | "},
       {"1 NAME John /Smith", "I1: John | Smith"},
       {"1 NAME /Smith/", "I1:  | Smith"},
+      {"1 NAME /Smith/\n2 GIVN Robert", "I1: Robert | Smith"},
+      {"1 NAME Bob /Smith/\n2 GIVN Robert", "I1: Bob | Smith"},
       {"1 NAME", "I1:  |  (no name)"},
       {"1 SEX M", "I1:  |  (no name)"},
       {"1 NAME Anna /Weber/\n1 NAME Anne /Webber/", "I1: Anna | Weber"},
