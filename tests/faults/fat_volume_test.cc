@@ -90,20 +90,6 @@ class FatVolume {
   std::string why_;
 };
 
-// A directory of the test's own, removed with what it holds (after the volume in it is gone).
-struct TemporaryDirectory {
-  TemporaryDirectory()
-      : path(fs::temp_directory_path() /
-             ("quillmark-fat-test-" + std::to_string(std::random_device{}()))) {
-    fs::create_directories(path);
-  }
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  fs::path path;
-};
-
 // The files of a directory, each with its size and a digest of what it holds, read after the
 // caches are dropped where they can be, since each spelling has a page cache of its own.
 std::map<std::string, std::string> Contents(const fs::path& directory) {
@@ -120,7 +106,7 @@ std::map<std::string, std::string> Contents(const fs::path& directory) {
 // The export and the calendar, each writing into the database by another spelling of its
 // directory or a file, through -o or a shell's redirection of standard output.
 TEST(FatVolumeTest, CommandsNeverWriteIntoTheDatabase) {
-  const TemporaryDirectory temporary;
+  const testing::TemporaryDirectory temporary("quillmark-fat-test-");
   const fs::path& root = temporary.path;
   FatVolume volume(root / "m");
   if (!volume.mounted()) GTEST_SKIP() << volume.why();

@@ -169,20 +169,6 @@ class Volume {
   std::string why_;
 };
 
-// A directory of the test's own, removed with what it holds once the volume in it is gone.
-struct TemporaryDirectory {
-  TemporaryDirectory()
-      : path(fs::temp_directory_path() /
-             ("quillmark-volumes-" + std::to_string(std::random_device{}()))) {
-    fs::create_directories(path);
-  }
-  ~TemporaryDirectory() {
-    std::error_code ignored;
-    fs::remove_all(path, ignored);
-  }
-  fs::path path;
-};
-
 // Every file under the directory with its size and a digest, after the kernel's caches were
 // dropped where they can be (each spelling on a FUSE volume has a page cache of its own).
 std::map<std::string, std::string> Contents(const fs::path& directory) {
@@ -253,7 +239,7 @@ void ExpectRefused(const fs::path& root, const fs::path& databases,
 // The commands' outputs on a volume that folds letter case: the database's own files in every
 // spelling of their letters, and the other database on the way.
 void ExpectCommandsRefusedOnAFoldingVolume(Kind kind) {
-  const TemporaryDirectory temporary;
+  const testing::TemporaryDirectory temporary("quillmark-volumes-");
   Volume volume(kind, temporary.path);
   if (!volume.mounted()) GTEST_SKIP() << volume.why();
   const fs::path root = volume.directory().parent_path();
@@ -357,7 +343,7 @@ TEST(RealVolumesTest, CasefoldedExt4Program) {
 // An overlay's merged view holds the databases; its lower and upper directories are the same
 // files to the user, other files to the kernel. No output goes into a layer.
 TEST(RealVolumesTest, OverlayLayers) {
-  const TemporaryDirectory temporary;
+  const testing::TemporaryDirectory temporary("quillmark-volumes-");
   WriteDatabases(temporary.path / "lower", NamesOn(Kind::kOverlay));
   fs::create_directories(temporary.path / "upper" / "Ahnen-Übersicht");
   Volume volume(Kind::kOverlay, temporary.path);

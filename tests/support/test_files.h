@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <string>
 #include <string_view>
@@ -22,5 +23,22 @@ inline std::string ReadTestFile(const std::filesystem::path& path) {
   bytes << in.rdbuf();
   return bytes.str();
 }
+
+// A directory of the test's own under the temporary directory, named prefix and a random
+// number, removed with what it holds when it goes (after any volume mounted in it is gone).
+struct TemporaryDirectory {
+  explicit TemporaryDirectory(const std::string& prefix)
+      : path(std::filesystem::temp_directory_path() /
+             (prefix + std::to_string(std::random_device{}()))) {
+    std::filesystem::create_directories(path);
+  }
+  TemporaryDirectory(const TemporaryDirectory&) = delete;
+  TemporaryDirectory& operator=(const TemporaryDirectory&) = delete;
+  ~TemporaryDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+  std::filesystem::path path;
+};
 
 }  // namespace qm::testing
